@@ -1,0 +1,44 @@
+# Helpers shared by the project's CMake files.
+
+# zint_library(<name> [DEPS libs...]): a static library of every .cpp in the
+# current folder, named for the folder, with the repository root on its
+# include path.
+function(zint_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# zint_test_suite(<label> DIR <folder> LIBS libs...): one test binary of every
+# *_test.cpp in the folder, its tests labelled for `ctest -L <label>`.
+function(zint_test_suite label)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp ${ARG_DIR}/support/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target ${label}_tests)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    ZINT_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    ZINT_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zint_benchmark(<file.cpp> LIBS libs...): one benchmark binary per file.
+function(zint_benchmark file)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  get_filename_component(name ${file} NAME_WE)
+  add_executable(${name} ${file})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE ZINT_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  add_dependencies(bench ${name})
+endfunction()
