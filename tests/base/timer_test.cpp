@@ -158,19 +158,28 @@ void RecordingProc(TimerTask* task) {
   ++r->calls;
 }
 
+// The fixture owns the tasks, so that they outlive the test body that queues
+// them and the tear-down that takes them off the queue.
 class TimerQueue : public ::testing::Test {
  protected:
-  void Add(Recorder& r) { Enqueue(reinterpret_cast<QElem*>(&r.task), KivoTimerQueue()); }
+  Recorder& Add(int32_t count, int32_t carry = 0, std::vector<int32_t> primes = {}) {
+    Recorder& r = recorders_[used_++];
+    r.task.tmAddr = RecordingProc;
+    r.task.tmCount = count;
+    r.task.tmReserved = carry;
+    r.primes = std::move(primes);
+    Enqueue(reinterpret_cast<QElem*>(&r.task), KivoTimerQueue());
+    return r;
+  }
   void TearDown() override {
     while (KivoTimerQueue()->qHead) Dequeue(KivoTimerQueue()->qHead, KivoTimerQueue());
   }
+  Recorder recorders_[2]{};
+  int used_ = 0;
 };
 
 TEST_F(TimerQueue, TaskPrimedWithOneIsDueOnTheNextMillisecond) {
-  Recorder r{};
-  r.task.tmAddr = RecordingProc;
-  r.task.tmCount = 1;
-  Add(r);
+  Recorder& r = Add(1);
   KivoTimer1000Tick();
   EXPECT_EQ(r.calls, 1);
   EXPECT_EQ(r.carries[0], 0);
@@ -179,12 +188,7 @@ TEST_F(TimerQueue, TaskPrimedWithOneIsDueOnTheNextMillisecond) {
 }
 
 TEST_F(TimerQueue, LateTaskCatchesUpAndCarriesItsLateness) {
-  Recorder r{};
-  r.task.tmAddr = RecordingProc;
-  r.task.tmCount = 1;
-  r.task.tmReserved = -12;  // the task runs 12 ms late
-  r.primes = {5, 10};
-  Add(r);
+  Recorder& r = Add(1, -12, {5, 10});  // the task runs 12 ms late
   KivoTimer1000Tick();
   // Re-primed with 5 while 12 late: called again at once, carry -12 + 5.
   ASSERT_EQ(r.calls, 2);
@@ -201,13 +205,8 @@ TEST_F(TimerQueue, LateTaskCatchesUpAndCarriesItsLateness) {
 }
 
 TEST_F(TimerQueue, IdleTasksAreLeftAlone) {
-  Recorder idle{};
-  idle.task.tmAddr = RecordingProc;
-  Recorder busy{};
-  busy.task.tmAddr = RecordingProc;
-  busy.task.tmCount = 3;
-  Add(idle);
-  Add(busy);
+  Recorder& idle = Add(0);
+  Recorder& busy = Add(3);
   for (int i = 0; i < 3; ++i) KivoTimer1000Tick();
   EXPECT_EQ(idle.calls, 0);
   EXPECT_EQ(busy.calls, 1);
