@@ -46,6 +46,7 @@ import sys
 import tempfile
 
 from fontTools.fontBuilder import FontBuilder
+from fontTools.misc.timeTools import timestampFromString
 from fontTools.misc.transform import Transform
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.cu2quPen import Cu2QuPen
@@ -57,6 +58,7 @@ from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
 FAMILY = "STambrel"
 VERSION = "Version 1.000"
+BUILD_DATE = "Mon Jan  1 00:00:00 2024"
 UNITS_PER_EM = 1000
 SPACE = 250                      # one staff space (interline) in font units
 SOURCE_PATTERN = "/usr/share/lilypond/*/fonts/otf/emmentaler-20.otf"
@@ -460,6 +462,10 @@ def build_font(source):
                      ulUnicodeRange1=1, ulCodePageRange1=1)
     builder.setupPost(isFixedPitch=0, underlinePosition=-100,
                       underlineThickness=50)
+    # Same input, same bytes: fixed dates instead of the build time.
+    stamp = timestampFromString(BUILD_DATE)
+    builder.updateHead(created=stamp, modified=stamp)
+    builder.font.recalcTimestamp = False
     return builder.font
 
 

@@ -200,11 +200,14 @@ TEST_F(MusicFont, SizeSearchLandsOnFourPointsPerInterline) {
     int height = MeasureInBox(38, size);
     EXPECT_NEAR(height, 7.0 * c.interline, 2.5) << c.name;
   }
+  // An interline of 20 pixels ends on a clef 139 to 141 pixels tall, or on
+  // the first size at which the height crosses 140.
   int size20 = SearchSize(20.0f);
   int height20 = MeasureInBox(38, size20);
-  EXPECT_TRUE((height20 >= 139 && height20 <= 141) || MeasureInBox(38, size20 + 1) > 140 ||
-              MeasureInBox(38, size20 - 1) < 140)
-      << height20;
+  bool within = height20 >= 139 && height20 <= 141;
+  bool crossed = (height20 > 140) != (MeasureInBox(38, size20 - 1) > 140) ||
+                 (height20 > 140) != (MeasureInBox(38, size20 + 1) > 140);
+  EXPECT_TRUE(within || crossed) << size20 << " " << height20;
 }
 
 // Where the ink lies around the pen, in staff spaces at 400 pixels per em.
