@@ -1,0 +1,325 @@
+// Rasterises the STambrel music font with FreeType: ink, proportions, placement.
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stambrel_codes.h"
+
+namespace {
+
+struct FreeTypeDeleter {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using LibraryPtr = std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter>;
+using FacePtr = std::unique_ptr<FT_FaceRec_, FreeTypeDeleter>;
+
+// One rendered glyph: coverage rows, and where its top-left pixel lies
+// relative to the pen (x right, y up).
+struct Rendered {
+  int width = 0;
+  int rows = 0;
+  int left = 0;
+  int top = 0;
+  int advance = 0;
+  std::vector<uint8_t> coverage;
+
+  int InkCount() const {
+    return static_cast<int>(std::count_if(coverage.begin(), coverage.end(),
+                                          [](uint8_t value) { return value != 0; }));
+  }
+  // First and last rows holding ink, -1 when there is none.
+  std::pair<int, int> InkRows() const {
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (coverage[static_cast<size_t>(y) * width + x] != 0) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    return {first, last};
+  }
+};
+
+class MusicFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    library_.reset(library);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, STAMBREL_FONT, 0, &face), 0) << STAMBREL_FONT;
+    face_.reset(face);
+    ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0);
+  }
+
+  // Renders a code at a size in pixels per em (= points at 72 dpi).
+  Rendered Render(int code, int size) {
+    Rendered result;
+    FT_Face face = face_.get();
+    EXPECT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)), 0);
+    FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+    if (index == 0) return result;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return result;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    result.width = static_cast<int>(bitmap.width);
+    result.rows = static_cast<int>(bitmap.rows);
+    result.left = face->glyph->bitmap_left;
+    result.top = face->glyph->bitmap_top;
+    result.advance = static_cast<int>(face->glyph->advance.x >> 6);
+    result.coverage.resize(static_cast<size_t>(result.width) * result.rows);
+    for (int y = 0; y < result.rows; ++y) {
+      const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+      std::copy(row, row + result.width, result.coverage.begin() + static_cast<ptrdiff_t>(y) * result.width);
+    }
+    return result;
+  }
+
+  // Ink height (last row - first row) of a code drawn with its pen at
+  // (128, 128) in a 256 x 256 box, as the recognition measures the clef.
+  int MeasureInBox(int code, int size) {
+    Rendered glyph = Render(code, size);
+    int first = 256;
+    int last = -1;
+    for (int y = 0; y < glyph.rows; ++y) {
+      int boxY = 128 - glyph.top + y;
+      if (boxY < 0 || boxY >= 256) continue;
+      for (int x = 0; x < glyph.width; ++x) {
+        int boxX = 128 + glyph.left + x;
+        if (boxX < 0 || boxX >= 256) continue;
+        if (glyph.coverage[static_cast<size_t>(y) * glyph.width + x] != 0) {
+          first = std::min(first, boxY);
+          last = std::max(last, boxY);
+        }
+      }
+    }
+    return last < 0 ? 0 : last - first;
+  }
+
+  // The recognition's size search: from 149 points, one point at a time
+  // toward a treble clef 7 interlines tall.
+  int SearchSize(float interline) {
+    int size = 149;
+    int direction = 0;
+    do {
+      int height = MeasureInBox(38, size);
+      if (height == 0) return 0;
+      float target = 7.0f * interline;
+      if (std::fabs(height - target) < 1.0f) return size;
+      if (height > target) {
+        if (direction == 1) return size;
+        direction = -1;
+      } else {
+        if (direction == -1) return size;
+        direction = 1;
+      }
+      size += direction;
+    } while (size > 10 && size < 600);
+    return 0;
+  }
+
+  LibraryPtr library_;
+  FacePtr face_;
+};
+
+TEST_F(MusicFont, EveryCodeOfTheTableDrawsInk) {
+  for (const StambrelCode& entry : kStambrelCodes) {
+    for (int size : {12, 48}) {
+      Rendered glyph = Render(entry.code, size);
+      EXPECT_GT(glyph.InkCount(), 0) << entry.code << " " << entry.meaning << " at " << size;
+      EXPECT_GT(glyph.advance, 0) << entry.code << " " << entry.meaning;
+    }
+  }
+}
+
+TEST_F(MusicFont, ByteCodesMapAlikeThroughTheMacRomanTable) {
+  FT_Face face = face_.get();
+  std::vector<std::pair<int, FT_UInt>> unicode;
+  for (const StambrelCode& entry : kStambrelCodes) {
+    unicode.emplace_back(entry.code, FT_Get_Char_Index(face, static_cast<FT_ULong>(entry.code)));
+  }
+  ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_APPLE_ROMAN), 0);
+  for (auto [code, index] : unicode) {
+    FT_UInt byteIndex = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+    if (code < 256) {
+      EXPECT_EQ(byteIndex, index) << code;
+    } else {
+      EXPECT_EQ(byteIndex, 0u) << code << " is not a one-byte code";
+    }
+  }
+  // A code no part uses draws nothing rather than a wrong symbol.
+  EXPECT_EQ(FT_Get_Char_Index(face, 'A'), 0u);
+}
+
+TEST_F(MusicFont, TrebleClefIsSevenHeadsTall) {
+  // 400 pixels per em: one staff space is 100 pixels.
+  auto [clefTop, clefBottom] = Render(38, 400).InkRows();
+  auto [headTop, headBottom] = Render(207, 400).InkRows();
+  double clef = clefBottom - clefTop + 1;
+  double head = headBottom - headTop + 1;
+  EXPECT_NEAR(head, 100.0, 2.0);
+  EXPECT_NEAR(clef / head, 7.0, 0.25);
+}
+
+TEST_F(MusicFont, TrebleClefFitsTheMeasuringBoxUpTo144Points) {
+  for (int size = 12; size <= 144; size += 2) {
+    Rendered clef = Render(38, size);
+    EXPECT_LE(clef.top, 128) << size;
+    EXPECT_LE(clef.rows - clef.top, 128) << size;
+    EXPECT_NEAR(MeasureInBox(38, size), 7.0 * size / 4.0, 2.0) << size;
+  }
+}
+
+TEST_F(MusicFont, SizeSearchLandsOnFourPointsPerInterline) {
+  struct Case {
+    const char* name;
+    float interline;
+  };
+  const Case cases[] = {
+      {"small scan", 10.0f}, {"200 dpi", 14.0f}, {"the 20-pixel case", 20.0f},
+      {"300 dpi, large staff", 24.0f}, {"400 dpi", 30.0f}, {"largest", 35.0f},
+  };
+  for (const Case& c : cases) {
+    int size = SearchSize(c.interline);
+    ASSERT_GT(size, 0) << c.name;
+    EXPECT_NEAR(size, 4.0 * c.interline, 2.0) << c.name;
+    int height = MeasureInBox(38, size);
+    EXPECT_NEAR(height, 7.0 * c.interline, 2.5) << c.name;
+  }
+  // An interline of 20 pixels ends on a clef 139 to 141 pixels tall, or on
+  // the first size at which the height crosses 140.
+  int size20 = SearchSize(20.0f);
+  int height20 = MeasureInBox(38, size20);
+  bool within = height20 >= 139 && height20 <= 141;
+  bool crossed = (height20 > 140) != (MeasureInBox(38, size20 - 1) > 140) ||
+                 (height20 > 140) != (MeasureInBox(38, size20 + 1) > 140);
+  EXPECT_TRUE(within || crossed) << size20 << " " << height20;
+}
+
+// Where the ink lies around the pen, in staff spaces at 400 pixels per em.
+TEST_F(MusicFont, GlyphsSitWhereTheirCallersPutThem) {
+  struct Case {
+    const char* name;
+    int code;
+    double top;     // ink top above the baseline
+    double bottom;  // ink bottom above the baseline (negative: below)
+  };
+  const Case cases[] = {
+      {"filled head centred", 207, 0.5, -0.5},
+      {"treble clef centred", 38, 3.5, -3.5},
+      {"bass clef on the bottom line, F line at 3", 63, 4.05, 0.95},
+      {"common time across the middle", 99, 1.05, -1.05},
+      {"time digit two spaces tall", 52, 1.0, -1.0},
+      {"repeat sign on the bottom line", 93, 4.0, 0.0},
+      {"whole rest on the baseline", 183, 0.62, 0.0},
+      {"rising stem's flag hangs from the tip", 251, 0.0, -3.0},
+      {"falling stem's flag rises from the tip", 240, 2.8, 0.0},
+      {"compact flag stands on the baseline", 106, 0.9, 0.0},
+  };
+  for (const Case& c : cases) {
+    Rendered glyph = Render(c.code, 400);
+    auto [first, last] = glyph.InkRows();
+    double top = (glyph.top - first) / 100.0;
+    double bottom = (glyph.top - last - 1) / 100.0;
+    EXPECT_NEAR(top, c.top, 0.05) << c.name;
+    EXPECT_NEAR(bottom, c.bottom, 0.05) << c.name;
+    EXPECT_LE(glyph.left, 1) << c.name << ": ink starts at the pen";
+  }
+}
+
+TEST_F(MusicFont, NoteHeadAdvanceIsItsInkWidth) {
+  for (int code : {207, 250, 119}) {
+    Rendered head = Render(code, 400);
+    EXPECT_NEAR(head.advance, head.left + head.width, 2) << code;
+  }
+}
+
+// Draws every code on a staff, its code written below in the font's own
+// digits, into stambrel-sheet.png in the build folder, to be looked at.
+TEST_F(MusicFont, WritesAGlyphSheet) {
+  constexpr int kSize = 80;  // interline 20
+  constexpr int kInterline = kSize / 4;
+  constexpr int kCellWidth = 150;
+  constexpr int kCellHeight = 240;
+  constexpr int kColumns = 10;
+  const int count = static_cast<int>(std::size(kStambrelCodes));
+  const int sheetWidth = kColumns * kCellWidth;
+  const int sheetHeight = (count + kColumns - 1) / kColumns * kCellHeight;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheetWidth, sheetHeight);
+  ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(surface);
+  uint8_t* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  auto put = [&](int x, int y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= sheetWidth || y >= sheetHeight) return;
+    *reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride + x * 4) = colour;
+  };
+  auto blend = [&](int x, int y, uint8_t coverage, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= sheetWidth || y >= sheetHeight || coverage == 0) return;
+    uint32_t* pixel = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride + x * 4);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      uint32_t under = (*pixel >> shift) & 0xFF;
+      uint32_t over = (colour >> shift) & 0xFF;
+      out |= ((under * (255u - coverage) + over * coverage) / 255u) << shift;
+    }
+    *pixel = out;
+  };
+  auto draw = [&](int code, int size, int penX, int penY, uint32_t colour) {
+    Rendered glyph = Render(code, size);
+    for (int y = 0; y < glyph.rows; ++y) {
+      for (int x = 0; x < glyph.width; ++x) {
+        blend(penX + glyph.left + x, penY - glyph.top + y,
+              glyph.coverage[static_cast<size_t>(y) * glyph.width + x], colour);
+      }
+    }
+    return glyph.advance;
+  };
+  for (int y = 0; y < sheetHeight; ++y) {
+    for (int x = 0; x < sheetWidth; ++x) put(x, y, 0xFFFFFF);
+  }
+  for (int i = 0; i < count; ++i) {
+    const int code = kStambrelCodes[i].code;
+    const int cellX = i % kColumns * kCellWidth;
+    const int cellY = i / kColumns * kCellHeight;
+    const int baseline = cellY + 100;
+    // Bar signs and the bass clef stand on the bottom line; the rest is
+    // drawn with the baseline on the middle line.
+    const bool onBottomLine = code == 63 || code == 91 || code == 93 || code == 125 ||
+                              code == 210 || code == 211;
+    const int middle = onBottomLine ? baseline - 2 * kInterline : baseline;
+    for (int line = -2; line <= 2; ++line) {
+      for (int x = cellX + 4; x < cellX + kCellWidth - 4; ++x) {
+        put(x, middle + line * kInterline, 0xB0B0B0);
+      }
+    }
+    for (int x = cellX; x < cellX + 4; ++x) put(x, baseline, 0xFF0000);
+    for (int y = cellY; y < cellY + kCellHeight; ++y) put(cellX, y, 0xE0E0E0);
+    draw(code, kSize, cellX + 40, baseline, 0x000000);
+    int labelX = cellX + 8;
+    for (char digit : std::to_string(code)) {
+      labelX += draw(digit, 24, labelX, cellY + kCellHeight - 18, 0x0000C0);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  std::filesystem::path path = std::filesystem::path(ZINT_BUILD_DIR) / "tools" / "stambrel-sheet.png";
+  std::filesystem::create_directories(path.parent_path());
+  EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(surface);
+}
+
+}  // namespace
