@@ -41,8 +41,37 @@ size_t DecodeCodePage(const CodePage& page, std::span<const uint8_t> in, std::sp
   return n;
 }
 
+namespace {
+
+// Bytes of the units U+0080-U+017F (0 for none), the common accented letters,
+// so that they need no search.
+struct LatinBytes {
+  uint8_t bytes[0x100];
+};
+
+LatinBytes MakeLatinBytes(const CodePage& page) {
+  LatinBytes latin{};
+  for (int32_t i = 0; i < page.reverseCount; ++i) {
+    const uint16_t unit = page.reverse[i].first;
+    if (unit >= 0x80 && unit < 0x180) latin.bytes[unit - 0x80] = static_cast<uint8_t>(page.reverse[i].second);
+  }
+  return latin;
+}
+
+const LatinBytes& LatinBytesOf(const CodePage& page) {
+  static const LatinBytes macRoman = MakeLatinBytes(MacRoman());
+  static const LatinBytes windows = MakeLatinBytes(Windows1252());
+  static const LatinBytes ibm = MakeLatinBytes(CodePage437());
+  return &page == &MacRoman() ? macRoman : &page == &Windows1252() ? windows : ibm;
+}
+
+}  // namespace
+
 uint8_t EncodeCodePageChar(const CodePage& page, uint32_t character) {
   if (character < 0x80) return static_cast<uint8_t>(character);
+  if (character < 0x180) {
+    if (const uint8_t b = LatinBytesOf(page).bytes[character - 0x80]) return b;
+  }
   // The reverse table keeps, for a unit listed twice, the first byte of the
   // table: so U+FFFD gives Windows-1252's 0x7F.
   if (character <= 0xFFFF) {

@@ -70,6 +70,13 @@ size_t DecodeUTF8(std::span<const uint8_t> in, std::span<UniChar> out) {
       ++i;
       continue;
     }
+    // Two-byte sequences (accented Latin letters) are the common case.
+    if (b >= 0xC0 && b < 0xE0 && i + 1 < in.size() && (in[i + 1] & 0xC0) == 0x80) {
+      if (o >= out.size()) break;
+      out[o++] = static_cast<UniChar>(((b & 0x1F) << 6) | (in[i + 1] & 0x3F));
+      i += 2;
+      continue;
+    }
     uint32_t character;
     i += static_cast<size_t>(KivoDecodeUTF8Char(in.data() + i, &character, static_cast<int32_t>(in.size() - i)));
     const size_t put = PutCharacter(character, out, o);
