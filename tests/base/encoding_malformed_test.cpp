@@ -108,3 +108,34 @@ TEST(MalformedInput, RandomBytesThroughEveryConverter) {
 }
 
 }  // namespace
+
+#include "toolkit/base/encoding_codecs.h"
+
+namespace {
+
+// The codecs never write past their output, whatever its size: a character
+// that does not fit whole is not started.
+TEST(CodecBounds, OutputsStopAtTheirEnd) {
+  using namespace kivo_encoding;
+  const std::vector<UniChar> units = {0xE9, 0x20AC, 0xD83C, 0xDFB5, '&'};
+  for (size_t size = 0; size <= 16; ++size) {
+    std::vector<uint8_t> out(size);
+    const size_t n8 = EncodeUTF8(units, out);
+    EXPECT_LE(n8, size);
+    const size_t expected8 = size < 2 ? 0 : size < 5 ? 2 : size < 9 ? 5 : size < 10 ? 9 : 10;
+    EXPECT_EQ(n8, expected8) << size;
+    EXPECT_LE(EncodeHTML(units, out), size);
+    EXPECT_LE(EncodeShiftJIS(units, out), size);
+    EXPECT_LE(EncodeCodePage(MacRoman(), units, out), size);
+  }
+  const std::vector<uint8_t> bytes = {0xF0, 0x9F, 0x8E, 0xB5, 'a', '&', 'a', 'm', 'p', ';'};
+  for (size_t size = 0; size <= 4; ++size) {
+    std::vector<UniChar> out(size);
+    const size_t n = DecodeUTF8(bytes, out);
+    EXPECT_EQ(n, size < 2 ? 0 : size < 3 ? 2 : 3) << size;  // a pair is written whole or not at all
+    EXPECT_LE(DecodeHTML(bytes, out), size);
+    EXPECT_LE(DecodeShiftJIS(bytes, out), size);
+  }
+}
+
+}  // namespace
