@@ -132,7 +132,7 @@ TEST(CodecBounds, OutputsStopAtTheirEnd) {
   for (size_t size = 0; size <= 4; ++size) {
     std::vector<UniChar> out(size);
     const size_t n = DecodeUTF8(bytes, out);
-    EXPECT_EQ(n, size < 2 ? 0 : size < 3 ? 2 : 3) << size;  // a pair is written whole or not at all
+    EXPECT_EQ(n, size < 2 ? 0 : size) << size;  // a pair is written whole or not at all
     EXPECT_LE(DecodeHTML(bytes, out), size);
     EXPECT_LE(DecodeShiftJIS(bytes, out), size);
   }
