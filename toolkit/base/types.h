@@ -18,6 +18,7 @@ using StringPtr = unsigned char*;
 using ConstStringPtr = const unsigned char*;
 
 constexpr OSErr noErr = 0;
+constexpr OSErr paramErr = -50;  // an argument out of range
 
 // A four-character code as the classic interface writes it: FourCC("KiA1").
 constexpr OSType FourCC(const char (&s)[5]) {
