@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include "app/progress.h"
@@ -246,7 +247,12 @@ TEST_F(FailedWrite, FullDiskLeavesTheOldMusicFileWhole) {
   EXPECT_EQ(Errors()[0], "Can't write result file 'page.msf'");
   EXPECT_EQ(ReadFile(Path("out/page.msf")), "the old music file");
   // No temporary file is left beside it.
-  EXPECT_EQ(ReadFile(Path("out/page.msf")).size(), 18u);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("out"))) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);  // page.msb and page.msf
   EXPECT_TRUE(ConvertitFichierIntermediaire("page.msb", "page.msf"));
   EXPECT_NE(ReadFile(Path("out/page.msf")), "the old music file");
 }
