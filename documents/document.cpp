@@ -1,0 +1,4 @@
+// The open document's state.
+#include "documents/document.h"
+
+ListePagesRecord ListePages;

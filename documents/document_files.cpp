@@ -1,0 +1,169 @@
+// Opening the documents area's files by full path with stdio, and replacing a
+// file only after it was written whole. The file layer will take this over.
+#include "documents/document_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "toolkit/base/user_folders.h"
+
+namespace {
+
+char gDossierSortie[1024] = "";
+int64_t gLimiteEcriture = -1;
+
+bool PreferencesFolder(char* chemin, size_t taille) {
+  char base[1024];
+  if (KivoGetUserPreferencesPath(base, sizeof base) != noErr) return false;
+  const int n = std::snprintf(chemin, taille, "%s/%s", base, kKivoMakerPreferencesFolder);
+  return n >= 0 && static_cast<size_t>(n) < taille;
+}
+
+void MakeFolders(const char* chemin) {
+  char partiel[1024];
+  const size_t longueur = std::strlen(chemin);
+  if (longueur >= sizeof partiel) return;
+  for (size_t i = 1; i <= longueur; ++i) {
+    if (chemin[i] == '/' || chemin[i] == 0) {
+      std::memcpy(partiel, chemin, i);
+      partiel[i] = 0;
+      mkdir(partiel, 0755);
+    }
+  }
+}
+
+// A stream that refuses every byte past the test limit, as a full disk does.
+struct LimitedStream {
+  int fd;
+  int64_t remaining;
+};
+
+ssize_t LimitedWrite(void* cookie, const char* buffer, size_t size) {
+  auto* stream = static_cast<LimitedStream*>(cookie);
+  if (static_cast<int64_t>(size) > stream->remaining) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t written = write(stream->fd, buffer, size);
+  if (written > 0) stream->remaining -= written;
+  return written;
+}
+
+int LimitedClose(void* cookie) {
+  auto* stream = static_cast<LimitedStream*>(cookie);
+  const int result = close(stream->fd);
+  delete stream;
+  return result;
+}
+
+FILE* OpenWriteStream(int fd) {
+  if (gLimiteEcriture < 0) return fdopen(fd, "wb");
+  auto* stream = new LimitedStream{fd, gLimiteEcriture};
+  cookie_io_functions_t functions = {nullptr, LimitedWrite, nullptr, LimitedClose};
+  FILE* flux = fopencookie(stream, "wb", functions);
+  if (!flux) delete stream;
+  return flux;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+void DefinitDossierSortie(const char* chemin) {
+  std::snprintf(gDossierSortie, sizeof gDossierSortie, "%s", chemin ? chemin : "");
+}
+
+const char* DossierSortie() { return gDossierSortie; }
+
+bool CheminFichierDossier(int16_t dossier, const char* nom, char* chemin, size_t taille) {
+  if (!nom || !chemin || taille == 0) return false;
+  char dossierChemin[1024];
+  if (dossier == kDossierPreferences) {
+    if (!PreferencesFolder(dossierChemin, sizeof dossierChemin)) return false;
+  } else {
+    std::snprintf(dossierChemin, sizeof dossierChemin, "%s", gDossierSortie);
+  }
+  int n;
+  if (dossierChemin[0] == 0 || nom[0] == '/') {
+    n = std::snprintf(chemin, taille, "%s", nom);
+  } else {
+    n = std::snprintf(chemin, taille, "%s/%s", dossierChemin, nom);
+  }
+  return n >= 0 && static_cast<size_t>(n) < taille;
+}
+
+FILE* OuvreFichierDossier(int16_t dossier, const char* nom, const char* mode) {
+  char chemin[1024];
+  if (!CheminFichierDossier(dossier, nom, chemin, sizeof chemin)) return nullptr;
+  if (dossier == kDossierPreferences && mode && mode[0] != 'r') {
+    char dossierChemin[1024];
+    if (PreferencesFolder(dossierChemin, sizeof dossierChemin)) MakeFolders(dossierChemin);
+  }
+  return std::fopen(chemin, mode);
+}
+
+FILE* DebutEcritureFichier(int16_t dossier, const char* nom, EcritureFichier* ecriture) {
+  if (!ecriture) return nullptr;
+  ecriture->flux = nullptr;
+  ecriture->fd = -1;
+  ecriture->temporaire[0] = 0;
+  if (!CheminFichierDossier(dossier, nom, ecriture->chemin, sizeof ecriture->chemin)) {
+    return nullptr;
+  }
+  if (dossier == kDossierPreferences) {
+    char dossierChemin[1024];
+    if (PreferencesFolder(dossierChemin, sizeof dossierChemin)) MakeFolders(dossierChemin);
+  }
+  std::snprintf(ecriture->temporaire, sizeof ecriture->temporaire, "%s.XXXXXX",
+                ecriture->chemin);
+  const int fd = mkstemp(ecriture->temporaire);
+  if (fd < 0) {
+    ecriture->temporaire[0] = 0;
+    return nullptr;
+  }
+  fchmod(fd, NewFileMode());
+  FILE* flux = OpenWriteStream(fd);
+  if (!flux) {
+    close(fd);
+    unlink(ecriture->temporaire);
+    ecriture->temporaire[0] = 0;
+    return nullptr;
+  }
+  ecriture->fd = fd;
+  ecriture->flux = flux;
+  return flux;
+}
+
+bool TermineEcritureFichier(EcritureFichier* ecriture) {
+  if (!ecriture || !ecriture->flux) return false;
+  bool ok = std::ferror(ecriture->flux) == 0;
+  ok = std::fflush(ecriture->flux) == 0 && ok;
+  ok = fsync(ecriture->fd) == 0 && ok;
+  ok = std::fclose(ecriture->flux) == 0 && ok;
+  ecriture->flux = nullptr;
+  ecriture->fd = -1;
+  if (ok) ok = std::rename(ecriture->temporaire, ecriture->chemin) == 0;
+  if (!ok) unlink(ecriture->temporaire);
+  ecriture->temporaire[0] = 0;
+  return ok;
+}
+
+void AbandonneEcritureFichier(EcritureFichier* ecriture) {
+  if (!ecriture) return;
+  if (ecriture->flux) std::fclose(ecriture->flux);
+  ecriture->flux = nullptr;
+  ecriture->fd = -1;
+  if (ecriture->temporaire[0]) unlink(ecriture->temporaire);
+  ecriture->temporaire[0] = 0;
+}
+
+void DefinitLimiteEcritureTest(int64_t octets) { gLimiteEcriture = octets; }

@@ -1,0 +1,46 @@
+// Files of the documents area: the output and preferences folders, opening by
+// full path, and whole-file replacement through a temporary file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "toolkit/base/types.h"
+
+// Folders the documents area opens its files in.
+constexpr int16_t kDossierSortie = 1;       // result and music files
+constexpr int16_t kDossierPreferences = 2;  // "Velmar Preferences" in the user's preferences
+
+// The output folder's path; an empty path (the default) takes names as given,
+// relative to the process's working folder.
+void DefinitDossierSortie(const char* chemin);
+const char* DossierSortie();
+
+// Full path of a file of one of the folders. False when it does not fit or the
+// folder cannot be found.
+bool CheminFichierDossier(int16_t dossier, const char* nom, char* chemin, size_t taille);
+
+// Opens a file of one of the folders with a stdio mode ("rb", "wb"); writing
+// into the preferences folder creates the folder first. Null on failure.
+FILE* OuvreFichierDossier(int16_t dossier, const char* nom, const char* mode);
+
+// A file written whole into a temporary file beside it, which replaces the old
+// file only when every byte was written and the stream closed cleanly.
+struct EcritureFichier {
+  FILE* flux;
+  int fd;
+  char chemin[1024];
+  char temporaire[1040];
+};
+
+// Opens the temporary file; null (and nothing created) on failure.
+FILE* DebutEcritureFichier(int16_t dossier, const char* nom, EcritureFichier* ecriture);
+// Flushes and closes the stream; on success the file replaces the old one, on
+// any failure the temporary file is removed and the old file stays. True on success.
+bool TermineEcritureFichier(EcritureFichier* ecriture);
+// Closes and removes the temporary file; the old file stays.
+void AbandonneEcritureFichier(EcritureFichier* ecriture);
+
+// Test seam: streams opened by DebutEcritureFichier fail once this many bytes
+// were written (a full disk). Negative: no limit.
+void DefinitLimiteEcritureTest(int64_t octets);

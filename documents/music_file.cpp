@@ -1,0 +1,206 @@
+// Writing the music file from the re-aligned conversion model.
+#include <cstdio>
+
+#include "app/app_strings.h"
+#include "app/progress.h"
+#include "documents/document.h"
+#include "documents/music_file.h"
+#include "documents/preferences.h"
+#include "documents/result_file.h"
+#include "documents/tagged_text.h"
+
+namespace {
+
+// Four whole notes: more than any note lasts.
+constexpr int32_t kDureeMaxAccord = 645120;
+constexpr int16_t kInterligneSilence = -9999;
+
+bool gAbandonEcriture = false;
+
+int16_t DivTemp(const ArmatureConversion& a) {
+  return static_cast<int16_t>(a.Numerateur * 100 + a.Denominateur);
+}
+
+bool IsBeamed(const NoteConversion& n) { return (n.Accroche & 0xFF) != 0; }
+
+// A bar that holds one rest and the repeat-the-previous-bar sign.
+bool IsRepeatBar(const MesureConversion* bar) {
+  if (!bar->RepetePrecedente || bar->NbNotes != 1 || !bar->Notes) return false;
+  return reinterpret_cast<const NoteConversion*>(*bar->Notes)[0].Silence != 0;
+}
+
+const NoteConversion* ConstNotes(const MesureConversion* bar) {
+  if (!bar->Notes || bar->NbNotes <= 0) return nullptr;
+  return reinterpret_cast<const NoteConversion*>(*bar->Notes);
+}
+
+// The beam goes on to the next chord: a note of this chord up to this one and
+// a note of the next chord are both on a beam.
+bool BeamGoesOn(const NoteConversion* notes, int32_t count, int32_t i) {
+  int32_t start = i;
+  while (start > 0 && notes[start - 1].PosMesure == notes[i].PosMesure) --start;
+  bool here = false;
+  for (int32_t j = start; j <= i; ++j) here = here || IsBeamed(notes[j]);
+  if (!here) return false;
+  int32_t next = i + 1;
+  while (next < count && notes[next].PosMesure == notes[i].PosMesure) ++next;
+  for (int32_t j = next; j < count && notes[j].PosMesure == notes[next].PosMesure; ++j) {
+    if (IsBeamed(notes[j])) return true;
+  }
+  return false;
+}
+
+void WriteWord(const char* mot) {
+  if (mot) EcritMot(mot);
+}
+
+}  // namespace
+
+int16_t CodeTonalite(int16_t dieses, int16_t bemols) {
+  if (dieses >= 1 && dieses <= 7) return dieses;
+  if (bemols >= 1 && bemols <= 7) return static_cast<int16_t>(7 + bemols);
+  return 0;
+}
+
+int16_t HauteurMusique(uint16_t clef, int16_t position) {
+  switch (clef) {
+    case 0:
+    case 1: return static_cast<int16_t>(45 - position);
+    case 2: return static_cast<int16_t>(33 - position);
+    case 3: return static_cast<int16_t>(39 - position);
+    default: return 0;
+  }
+}
+
+void EcritAppogiatures(uint16_t clef, int16_t, const NoteConversion* note) {
+  DebutBloc("DebutAppogiature");
+  EcritCleCourt("NbAppogiature", note->NbAppogiatures);
+  for (int16_t g = 0; g < note->NbAppogiatures && g < kMaxAppogiatures; ++g) {
+    EcritCleCourt("Interligne", HauteurMusique(clef, note->Appogiatures[g].Interligne));
+  }
+  FinBloc("FinAppogiature");
+}
+
+bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef) {
+  const NoteConversion* notes = ConstNotes(mesure);
+  const int32_t count = notes ? mesure->NbNotes : 0;
+  EcritCleCourt("NbNotes", static_cast<int16_t>(count));
+  int32_t start = 0;
+  int32_t shortest = kDureeMaxAccord;
+  for (int32_t i = 0; i < count; ++i) {
+    if (TesteInterruption()) {
+      gAbandonEcriture = true;
+      break;
+    }
+    const NoteConversion& n = notes[i];
+    DebutBlocNumero("DebutNote", static_cast<int16_t>(i + 1));
+    EcritCleEntier("DureeNote", n.DureeEffective);
+    EcritCleEntier("PosNote", start);
+    if (n.Tuplet != 0) EcritCleCourt("Tuplet", n.Tuplet);
+    if (n.Silence) {
+      EcritCleCourt("Interligne", kInterligneSilence);
+    } else {
+      EcritCleCourt("Interligne", HauteurMusique(clef, n.Interligne));
+      WriteWord(MotAlteration(n.Alteration));
+    }
+    if (BeamGoesOn(notes, count, i)) EcritMot("Accroche");
+    if (n.HauteurQueue != 0) {
+      EcritCleCourt("HauteurQueue", static_cast<int16_t>(n.HauteurQueue + 100 * n.DivDuree));
+    }
+    WriteWord(MotQueue(static_cast<uint32_t>(n.Queue)));
+    if (n.DebutLiaison != 0) EcritCleCourt("DebutLiaison", n.DebutLiaison);
+    if (n.FinLiaison != 0) EcritCleCourt("FinLiaison", n.FinLiaison);
+    WriteWord(MotEffet(static_cast<uint32_t>(n.Effet)));
+    EcritCleCourt("PosMesure", n.PosMesure);
+    if (n.NbAppogiatures > 0) EcritAppogiatures(clef, partie, &n);
+    FinBloc("FinNote");
+    // Each chord starts where the previous one started plus its shortest note.
+    if (n.DureeEffective < shortest) shortest = n.DureeEffective;
+    if (i == count - 1 || notes[i + 1].PosMesure != n.PosMesure) {
+      start += shortest;
+      shortest = kDureeMaxAccord;
+    }
+  }
+  return true;
+}
+
+bool EcritFichierMusique() {
+  gAbandonEcriture = false;
+  EcritTexte("ZInT Music File\n");
+  EcritTexte("Velmar: optical music recognition by ZInT.\n");
+  EcritTexte("Written by ZInT from the pages it recognised.\n");
+  EcritTexte("For help, see the support pages of the Velmar web site.\n");
+  EcritTexte("Use Lirano or Tessaly to read it.\n");
+  EcritTexte("(The format of this document is reserved and can change, please don't use!)\n");
+
+  const int16_t parts = EtatConversion.NbPortees;
+  const PorteeConversion* first = PartieConversion(0);
+  ArmatureConversion current = first ? first->Armature : ArmatureConversion{};
+  if (current.Numerateur == 0) {
+    current.Numerateur = 4;
+    current.Denominateur = 4;
+  }
+  const int16_t documentKey = first ? CodeTonalite(first->Armature.NbDieses, first->Armature.NbBemols) : 0;
+
+  DebutBloc("DebutDocument");
+  if (PreferencesApplication.JoueAussitot) EcritMot("JoueAutoDocument");
+  EcritCleCourt("PourcentGraceNote", ListePages.Config.PourcentGraceNote);
+  EcritCleChaine("NomDocument", EtatConversion.NomDocument);
+  EcritCleChaine("Resolution", EtatConversion.Resolution);
+  char version[256];
+  GetTexteVersion(version, sizeof version);
+  char duree[512];
+  std::snprintf(duree, sizeof duree, "%s,ZInT %s, Computing time :%d sec.", TexteDateHeure(),
+                version, EtatConversion.DureeTraitement);
+  EcritCleChaine("DureeTraitement", duree);
+  EcritCleCourt("Tonalite", documentKey);
+  EcritCleCourt("DivTemp", DivTemp(current));
+  EcritCleCourt("NbPortees", parts);
+  EcritCleReel("RetraitPremierGroupe", EtatConversion.RetraitPremierGroupe);
+
+  for (int16_t p = 0; p < parts; ++p) {
+    PorteeConversion* part = PartieConversion(p);
+    const int16_t q = static_cast<int16_t>(p + 1);
+    int16_t key = documentKey;
+    uint16_t clef = part->Armature.TypeClef;
+    DebutBlocNumero("DebutPortee", q);
+    EcritCleReel("HauteurPortee", part->Hauteur);
+    EcritCleReel("LigneBasePortee", part->LigneBase);
+    if (const char* mot = MotClef(part->Armature.TypeClef)) EcritCleMot("Type", mot);
+    EcritCleCourt("Accolade", part->Accolade);
+    EcritCleCourt("TablatureAssociee", part->Tablature);
+    EcritCleCourt("NbMesures", part->NbMesures);
+    for (int16_t b = 0; b < part->NbMesures; ++b) {
+      const MesureConversion* bar = MesureDePartie(part, b);
+      const int16_t r = static_cast<int16_t>(b + 1);
+      DebutBlocNumero("DebutMesure", r);
+      if (p == 0 && (bar->Armature.Numerateur != current.Numerateur ||
+                     bar->Armature.Denominateur != current.Denominateur)) {
+        current = bar->Armature;
+        EcritCleCourt("DivTemp", DivTemp(current));
+      }
+      const int16_t barKey = CodeTonalite(bar->Armature.NbDieses, bar->Armature.NbBemols);
+      if (barKey != 0 && barKey != key) {
+        EcritCleCourt("Tonalite", barKey);
+        key = barKey;
+      }
+      if (bar->Armature.TypeClef != 0 && bar->Armature.TypeClef != clef) {
+        clef = bar->Armature.TypeClef;
+        if (const char* mot = MotClef(clef)) EcritCleMot("Type", mot);
+      }
+      EcritCleReel("Taille", bar->Taille);
+      if (bar->DebutRepetition) EcritMot("DebutRepetition");
+      if (bar->FinRepetition) EcritMot("FinRepetition");
+      if (bar->DebutMusique) EcritMot("DebutMusique");
+      if (bar->FinMusique) EcritMot("FinMusique");
+      // A repeat-the-previous-bar bar is written with the nearest earlier real bar.
+      int16_t source = b;
+      while (source > 0 && IsRepeatBar(MesureDePartie(part, source))) --source;
+      EcritNotes(p, MesureDePartie(part, source), clef);
+      FinBlocNumero("FinMesure", r);
+    }
+    FinBlocNumero("FinPortee", q);
+  }
+  FinBloc("FinDocument");
+  return !gAbandonEcriture;
+}

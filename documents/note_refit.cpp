@@ -1,0 +1,226 @@
+// Re-fitting each bar's notes to the bar's duration by a bounded search that
+// prefers keeping notes, and among changes the cheapest and fewest.
+#include <cstring>
+
+#include "app/progress.h"
+#include "documents/preferences.h"
+#include "documents/realignment.h"
+#include "toolkit/base/memory.h"
+
+namespace {
+
+// Scores of the search: a kept note is worth 1000, and a change loses what it
+// costs against keeping: a tuplet removed 900, a dot 100, a division 10 or 1.
+constexpr int32_t kScoreGarde = 1000;
+constexpr int32_t kMaxChangements = 4;
+
+struct Recherche {
+  const NoteConversion* n;  // the bar's notes, effective durations computed
+  NoteConversion* w;        // working list
+  NoteConversion* best;     // best complete list
+  int32_t count;
+  int32_t duree;            // bar duration
+  bool aborted;
+};
+
+int32_t gMeilleurScore = -1;
+uint16_t gCompteurRecherche = 0;  // global and never reset: the abort poll runs every 256 calls
+
+int32_t ChordStart(const NoteConversion* notes, int32_t i) {
+  while (i > 0 && notes[i - 1].PosMesure == notes[i].PosMesure) --i;
+  return i;
+}
+
+void CopyDuration(NoteConversion* to, const NoteConversion& from) {
+  to->DureeBase = from.DureeBase;
+  to->DureeEffective = from.DureeEffective;
+  to->DivDuree = from.DivDuree;
+  to->Pointes = from.Pointes;
+  to->Tuplet = from.Tuplet;
+}
+
+void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, int32_t depth);
+
+// Tries W[i] as it stands: searches on when it fits after the earlier chords.
+void TryIfFits(Recherche& r, int32_t i, int32_t measuredBefore, int32_t score, int32_t changes,
+               int32_t depth) {
+  if (static_cast<int64_t>(measuredBefore) + r.w[i].DureeEffective <= r.duree) {
+    ChercheRecalage(r, i + 1, score, changes, depth + 1);
+  }
+}
+
+void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, int32_t depth) {
+  if (r.aborted) return;
+  if (depth > PreferencesApplication.ProfondeurMaxCalcul) return;
+  if (static_cast<int64_t>(score) + static_cast<int64_t>(kScoreGarde) * (r.count - i) <
+      gMeilleurScore) {
+    return;
+  }
+  const bool poll = (gCompteurRecherche & 0xFF) == 0;
+  ++gCompteurRecherche;
+  if (poll && TesteInterruption()) {
+    r.aborted = true;
+    return;
+  }
+  if (i == r.count) {
+    if (DureeMesuree(r.w, r.count) == r.duree && score > gMeilleurScore) {
+      std::memcpy(r.best, r.w, sizeof(NoteConversion) * static_cast<size_t>(r.count));
+      gMeilleurScore = score;
+    }
+    return;
+  }
+  const NoteConversion& ni = r.n[i];
+  const int32_t chord = ChordStart(r.n, i);
+  // Chord partners: a note of the same chord with the same base duration.
+  for (int32_t j = i - 1; j >= chord; --j) {
+    if (r.n[j].DureeBase != ni.DureeBase) continue;
+    r.w[i] = ni;
+    r.w[i].DureeBase = r.w[j].DureeBase;
+    r.w[i].DureeEffective = r.w[j].DureeEffective;
+    r.w[i].DivDuree = r.w[j].DivDuree;
+    r.w[i].Tuplet = r.w[j].Tuplet;
+    ChercheRecalage(r, i + 1, score + kScoreGarde, changes, depth + 1);
+    if (r.n[j].DureeEffective == ni.DureeEffective || r.aborted) return;
+  }
+  const int32_t s = chord - 1;
+  const int32_t before = s >= 0 ? DureeMesuree(r.w, s + 1) : 0;
+  if (before > r.duree) return;
+  int32_t base = score;
+  // Keep.
+  r.w[i] = ni;
+  TryIfFits(r, i, before, score + kScoreGarde, changes, depth);
+  // Follow the previous note.
+  r.w[i] = ni;
+  if (s >= 0 && r.w[s].DureeEffective != 0 && r.n[s].DureeEffective == ni.DureeEffective &&
+      r.w[s].DureeEffective != r.w[i].DureeEffective) {
+    if (s == 0) base = score + 1;
+    CopyDuration(&r.w[i], r.w[s]);
+    TryIfFits(r, i, before, base + kScoreGarde, changes, depth);
+  }
+  if (changes >= kMaxChangements) return;
+  // Drop.
+  r.w[i] = ni;
+  r.w[i].DureeBase = 0;
+  r.w[i].DureeEffective = 0;
+  TryIfFits(r, i, before, base, changes + 1, depth);
+  // One dot less.
+  if (ni.Pointes > 0) {
+    r.w[i] = ni;
+    --r.w[i].Pointes;
+    CalculeDureeEffectiveNote(&r.w[i]);
+    TryIfFits(r, i, before, base + 100, changes + 1, depth);
+  }
+  // One division less.
+  if (ni.DivDuree >= 1) {
+    r.w[i] = ni;
+    --r.w[i].DivDuree;
+    CalculeDureeEffectiveNote(&r.w[i]);
+    TryIfFits(r, i, before, base + 10, changes + 1, depth);
+  }
+  // One division more.
+  if (ni.DivDuree > 1) {
+    r.w[i] = ni;
+    ++r.w[i].DivDuree;
+    CalculeDureeEffectiveNote(&r.w[i]);
+    TryIfFits(r, i, before, base + 1, changes + 1, depth);
+  }
+  // Tuplet removed.
+  if (ni.Tuplet >= 2) {
+    r.w[i] = ni;
+    r.w[i].Tuplet = 0;
+    CalculeDureeEffectiveNote(&r.w[i]);
+    TryIfFits(r, i, before, base + 900, changes + 1, depth);
+  }
+}
+
+}  // namespace
+
+int32_t MeilleurScoreRecalage() { return gMeilleurScore; }
+
+bool RecaleNotesMesure(MesureConversion* mesure) {
+  const int32_t n = mesure->NbNotes;
+  const int32_t d = mesure->Armature.Duree;
+  NoteConversion* notes = NotesDeMesure(mesure);
+  // Every note of a chord takes the chord's largest divisions.
+  for (int32_t i = 0; i < n;) {
+    int32_t j = i;
+    int16_t largest = 0;
+    for (; j < n && notes[j].PosMesure == notes[i].PosMesure; ++j) {
+      if (notes[j].DivDuree > largest) largest = notes[j].DivDuree;
+    }
+    for (int32_t k = i; k < j; ++k) notes[k].DivDuree = largest;
+    i = j;
+  }
+  for (int32_t i = 0; i < n; ++i) CalculeDureeEffectiveNote(&notes[i]);
+
+  const int32_t size = static_cast<int32_t>(sizeof(NoteConversion)) * (n + 2);
+  auto* w = reinterpret_cast<NoteConversion*>(KivoNewBlockClear(size, FourCC("NHMD")));
+  auto* best = reinterpret_cast<NoteConversion*>(KivoNewBlockClear(size, FourCC("NHMD")));
+  if (!w || !best) {
+    KivoDisposeBlock(w);
+    KivoDisposeBlock(best);
+    return true;  // the bar stays as it was
+  }
+  Recherche r{notes, w, best, n, d, false};
+  gMeilleurScore = -1;
+  ChercheRecalage(r, 0, 0, 0, 0);
+  if (r.aborted) {
+    KivoDisposeBlock(w);
+    KivoDisposeBlock(best);
+    return false;
+  }
+  int32_t resultCount = n;
+  NoteConversion* result = best;
+  if (gMeilleurScore < 0) {
+    // No complete list: notes are zeroed from the first until the rest fits,
+    // and a rest fills the gap at the start of the bar.
+    for (int32_t i = 0; i < n && DureeMesuree(notes, n) > d; ++i) {
+      notes[i].DureeBase = 0;
+      notes[i].DureeEffective = 0;
+    }
+    std::memset(&w[0], 0, sizeof w[0]);
+    w[0].Silence = 1;
+    w[0].Alteration = 2;
+    w[0].DureeBase = d - DureeMesuree(notes, n);
+    w[0].DureeEffective = w[0].DureeBase;
+    if (n > 0) std::memcpy(&w[1], notes, sizeof(NoteConversion) * static_cast<size_t>(n));
+    result = w;
+    resultCount = n + 1;
+  }
+  int32_t kept = 0;
+  for (int32_t i = 0; i < resultCount; ++i) {
+    if (result[i].DureeEffective != 0) ++kept;
+  }
+  bool ok = true;
+  if (kept > 0) {
+    if (!mesure->Notes) mesure->Notes = NewHandle(0, FourCC("NHM9"));
+    if (mesure->Notes) {
+      SetHandleSize(mesure->Notes, kept * static_cast<int32_t>(sizeof(NoteConversion)));
+    }
+    ok = mesure->Notes && MemError() == noErr;
+  }
+  if (ok) {
+    auto* out = kept > 0 ? reinterpret_cast<NoteConversion*>(*mesure->Notes) : nullptr;
+    int32_t k = 0;
+    for (int32_t i = 0; i < resultCount; ++i) {
+      if (result[i].DureeEffective != 0) out[k++] = result[i];
+    }
+    mesure->NbNotes = static_cast<int16_t>(kept);
+  }
+  KivoDisposeBlock(w);
+  KivoDisposeBlock(best);
+  return true;
+}
+
+bool RecaleNotes() {
+  const int16_t parts = EtatConversion.NbPortees;
+  for (int16_t p = 0; p < parts; ++p) {
+    AfficheProgression(static_cast<int16_t>(25 + 75 * p / parts));
+    PorteeConversion* part = PartieConversion(p);
+    for (int16_t b = 0; b < part->NbMesures; ++b) {
+      if (TesteInterruption()) return false;
+      if (!RecaleNotesMesure(MesureDePartie(part, b))) return false;
+    }
+  }
+  return true;
+}

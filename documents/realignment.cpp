@@ -1,0 +1,138 @@
+// Chord joining by horizontal distance, and one time signature per bar voted over the parts.
+
+#include "app/progress.h"
+#include "documents/realignment.h"
+#include "toolkit/base/memory.h"
+
+bool RecaleAccords() {
+  for (int16_t p = 0; p < EtatConversion.NbPortees; ++p) {
+    if (TesteInterruption()) return false;
+    PorteeConversion* part = PartieConversion(p);
+    for (int16_t b = 0; b < part->NbMesures; ++b) {
+      MesureConversion* bar = MesureDePartie(part, b);
+      NoteConversion* notes = NotesDeMesure(bar);
+      for (int16_t i = 0; notes && i < bar->NbNotes; ++i) {
+        NoteConversion& note = notes[i];
+        CalculeDureeEffectiveNote(&note);
+        if (i == 0) continue;
+        const NoteConversion& previous = notes[i - 1];
+        const float dx = static_cast<float>(note.x - previous.x);
+        const float t = note.TaillePixInterligne;
+        bool joins = dx < 0.6f * t;
+        if (!joins && dx < 1.6f * t) {
+          // A head set aside one step from a head of the previous chord.
+          for (int16_t j = static_cast<int16_t>(i - 1); j >= 0 && notes[j].x == previous.x; --j) {
+            if (notes[j].Interligne == note.Interligne + 1) {
+              joins = true;
+              break;
+            }
+          }
+        }
+        if (joins) {
+          note.x = previous.x;
+          note.PosMesure = previous.PosMesure;
+        }
+      }
+    }
+  }
+  return !TesteInterruption();
+}
+
+namespace {
+
+void SetDuration(ArmatureConversion* a) { a->Duree = CalculeDureeArmature(a); }
+
+// A measured duration as a time signature: sixteenths, halved while both
+// numbers are even and the denominator is above 4.
+void SignatureFromDuration(ArmatureConversion* a) {
+  a->Denominateur = 16;
+  a->Numerateur = static_cast<uint16_t>(a->Duree / kDureeDoubleCroche);
+  while (a->Numerateur % 2 == 0 && a->Denominateur % 2 == 0 && a->Denominateur > 4) {
+    a->Numerateur = static_cast<uint16_t>(a->Numerateur / 2);
+    a->Denominateur = static_cast<int16_t>(a->Denominateur / 2);
+  }
+}
+
+}  // namespace
+
+bool RecaleDivisionsTemporelles() {
+  const int16_t parts = EtatConversion.NbPortees;
+  if (parts <= 0) return !TesteInterruption();
+  const int32_t room = 2 * parts + 4;
+  auto* declared = reinterpret_cast<ArmatureConversion*>(
+      KivoNewBlockClear(parts * static_cast<int32_t>(sizeof(ArmatureConversion)), FourCC("NHMC")));
+  auto* measured = reinterpret_cast<ArmatureConversion*>(
+      KivoNewBlockClear(parts * static_cast<int32_t>(sizeof(ArmatureConversion)), FourCC("NHMC")));
+  auto* candidates = reinterpret_cast<ArmatureConversion*>(
+      KivoNewBlockClear(room * static_cast<int32_t>(sizeof(ArmatureConversion)), FourCC("NHMC")));
+  bool aborted = false;
+  if (declared && measured && candidates) {
+    for (int16_t p = 0; p < parts; ++p) {
+      const ArmatureConversion& initial = PartieConversion(p)->Armature;
+      declared[p] = initial;
+      if (initial.Numerateur == 0 || initial.Denominateur == 0) {
+        declared[p].Numerateur = 4;
+        declared[p].Denominateur = 4;
+      }
+      SetDuration(&declared[p]);
+    }
+    int32_t chosen = -1;
+    for (int16_t b = 0; b < EtatConversion.NbMesures; ++b) {
+      if (TesteInterruption()) {
+        aborted = true;
+        break;
+      }
+      int32_t count = 0;
+      candidates[count++] = declared[0];
+      for (int16_t p = 0; p < parts; ++p) {
+        PorteeConversion* part = PartieConversion(p);
+        MesureConversion* bar = MesureDePartie(part, b);
+        if (b == 0) {
+          declared[p].Numerateur = part->Armature.Numerateur;
+          declared[p].Denominateur = part->Armature.Denominateur;
+        }
+        if (bar && bar->Armature.Numerateur != 0 && bar->Armature.Denominateur != 0) {
+          declared[p].Numerateur = bar->Armature.Numerateur;
+          declared[p].Denominateur = bar->Armature.Denominateur;
+        }
+        SetDuration(&declared[p]);
+        measured[p] = ArmatureConversion{};
+        measured[p].Duree = bar ? DureeMesuree(NotesDeMesure(bar), bar->NbNotes) : 0;
+      }
+      for (int16_t p = 0; p < parts; ++p) {
+        candidates[count++] = measured[p];
+        candidates[count++] = declared[p];
+      }
+      int32_t best = 0;
+      for (int32_t i = 0; i < count; ++i) {
+        if (candidates[i].Duree <= 0) continue;
+        int32_t votes = 0;
+        for (int32_t j = 0; j < count; ++j) {
+          if (candidates[j].Duree == candidates[i].Duree) ++votes;
+        }
+        if (votes > best) {
+          best = votes;
+          chosen = i;
+        }
+      }
+      if (chosen < 0) continue;
+      ArmatureConversion signature = candidates[chosen];
+      if (signature.Numerateur == 0) SignatureFromDuration(&signature);
+      for (int16_t p = 0; p < parts; ++p) {
+        MesureConversion* bar = MesureDePartie(PartieConversion(p), b);
+        if (bar) {
+          bar->Armature.Numerateur = signature.Numerateur;
+          bar->Armature.Denominateur = signature.Denominateur;
+          SetDuration(&bar->Armature);
+        }
+        declared[p].Numerateur = signature.Numerateur;
+        declared[p].Denominateur = signature.Denominateur;
+        SetDuration(&declared[p]);
+      }
+    }
+  }
+  KivoDisposeBlock(declared);
+  KivoDisposeBlock(measured);
+  KivoDisposeBlock(candidates);
+  return !aborted && !TesteInterruption();
+}

@@ -1,0 +1,44 @@
+// The recognition result file (extension "msb"): the page-analysis record and
+// the staff records of one page or of every page of a batch, as tagged text.
+#pragma once
+
+#include <cstdio>
+
+#include "recognition/page_analysis.h"
+#include "recognition/staff_record.h"
+
+// Opens the file of the output folder for writing, makes it the tagged-text
+// stream and writes the document head. On failure shows "Can't open file '%s'
+// for writing" and returns null.
+FILE* OuvreFichierResultat(const char* nomFichier);
+// Writes one page block; "FinPage" is written in any case. True when the whole
+// page was written.
+bool EcritPageResultat(FILE* flux, const AnalysePageRecord* page);
+// Writes "FinDocument" and closes the stream.
+void FermeFichierResultat(const char* nomFichier, FILE* flux);
+// Kept files: nothing is deleted, so the result and music files stay in the output folder.
+void SupprimeFichierIntermediaire(const char* nomFichier);
+
+// Inner writers, each true on success.
+bool EcritEnteteDocument();
+bool EcritEntetePage(const AnalysePageRecord* page);
+bool EcritPortee(const AnalysePageRecord* page);
+bool EcritNotesPortee(const Portee* portee);
+bool EcritTableauMesures(const Portee* portee);
+bool EcritNote(const AnalysePageRecord* page, int16_t indexPortee);
+bool EcritClef(const Armature* cle);
+bool EcritChampsNote(const Portee* portee, int16_t indexPortee, const NotePortee* note);
+bool EcritGenreNote(int32_t glyphe);
+bool EcritAlteration(int32_t alteration);
+bool EcritPointes(const NotePortee* note);
+bool EcritTuplet(const NotePortee* note);
+bool EcritQueue(const Portee* portee, const NotePortee* note);
+bool EcritDuree(const NotePortee* note);
+bool EcritPosition(const NotePortee* note);
+
+// Words of the shared codes; null when the code has no word.
+const char* MotAlteration(int32_t alteration);
+const char* MotGenreNote(int32_t glyphe);
+const char* MotQueue(uint32_t queue);
+const char* MotEffet(uint32_t effet);
+const char* MotClef(uint32_t clef);

@@ -1,0 +1,148 @@
+// Tagged-text reader: words, values, strings and blocks driven by key handlers.
+#include <cstdlib>
+#include <cstring>
+
+#include "documents/tagged_text.h"
+#include "documents/tagged_text_state.h"
+
+namespace {
+
+constexpr int16_t kTailleMot = 255;
+
+// Case-blind comparison of two ASCII words (the boolean words have no accents).
+bool SameWordNoCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    char ca = *a, cb = *b;
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<char>(ca - 'A' + 'a');
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<char>(cb - 'A' + 'a');
+    if (ca != cb) return false;
+  }
+  return *a == *b;
+}
+
+bool ReadValueWord(char* mot) {
+  mot[0] = 0;
+  return LitMot(mot, kTailleMot);
+}
+
+}  // namespace
+
+bool FinFluxTexte() {
+  if (!gFluxTexte.flux) return true;
+  return std::feof(gFluxTexte.flux) || gFluxTexte.dernierCaractere == kFinFichierTexte;
+}
+
+uint16_t LitCaractere() {
+  const int c = gFluxTexte.flux ? std::getc(gFluxTexte.flux) : EOF;
+  gFluxTexte.dernierCaractere = c == EOF ? kFinFichierTexte : static_cast<uint16_t>(c);
+  return gFluxTexte.dernierCaractere;
+}
+
+bool LitMot(char* mot, int16_t taille) {
+  if (taille < 0) taille = 0;
+  mot[0] = 0;
+  if (FinFluxTexte()) return false;
+  uint16_t c;
+  do {
+    c = LitCaractere();
+    if (c == kFinFichierTexte) return true;  // input ended while skipping: an empty word
+  } while (c < 33);
+  int16_t n = 0;
+  if (taille > 0) mot[n++] = static_cast<char>(c);
+  for (;;) {
+    if (n >= taille) {
+      LitCaractere();  // the character after the last kept one is lost
+      break;
+    }
+    c = LitCaractere();
+    if (c == kFinFichierTexte || c < 46) break;  // the ending character is consumed
+    mot[n++] = static_cast<char>(c);
+  }
+  mot[n] = 0;
+  return true;
+}
+
+int32_t LitEntier() {
+  char mot[kTailleMot + 1];
+  if (!ReadValueWord(mot)) return 0;
+  return static_cast<int32_t>(std::strtol(mot, nullptr, 10));
+}
+
+int16_t LitCourt() {
+  char mot[kTailleMot + 1];
+  if (!ReadValueWord(mot)) return 0;
+  // "%hd" keeps the low 16 bits of a larger number.
+  return static_cast<int16_t>(std::strtol(mot, nullptr, 10));
+}
+
+float LitReel() {
+  char mot[kTailleMot + 1];
+  if (!ReadValueWord(mot)) return 0.0f;
+  return std::strtof(mot, nullptr);
+}
+
+bool LitBooleen() {
+  char mot[kTailleMot + 1];
+  if (!ReadValueWord(mot)) return false;
+  return SameWordNoCase(mot, "true") || std::strcmp(mot, "1") == 0;
+}
+
+void LitRect(int16_t* top, int16_t* left, int16_t* bottom, int16_t* right) {
+  int16_t* fields[4] = {left, top, right, bottom};
+  for (int16_t* field : fields) {
+    char mot[kTailleMot + 1];
+    if (!ReadValueWord(mot)) continue;
+    char* end = nullptr;
+    const long value = std::strtol(mot, &end, 10);
+    if (end != mot && field) *field = static_cast<int16_t>(value);
+  }
+}
+
+void IgnoreLigne() {
+  for (;;) {
+    const uint16_t c = LitCaractere();
+    if (c == kFinFichierTexte || c == '\n') return;
+  }
+}
+
+void LitChaine(char* texte, int16_t taille) {
+  if (FinFluxTexte()) return;
+  uint16_t c;
+  do {
+    c = LitCaractere();
+  } while (c != kFinFichierTexte && c != '"');
+  int16_t n = 0;
+  if (c == '"') {
+    for (;;) {
+      c = LitCaractere();
+      if (c == kFinFichierTexte || c == '"') break;
+      if (n < taille - 1) texte[n++] = static_cast<char>(c);
+    }
+  }
+  if (taille > 0) texte[n] = 0;
+}
+
+bool LitBlocContexte(const char* motFin, GestionnaireCleContexte gestionnaire, void* contexte) {
+  char mot[kTailleMot + 1];
+  for (;;) {
+    if (!LitMot(mot, kTailleMot)) return false;
+    if (std::strcmp(mot, motFin) == 0) return true;
+    if (!gestionnaire) continue;
+    if (!gestionnaire(mot, contexte)) return false;
+  }
+}
+
+namespace {
+struct PlainHandler {
+  GestionnaireCle gestionnaire;
+};
+bool CallPlainHandler(const char* cle, void* contexte) {
+  return static_cast<PlainHandler*>(contexte)->gestionnaire(cle);
+}
+}  // namespace
+
+bool LitBloc(const char* motFin, GestionnaireCle gestionnaire) {
+  if (!gestionnaire) return LitBlocContexte(motFin, nullptr, nullptr);
+  PlainHandler handler{gestionnaire};
+  return LitBlocContexte(motFin, CallPlainHandler, &handler);
+}

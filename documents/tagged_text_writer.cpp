@@ -1,0 +1,98 @@
+// Tagged-text writer: lines of a key word and its values, blocks by depth.
+#include <cstdio>
+#include <cstring>
+
+#include "documents/tagged_text.h"
+#include "documents/tagged_text_state.h"
+
+bool EcritOctets(const void* octets, int32_t nombre) {
+  if (nombre <= 0) return true;
+  if (!gFluxTexte.flux) return false;
+  return std::fwrite(octets, 1, static_cast<size_t>(nombre), gFluxTexte.flux) ==
+         static_cast<size_t>(nombre);
+}
+
+bool EcritCaractere(uint8_t octet) { return EcritOctets(&octet, 1); }
+
+bool EcritTexte(const char* texte) {
+  if (!texte || !*texte) return true;
+  return EcritOctets(texte, static_cast<int32_t>(std::strlen(texte))) && EcritCaractere(' ');
+}
+
+bool EcritIndentation() {
+  for (int16_t i = 0; i < gFluxTexte.profondeur; ++i) {
+    if (!EcritCaractere('\t') || !EcritCaractere(' ')) return false;
+  }
+  return true;
+}
+
+bool EcritMot(const char* mot) {
+  return EcritCaractere('\n') && EcritIndentation() && EcritTexte(mot);
+}
+
+bool DebutBloc(const char* mot) {
+  const bool ok = EcritMot(mot);
+  ++gFluxTexte.profondeur;
+  return ok;
+}
+
+bool DebutBlocNumero(const char* mot, int16_t numero) {
+  const bool ok = EcritMot(mot) && EcritCourt(numero);
+  ++gFluxTexte.profondeur;
+  return ok;
+}
+
+bool FinBloc(const char* mot) {
+  if (gFluxTexte.profondeur > 0) --gFluxTexte.profondeur;
+  return EcritMot(mot);
+}
+
+bool FinBlocNumero(const char* mot, int16_t numero) {
+  if (gFluxTexte.profondeur > 0) --gFluxTexte.profondeur;
+  return EcritMot(mot) && EcritCourt(numero);
+}
+
+bool EcritEntier(int32_t valeur) {
+  char texte[255];
+  std::snprintf(texte, sizeof texte, "%d", valeur);
+  return EcritTexte(texte);
+}
+
+bool EcritCourt(int16_t valeur) { return EcritEntier(valeur); }
+
+bool EcritReel(float valeur) {
+  char texte[255];
+  std::snprintf(texte, sizeof texte, "%.3f", static_cast<double>(valeur));
+  return EcritTexte(texte);
+}
+
+bool EcritRect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  char texte[255];
+  std::snprintf(texte, sizeof texte, "%d %d %d %d", left, top, right, bottom);
+  return EcritTexte(texte);
+}
+
+bool EcritChaine(const char* texte) {
+  const char* t = texte ? texte : "";
+  return EcritCaractere('"') && EcritOctets(t, static_cast<int32_t>(std::strlen(t))) &&
+         EcritCaractere('"') && EcritCaractere(' ');
+}
+
+bool EcritCleEntier(const char* cle, int32_t valeur) { return EcritMot(cle) && EcritEntier(valeur); }
+
+bool EcritCleCourt(const char* cle, int16_t valeur) { return EcritMot(cle) && EcritCourt(valeur); }
+
+bool EcritCleReel(const char* cle, float valeur) { return EcritMot(cle) && EcritReel(valeur); }
+
+bool EcritCleRect(const char* cle, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  return EcritMot(cle) && EcritRect(top, left, bottom, right);
+}
+
+bool EcritCleMot(const char* cle, const char* mot) { return EcritMot(cle) && EcritTexte(mot); }
+
+bool EcritCleChaine(const char* cle, const char* texte) {
+  if (!EcritMot(cle)) return false;
+  // The key line decides the answer; a failed value shows in the stream's error state.
+  EcritChaine(texte);
+  return true;
+}

@@ -1,0 +1,274 @@
+// Conversion of a result file into a music file: the golden page, refused and
+// truncated files, failed writes, the carrying back of corrections.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+
+#include "app/progress.h"
+#include "documents/conversion.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/music_file.h"
+#include "documents/result_file.h"
+#include "tests/documents/support/documents_fixture.h"
+
+namespace {
+
+class Conversion : public DocumentsTest {
+ protected:
+  void SetUp() override {
+    DocumentsTest::SetUp();
+    const DateTimeRec date = {2026, 12, 8, 7, 5, 9, 3};
+    FixeDateTexteTest(&date);
+  }
+  // Two parts of one system over three bars; see the golden file.
+  void BuildPage(StaffBuilder& b) {
+    AnalysePageRecord& page = *b.page;
+    std::strcpy(page.NomPage, "sonate.png");
+    page.LargeurImage = 1700;
+    page.HauteurImage = 2200;
+    page.DureeTraitement = 12;
+    page.InterligneMoyen = 20;
+    page.PorteesParSysteme = 2;
+    page.NbSystemes = 1;
+    const int16_t s0 = b.AddStaff(0, 20.0f, 0);
+    const int16_t s1 = b.AddStaff(1, 20.0f, 0);
+    b.Staff(s0).Accolade = 1;
+    Armature& k0 = b.Staff(s0).Cle;
+    k0.TypeClef = kClefSol;
+    k0.Numerateur = 4;
+    k0.Denominateur = 4;
+    k0.NbDieses = 2;
+    k0.Alterations[0] = {kDiese, 600, 0};
+    k0.Alterations[1] = {kDiese, 600, 3};
+    b.Staff(s1).Cle.TypeClef = kClefFa;
+    for (int16_t s : {s0, s1}) {
+      for (int16_t x : {100, 300, 500, 700}) b.AddBar(s, x);
+    }
+    reinterpret_cast<MesurePortee*>(*b.Staff(s0).Mesures)[2].RepetePrecedente = 1;
+    reinterpret_cast<MesurePortee*>(*b.Staff(s0).Mesures)[1].Ruptures[0] = kRuptureDebutRepetition;
+    auto note = [&b](int16_t s, uint32_t id, int32_t glyph, int16_t x, int16_t pos, int16_t bar,
+                     uint32_t stem = kQueueNormale) -> NotePortee& {
+      NotePortee& n = b.AddNote(s, id, glyph, x, pos);
+      n.Mesure = bar;
+      n.PosMesure = static_cast<int16_t>((x - (100 + 200 * bar)) * 1000 / 200);
+      if (!n.Silence && glyph != kGlypheAppogiature && glyph != kGlypheRonde) {
+        n.Queue = stem;
+        n.HauteurQueue = 70;
+      }
+      return n;
+    };
+    // Part 1, bar 1: a chord found slightly apart, a sharp, a half.
+    note(s0, 1, kGlypheNoire, 150, 6, 0);
+    note(s0, 2, kGlypheNoire, 155, 4, 0);
+    note(s0, 3, kGlypheNoire, 200, 5, 0).Alteration = kDiese;
+    note(s0, 4, kGlypheBlanche, 250, 7, 0, kQueueBasse);
+    note(s0, 5, kGlypheNoire, 260, 2, 0).Etat = kNoteSupprimee;
+    // Bar 2: four beamed eighths, a grace note and a half.
+    for (int16_t k = 0; k < 4; ++k) {
+      NotePortee& e = note(s0, 6 + k, kGlypheNoire, static_cast<int16_t>(320 + 30 * k), 3, 1);
+      e.DivDuree = 1;
+      e.Accrochee = 1;
+      e.Accroche = 1;
+    }
+    note(s0, 10, kGlypheAppogiature, 440, 2, 1);
+    NotePortee& half = note(s0, 11, kGlypheBlanche, 460, 3, 1);
+    half.DebutLiaison = 1;
+    half.Effet = kTrille;
+    // Bar 3: a repeat of the previous bar.
+    note(s0, 12, kGlyphePause, 600, 1, 2);
+    // Part 2, bar 1: four quarters and a spurious eighth; bar 2: a pickup of two
+    // quarters; bar 3: a whole note.
+    for (int16_t k = 0; k < 4; ++k) {
+      note(s1, 20 + k, kGlypheNoire, static_cast<int16_t>(120 + 40 * k), 4, 0);
+    }
+    note(s1, 24, kGlypheNoire, 270, 5, 0).DivDuree = 1;
+    note(s1, 25, kGlypheNoire, 420, 6, 1).Alteration = kBemol;
+    note(s1, 26, kGlypheNoire, 460, 6, 1);
+    note(s1, 27, kGlypheRonde, 550, 8, 2);
+  }
+  bool WriteResult(const char* name, const AnalysePageRecord& page) {
+    FILE* f = OuvreFichierResultat(name);
+    if (!f) return false;
+    const bool ok = EcritPageResultat(f, &page);
+    FermeFichierResultat(name, f);
+    return ok;
+  }
+};
+
+TEST_F(Conversion, HandMadePageGivesTheGoldenMusicFile) {
+  StaffBuilder b(&AnalysePage);
+  BuildPage(b);
+  std::strcpy(ListePages.NomDocument, "sonate.lfs");
+  ASSERT_TRUE(WriteResult("sonate.msb", AnalysePage));
+  ASSERT_TRUE(ConvertitFichierIntermediaire("sonate.msb", "sonate.msf")) << ::testing::PrintToString(Errors());
+  const std::string music = ReadFile(Path("out/sonate.msf"));
+  const std::string golden_path = std::string(ZINT_TEST_DATA) + "/documents/sonate.msf";
+  if (std::getenv("ZINT_UPDATE_GOLDEN")) WriteFile(golden_path, music);
+  EXPECT_EQ(music, ReadFile(golden_path));
+  EXPECT_TRUE(Errors().empty());
+
+  // Corrections go back to the recognised notes.
+  ReporteModifs();
+  const NotePortee* n0 = reinterpret_cast<const NotePortee*>(*b.Staff(0).Notes);
+  EXPECT_EQ(n0[0].Etat, kNoteReconnue);  // unchanged
+  EXPECT_EQ(n0[4].Etat, kNoteSupprimee);  // never converted
+  EXPECT_EQ(n0[9].Etat, kNoteReconnue);   // the grace note: found inside its main note
+  EXPECT_EQ(n0[9].Glyphe, static_cast<uint32_t>(kGlypheAppogiature));
+  EXPECT_EQ(n0[0].Etat, kNoteReconnue);
+  const NotePortee* n1 = reinterpret_cast<const NotePortee*>(*b.Staff(1).Notes);
+  EXPECT_EQ(n1[4].Etat, kNoteSupprimee);  // the spurious eighth was dropped
+  EXPECT_EQ(n1[5].Etat, kNoteReconnue);
+  LibereTablesConversion();
+}
+
+TEST_F(Conversion, SecondPageBarsFollowTheFirst) {
+  WriteFile(Path("out/two.msb"),
+            "\nDebutDocument \nDebutPage \n\t NbPortees 1 \n\t DebutPortee \n\t \t NumPortee 1 "
+            "\n\t \t DebutNote \n\t \t \t IdNote 1 \n\t \t \t Noire \n\t \t \t Mesure 9 \n\t \t FinNote "
+            "\n\t FinPortee \nFinPage \nDebutPage \n\t NbPortees 1 \n\t DebutPortee \n\t \t NumPortee 1 "
+            "\n\t \t DebutNote \n\t \t \t IdNote 2 \n\t \t \t Noire \n\t \t \t Mesure 0 \n\t \t FinNote "
+            "\n\t \t DebutNote \n\t \t \t IdNote 3 \n\t \t \t Noire \n\t \t \t Mesure -3 \n\t \t FinNote "
+            "\n\t FinPortee \nFinPage \nFinDocument ");
+  ASSERT_TRUE(ConvertitFichierIntermediaire("two.msb", "two.msf"));
+  PorteeConversion* part = PartieConversion(0);
+  EXPECT_EQ(part->NbMesures, 11);
+  // Each bar was padded with a leading rest by the re-fitting.
+  EXPECT_EQ(NotesDeMesure(MesureDePartie(part, 9))[1].IdNote, 1);
+  EXPECT_EQ(MesureDePartie(part, 10)->NbNotes, 3);
+  EXPECT_EQ(NotesDeMesure(MesureDePartie(part, 10))[1].IdNote, 2);
+  EXPECT_NE(ChercheNoteConversion(3), nullptr);
+}
+
+TEST_F(Conversion, GraceNotesAndNamesDoNotLeakIntoTheNextConversion) {
+  // Eleven grace notes before a note: it carries the first ten; a file that ends
+  // with grace notes leaves them pending.
+  std::string first = "\nDebutDocument \n\t NomDocument \"ancien\" \nDebutPage \n\t NbPortees 1 "
+                      "\n\t Resolution 10 20 \n\t DebutPortee \n\t \t NumPortee 1 ";
+  for (int g = 0; g < 11; ++g) {
+    first += "\n\t \t DebutNote \n\t \t \t IdNote " + std::to_string(100 + g) +
+             " \n\t \t \t Appogiature \n\t \t \t Interligne 3 \n\t \t FinNote ";
+  }
+  first += "\n\t \t DebutNote \n\t \t \t IdNote 1 \n\t \t \t Ronde \n\t \t FinNote "
+           "\n\t \t DebutNote \n\t \t \t IdNote 200 \n\t \t \t Appogiature \n\t \t FinNote "
+           "\n\t FinPortee \nFinPage \nFinDocument ";
+  WriteFile(Path("out/first.msb"), first);
+  ASSERT_TRUE(ConvertitFichierIntermediaire("first.msb", "first.msf"));
+  const NoteConversion* note = ChercheNoteConversion(1);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->NbAppogiatures, 10);
+  EXPECT_EQ(note->Appogiatures[9].IdNote, 109);
+  EXPECT_EQ(ChercheNoteConversion(110), nullptr);
+  EXPECT_EQ(EtatConversion.NbAppogiatures, 1);
+
+  WriteFile(Path("out/second.msb"),
+            "\nDebutDocument \nDebutPage \n\t NbPortees 1 \n\t DebutPortee \n\t \t NumPortee 1 "
+            "\n\t \t DebutNote \n\t \t \t IdNote 1 \n\t \t \t Ronde \n\t \t FinNote \n\t FinPortee "
+            "\nFinPage \nFinDocument ");
+  ASSERT_TRUE(ConvertitFichierIntermediaire("second.msb", "second.msf"));
+  EXPECT_EQ(ChercheNoteConversion(1)->NbAppogiatures, 0);
+  const std::string music = ReadFile(Path("out/second.msf"));
+  EXPECT_NE(music.find("NomDocument \"\" "), std::string::npos);
+  EXPECT_NE(music.find("Resolution \"\" "), std::string::npos);
+  EXPECT_EQ(music.find("DebutAppogiature"), std::string::npos);
+}
+
+TEST_F(Conversion, BadFilesAreRefusedWithAnError) {
+  const std::string head = "\nDebutDocument \nDebutPage \n\t NbPortees 2 \n\t DebutPortee ";
+  const std::string note = "\n\t \t DebutNote \n\t \t \t IdNote 1 \n\t \t \t Noire ";
+  struct Case {
+    const char* name;
+    std::string contents;
+    const char* message;
+  } cases[] = {
+      {"no document", "rien que du texte", "Probleme de fichier intermediaire: mauvais format"},
+      {"no part", "\nDebutDocument \nDebutPage \nFinPage \nFinDocument ", "Document is empty"},
+      {"staff number too high", head + "\n\t \t NumPortee 3 \n\t FinPortee \nFinPage \nFinDocument ",
+       "Probleme de fichier intermediaire: portee 3 hors limites"},
+      {"staff number zero", head + "\n\t \t NumPortee 0 \n\t FinPortee \nFinPage \nFinDocument ",
+       "Probleme de fichier intermediaire: portee 0 hors limites"},
+      {"note before any part",
+       "\nDebutDocument \nDebutPage \n\t DebutPortee " + note +
+           "\n\t \t FinNote \n\t FinPortee \nFinPage \nFinDocument ",
+       "Probleme de fichier intermediaire: portee 1 hors limites"},
+      {"bar index too high",
+       head + "\n\t \t NumPortee 1 " + note + "\n\t \t \t Mesure 32000 \n\t \t FinNote \n\t FinPortee "
+                                              "\nFinPage \nFinDocument ",
+       "Probleme de fichier intermediaire: mesure 32000 hors limites"},
+      {"negative bar in a bar table",
+       head + "\n\t \t NumPortee 1 \n\t \t DebutTabMesure \n\t \t \t DebutMesure \n\t \t \t \t Mesure -2 "
+              "\n\t \t \t FinMesure \n\t \t FinTabMesure \n\t FinPortee \nFinPage \nFinDocument ",
+       "Probleme de fichier intermediaire: mesure -2 hors limites"},
+      {"too many parts", "\nDebutDocument \nDebutPage \n\t NbPortees 30000 \nFinPage \nFinDocument ",
+       "Probleme de fichier intermediaire: 30000 portees"},
+      {"truncated", head + "\n\t \t NumPortee 1 " + note,
+       "Probleme de fichier intermediaire: fichier incomplet"},
+  };
+  for (const Case& c : cases) {
+    Errors().clear();
+    WriteFile(Path("out/bad.msb"), c.contents);
+    WriteFile(Path("out/bad.msf"), "old music");
+    EXPECT_FALSE(ConvertitFichierIntermediaire("bad.msb", "bad.msf")) << c.name;
+    ASSERT_EQ(Errors().size(), 1u) << c.name;
+    EXPECT_EQ(Errors()[0], c.message) << c.name;
+    EXPECT_EQ(ReadFile(Path("out/bad.msf")), "old music") << c.name;
+  }
+}
+
+TEST_F(Conversion, MissingResultFileFailsSilently) {
+  EXPECT_FALSE(ConvertitFichierIntermediaire("absent.msb", "absent.msf"));
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_FALSE(Exists(Path("out/absent.msf")));
+}
+
+class FailedWrite : public Conversion {
+ protected:
+  void SetUp() override {
+    Conversion::SetUp();
+    builder_ = new StaffBuilder(&AnalysePage);
+    BuildPage(*builder_);
+    ASSERT_TRUE(WriteResult("page.msb", AnalysePage));
+    WriteFile(Path("out/page.msf"), "the old music file");
+  }
+  void TearDown() override {
+    delete builder_;
+    Conversion::TearDown();
+  }
+  StaffBuilder* builder_ = nullptr;
+};
+
+TEST_F(FailedWrite, FullDiskLeavesTheOldMusicFileWhole) {
+  DefinitLimiteEcritureTest(1000);
+  EXPECT_FALSE(ConvertitFichierIntermediaire("page.msb", "page.msf"));
+  DefinitLimiteEcritureTest(-1);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "Can't write result file 'page.msf'");
+  EXPECT_EQ(ReadFile(Path("out/page.msf")), "the old music file");
+  // No temporary file is left beside it.
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("out"))) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);  // page.msb and page.msf
+  EXPECT_TRUE(ConvertitFichierIntermediaire("page.msb", "page.msf"));
+  EXPECT_NE(ReadFile(Path("out/page.msf")), "the old music file");
+}
+
+TEST_F(FailedWrite, FolderThatIsAFileIsReported) {
+  WriteFile(Path("out/plain"), "x");
+  EXPECT_FALSE(ConvertitFichierIntermediaire("page.msb", "plain/page.msf"));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "Can't open result file 'plain/page.msf' for writing");
+  EXPECT_EQ(ReadFile(Path("out/page.msf")), "the old music file");
+}
+
+TEST_F(FailedWrite, AbortLeavesTheOldMusicFile) {
+  SetInterruption(true);
+  EXPECT_FALSE(ConvertitFichierIntermediaire("page.msb", "page.msf"));
+  EXPECT_EQ(ReadFile(Path("out/page.msf")), "the old music file");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Music file: key codes, vertical positions, date texts, repeated bars.
+#include <gtest/gtest.h>
+
+
+#include <cstring>
+
+#include "app/app_strings.h"
+#include "app/progress.h"
+#include "documents/music_file.h"
+#include "documents/tagged_text.h"
+#include "tests/documents/support/documents_fixture.h"
+
+namespace {
+
+TEST(MusicFile, KeyCodes) {
+  struct Case {
+    int16_t sharps, flats, code;
+  } cases[] = {{3, 0, 3}, {0, 2, 9}, {0, 0, 0}, {8, 1, 8}, {0, 7, 14}, {0, 8, 0}, {7, 3, 7}};
+  for (const Case& c : cases) EXPECT_EQ(CodeTonalite(c.sharps, c.flats), c.code);
+}
+
+TEST(MusicFile, VerticalPositions) {
+  EXPECT_EQ(HauteurMusique(1, 10), 35);
+  EXPECT_EQ(HauteurMusique(0, 10), 35);
+  EXPECT_EQ(HauteurMusique(2, 10), 23);
+  EXPECT_EQ(HauteurMusique(3, 10), 29);
+  EXPECT_EQ(HauteurMusique(4, 10), 0);
+}
+
+class MusicDate : public DocumentsTest {};
+
+TEST_F(MusicDate, DateTextsByLanguage) {
+  const DateTimeRec date = {2026, 12, 8, 7, 5, 9, 3};
+  FixeDateTexteTest(&date);
+  struct Case {
+    int16_t language;
+    const char* expected;
+  } cases[] = {
+      {kLangueAnglais, "Tuesday, December 8, 2026  7:05:09"},
+      {kLangueFrancais, "mardi 8 d\u00e9cembre 2026  7:05:09"},
+      {kLangueEspagnol, "martes 8 de diciembre de 2026  7:05:09"},
+      {kLangueJaponais, "2026\u5e74 12\u6708 8\u65e5 \u706b\u66dc\u65e5  7:05:09"},
+      {kLangueNeerlandais, "dinsdag, december 8, 2026  7:05:09"},  // the English form
+      {42, ",  8, 2026  7:05:09"},  // a language without lists keeps the English form
+  };
+  for (const Case& c : cases) {
+    LangueInterface = c.language;
+    EXPECT_STREQ(TexteDateHeure(), c.expected) << c.language;
+  }
+  char small[8];
+  LangueInterface = kLangueAnglais;
+  TexteDate(small, sizeof small);
+  EXPECT_STREQ(small, "Tuesday");  // bounded by its buffer
+}
+
+class MusicWriter : public DocumentsTest {
+ protected:
+  std::string Write() {
+    FILE* f = std::tmpfile();
+    FILE* previous = SetFluxTexte(f);
+    ok_ = EcritFichierMusique();
+    SetFluxTexte(previous);
+    std::rewind(f);
+    std::string s;
+    for (int c; (c = std::getc(f)) != EOF;) s.push_back(static_cast<char>(c));
+    std::fclose(f);
+    return s;
+  }
+  bool ok_ = false;
+};
+
+TEST_F(MusicWriter, RepeatedBarsTakeTheNearestRealBar) {
+  NewModel(1, 6);
+  for (int16_t b = 0; b < 6; ++b) {
+    ArmatureConversion& a = Bar(0, b)->Armature;
+    a.Numerateur = 3;
+    a.Denominateur = 4;
+  }
+  AddModelNote(0, 0, kDureeNoire, 0).Silence = 1;  // bar 1: one rest, repeat flag: its own
+  Bar(0, 0)->RepetePrecedente = 1;
+  AddModelNote(0, 2, kDureeBlanche, 0).DureeEffective = kDureeBlanche;  // bar 3
+  for (int16_t b : {3, 4}) {
+    AddModelNote(0, b, kDureeRonde, 0).Silence = 1;
+    Bar(0, b)->RepetePrecedente = 1;
+  }
+  Bar(0, 5)->Armature.NbBemols = 2;
+  Bar(0, 5)->Armature.TypeClef = 2;
+  const std::string text = Write();
+  EXPECT_TRUE(ok_);
+  EXPECT_NE(text.find("\n\t DivTemp 404 "), std::string::npos);
+  EXPECT_NE(text.find("\n\t \t DebutMesure 1 \n\t \t \t DivTemp 304 "), std::string::npos);
+  for (const char* bar : {"DebutMesure 4 ", "DebutMesure 5 "}) {
+    const size_t at = text.find(bar);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.compare(text.find("DureeNote", at), 16, "DureeNote 80640 "), 0) << bar;
+  }
+  EXPECT_NE(text.find("DebutMesure 6 \n\t \t \t Tonalite 9 \n\t \t \t Type Fa "), std::string::npos);
+}
+
+TEST_F(MusicWriter, AbortStopsTheNotesButWritesTheRest) {
+  NewModel(1, 2);
+  AddModelNote(0, 0, kDureeRonde, 0);
+  AddModelNote(0, 1, kDureeRonde, 0);
+  SetInterruption(true);
+  const std::string text = Write();
+  EXPECT_FALSE(ok_);
+  EXPECT_EQ(text.find("DebutNote"), std::string::npos);
+  EXPECT_NE(text.find("FinMesure 2 "), std::string::npos);
+  EXPECT_NE(text.find("\nFinDocument "), std::string::npos);
+}
+
+TEST_F(MusicWriter, HeaderLinesAndChordStarts) {
+  NewModel(1, 1);
+  AddModelNote(0, 0, kDureeNoire, 0).DureeEffective = kDureeNoire;
+  AddModelNote(0, 0, kDureeNoire, 0, 1).DureeEffective = kDureeCroche;
+  AddModelNote(0, 0, kDureeNoire, 500).DureeEffective = kDureeNoire;
+  const std::string text = Write();
+  EXPECT_EQ(text.rfind("ZInT Music File\n ", 0), 0u);
+  EXPECT_NE(text.find("please don't use!)\n \nDebutDocument "), std::string::npos);
+  EXPECT_NE(text.find("DebutNote 3 \n\t \t \t \t DureeNote 40320 \n\t \t \t \t PosNote 20160 "),
+            std::string::npos);
+}
+
+}  // namespace

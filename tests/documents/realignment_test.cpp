@@ -1,0 +1,209 @@
+// Re-alignment of the conversion model: durations, chords, time signatures, re-fitting.
+#include <gtest/gtest.h>
+
+#include "app/progress.h"
+#include "documents/preferences.h"
+#include "documents/realignment.h"
+#include "tests/documents/support/documents_fixture.h"
+
+namespace {
+
+using Realignment = DocumentsTest;
+
+TEST(Durations, EffectiveDurations) {
+  struct Case {
+    const char* name;
+    int32_t base;
+    int16_t divisions, dots, tuplet;
+    int32_t expected;
+  } cases[] = {
+      {"quarter", kDureeNoire, 0, 0, 0, 40320},
+      {"dotted eighth", kDureeNoire, 1, 1, 0, 30240},
+      {"double-dotted half", kDureeBlanche, 0, 2, 0, 141120},
+      {"triplet eighth", kDureeNoire, 1, 0, 3, 13440},
+      {"quintuplet sixteenth", kDureeNoire, 2, 0, 5, 8064},
+      {"tuplet number 1 doubles", kDureeNoire, 0, 0, 1, 80640},
+      {"1/512 note", kDureeRonde, 9, 0, 0, 315},
+      {"absurd divisions give nothing", kDureeRonde, 40, 0, 0, 0},
+      {"negative divisions are none", kDureeNoire, -3, 0, 0, 40320},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CalculeDureeEffective(c.base, c.divisions, c.dots, c.tuplet), c.expected) << c.name;
+  }
+  EXPECT_EQ(FacteurTuplet(2), 3);
+  EXPECT_EQ(FacteurTuplet(11), 12);
+  EXPECT_EQ(FacteurTuplet(12), 2);
+  EXPECT_EQ(ArrondiProportion(161280, 3, 4), 120960);
+  EXPECT_EQ(ArrondiProportion(5, 1, 2), 3);  // half rounds up
+  EXPECT_EQ(ArrondiProportion(INT32_MAX, 4, 1), INT32_MAX);  // kept in range
+}
+
+TEST(Durations, MeasuredDurationTakesEachChordsShortestNonZeroNote) {
+  NoteConversion notes[4] = {};
+  notes[0].PosMesure = 0;
+  notes[0].DureeEffective = kDureeNoire;
+  notes[1].PosMesure = 0;
+  notes[1].DureeEffective = kDureeCroche;
+  notes[2].PosMesure = 500;
+  notes[2].DureeEffective = 0;
+  notes[3].PosMesure = 700;
+  notes[3].DureeEffective = kDureeBlanche;
+  EXPECT_EQ(DureeMesuree(notes, 4), kDureeCroche + kDureeBlanche);
+}
+
+TEST_F(Realignment, ChordsJoinByHorizontalDistance) {
+  NewModel(1, 1);
+  struct Case {
+    int16_t x, position;
+    bool joins;
+  } cases[] = {
+      {100, 4, false},  // first note
+      {110, 6, true},   // 0.5 interline right
+      {124, 8, false},  // 1.2 interlines: no head of the previous chord at position 9
+      {148, 7, true},   // 1.2 interlines: a head of the previous chord one step below
+      {180, 2, false},  // 1.6 interlines: never
+      {170, 5, true},   // to the left of the previous one
+  };
+  int16_t pos = 0;
+  for (const Case& c : cases) {
+    NoteConversion& n = AddModelNote(0, 0, kDureeNoire, pos);
+    n.x = c.x;
+    n.Interligne = c.position;
+    n.TaillePixInterligne = 20;
+    pos = static_cast<int16_t>(pos + 100);
+  }
+  ASSERT_TRUE(RecaleAccords());
+  NoteConversion* notes = NotesDeMesure(Bar(0, 0));
+  for (int i = 1; i < 6; ++i) {
+    EXPECT_EQ(notes[i].PosMesure == notes[i - 1].PosMesure, cases[i].joins) << "note " << i;
+    EXPECT_EQ(notes[i].DureeEffective, kDureeNoire);
+  }
+  EXPECT_EQ(notes[1].x, 100);
+}
+
+TEST_F(Realignment, TimeSignatureIsVotedOverTheParts) {
+  NewModel(3, 1);
+  PartieConversion(0)->Armature.Numerateur = 4;
+  PartieConversion(0)->Armature.Denominateur = 4;
+  for (int16_t p = 0; p < 3; ++p) {
+    for (int16_t k = 0; k < 3; ++k) AddModelNote(p, 0, kDureeNoire, static_cast<int16_t>(k * 300));
+  }
+  ASSERT_TRUE(RecaleAccords());
+  ASSERT_TRUE(RecaleDivisionsTemporelles());
+  for (int16_t p = 0; p < 3; ++p) {
+    EXPECT_EQ(Bar(p, 0)->Armature.Numerateur, 3);
+    EXPECT_EQ(Bar(p, 0)->Armature.Denominateur, 4);
+    EXPECT_EQ(Bar(p, 0)->Armature.Duree, 120960);
+  }
+}
+
+TEST_F(Realignment, MeasuredDurationBecomesASignature) {
+  NewModel(2, 2);
+  for (int16_t p = 0; p < 2; ++p) {
+    for (int16_t k = 0; k < 10; ++k) AddModelNote(p, 0, kDureeNoire, static_cast<int16_t>(k * 90), 2);
+  }
+  ASSERT_TRUE(RecaleAccords());
+  ASSERT_TRUE(RecaleDivisionsTemporelles());
+  EXPECT_EQ(Bar(0, 0)->Armature.Numerateur, 5);
+  EXPECT_EQ(Bar(0, 0)->Armature.Denominateur, 8);
+  // An empty bar keeps the signature chosen last.
+  EXPECT_EQ(Bar(1, 1)->Armature.Numerateur, 5);
+  EXPECT_EQ(Bar(1, 1)->Armature.Denominateur, 8);
+}
+
+void FourFour(int16_t part, int16_t bar) {
+  ArmatureConversion& a = Bar(part, bar)->Armature;
+  a.Numerateur = 4;
+  a.Denominateur = 4;
+  a.Duree = CalculeDureeArmature(&a);
+}
+
+TEST_F(Realignment, EmptyBarGetsOneRestOfTheWholeBar) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(Durations(0, 0), std::vector<int32_t>{kDureeRonde});
+  EXPECT_TRUE(NotesDeMesure(Bar(0, 0))[0].Silence);
+}
+
+TEST_F(Realignment, SpuriousNoteIsDropped) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  AddModelNote(0, 0, kDureeNoire, 0);
+  AddModelNote(0, 0, kDureeNoire, 250);
+  AddModelNote(0, 0, kDureeNoire, 500);
+  AddModelNote(0, 0, kDureeNoire, 600, 1);  // a spurious eighth
+  AddModelNote(0, 0, kDureeNoire, 750);
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(MeilleurScoreRecalage(), 4000);
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 40320, 40320}));
+}
+
+TEST_F(Realignment, WrongDivisionIsMended) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  AddModelNote(0, 0, kDureeBlanche, 0);
+  AddModelNote(0, 0, kDureeNoire, 500);
+  AddModelNote(0, 0, kDureeNoire, 750, 1);  // a flag too many: an eighth for a quarter
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(MeilleurScoreRecalage(), 2010);  // two notes kept, one division less
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{80640, 40320, 40320}));
+}
+
+TEST_F(Realignment, PickupBarIsPaddedWithALeadingRest) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  AddModelNote(0, 0, kDureeNoire, 500);
+  AddModelNote(0, 0, kDureeNoire, 750);
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{80640, 40320, 40320}));
+  EXPECT_TRUE(NotesDeMesure(Bar(0, 0))[0].Silence);
+  EXPECT_EQ(MeilleurScoreRecalage(), -1);
+}
+
+TEST_F(Realignment, TooManyChangesZeroNotesFromTheFirst) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  for (int16_t k = 0; k < 9; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 100));
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 40320, 40320}));
+  EXPECT_EQ(NotesDeMesure(Bar(0, 0))[0].PosMesure, 500);
+}
+
+TEST_F(Realignment, BarLongerThanTheSearchDepthTakesTheFallback) {
+  PreferencesApplication.ProfondeurMaxCalcul = 3;
+  NewModel(1, 1);
+  FourFour(0, 0);
+  for (int16_t k = 0; k < 4; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 200));
+  AddModelNote(0, 0, kDureeNoire, 900, 1);
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(MeilleurScoreRecalage(), -1);
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{20160, 40320, 40320, 40320, 20160}));
+}
+
+TEST_F(Realignment, ChordPartnersShareTheirDuration) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  AddModelNote(0, 0, kDureeNoire, 0);
+  AddModelNote(0, 0, kDureeNoire, 0, 1);  // the chord's divisions go to both heads
+  AddModelNote(0, 0, kDureeBlanche, 300, 0, 1);
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  // One division less on the first head, followed by its chord partner.
+  EXPECT_EQ(MeilleurScoreRecalage(), 2010);
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 120960}));
+  EXPECT_EQ(DureeMesuree(NotesDeMesure(Bar(0, 0)), 3), kDureeRonde);
+}
+
+TEST_F(Realignment, AbortStopsThePasses) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  for (int16_t k = 0; k < 9; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 100));
+  SetInterruption(true);
+  EXPECT_FALSE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(Bar(0, 0)->NbNotes, 9);  // left as it was
+  EXPECT_FALSE(RecaleAccords());
+  EXPECT_FALSE(RecaleDivisionsTemporelles());
+  EXPECT_FALSE(RecaleNotes());
+}
+
+}  // namespace

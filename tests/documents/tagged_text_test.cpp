@@ -1,0 +1,272 @@
+// Tagged text: line layout of the writer, word rules of the reader, round trips.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "documents/tagged_text.h"
+
+namespace {
+
+// A stream in a temporary file: write with the writer, then read it back.
+class TaggedText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = std::tmpfile();
+    ASSERT_NE(file_, nullptr);
+    SetFluxTexte(file_);
+  }
+  void TearDown() override {
+    SetFluxTexte(nullptr);
+    std::fclose(file_);
+  }
+  std::string Contents() {
+    std::fflush(file_);
+    std::rewind(file_);
+    std::string s;
+    for (int c; (c = std::getc(file_)) != EOF;) s.push_back(static_cast<char>(c));
+    return s;
+  }
+  void StartReading() {
+    std::fflush(file_);
+    std::rewind(file_);
+    SetFluxTexte(file_);
+  }
+  void Load(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), file_);
+    StartReading();
+  }
+  FILE* file_ = nullptr;
+};
+
+TEST_F(TaggedText, BlockLinesBeginWithNewlineAndIndentation) {
+  EXPECT_TRUE(DebutBloc("DebutPage"));
+  EXPECT_TRUE(EcritCleCourt("NbPortees", 2));
+  EXPECT_TRUE(FinBloc("FinPage"));
+  EXPECT_EQ(Contents(), "\nDebutPage \n\t NbPortees 2 \nFinPage ");
+}
+
+TEST_F(TaggedText, WriterEdgeCases) {
+  EXPECT_TRUE(FinBloc("FinRien"));
+  EXPECT_EQ(ProfondeurFluxTexte(), 0);
+  DebutBloc("A");
+  DebutBlocNumero("B", 3);
+  EXPECT_TRUE(EcritMot(""));
+  EXPECT_TRUE(EcritCleReel("Reel", 1.5f));
+  EXPECT_TRUE(EcritCleRect("Rect", 20, 10, 220, 110));
+  EXPECT_TRUE(EcritTexte(""));
+  FinBlocNumero("FinB", 3);
+  FinBloc("FinA");
+  EXPECT_EQ(Contents(),
+            "\nFinRien \nA \n\t B 3 \n\t \t \n\t \t Reel 1.500 \n\t \t Rect 10 20 110 220 "
+            "\n\t FinB 3 \nFinA ");
+}
+
+TEST_F(TaggedText, FailedWriteAnswersFalse) {
+  FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  SetFluxTexte(full);
+  EXPECT_FALSE(EcritCleCourt("Cle", 1));
+  EXPECT_FALSE(DebutBloc("DebutX"));
+  SetFluxTexte(file_);
+  std::fclose(full);
+}
+
+// Values of every form written inside a block and read back by a handler.
+struct Values {
+  int32_t big = 0, small = 0;
+  int16_t shortMax = 0, shortMin = 0, negative = 0;
+  float real = 0, negReal = 0;
+  char text[256] = "";
+  char high[256] = "";
+  bool flag = false, after = false;
+  int16_t top = -1, left = -1, bottom = -1, right = -1;
+};
+Values* gValues = nullptr;
+
+bool ReadValue(const char* key) {
+  Values& v = *gValues;
+  if (!std::strcmp(key, "Grand")) v.big = LitEntier();
+  else if (!std::strcmp(key, "Petit")) v.small = LitEntier();
+  else if (!std::strcmp(key, "CourtMax")) v.shortMax = LitCourt();
+  else if (!std::strcmp(key, "CourtMin")) v.shortMin = LitCourt();
+  else if (!std::strcmp(key, "Negatif")) v.negative = LitCourt();
+  else if (!std::strcmp(key, "Reel")) v.real = LitReel();
+  else if (!std::strcmp(key, "ReelNegatif")) v.negReal = LitReel();
+  else if (!std::strcmp(key, "Texte")) LitChaine(v.text, sizeof v.text);
+  else if (!std::strcmp(key, "Octets")) LitChaine(v.high, sizeof v.high);
+  else if (!std::strcmp(key, "Drapeau")) v.flag = true;
+  else if (!std::strcmp(key, "Apres")) v.after = LitCourt() == 7;
+  else if (!std::strcmp(key, "Zone")) LitRect(&v.top, &v.left, &v.bottom, &v.right);
+  else IgnoreLigne();
+  return true;
+}
+
+TEST_F(TaggedText, RoundTripOfEveryValueForm) {
+  const char high[] = "\xe9t\xe9 \x80\xff caf\xc3\xa9";
+  DebutBloc("DebutTest");
+  EcritCleEntier("Grand", INT32_MAX);
+  EcritCleEntier("Petit", INT32_MIN);
+  EcritCleCourt("CourtMax", INT16_MAX);
+  EcritCleCourt("CourtMin", INT16_MIN);
+  EcritCleCourt("Negatif", -12);
+  EcritCleReel("Reel", 3.14159f);
+  EcritCleReel("ReelNegatif", -0.0005f);
+  EcritCleChaine("Texte", "  deux mots  et blancs ");
+  EcritCleChaine("Octets", high);
+  EcritCleMot("Inconnu", "mot");
+  EcritMot("Drapeau");
+  EcritCleCourt("Apres", 7);
+  EcritCleRect("Zone", 20, 10, 220, 110);
+  FinBloc("FinTest");
+
+  StartReading();
+  Values v;
+  gValues = &v;
+  EXPECT_TRUE(LitBloc("DebutTest", nullptr));
+  EXPECT_TRUE(LitBloc("FinTest", ReadValue));
+  EXPECT_EQ(v.big, INT32_MAX);
+  EXPECT_EQ(v.small, INT32_MIN);
+  EXPECT_EQ(v.shortMax, INT16_MAX);
+  EXPECT_EQ(v.shortMin, INT16_MIN);
+  EXPECT_EQ(v.negative, -12);
+  EXPECT_FLOAT_EQ(v.real, 3.142f);  // written "%.3f"
+  EXPECT_FLOAT_EQ(v.negReal, -0.001f);
+  EXPECT_STREQ(v.text, "  deux mots  et blancs ");
+  EXPECT_STREQ(v.high, high);
+  EXPECT_TRUE(v.flag);
+  EXPECT_TRUE(v.after);
+  EXPECT_EQ(v.top, 20);
+  EXPECT_EQ(v.left, 10);
+  EXPECT_EQ(v.bottom, 220);
+  EXPECT_EQ(v.right, 110);
+  EXPECT_TRUE(FinFluxTexte() || !LitMot(v.text, 255) || v.text[0] == 0);
+}
+
+TEST_F(TaggedText, WordRules) {
+  std::string long300(300, 'x');
+  long300[255] = 'Y';  // the 256th character, lost
+  Load("  a-b  -12 \"q w\xc8 " + long300 + " fin");
+  char w[256];
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "a");
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "b");
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "-12");
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "\"q");
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "w\xc8");
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_EQ(std::string(w), std::string(255, 'x'));
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_EQ(std::string(w), std::string(44, 'x'));
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "fin");
+  EXPECT_FALSE(LitMot(w, 255));
+}
+
+TEST_F(TaggedText, InputEndingWhileSkippingGivesOneEmptyWord) {
+  Load("mot   ");
+  char w[256];
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "mot");
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "");
+  EXPECT_FALSE(LitMot(w, 255));
+  EXPECT_EQ(LitEntier(), 0);
+  EXPECT_FALSE(LitBooleen());
+}
+
+TEST_F(TaggedText, Booleans) {
+  Load("true TRUE 1 yes 0 TrUe");
+  const bool expected[] = {true, true, true, false, false, true};
+  for (bool e : expected) EXPECT_EQ(LitBooleen(), e);
+}
+
+TEST_F(TaggedText, MissingNumbersReadAsZeroAndRectFieldsStay) {
+  Load("abc 12abc x 5");
+  EXPECT_EQ(LitCourt(), 0);
+  EXPECT_EQ(LitEntier(), 12);
+  int16_t top = 1, left = 2, bottom = 3, right = 4;
+  LitRect(&top, &left, &bottom, &right);  // "x" into left, 5 into top, the rest missing
+  EXPECT_EQ(left, 2);
+  EXPECT_EQ(top, 5);
+  EXPECT_EQ(right, 4);
+  EXPECT_EQ(bottom, 3);
+}
+
+TEST_F(TaggedText, StringHoldingAQuoteIsCutThere) {
+  EcritCleChaine("Nom", "avant\"apres");
+  StartReading();
+  char w[256];
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "Nom");
+  char text[256] = "garde";
+  LitChaine(text, sizeof text);
+  EXPECT_STREQ(text, "avant");
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "apres");  // the closing quote (code 34) ends the word
+}
+
+TEST_F(TaggedText, StringIsCutToItsBuffer) {
+  Load("\"abcdefgh\" suite");
+  char text[5];
+  LitChaine(text, sizeof text);
+  EXPECT_STREQ(text, "abcd");
+  char w[256];
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "suite");
+  LitMot(w, 255);
+  std::strcpy(text, "keep");
+  LitChaine(text, sizeof text);  // at the end: the buffer is left as it was
+  EXPECT_STREQ(text, "keep");
+}
+
+TEST_F(TaggedText, HeaderTextIsSkippedUpToTheStartWord) {
+  Load("Some free text\nover two lines\n\nDebutDocument \n\t NomDocument \"x\" ");
+  EXPECT_TRUE(LitBloc("DebutDocument", nullptr));
+  char w[256];
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "NomDocument");
+}
+
+int gDepth = 0;
+bool Nested(const char* key) {
+  if (!std::strcmp(key, "DebutInterne")) {
+    ++gDepth;
+    return LitBloc("FinInterne", Nested);
+  }
+  return true;
+}
+
+TEST_F(TaggedText, FileEndingInsideABlockFailsEveryEnclosingBlock) {
+  Load("\nDebutExterne \n\t DebutInterne \n\t \t Cle 1 ");
+  gDepth = 0;
+  EXPECT_TRUE(LitBloc("DebutExterne", nullptr));
+  EXPECT_FALSE(LitBloc("FinExterne", Nested));
+  EXPECT_EQ(gDepth, 1);
+}
+
+bool Refuse(const char* key) { return std::strcmp(key, "Mauvais") != 0; }
+
+TEST_F(TaggedText, HandlerRefusalEndsTheBlock) {
+  Load("Bon Mauvais FinBloc");
+  EXPECT_FALSE(LitBloc("FinBloc", Refuse));
+}
+
+TEST_F(TaggedText, IgnoreLigneStopsAfterTheNewline) {
+  Load("un deux\ntrois");
+  IgnoreLigne();
+  char w[256];
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "trois");
+  IgnoreLigne();
+  EXPECT_TRUE(FinFluxTexte());
+}
+
+}  // namespace
