@@ -36,7 +36,10 @@ Hsv ToHsv(int32_t red, int32_t green, int32_t blue) {
   float h;
   if (mx == red) h = mn == green ? 5.0f + bc : 1.0f - gc;
   else if (mx == green) h = std::min(red, green) < blue ? 3.0f - bc : 1.0f + rc;
-  else h = 5.0f - rc;
+  // Blue the maximum: the hue lies between green and blue when red is the
+  // minimum, between blue and red otherwise (both halves, or colours that
+  // differ only in green would share a hue).
+  else h = mn == red ? 3.0f + gc : 5.0f - rc;
   return Hsv{static_cast<int32_t>(h * 10922.5f), saturation, mx};
 }
 
