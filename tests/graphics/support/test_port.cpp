@@ -75,7 +75,7 @@ std::string TestPort::WritePng(const std::string& name) const {
   const std::filesystem::path folder = std::filesystem::path(ZINT_BUILD_DIR) / "graphics_png";
   std::filesystem::create_directories(folder);
   const std::string path = (folder / (name + ".png")).string();
-  const int w = port_->bufferWidth, h = port_->bufferHeight, zoom = 8;
+  const int w = port_->bufferWidth, h = port_->bufferHeight, zoom = 16;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * zoom, h * zoom);
   uint8_t* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
