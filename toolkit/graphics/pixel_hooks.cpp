@@ -24,6 +24,22 @@ uint32_t HighBytes(const RGBColor& c) {
 
 inline uint32_t Channel(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
 
+// Sets R, G, B of pixels [x0, x1) of a row to `rgb`, keeping each A byte; four
+// pixels a step.
+void FillKeepAlpha(uint32_t* row, int32_t x0, int32_t x1, uint32_t rgb) {
+  using Quad = uint32_t __attribute__((vector_size(16)));
+  const Quad alpha = {kAlpha, kAlpha, kAlpha, kAlpha};
+  const Quad colour = {rgb, rgb, rgb, rgb};
+  int32_t x = x0;
+  for (; x + 4 <= x1; x += 4) {
+    Quad q;
+    std::memcpy(&q, row + x, 16);
+    q = (q & alpha) | colour;
+    std::memcpy(row + x, &q, 16);
+  }
+  for (; x < x1; ++x) row[x] = (row[x] & kAlpha) | rgb;
+}
+
 uint32_t Blend(uint32_t src, uint32_t dst, uint32_t weights) {
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -121,7 +137,7 @@ void KivoSpanFill32(uint32_t* base, int32_t stride, int32_t x0, int32_t y0, int3
     for (int32_t y = y0; y < y1; ++y) {
       uint32_t* row = base + static_cast<int64_t>(y) * words;
       if (a >= 255) {
-        for (int32_t x = x0; x < x1; ++x) row[x] = (row[x] & kAlpha) | colour;
+        FillKeepAlpha(row, x0, x1, colour);
       } else {
         for (int32_t x = x0; x < x1; ++x) row[x] = (row[x] & kAlpha) | BlendAlpha(colour, row[x] & kRGB, a);
       }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int16_t kEnd = kRgnEnd;
 constexpr int32_t kMaxRecordWords = kRgnMaxBytes / 2;  // 16383
+// The combination's result: a whole record plus room for one unchecked line.
+constexpr int32_t kWorkWords = kMaxRecordWords + kRgnListCapacity + 8;
 
 int16_t* gBuffers[6] = {};  // 1..5: work lists; 0: the combination's result record
 
@@ -27,7 +29,7 @@ void KivoInitRgnBuffers() {
                                       FourCC("arg3"), FourCC("arg4"), FourCC("arg5")};
   for (int i = 0; i < 6; ++i) {
     const OSType tag = kTags[i];
-    const int32_t entries = i == 0 ? kMaxRecordWords + 1 : kRgnListCapacity;
+    const int32_t entries = i == 0 ? kWorkWords : kRgnListCapacity;
     gBuffers[i] = reinterpret_cast<int16_t*>(KivoNewBlock(entries * 2, tag));
     if (!gBuffers[i]) {
       KivoErrorMessage("Not enough memory for the region work buffers");
@@ -233,6 +235,48 @@ const int16_t* KivoRgnLines(const int16_t* record, int16_t templ[9]) {
   return templ;
 }
 
+namespace {
+
+// Exclusive-or merge returning the end of the output (its terminator).
+int16_t* XorInto(const int16_t* a, const int16_t* b, int16_t* out, const int16_t** aEnd) {
+  for (;;) {
+    const int16_t va = *a, vb = *b;
+    if (va == kEnd) {
+      while (*b != kEnd) *out++ = *b++;
+      break;
+    }
+    if (vb == kEnd) {
+      while (*a != kEnd) *out++ = *a++;
+      break;
+    }
+    if (va < vb) {
+      *out++ = va;
+      ++a;
+    } else if (vb < va) {
+      *out++ = vb;
+      ++b;
+    } else {
+      ++a;
+      ++b;
+    }
+  }
+  *out = kEnd;
+  if (aEnd) *aEnd = a + 1;
+  return out;
+}
+
+// Applies the lines of y <= row to *coverage, swapping it with *spare rather
+// than copying back; returns the first line below the row.
+const int16_t* Accumulate(int16_t** coverage, int16_t** spare, int16_t row, const int16_t* lines) {
+  while (*lines != kEnd && *lines <= row) {
+    XorInto(lines + 1, *coverage, *spare, &lines);
+    std::swap(*coverage, *spare);
+  }
+  return lines;
+}
+
+}  // namespace
+
 int32_t KivoCombineRgnRecords(const int16_t* a, const int16_t* b, int16_t ytop, int16_t ybottom,
                               KivoRgnLineOp op, const KivoRgnScratch& s, int16_t* out,
                               int32_t outCapacity) {
@@ -240,33 +284,38 @@ int32_t KivoCombineRgnRecords(const int16_t* a, const int16_t* b, int16_t ytop, 
   int16_t ta[9], tb[9];
   const int16_t* pa = KivoRgnLines(a, ta);
   const int16_t* pb = KivoRgnLines(b, tb);
+  // Five lists, exchanged by pointer: coverage of a and of b, the combined
+  // coverage of this row and of the last written row, and a spare.
+  int16_t *covA = s.b1, *covB = s.b2, *cur = s.b3, *prev = s.b4, *spare = s.b5;
   int32_t used = 5;
-  s.b1[0] = s.b2[0] = s.b4[0] = kEnd;
+  covA[0] = covB[0] = prev[0] = kEnd;
   if (ytop != kEnd) {
-    pa = KivoRgnStateAt(s.b1, ytop, pa, s.b5);
-    pb = KivoRgnStateAt(s.b2, ytop, pb, s.b5);
+    pa = Accumulate(&covA, &spare, ytop, pa);
+    pb = Accumulate(&covB, &spare, ytop, pb);
   }
   const int16_t limit = ybottom == kEnd ? int16_t{32766} : ybottom;
   int16_t y = ytop;
   while (y <= limit) {
-    op(s.b1, s.b2, s.b3);
-    KivoXorRgnLine(s.b3, s.b4, s.b5);
-    if (s.b5[0] != kEnd) {
-      int32_t points = 0;
-      while (s.b5[points] != kEnd) ++points;
-      // The line, its terminator and the end mark must still fit.
+    op(covA, covB, cur);
+    // The line's points are the change from the last written row; they go
+    // straight into the record when the buffer has room for any list.
+    int16_t* line = out + used + 1;
+    const bool direct = outCapacity - (used + 1) >= kRgnListCapacity;
+    int16_t* target = direct ? line : spare;
+    const int32_t points = static_cast<int32_t>(XorInto(cur, prev, target, nullptr) - target);
+    if (points) {
       if (used + points + 3 > maxWords) return -1;
-      out[used++] = y;
-      std::memcpy(out + used, s.b5, static_cast<size_t>(points) * 2);
-      used += points;
+      if (!direct) std::memcpy(line, spare, static_cast<size_t>(points) * 2);
+      out[used] = y;
+      used += points + 1;
       out[used++] = kEnd;
-      KivoCopyRgnLine(s.b4, s.b3);
+      std::swap(cur, prev);
     }
     const int16_t ya = *pa, yb = *pb;
     const int16_t next = std::min(ya, yb);
     if (next == kEnd || next > limit) break;
-    if (ya == next) pa = KivoRgnStateAt(s.b1, next, pa, s.b5);
-    if (yb == next) pb = KivoRgnStateAt(s.b2, next, pb, s.b5);
+    if (ya == next) pa = Accumulate(&covA, &spare, next, pa);
+    if (yb == next) pb = Accumulate(&covB, &spare, next, pb);
     y = next;
   }
   out[used++] = kEnd;
@@ -285,7 +334,7 @@ void KivoCombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t ytop, int16
     return;
   }
   const int32_t words =
-      KivoCombineRgnRecords(Words(a), Words(b), ytop, ybottom, op, scratch, work, kMaxRecordWords + 1);
+      KivoCombineRgnRecords(Words(a), Words(b), ytop, ybottom, op, scratch, work, kWorkWords);
   if (words < 0) {
     // Too large for a region record: refused, as a failed allocation.
     SetEmptyRgn(dst);
