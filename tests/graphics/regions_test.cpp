@@ -236,3 +236,72 @@ TEST_F(Regions, ScrollRect) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Seg {
+  int16_t x1, y1, x2, y2;
+};
+
+std::vector<Seg> SegmentsOf(Handle h) {
+  const auto* s = reinterpret_cast<const Seg*>(*h);
+  return std::vector<Seg>(s, s + GetHandleSize(h) / 8);
+}
+
+TEST_F(Regions, SegmentCollectorAndShapeOutlines) {
+  Handle list = NewHandle(0, FourCC("ahlc"));
+  EXPECT_TRUE(KivoAddRgnSegment(list, 1.5f, 2.4f, 1.5f, 2.4f));
+  EXPECT_EQ(GetHandleSize(list), 0) << "a zero-length segment is dropped";
+  KivoAddRgnSegment(list, 4, 0, 4, 5);
+  KivoAddRgnSegment(list, 4, 5, 4, 9);  // joins the first at its end
+  KivoAddRgnSegment(list, -2.5f, 0, 3, 0);
+  auto segs = SegmentsOf(list);
+  ASSERT_EQ(segs.size(), 2u);
+  EXPECT_EQ(segs[0].y1, 0);
+  EXPECT_EQ(segs[0].y2, 9);
+  EXPECT_EQ(segs[1].x1, -3) << "halves round away from zero";
+  SetHandleSize(list, 0);
+  const float box[6] = {0, 0, 10, 6, 0, 0};
+  EXPECT_TRUE(KivoOutlineShape(list, 0, box, 0, 0));
+  segs = SegmentsOf(list);
+  ASSERT_EQ(segs.size(), 4u);
+  EXPECT_EQ(segs[1].x1, 10);
+  EXPECT_EQ(segs[1].y2, 6);
+  EXPECT_FALSE(KivoOutlineShape(list, 6, box, 0, 0));
+  SetHandleSize(list, 0);
+  EXPECT_TRUE(KivoOutlineShape(list, 2, box, 0, 90));
+  segs = SegmentsOf(list);
+  ASSERT_FALSE(segs.empty());
+  EXPECT_EQ(segs.front().x1, 5) << "angle 0 is at the top";
+  EXPECT_EQ(segs.front().y1, 0);
+  EXPECT_EQ(segs.back().x2, 10) << "the last segment ends at start + extent";
+  EXPECT_EQ(segs.back().y2, 3);
+  DisposeHandle(list);
+}
+
+KivoPort* gWindow = nullptr;
+Rect gGivenBounds{};
+int gDrawn = 0;
+
+TEST_F(Regions, RescalingWindowsFitsThemOnTheirScreen) {
+  TestPort window(20, 10);
+  gWindow = window.port();
+  window.port()->globalLeft = 790;
+  window.port()->globalTop = 595;
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  hooks.firstWindow = [] { return gWindow; };
+  hooks.nextWindow = [](KivoPort*) -> KivoPort* { return nullptr; };
+  hooks.setWindowBounds = [](KivoPort*, const Rect* r) { gGivenBounds = *r; };
+  hooks.callWindowDrawProc = [](KivoPort*) { ++gDrawn; };
+  KivoPort* before = GetQDGlobalsThePort();
+  KivoRescaleWindows();
+  EXPECT_EQ(gGivenBounds.bottom, 600) << "moved up onto the 800 x 600 screen";
+  EXPECT_EQ(gGivenBounds.top, 590);
+  EXPECT_EQ(gGivenBounds.right, 800);
+  EXPECT_EQ(gGivenBounds.left, 780);
+  EXPECT_EQ(gDrawn, 1);
+  EXPECT_EQ(GetQDGlobalsThePort(), before);
+  gWindow = nullptr;
+}
+
+}  // namespace
