@@ -305,3 +305,37 @@ TEST_F(Regions, RescalingWindowsFitsThemOnTheirScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Regions, OffscreenRegionTooLargeIsRefused) {
+  // Noise: every row differs from the one above at about half its columns.
+  TestPort tp(200, 200, 8);
+  uint32_t state = 12345;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      state = state * 1103515245u + 12345u;
+      tp.SetPixel(x, y, (state >> 16) & 1);
+    }
+  KivoClearMemError();
+  RgnHandle r = KivoOffscreenToRgn(tp.port());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(MemError(), memFullErr);
+  EXPECT_TRUE(EmptyRgn(r));
+  EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(r)), 10);
+  KivoClearMemError();
+  DisposeRgn(r);
+}
+
+TEST_F(Regions, AntiAliasedPortsDrawRegionsWithTheRasterEngine) {
+  TestPort tp(4, 4);
+  tp.port()->quickDrawMode = 0;
+  RgnHandle r = NewRgn();
+  SetRectRgn(r, 1, 1, 3, 3);
+  PaintRgn(r);
+  EXPECT_EQ(tp.Ascii(), AsciiOf({"....", ".##.", ".##.", "...."}));
+  EXPECT_EQ(tp.port()->quickDrawMode, 0) << "the mode is put back";
+  DisposeRgn(r);
+}
+
+}  // namespace

@@ -298,7 +298,7 @@ void KivoPictureAppend(uint16_t opcode, const void* data, int32_t length) {
   if (port && port->picRecording.picture) gHooks.pictureAppend(port, opcode, data, length);
 }
 
-void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
-              int16_t mode, RgnHandle maskRgn) {
+void KivoCopyBitsThroughHook(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
+                             int16_t mode, RgnHandle maskRgn) {
   gHooks.copyBits(src, dst, srcRect, dstRect, mode, maskRgn);
 }

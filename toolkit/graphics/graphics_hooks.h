@@ -118,6 +118,7 @@ void KivoPortBindHook(KivoPort* port);
 
 // The classic picture appender, the default of `pictureAppend`.
 void KivoClassicPictureAppend(KivoPort* port, uint16_t opcode, const void* data, int32_t length);
-// CopyBits as the graphics layer sees it: through the hook.
-void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
-              int16_t mode, RgnHandle maskRgn);
+// The pixel copier as this layer reaches it: through the `copyBits` slot, which
+// the CopyBits layer fills with its own entry.
+void KivoCopyBitsThroughHook(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
+                             int16_t mode, RgnHandle maskRgn);

@@ -74,7 +74,7 @@ void DrawFrom(BitMap* srcBits, const uint8_t* pixels, const Rect* srcRect, const
   if (PenHidden() || !qd.thePort) return;
   const Ptr saved = srcBits->baseAddr;
   srcBits->baseAddr = reinterpret_cast<Ptr>(const_cast<uint8_t*>(pixels));
-  CopyBits(srcBits, &qd.thePort->portBits, srcRect, dstRect, mode, nullptr);
+  KivoCopyBitsThroughHook(srcBits, &qd.thePort->portBits, srcRect, dstRect, mode, nullptr);
   srcBits->baseAddr = saved;
 }
 
