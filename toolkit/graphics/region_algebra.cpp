@@ -237,18 +237,12 @@ const int16_t* KivoRgnLines(const int16_t* record, int16_t templ[9]) {
 
 namespace {
 
-// Exclusive-or merge returning the end of the output (its terminator).
+// Exclusive-or merge returning the end of the output (its terminator). The
+// terminator 32767 is above every point, so a finished list simply stops
+// winning comparisons and the other drains without extra tests.
 int16_t* XorInto(const int16_t* a, const int16_t* b, int16_t* out, const int16_t** aEnd) {
   for (;;) {
     const int16_t va = *a, vb = *b;
-    if (va == kEnd) {
-      while (*b != kEnd) *out++ = *b++;
-      break;
-    }
-    if (vb == kEnd) {
-      while (*a != kEnd) *out++ = *a++;
-      break;
-    }
     if (va < vb) {
       *out++ = va;
       ++a;
@@ -256,6 +250,7 @@ int16_t* XorInto(const int16_t* a, const int16_t* b, int16_t* out, const int16_t
       *out++ = vb;
       ++b;
     } else {
+      if (va == kEnd) break;
       ++a;
       ++b;
     }
