@@ -223,7 +223,7 @@ int16_t ReadFileMap(ResourceFileRecord* file) {
         // Driver names are stored with a leading period that callers omit.
         if (row.type == FourCC("DRVR") && !name.empty()) name = name.subspan(1);
         char text[256];
-        std::memcpy(text, name.data(), name.size());
+        if (!name.empty()) std::memcpy(text, name.data(), name.size());
         text[name.size()] = 0;
         Handle entry = NewResourceEntry(file, row.type, ref.id,
                                         ref.nameOffset == kResourceNoName ? nullptr : text, kEntryTag, kNameTag);
