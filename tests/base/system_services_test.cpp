@@ -1,6 +1,7 @@
 // System services: folders by type, Gestalt, the operating-system version,
 // folder path creation, renaming and the platform hook table.
 #include "toolkit/base/system_services.h"
+#include "toolkit/base/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -70,10 +71,13 @@ class SystemServicesTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::pair<std::string, bool>>> kept_;
 };
 
+// The folder's path as the directory-id table holds it, without its final '/'.
 std::string FoundPath(int32_t dirID) {
-  char path[512];
-  EXPECT_EQ(KivoFoundFolderPath(dirID, path, sizeof path), 1);
-  return path;
+  char path[kKivoPathBufferSize];
+  EXPECT_EQ(KivoGetDirPath(dirID, path), 1);
+  std::string found = path;
+  if (found.size() > 1 && found.back() == '/') found.pop_back();
+  return found;
 }
 
 TEST_F(SystemServicesTest, PreferencesFolderInEveryDomain) {

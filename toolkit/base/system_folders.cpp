@@ -12,6 +12,10 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/system_services.h"
+
+#include "toolkit/base/files.h"
+
+#include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 
 namespace {
@@ -99,21 +103,6 @@ bool DataFolder(int16_t domain, char* path, int32_t size) {
   if (domain == kOnSystemDisk) return Copy("/usr/share", path, size);
   if (domain == kLocalDomain) return Copy("/usr/local/share", path, size);
   return BaseFolder("XDG_DATA_HOME", ".local/share", path, size);
-}
-
-// Folders FindFolder handed out, by directory id (index + 1).
-// TODO(file layer): register in the directory-id table instead, once it exists.
-constexpr int32_t kFoundFolders = 32;
-char gFoundFolders[kFoundFolders][kPathSize];
-int32_t gFoundCount = 0;
-
-int32_t RegisterFoundFolder(const char* path) {
-  for (int32_t i = 0; i < gFoundCount; ++i) {
-    if (std::strcmp(gFoundFolders[i], path) == 0) return i + 1;
-  }
-  if (gFoundCount == kFoundFolders) return 0;
-  Copy(path, gFoundFolders[gFoundCount], kPathSize);
-  return ++gFoundCount;
 }
 
 // Creates every missing folder of an absolute path (mode 0775).
@@ -213,20 +202,12 @@ OSErr SystemDependantFindFolder(int16_t domain, OSType type, Boolean create, int
   if (create) MakeFolders(path);
   SavedFolder saved;
   if (chdir(path) != 0) return -1;
-  char current[kPathSize];
-  if (!getcwd(current, sizeof current)) return -1;
-  const int32_t id = RegisterFoundFolder(current);
-  if (id == 0) return -1;
+  FolderRef folder{};
+  if (KivoRegisterCurrentFolder(&folder) != noErr) return -1;
+  const int32_t id = folder.directoryId;
   if (vRefNum) *vRefNum = static_cast<int16_t>(id);
   if (dirID) *dirID = id;
   return noErr;
-}
-
-int32_t KivoFoundFolderPath(int32_t dirID, char* path, int32_t size) {
-  if (!path || size <= 0) return 0;
-  path[0] = 0;
-  if (dirID < 1 || dirID > gFoundCount) return 0;
-  return Copy(gFoundFolders[dirID - 1], path, size) ? 1 : 0;
 }
 
 int32_t KivoMakePathFolders(const char* path) {

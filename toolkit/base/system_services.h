@@ -23,9 +23,6 @@ OSErr SystemDependantFindFolder(int16_t domain, OSType type, Boolean create, int
 // The Linux place of a folder type, without a final '/': 0, or -1 for an
 // unknown type or a path that does not fit.
 OSErr KivoFolderTypePath(int16_t domain, OSType type, char* path, int32_t size);
-// The path registered for a directory id handed out by FindFolder: 1, or 0
-// and an empty string for an id it never handed out.
-int32_t KivoFoundFolderPath(int32_t dirID, char* path, int32_t size);
 
 // System facts of the classic interface.
 OSErr Gestalt(OSType selector, int32_t* response);

@@ -1,0 +1,128 @@
+// The resource compiler's language and the compiler and listing programs.
+#include "tools/resource_source.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/current_folder.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/base/resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Text(Handle h) { return h ? std::string(*h, static_cast<size_t>(GetHandleSize(h))) : "<null>"; }
+
+// Runs a program (no shell) and gives its standard output and error.
+std::string RunProgram(const std::vector<std::string>& arguments, int* status) {
+  TempFolder scratch;
+  const std::string log = scratch.file("output.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  *status = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::ifstream in(log, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ResourceCompiler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::current_path(folder_.path());
+    CreateResFile("out.rsr");
+    file_ = OpenResFile("out.rsr");
+    ASSERT_GT(file_, 0);
+  }
+  void TearDown() override { CloseResFile(file_); }
+  int Compile(const std::string& text) { return CompileResourceSource(text, "test.r", &error_); }
+
+  CurrentFolderSaver saver_;
+  TempHome home_;
+  TempFolder folder_;
+  int16_t file_ = -1;
+  std::string error_;
+};
+
+TEST_F(ResourceCompiler, CompilesEachForm) {
+  const int count = Compile(
+      "# strings\n"
+      "STR 128 \"Greeting\" { \"Hello\\n\" }\n"
+      "STR# 1000 { \"one\" \"two\" \"\" }   # a list\n"
+      "data 'abcd' -2 \"Raw\" { hex \"DE AD be ef\" text \"x\\x01\" byte 255 word -2 long 0x01020304 pstring \"p\" }\n"
+      "data 'empt' 3 { }\n");
+  ASSERT_EQ(count, 4) << error_;
+  EXPECT_EQ(Text(GetNamedResource(FourCC("STR "), "Greeting")), "\x06Hello\n");
+  EXPECT_EQ(Text(GetResource(FourCC("STR#"), 1000)), std::string("\x00\x03\x03one\x03two\x00", 11));
+  EXPECT_EQ(Text(GetResource(FourCC("abcd"), -2)),
+            std::string("\xDE\xAD\xBE\xEFx\x01\xFF\xFF\xFE\x01\x02\x03\x04\x01p", 15));
+  EXPECT_EQ(GetHandleSize(GetResource(FourCC("empt"), 3)), 0);
+}
+
+TEST_F(ResourceCompiler, ErrorsNameTheLine) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* error;
+  } cases[] = {
+      {"unknown keyword", "\nMENU 1 { }", "test.r:2: unknown type keyword 'MENU'"},
+      {"id out of range", "STR 40000 { \"x\" }", "test.r:1: expected a resource id from -32768 to 32767"},
+      {"missing brace", "STR 1 \"n\" \"x\" }", "test.r:1: expected '{'"},
+      {"two strings in STR", "STR 1 { \"a\" \"b\" }", "test.r:1: expected '}' after the string"},
+      {"odd hex", "data 'abcd' 1 {\n hex \"ABC\" }", "test.r:2: odd number of hex digits"},
+      {"short type code", "data 'abc' 1 { }", "test.r:1: a type code has exactly four characters"},
+      {"unterminated string", "STR 1 { \"abc\n }", "test.r:1: unterminated quoted text"},
+      {"byte out of range", "data 'abcd' 1 { byte 256 }", "test.r:1: byte value out of range"},
+      {"same id twice", "STR 1 { \"a\" }\nSTR 1 { \"b\" }",
+       "test.r:2: can't add the resource (is its type and id defined twice?)"},
+      {"string too long", "STR 1 { \"" + std::string(256, 'a') + "\" }",
+       "test.r:1: a Pascal string holds at most 255 bytes"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Compile(c.source), -1) << c.what;
+    EXPECT_EQ(error_, c.error) << c.what;
+  }
+}
+
+TEST(ResourcePrograms, CompilerAndListing) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "a.r") << "STR 128 \"Name\" { \"Hello\" }\ndata 'DATA' 5 { hex \"0102\" }\n";
+  std::ofstream(folder.path() / "bad.r") << "STR 1 {\n";
+  const std::string out = (folder.path() / "a.rsr").string();
+  int status = 0;
+  RunProgram({ZINT_REZ, "-o", out, (folder.path() / "a.r").string()}, &status);
+  ASSERT_EQ(status, 0);
+  const std::string listing = RunProgram({ZINT_REZLIST, out}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(listing, "'STR '    128        6 \"Name\"\n'DATA'      5        2\n");
+  const std::string bad = (folder.path() / "bad.rsr").string();
+  const std::string error = RunProgram({ZINT_REZ, "-o", bad, (folder.path() / "bad.r").string()}, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(error.find("bad.r:2: expected a string before the end of the source"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(bad)) << "a failed compile leaves no output";
+  RunProgram({ZINT_REZLIST, (folder.path() / "none.rsr").string()}, &status);
+  EXPECT_EQ(status, 1);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// File layer: the toolkit's fopen variants, the directory-id table, folder
+// listing with wildcard names, the application's path and the file panels.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "toolkit/base/types.h"
+
+// Every registered folder path is absolute, ends with '/' and holds at most
+// this many characters; path buffers of the file layer hold one more byte.
+constexpr int32_t kKivoMaxPath = 780;
+constexpr int32_t kKivoPathBufferSize = kKivoMaxPath + 1;
+
+// The volume number every current-folder query hands out.
+constexpr int16_t kKivoVolumeNumber = 1562;
+
+constexpr OSErr nsvErr = -120;             // no such folder (directory id not in the table)
+constexpr OSErr kKivoCwdUnreadable = -9557;  // the current folder cannot be read
+
+// A folder named the classic way. A directory id of 0 means that the volume
+// number stands for the id; a registered folder has volume number =
+// directory id = its index in the table + 1.
+struct FolderRef {
+  int32_t directoryId;
+  int16_t volumeNumber;
+  char* name;  // NUL-terminated, may be null
+};
+
+// Folder listing state; flags bit 8 asks for sub-folders too.
+constexpr uint16_t kKivoListFolders = 8;
+constexpr uint8_t kKivoEntryFile = 0;
+constexpr uint8_t kKivoEntryFolder = 8;
+struct DirectoryListing {
+  uint16_t flags;
+  char pattern[33];
+  char name[256];
+  uint8_t kind;
+  void* stream;  // the platform directory stream
+  char folder[kKivoPathBufferSize];
+};
+
+// What the standard file panels fill (cleared first). The chosen file's
+// folder becomes the current folder instead of being returned here.
+struct StandardFileReply {
+  uint8_t good;
+  uint8_t reserved;
+  int16_t folderNumber;  // stays 0
+  char name[788];
+};
+static_assert(sizeof(StandardFileReply) == 792);
+
+// Directory-id table.
+OSErr KivoRegisterCurrentFolder(FolderRef* folder);
+OSErr KivoGetVolAndDir(int16_t* volumeNumber, int32_t* directoryId);
+OSErr GetVol(char* name, int16_t* volumeNumber);
+OSErr SetVol(const char* name, int16_t volumeNumber);
+OSErr KivoResolveFolderRef(const FolderRef* folder);
+int16_t KivoGetDirPath(int32_t directoryId, char* path);  // path holds kKivoPathBufferSize
+OSErr KivoGetFullPath(int16_t volumeNumber, int32_t directoryId, const char* relativePath);
+int32_t KivoDirectoryCount();
+
+// The toolkit's fopen: the path as the toolkit's strings have it, retried
+// once for read modes with ':' in place of '/'.
+FILE* KivoFOpen(const char* path, const char* mode);
+int16_t KivoFileExists(const char* path);
+// On this platform a file has no resource fork: a resource file holds the
+// fork's layout as its plain contents, so the switch only selects which of
+// the two names the caller meant; both open the same file.
+FILE* KivoFOpenResFork(const char* path, const char* mode);
+void KivoSetUseResourceFork(int16_t flag);
+int16_t KivoGetUseResourceFork();
+
+int16_t KivoChdir(const char* path);
+char* KivoGetCwd(char* buffer, size_t size);
+// folder and name hold at least the path's length + 1; either may be null.
+void KivoSplitPath(const char* path, char* folder, char* name);
+const char* KivoGetRootPath();
+const char* KivoSetPosixRoot();
+char KivoGetPathSeparator();
+// Creates the folder and its missing parents with mode 0775; 0 or -1.
+int32_t SystemDependantMakeDir(const char* path);
+int16_t KivoSetDrive(int16_t drive);
+
+// Folder listing: KivoOpenDirectory positions on the first match.
+int16_t KivoOpenDirectory(const char* pattern, uint16_t flags, DirectoryListing* listing);
+int16_t KivoReadDirectory(DirectoryListing* listing);
+int16_t KivoCloseDirectory(DirectoryListing* listing);
+int16_t KivoMatchWildcard(const char* name, const char* pattern);
+
+// The application's own path (set once at start-up by the platform entry).
+void AppFileName(const char* executablePath);
+int16_t KivoGetAppParentPath(char* path);
+void KivoGetAppBundleBase(char* path);
+void KivoGetAppName(char* name);
+void KivoGetAppBundlePath(char* path);
+
+// The platform's file panels, installed by the window layer. The open panel
+// gets a type list (null: any file) and calls `chosen` once per path; it
+// returns 1 when any was chosen. The save panel writes the chosen path and
+// returns its status word (1 when a path was chosen).
+using KivoOpenPanelProc = int16_t (*)(const char* types, void (*chosen)(const char* path, void* context),
+                                      void* context);
+using KivoSavePanelProc = int16_t (*)(const char* prompt, const char* defaultName, char* path, size_t size);
+void KivoSetFilePanelProcs(KivoOpenPanelProc openPanel, KivoSavePanelProc savePanel);
+void StandardGetFile(const char* prompt, StandardFileReply* reply);
+int16_t KivoStandardPutFile(const char* prompt, const char* defaultName, StandardFileReply* reply);

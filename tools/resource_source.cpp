@@ -1,0 +1,375 @@
+// Resource compiler: tokenizer, definition headers and the body compilers per type keyword.
+#include "tools/resource_source.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "toolkit/base/memory.h"
+#include "toolkit/base/resources.h"
+
+namespace {
+
+enum class TokenKind { end, word, number, string, typeCode, open, close };
+
+struct Token {
+  TokenKind kind = TokenKind::end;
+  std::string text;  // words, and the bytes of strings and type codes
+  long number = 0;
+  int line = 1;
+};
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view text) : text_(text) {}
+
+  // The next token; false with a message for a malformed one.
+  bool Next(Token* token, std::string* why) {
+    SkipBlanks();
+    token->line = line_;
+    token->text.clear();
+    if (at_ >= text_.size()) {
+      token->kind = TokenKind::end;
+      return true;
+    }
+    const char c = text_[at_];
+    if (c == '{' || c == '}') {
+      token->kind = c == '{' ? TokenKind::open : TokenKind::close;
+      ++at_;
+      return true;
+    }
+    if (c == '"' || c == '\'') {
+      ++at_;
+      if (!Quoted(c, &token->text, why)) return false;
+      if (c == '"') {
+        token->kind = TokenKind::string;
+        return true;
+      }
+      if (token->text.size() != 4) {
+        *why = "a type code has exactly four characters";
+        return false;
+      }
+      token->kind = TokenKind::typeCode;
+      return true;
+    }
+    if (c == '-' || c == '+' || (c >= '0' && c <= '9')) {
+      const std::string digits(Word());
+      char* end = nullptr;
+      token->number = std::strtol(digits.c_str(), &end, 0);
+      if (digits.empty() || *end) {
+        *why = "bad number '" + digits + "'";
+        return false;
+      }
+      token->kind = TokenKind::number;
+      return true;
+    }
+    token->text = std::string(Word());
+    if (token->text.empty()) {
+      *why = std::string("unexpected character '") + c + "'";
+      return false;
+    }
+    token->kind = TokenKind::word;
+    return true;
+  }
+
+  int line() const { return line_; }
+
+ private:
+  void SkipBlanks() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == '\n') {
+        ++line_;
+        ++at_;
+      } else if (c == ' ' || c == '\t' || c == '\r') {
+        ++at_;
+      } else if (c == '#') {
+        while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+      } else {
+        break;
+      }
+    }
+  }
+
+  std::string_view Word() {
+    const size_t start = at_;
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      const bool wordChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                            c == '#' || c == '-' || c == '+';
+      if (!wordChar) break;
+      ++at_;
+    }
+    return text_.substr(start, at_ - start);
+  }
+
+  static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  bool Quoted(char quote, std::string* out, std::string* why) {
+    while (at_ < text_.size()) {
+      char c = text_[at_++];
+      if (c == quote) return true;
+      if (c == '\n') break;
+      if (c == '\\') {
+        if (at_ >= text_.size()) break;
+        c = text_[at_++];
+        switch (c) {
+          case 'n': c = '\n'; break;
+          case 'r': c = '\r'; break;
+          case 't': c = '\t'; break;
+          case '\\': case '"': case '\'': break;
+          case 'x': {
+            const int high = at_ + 1 < text_.size() ? HexDigit(text_[at_]) : -1;
+            const int low = high >= 0 ? HexDigit(text_[at_ + 1]) : -1;
+            if (low < 0) {
+              *why = "\\x takes two hex digits";
+              return false;
+            }
+            c = static_cast<char>(high * 16 + low);
+            at_ += 2;
+            break;
+          }
+          default:
+            *why = std::string("unknown escape \\") + c;
+            return false;
+        }
+      }
+      out->push_back(c);
+    }
+    *why = "unterminated quoted text";
+    return false;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+  int line_ = 1;
+};
+
+// Reads a body's tokens up to the closing brace and appends its bytes.
+struct Body {
+  Lexer& lexer;
+  std::vector<uint8_t>& bytes;
+  std::string& why;
+
+  bool Next(Token* token) { return lexer.Next(token, &why); }
+  void Put(const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
+  bool PutPascal(const std::string& text) {
+    if (text.size() > 255) {
+      why = "a Pascal string holds at most 255 bytes";
+      return false;
+    }
+    bytes.push_back(static_cast<uint8_t>(text.size()));
+    Put(text);
+    return true;
+  }
+  void PutBig(long value, int size) {
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+  }
+};
+
+bool Unexpected(Body& body, const Token& token, const char* wanted) {
+  body.why = std::string("expected ") + wanted;
+  if (token.kind == TokenKind::end) body.why += " before the end of the source";
+  return false;
+}
+
+// 'STR ': one string.
+bool CompileString(Body& body) {
+  Token token;
+  if (!body.Next(&token)) return false;
+  if (token.kind != TokenKind::string) return Unexpected(body, token, "a string");
+  if (!body.PutPascal(token.text)) return false;
+  if (!body.Next(&token)) return false;
+  return token.kind == TokenKind::close || Unexpected(body, token, "'}' after the string");
+}
+
+// 'STR#': a count (16 bits) and the strings.
+bool CompileStringList(Body& body) {
+  body.bytes.assign(2, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::string) return Unexpected(body, token, "a string or '}'");
+    if (!body.PutPascal(token.text)) return false;
+    if (++count > 32767) {
+      body.why = "too many strings";
+      return false;
+    }
+  }
+  body.bytes[0] = static_cast<uint8_t>(count >> 8);
+  body.bytes[1] = static_cast<uint8_t>(count);
+  return true;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Raw data: a sequence of typed items.
+bool CompileRaw(Body& body) {
+  for (;;) {
+    Token item;
+    if (!body.Next(&item)) return false;
+    if (item.kind == TokenKind::close) return true;
+    if (item.kind != TokenKind::word) return Unexpected(body, item, "hex, text, pstring, byte, word, long or '}'");
+    Token value;
+    if (!body.Next(&value)) return false;
+    if (item.text == "hex" || item.text == "text" || item.text == "pstring") {
+      if (value.kind != TokenKind::string) return Unexpected(body, value, "a string");
+      if (item.text == "text") {
+        body.Put(value.text);
+      } else if (item.text == "pstring") {
+        if (!body.PutPascal(value.text)) return false;
+      } else {
+        int high = -1;
+        for (const char c : value.text) {
+          if (c == ' ' || c == '\t') continue;
+          const int digit = HexValue(c);
+          if (digit < 0) {
+            body.why = std::string("bad hex digit '") + c + "'";
+            return false;
+          }
+          if (high < 0) {
+            high = digit;
+          } else {
+            body.bytes.push_back(static_cast<uint8_t>(high * 16 + digit));
+            high = -1;
+          }
+        }
+        if (high >= 0) {
+          body.why = "odd number of hex digits";
+          return false;
+        }
+      }
+    } else if (item.text == "byte" || item.text == "word" || item.text == "long") {
+      if (value.kind != TokenKind::number) return Unexpected(body, value, "a number");
+      const int size = item.text == "byte" ? 1 : item.text == "word" ? 2 : 4;
+      const long low = size == 4 ? -2147483648L : -(1L << (size * 8 - 1));
+      const long high = size == 4 ? 4294967295L : (1L << (size * 8)) - 1;
+      if (value.number < low || value.number > high) {
+        body.why = item.text + " value out of range";
+        return false;
+      }
+      body.PutBig(value.number, size);
+    } else {
+      body.why = "unknown item '" + item.text + "'";
+      return false;
+    }
+  }
+}
+
+// The type keywords. A keyword without a fixed type takes a type code next.
+struct TypeKeyword {
+  const char* keyword;
+  ResType type;
+  bool (*compile)(Body& body);
+};
+
+constexpr TypeKeyword kKeywords[] = {
+    {"STR", FourCC("STR "), CompileString},
+    {"STR#", FourCC("STR#"), CompileStringList},
+    {"data", 0, CompileRaw},
+};
+
+ResType TypeOfText(const std::string& text) {
+  return (static_cast<ResType>(static_cast<uint8_t>(text[0])) << 24) |
+         (static_cast<ResType>(static_cast<uint8_t>(text[1])) << 16) |
+         (static_cast<ResType>(static_cast<uint8_t>(text[2])) << 8) | static_cast<uint8_t>(text[3]);
+}
+
+bool CompileDefinition(Lexer& lexer, const Token& keyword, std::string& why, int* count) {
+  const TypeKeyword* form = nullptr;
+  for (const TypeKeyword& k : kKeywords) {
+    if (keyword.text == k.keyword) form = &k;
+  }
+  if (!form) {
+    why = "unknown type keyword '" + keyword.text + "'";
+    return false;
+  }
+  Token token;
+  ResType type = form->type;
+  if (!lexer.Next(&token, &why)) return false;
+  if (type == 0) {
+    if (token.kind != TokenKind::typeCode) {
+      why = "expected a type code such as 'abcd'";
+      return false;
+    }
+    type = TypeOfText(token.text);
+    if (!lexer.Next(&token, &why)) return false;
+  }
+  if (token.kind != TokenKind::number || token.number < -32768 || token.number > 32767) {
+    why = "expected a resource id from -32768 to 32767";
+    return false;
+  }
+  const auto id = static_cast<int16_t>(token.number);
+  if (!lexer.Next(&token, &why)) return false;
+  std::string name;
+  bool named = false;
+  if (token.kind == TokenKind::string) {
+    if (token.text.size() > 255 || token.text.find('\0') != std::string::npos) {
+      why = "a resource name holds at most 255 bytes and no NUL";
+      return false;
+    }
+    name = token.text;
+    named = true;
+    if (!lexer.Next(&token, &why)) return false;
+  }
+  if (token.kind != TokenKind::open) {
+    why = "expected '{'";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  Body body{lexer, bytes, why};
+  if (!form->compile(body)) return false;
+  if (bytes.size() > 0x7FFFFFFF) {
+    why = "resource too large";
+    return false;
+  }
+  Handle data = NewHandle(static_cast<int32_t>(bytes.size()), FourCC("rezc"));
+  if (!data) {
+    why = "out of memory";
+    return false;
+  }
+  if (!bytes.empty()) std::memcpy(*data, bytes.data(), bytes.size());
+  AddResource(data, type, id, named ? name.c_str() : nullptr);
+  if (ResError() != noErr) {
+    DisposeHandle(data);
+    why = "can't add the resource (is its type and id defined twice?)";
+    return false;
+  }
+  ++*count;
+  return true;
+}
+
+}  // namespace
+
+int CompileResourceSource(std::string_view text, const char* sourceName, std::string* error) {
+  Lexer lexer(text);
+  std::string why;
+  int count = 0;
+  for (;;) {
+    Token token;
+    bool ok = lexer.Next(&token, &why);
+    if (ok && token.kind == TokenKind::end) return count;
+    if (ok && token.kind != TokenKind::word) {
+      why = "expected a type keyword";
+      ok = false;
+    }
+    if (ok) ok = CompileDefinition(lexer, token, why, &count);
+    if (!ok) {
+      if (error) *error = std::string(sourceName ? sourceName : "source") + ":" + std::to_string(lexer.line()) + ": " + why;
+      return -1;
+    }
+  }
+}
