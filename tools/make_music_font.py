@@ -15,12 +15,18 @@ seven, which is what the size search of the recognition aims for.
 
 Vertical placement, relative to the baseline (the pen's y when drawing):
   * centred on the baseline: note heads, accidentals, dots, rests with stems,
-    time signs and digits, ornaments, tuplet numbers, the measure-repeat sign
-    and the treble clef (the size search measures it drawn at the centre of a
-    256-pixel box, so it must lie evenly around the pen);
-  * standing on the baseline as on the staff's bottom line: the bass clef and
-    the bar-line signs (repeats, double and final bars), which are drawn at
-    the bottom line;
+    time signs and digits, ornaments, tuplet numbers and the measure-repeat
+    sign;
+  * clefs are drawn with the pen on the staff's bottom line or near it: the
+    treble clef's ink bottom lies one staff space below the baseline and its
+    top six above (the recogniser stores a treble clef's y as its ink bottom
+    less one interline, and the overlay draws glyph 38 there); the bass clef
+    has its F line three spaces above the baseline (it is stored at the bottom
+    line); the C clef stands on the baseline, its C line two spaces up, as an
+    alto clef drawn at the bottom line;
+  * standing on the baseline as on the staff's bottom line: the bar-line
+    signs (repeats, double and final bars), which are drawn at the bottom
+    line;
   * the whole and half rests stand on the baseline (the recogniser places them
     at the block's bottom edge);
   * flags start at the baseline: 251 hangs down from the tip of a rising stem,
@@ -230,14 +236,16 @@ BOTTOM = "bottom"        # ink bottom on the baseline
 TOP = "top"              # ink top on the baseline
 NATIVE = "native"        # the builder's own y
 BASS_CLEF = "bass"       # F line three spaces above the baseline
+TREBLE_CLEF = "treble"   # ink bottom one staff space below the baseline
 
 # The code table: (code, meaning, source glyphs, builder, placement).
 # Codes are those that the recognition, the command areas, the result
 # overlay and the tool palette name.
 GLYPHS = [
-    (38, "treble clef", "clefs.G", to_height("clefs.G", 7 * SPACE), CENTRE),
+    (38, "treble clef", "clefs.G", to_height("clefs.G", 7 * SPACE),
+     TREBLE_CLEF),
     (63, "bass clef", "clefs.F", copy("clefs.F"), BASS_CLEF),
-    (66, "C clef (movable)", "clefs.C", copy("clefs.C"), CENTRE),
+    (66, "C clef (movable)", "clefs.C", copy("clefs.C"), BOTTOM),
     (99, "common time (4/4)", "timesig.C44", copy("timesig.C44"), CENTRE),
     (67, "cut time (2/2)", "timesig.C22", copy("timesig.C22"), CENTRE),
     (207, "filled note head", "noteheads.s2",
@@ -362,6 +370,8 @@ def place(outline, placement):
         dy = -y0
     elif placement == TOP:
         dy = -y1
+    elif placement == TREBLE_CLEF:
+        dy = -SPACE - y0
     elif placement == BASS_CLEF:
         dy = 3 * SPACE          # the source's F line is its baseline
     else:

@@ -55,6 +55,24 @@ struct Rendered {
   }
 };
 
+// The measuring box the recognition must use to render a glyph of this font
+// at `size` points (pixels per em): a square of side max(256, 3 x size)
+// pixels with the pen at h = side / 2, v = 2 x side / 3 (integer divisions,
+// v counted down from the top edge). It leaves 2 em above the baseline, 1 em below it and
+// 1.5 em either side of the pen, so every glyph fits at any size: the font's
+// ink reaches 1.5 em up (the treble clef), 0.76 em down (the flag hanging
+// from a rising stem) and 0.7 em right of the pen, and none lies left of it.
+// (A box split 3:1 around the pen would lose the bottom of the hanging flag.)
+struct MeasureBox {
+  int side;
+  int penH;
+  int penV;
+};
+MeasureBox MeasureBoxFor(int size) {
+  const int side = std::max(256, 3 * size);
+  return {side, side / 2, 2 * side / 3};
+}
+
 class MusicFont : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,38 +107,53 @@ class MusicFont : public ::testing::Test {
     return result;
   }
 
-  // Ink height (last row - first row) of a code drawn with its pen at
-  // (128, 128) in a 256 x 256 box, as the recognition measures the clef.
-  int MeasureInBox(int code, int size) {
+  // Ink rectangle of a code drawn as the glyph measure draws it: in a white
+  // square of MeasureBoxFor(size).side pixels with the pen at (penH, penV);
+  // ink outside the square is lost, as it would be there. Rows and columns
+  // are inclusive; height = bottom - top.
+  struct Measured {
+    int top = 0;
+    int left = 0;
+    int bottom = -1;
+    int right = -1;
+    bool clipped = false;
+    int Height() const { return bottom < 0 ? 0 : bottom - top; }
+  };
+  Measured MeasureInBox(int code, int size) {
+    const MeasureBox box = MeasureBoxFor(size);
     Rendered glyph = Render(code, size);
-    int first = 256;
-    int last = -1;
+    Measured result;
+    result.top = box.side;
+    result.left = box.side;
     for (int y = 0; y < glyph.rows; ++y) {
-      int boxY = 128 - glyph.top + y;
-      if (boxY < 0 || boxY >= 256) continue;
       for (int x = 0; x < glyph.width; ++x) {
-        int boxX = 128 + glyph.left + x;
-        if (boxX < 0 || boxX >= 256) continue;
-        if (glyph.coverage[static_cast<size_t>(y) * glyph.width + x] != 0) {
-          first = std::min(first, boxY);
-          last = std::max(last, boxY);
+        if (glyph.coverage[static_cast<size_t>(y) * glyph.width + x] == 0) continue;
+        int boxX = box.penH + glyph.left + x;
+        int boxY = box.penV - glyph.top + y;
+        if (boxX < 0 || boxY < 0 || boxX >= box.side || boxY >= box.side) {
+          result.clipped = true;
+          continue;
         }
+        result.top = std::min(result.top, boxY);
+        result.bottom = std::max(result.bottom, boxY);
+        result.left = std::min(result.left, boxX);
+        result.right = std::max(result.right, boxX);
       }
     }
-    return last < 0 ? 0 : last - first;
+    return result;
   }
 
   // The recognition's size search: from 149 points, one point at a time
-  // toward a treble clef 7 interlines tall.
+  // toward a treble clef 7 interlines tall, measured in the sized box.
   int SearchSize(float interline) {
     int size = 149;
     int direction = 0;
     do {
-      int height = MeasureInBox(38, size);
+      int height = MeasureInBox(38, size).Height();
       if (height == 0) return 0;
       float target = 7.0f * interline;
-      if (std::fabs(height - target) < 1.0f) return size;
-      if (height > target) {
+      if (std::fabs(static_cast<float>(height) - target) < 1.0f) return size;
+      if (static_cast<float>(height) > target) {
         if (direction == 1) return size;
         direction = -1;
       } else {
@@ -175,16 +208,38 @@ TEST_F(MusicFont, TrebleClefIsSevenHeadsTall) {
   EXPECT_NEAR(clef / head, 7.0, 0.25);
 }
 
-TEST_F(MusicFont, TrebleClefFitsTheMeasuringBoxUpTo144Points) {
-  for (int size = 12; size <= 144; size += 2) {
-    Rendered clef = Render(38, size);
-    EXPECT_LE(clef.top, 128) << size;
-    EXPECT_LE(clef.rows - clef.top, 128) << size;
-    EXPECT_NEAR(MeasureInBox(38, size), 7.0 * size / 4.0, 2.0) << size;
+// The box rule holds for the font as a whole: its bounding box (every
+// glyph's ink) lies within the room the box leaves around the pen, with a
+// pixel to spare at the smallest box for the rasteriser's rounding.
+TEST_F(MusicFont, EveryGlyphFitsTheMeasuringBoxAtAnySize) {
+  FT_Face face = face_.get();
+  const double em = face->units_per_EM;
+  const FT_BBox& ink = face->bbox;
+  EXPECT_LE(ink.yMax / em, 2.0 - 0.1) << "ink above the pen";
+  EXPECT_GE(ink.yMin / em, -1.0 + 0.1) << "ink below the pen";
+  EXPECT_LE(ink.xMax / em, 1.5 - 0.1) << "ink right of the pen";
+  EXPECT_GE(ink.xMin / em, -0.01) << "ink left of the pen";
+  // The same, rendered: no pixel of any code falls outside the box, from
+  // the smallest size through the 256-pixel floor up to the largest the
+  // search may reach.
+  for (int size : {11, 40, 85, 86, 87, 149, 200, 333, 599}) {
+    for (const StambrelCode& entry : kStambrelCodes) {
+      Measured measured = MeasureInBox(entry.code, size);
+      EXPECT_FALSE(measured.clipped) << entry.code << " " << entry.meaning << " at " << size;
+      EXPECT_GE(measured.bottom, 0) << entry.code << " at " << size << ": no ink in the box";
+    }
   }
 }
 
-TEST_F(MusicFont, SizeSearchLandsOnFourPointsPerInterline) {
+TEST_F(MusicFont, TrebleClefMeasuresSevenQuarterEmsAtEverySize) {
+  for (int size = 12; size <= 560; size += size < 160 ? 2 : 37) {
+    Measured clef = MeasureInBox(38, size);
+    EXPECT_FALSE(clef.clipped) << size;
+    EXPECT_NEAR(clef.Height(), 7.0 * size / 4.0, 2.0) << size;
+  }
+}
+
+TEST_F(MusicFont, SizeSearchFindsAClefSevenInterlinesTall) {
   struct Case {
     const char* name;
     float interline;
@@ -196,18 +251,17 @@ TEST_F(MusicFont, SizeSearchLandsOnFourPointsPerInterline) {
   for (const Case& c : cases) {
     int size = SearchSize(c.interline);
     ASSERT_GT(size, 0) << c.name;
-    EXPECT_NEAR(size, 4.0 * c.interline, 2.0) << c.name;
-    int height = MeasureInBox(38, size);
-    EXPECT_NEAR(height, 7.0 * c.interline, 2.5) << c.name;
+    EXPECT_NEAR(size, 4.0 * c.interline, 1.0) << c.name;
+    // The ink rectangle is inclusive: 7 interlines of ink measure 7 il - 1
+    // when the edges fall on pixel boundaries, up to 7 il + 1 otherwise.
+    int height = MeasureInBox(38, size).Height();
+    EXPECT_GE(height, 7.0 * c.interline - 1.0) << c.name << " at " << size;
+    EXPECT_LE(height, 7.0 * c.interline + 1.0) << c.name << " at " << size;
   }
-  // An interline of 20 pixels ends on a clef 139 to 141 pixels tall, or on
-  // the first size at which the height crosses 140.
-  int size20 = SearchSize(20.0f);
-  int height20 = MeasureInBox(38, size20);
-  bool within = height20 >= 139 && height20 <= 141;
-  bool crossed = (height20 > 140) != (MeasureInBox(38, size20 - 1) > 140) ||
-                 (height20 > 140) != (MeasureInBox(38, size20 + 1) > 140);
-  EXPECT_TRUE(within || crossed) << size20 << " " << height20;
+  // An interline of 20 pixels: a clef 139 to 141 pixels tall.
+  int height20 = MeasureInBox(38, SearchSize(20.0f)).Height();
+  EXPECT_GE(height20, 139);
+  EXPECT_LE(height20, 141);
 }
 
 // Where the ink lies around the pen, in staff spaces at 400 pixels per em.
@@ -220,8 +274,9 @@ TEST_F(MusicFont, GlyphsSitWhereTheirCallersPutThem) {
   };
   const Case cases[] = {
       {"filled head centred", 207, 0.5, -0.5},
-      {"treble clef centred", 38, 3.5, -3.5},
+      {"treble clef: ink bottom one space below the pen", 38, 6.0, -1.0},
       {"bass clef on the bottom line, F line at 3", 63, 4.05, 0.95},
+      {"C clef on the bottom line, C line at 2", 66, 4.0, 0.0},
       {"common time across the middle", 99, 1.05, -1.05},
       {"time digit two spaces tall", 52, 1.0, -1.0},
       {"repeat sign on the bottom line", 93, 4.0, 0.0},
@@ -296,12 +351,14 @@ TEST_F(MusicFont, WritesAGlyphSheet) {
     const int code = kStambrelCodes[i].code;
     const int cellX = i % kColumns * kCellWidth;
     const int cellY = i / kColumns * kCellHeight;
-    const int baseline = cellY + 100;
-    // Bar signs and the bass clef stand on the bottom line; the rest is
-    // drawn with the baseline on the middle line.
-    const bool onBottomLine = code == 63 || code == 91 || code == 93 || code == 125 ||
-                              code == 210 || code == 211;
-    const int middle = onBottomLine ? baseline - 2 * kInterline : baseline;
+    // The staff's middle line lies 130 pixels down the cell. Clefs and bar
+    // signs are drawn with the pen on the bottom line (the treble clef then
+    // reaches one space below it and two above the top line); the rest with
+    // the pen on the middle line.
+    const int middle = cellY + 130;
+    const bool onBottomLine = code == 38 || code == 63 || code == 66 || code == 91 ||
+                              code == 93 || code == 125 || code == 210 || code == 211;
+    const int baseline = onBottomLine ? middle + 2 * kInterline : middle;
     for (int line = -2; line <= 2; ++line) {
       for (int x = cellX + 4; x < cellX + kCellWidth - 4; ++x) {
         put(x, middle + line * kInterline, 0xB0B0B0);

@@ -155,9 +155,21 @@ class Outlines(unittest.TestCase):
                 self.assertAlmostEqual(x0, 0, delta=2)
                 self.assertGreaterEqual(advance, x1 - 2)
 
-    def test_treble_clef_lies_evenly_around_the_pen(self):
-        _, y0, _, y1 = ink_bounds(self.font, 38)
-        self.assertAlmostEqual(y0 + y1, 0, delta=4)
+    def test_clefs_sit_where_the_staff_start_puts_them(self):
+        # The pen of a clef lies on the staff's bottom line (bass and C clef,
+        # a missing clef) or one interline above the treble clef's ink
+        # bottom, as the recogniser stores it. In staff spaces above the pen.
+        cases = [
+            ("treble clef: bottom one space below, seven tall", 38,
+             -1.0, 6.0),
+            ("bass clef: F line on the fourth line", 63, 0.95, 4.05),
+            ("C clef: C line on the middle line", 66, 0.0, 4.0),
+        ]
+        for what, code, bottom, top in cases:
+            with self.subTest(what=what):
+                _, y0, _, y1 = ink_bounds(self.font, code)
+                self.assertAlmostEqual(y0 / SPACE, bottom, delta=0.02)
+                self.assertAlmostEqual(y1 / SPACE, top, delta=0.02)
 
     def test_own_names_only(self):
         names = self.font["name"]
