@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 
 namespace {
@@ -22,19 +23,6 @@ bool PreferencesFolder(char* chemin, size_t taille) {
   if (KivoGetUserPreferencesPath(base, sizeof base) != noErr) return false;
   const int n = std::snprintf(chemin, taille, "%s/%s", base, kKivoMakerPreferencesFolder);
   return n >= 0 && static_cast<size_t>(n) < taille;
-}
-
-void MakeFolders(const char* chemin) {
-  char partiel[1024];
-  const size_t longueur = std::strlen(chemin);
-  if (longueur >= sizeof partiel) return;
-  for (size_t i = 1; i <= longueur; ++i) {
-    if (chemin[i] == '/' || chemin[i] == 0) {
-      std::memcpy(partiel, chemin, i);
-      partiel[i] = 0;
-      mkdir(partiel, 0755);
-    }
-  }
 }
 
 // A stream that refuses every byte past the test limit, as a full disk does.
@@ -106,7 +94,7 @@ FILE* OuvreFichierDossier(int16_t dossier, const char* nom, const char* mode) {
   if (!CheminFichierDossier(dossier, nom, chemin, sizeof chemin)) return nullptr;
   if (dossier == kDossierPreferences && mode && mode[0] != 'r') {
     char dossierChemin[1024];
-    if (PreferencesFolder(dossierChemin, sizeof dossierChemin)) MakeFolders(dossierChemin);
+    if (PreferencesFolder(dossierChemin, sizeof dossierChemin)) SystemDependantMakeDir(dossierChemin);
   }
   return std::fopen(chemin, mode);
 }
@@ -121,7 +109,7 @@ FILE* DebutEcritureFichier(int16_t dossier, const char* nom, EcritureFichier* ec
   }
   if (dossier == kDossierPreferences) {
     char dossierChemin[1024];
-    if (PreferencesFolder(dossierChemin, sizeof dossierChemin)) MakeFolders(dossierChemin);
+    if (PreferencesFolder(dossierChemin, sizeof dossierChemin)) SystemDependantMakeDir(dossierChemin);
   }
   std::snprintf(ecriture->temporaire, sizeof ecriture->temporaire, "%s.XXXXXX",
                 ecriture->chemin);

@@ -4,21 +4,11 @@
 
 #include "documents/tagged_text.h"
 #include "documents/tagged_text_state.h"
+#include "toolkit/base/string_utils.h"
 
 namespace {
 
 constexpr int16_t kTailleMot = 255;
-
-// Case-blind comparison of two ASCII words (the boolean words have no accents).
-bool SameWordNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char ca = *a, cb = *b;
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<char>(ca - 'A' + 'a');
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<char>(cb - 'A' + 'a');
-    if (ca != cb) return false;
-  }
-  return *a == *b;
-}
 
 bool ReadValueWord(char* mot) {
   mot[0] = 0;
@@ -84,7 +74,7 @@ float LitReel() {
 bool LitBooleen() {
   char mot[kTailleMot + 1];
   if (!ReadValueWord(mot)) return false;
-  return SameWordNoCase(mot, "true") || std::strcmp(mot, "1") == 0;
+  return KivoCompareNoCase(mot, "true") == 0 || std::strcmp(mot, "1") == 0;
 }
 
 void LitRect(int16_t* top, int16_t* left, int16_t* bottom, int16_t* right) {

@@ -105,19 +105,6 @@ bool DataFolder(int16_t domain, char* path, int32_t size) {
   return BaseFolder("XDG_DATA_HOME", ".local/share", path, size);
 }
 
-// Creates every missing folder of an absolute path (mode 0775).
-void MakeFolders(const char* path) {
-  char partial[kPathSize];
-  if (!Copy(path, partial, sizeof partial)) return;
-  for (char* p = partial + 1; *p; ++p) {
-    if (*p != '/') continue;
-    *p = 0;
-    mkdir(partial, 0775);
-    *p = '/';
-  }
-  mkdir(partial, 0775);
-}
-
 // Keeps the current folder and goes back to it on leaving the scope.
 class SavedFolder {
  public:
@@ -199,7 +186,7 @@ OSErr SystemDependantFindFolder(int16_t domain, OSType type, Boolean create, int
     return -1;
   }
   if (KivoFolderTypePath(domain, type, path, sizeof path) != noErr) return -1;
-  if (create) MakeFolders(path);
+  if (create) SystemDependantMakeDir(path);
   SavedFolder saved;
   if (chdir(path) != 0) return -1;
   FolderRef folder{};
