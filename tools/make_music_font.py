@@ -8,10 +8,16 @@ Emmentaler glyphs (Debian package lilypond-fonts, SIL OFL 1.1), scales and
 places each one at its code, builds the few symbols Emmentaler has no single
 glyph for, and writes a TrueType font under its own name.
 
-Units: 1000 units per em and one staff space (interline) of 250 units, so a
-staff is one em tall and a font size of s points gives an interline of s / 4
-pixels at 72 dpi. Note heads are one staff space tall and the treble clef
-seven, which is what the size search of the recognition aims for.
+Units: 3000 units per em and one staff space (interline) of 250 units, so a
+font size of s points gives an interline of s / 12 pixels at 72 dpi (a staff
+is a third of an em tall). That is the scale the fixed-size drawings expect:
+the tool palette's clefs at 48 points fill its 32-pixel cells (an interline
+of 4 pixels), the command areas centre their bar signs at 140 points 24
+pixels above the baseline (two interlines of 11.7 pixels), the key preview at
+64 points spaces its staff lines 6 pixels apart. Keeping the staff space at
+the source's 250 units copies the Emmentaler outlines unscaled. Note heads
+are one staff space tall and the treble clef seven, which is what the size
+search of the recognition aims for (near 12 points per pixel of interline).
 
 Vertical placement, relative to the baseline (the pen's y when drawing):
   * centred on the baseline: note heads, accidentals, dots, rests with stems,
@@ -31,7 +37,9 @@ Vertical placement, relative to the baseline (the pen's y when drawing):
     at the block's bottom edge);
   * flags start at the baseline: 251 hangs down from the tip of a rising stem,
     240 rises from the tip of a falling stem, and the compact flag 106 (drawn
-    stacked by the palette and the command areas) stands on the baseline.
+    stacked by the palette and the command areas, 6 pixels apart at 64 points
+    and 12 at 140, about one interline) stands on the baseline; the stacked
+    codes 107, 1000 and 1002 use the same one-interline pitch.
 Every glyph's ink starts at x = 0 and its advance is its ink width (digits get
 a small gap), because callers place symbols by their left edge and use the
 advance as the symbol's width (a stem goes at head x + width).
@@ -65,9 +73,10 @@ from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 FAMILY = "STambrel"
 VERSION = "Version 1.000"
 BUILD_DATE = "Mon Jan  1 00:00:00 2024"
-UNITS_PER_EM = 1000
 SPACE = 250                      # one staff space (interline) in font units
+UNITS_PER_EM = 12 * SPACE        # 12 points of font size per pixel of interline
 SOURCE_PATTERN = "/usr/share/lilypond/*/fonts/otf/emmentaler-20.otf"
+SOURCE_UNITS_PER_EM = 1000
 SOURCE_SPACE = 250               # staff space of emmentaler-20 in its units
 HEAD_SCALE = SPACE / 272.0       # Emmentaler heads are 272 units tall
 GRACE = 0.46                     # grace-note symbols against normal ones
@@ -75,7 +84,7 @@ DIGIT_GAP = 25                   # right side bearing of digits
 THIN_BAR = 0.25 * SPACE
 THICK_BAR = 0.6 * SPACE
 BAR_GAP = 0.4 * SPACE
-FLAG_PITCH = 0.375 * SPACE       # step between stacked compact flags
+FLAG_PITCH = 1.0 * SPACE         # step between stacked compact flags
 
 DIGIT_NAMES = ["zero", "one", "two", "three", "four",
                "five", "six", "seven", "eight", "nine"]
@@ -338,9 +347,10 @@ def open_source(path):
     try:
         font = TTFont(path)
         source = font.getGlyphSet()
-        if font["head"].unitsPerEm != UNITS_PER_EM:
+        if font["head"].unitsPerEm != SOURCE_UNITS_PER_EM:
             raise BuildError("%s: %d units per em, expected %d"
-                             % (path, font["head"].unitsPerEm, UNITS_PER_EM))
+                             % (path, font["head"].unitsPerEm,
+                                SOURCE_UNITS_PER_EM))
         missing = [name for name in ("clefs.G", "noteheads.s2", "dots.dot")
                    if name not in source]
         if missing:
@@ -460,7 +470,7 @@ def build_font(source):
         "version": VERSION,
         "psName": FAMILY,
         "description": "Music symbols at the codes of the classic 8-bit "
-                       "music-font layout, one staff space = 1/4 em.",
+                       "music-font layout, one staff space = 1/12 em.",
         "licenseDescription": "This Font Software is licensed under the SIL "
                               "Open Font License, Version 1.1.",
         "licenseInfoURL": "http://scripts.sil.org/OFL",
@@ -470,8 +480,8 @@ def build_font(source):
                      fsType=0, achVendID="NONE",
                      usWeightClass=400, usWidthClass=5,
                      ulUnicodeRange1=1, ulCodePageRange1=1)
-    builder.setupPost(isFixedPitch=0, underlinePosition=-100,
-                      underlineThickness=50)
+    builder.setupPost(isFixedPitch=0, underlinePosition=-UNITS_PER_EM // 10,
+                      underlineThickness=UNITS_PER_EM // 20)
     # Same input, same bytes: fixed dates instead of the build time.
     stamp = timestampFromString(BUILD_DATE)
     builder.updateHead(created=stamp, modified=stamp)

@@ -17,6 +17,10 @@
 
 namespace {
 
+// Points of font size (pixels per em) per pixel of interline: one staff
+// space is 1/12 em.
+constexpr int kPointsPerInterline = 12;
+
 struct FreeTypeDeleter {
   void operator()(FT_Library library) const { FT_Done_FreeType(library); }
   void operator()(FT_Face face) const { FT_Done_Face(face); }
@@ -32,6 +36,7 @@ struct Rendered {
   int left = 0;
   int top = 0;
   int advance = 0;
+  double exactAdvance = 0.0;  // unrounded, in pixels
   std::vector<uint8_t> coverage;
 
   int InkCount() const {
@@ -56,20 +61,23 @@ struct Rendered {
 };
 
 // The measuring box the recognition must use to render a glyph of this font
-// at `size` points (pixels per em): a square of side max(256, 3 x size)
-// pixels with the pen at h = side / 2, v = 2 x side / 3 (integer divisions,
-// v counted down from the top edge). It leaves 2 em above the baseline, 1 em below it and
-// 1.5 em either side of the pen, so every glyph fits at any size: the font's
-// ink reaches 1.5 em up (the treble clef), 0.76 em down (the flag hanging
-// from a rising stem) and 0.7 em right of the pen, and none lies left of it.
-// (A box split 3:1 around the pen would lose the bottom of the hanging flag.)
+// at `size` points (pixels per em): a square of side max(256, size) pixels
+// with the pen at h = side / 2, v = 2 x side / 3 (integer divisions, v
+// counted down from the top edge). It leaves 2/3 em above the baseline, 1/3
+// em below it and 1/2 em either side of the pen, so every glyph fits at any
+// size: the font's ink reaches 1/2 em up (the treble clef, six interlines),
+// 1/4 em down (the flag hanging from a rising stem, three interlines) and
+// 0.23 em right of the pen (the C clef), and none lies left of it. The pen
+// at two thirds matches the ink's 2:1 split around the baseline; with it a
+// side of 0.76 x size is the least that holds the hanging flag, and a side
+// of one em leaves 1/12 em (an interline) to spare below it.
 struct MeasureBox {
   int side;
   int penH;
   int penV;
 };
 MeasureBox MeasureBoxFor(int size) {
-  const int side = std::max(256, 3 * size);
+  const int side = std::max(256, size);
   return {side, side / 2, 2 * side / 3};
 }
 
@@ -99,6 +107,7 @@ class MusicFont : public ::testing::Test {
     result.left = face->glyph->bitmap_left;
     result.top = face->glyph->bitmap_top;
     result.advance = static_cast<int>(face->glyph->advance.x >> 6);
+    result.exactAdvance = face->glyph->linearHoriAdvance / 65536.0;
     result.coverage.resize(static_cast<size_t>(result.width) * result.rows);
     for (int y = 0; y < result.rows; ++y) {
       const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
@@ -144,7 +153,8 @@ class MusicFont : public ::testing::Test {
   }
 
   // The recognition's size search: from 149 points, one point at a time
-  // toward a treble clef 7 interlines tall, measured in the sized box.
+  // toward a treble clef 7 interlines tall, measured in the sized box. A
+  // point changes the clef by 7/12 pixel, so the search ends within a pixel.
   int SearchSize(float interline) {
     int size = 149;
     int direction = 0;
@@ -171,7 +181,7 @@ class MusicFont : public ::testing::Test {
 
 TEST_F(MusicFont, EveryCodeOfTheTableDrawsInk) {
   for (const StambrelCode& entry : kStambrelCodes) {
-    for (int size : {12, 48}) {
+    for (int size : {36, 144}) {  // interlines of 3 and 12 pixels
       Rendered glyph = Render(entry.code, size);
       EXPECT_GT(glyph.InkCount(), 0) << entry.code << " " << entry.meaning << " at " << size;
       EXPECT_GT(glyph.advance, 0) << entry.code << " " << entry.meaning;
@@ -199,9 +209,10 @@ TEST_F(MusicFont, ByteCodesMapAlikeThroughTheMacRomanTable) {
 }
 
 TEST_F(MusicFont, TrebleClefIsSevenHeadsTall) {
-  // 400 pixels per em: one staff space is 100 pixels.
-  auto [clefTop, clefBottom] = Render(38, 400).InkRows();
-  auto [headTop, headBottom] = Render(207, 400).InkRows();
+  // One staff space is 100 pixels.
+  constexpr int kSize = 100 * kPointsPerInterline;
+  auto [clefTop, clefBottom] = Render(38, kSize).InkRows();
+  auto [headTop, headBottom] = Render(207, kSize).InkRows();
   double clef = clefBottom - clefTop + 1;
   double head = headBottom - headTop + 1;
   EXPECT_NEAR(head, 100.0, 2.0);
@@ -209,20 +220,21 @@ TEST_F(MusicFont, TrebleClefIsSevenHeadsTall) {
 }
 
 // The box rule holds for the font as a whole: its bounding box (every
-// glyph's ink) lies within the room the box leaves around the pen, with a
-// pixel to spare at the smallest box for the rasteriser's rounding.
+// glyph's ink) lies within the room the box leaves around the pen (2/3 em
+// up, 1/3 em down, 1/2 em right), with 1/20 em to spare for the rasteriser's
+// rounding (some 13 pixels at the 256-pixel floor).
 TEST_F(MusicFont, EveryGlyphFitsTheMeasuringBoxAtAnySize) {
   FT_Face face = face_.get();
   const double em = face->units_per_EM;
   const FT_BBox& ink = face->bbox;
-  EXPECT_LE(ink.yMax / em, 2.0 - 0.1) << "ink above the pen";
-  EXPECT_GE(ink.yMin / em, -1.0 + 0.1) << "ink below the pen";
-  EXPECT_LE(ink.xMax / em, 1.5 - 0.1) << "ink right of the pen";
+  EXPECT_LE(ink.yMax / em, 2.0 / 3.0 - 0.05) << "ink above the pen";
+  EXPECT_GE(ink.yMin / em, -1.0 / 3.0 + 0.05) << "ink below the pen";
+  EXPECT_LE(ink.xMax / em, 0.5 - 0.05) << "ink right of the pen";
   EXPECT_GE(ink.xMin / em, -0.01) << "ink left of the pen";
   // The same, rendered: no pixel of any code falls outside the box, from
   // the smallest size through the 256-pixel floor up to the largest the
   // search may reach.
-  for (int size : {11, 40, 85, 86, 87, 149, 200, 333, 599}) {
+  for (int size : {11, 40, 149, 200, 255, 256, 257, 333, 420, 599}) {
     for (const StambrelCode& entry : kStambrelCodes) {
       Measured measured = MeasureInBox(entry.code, size);
       EXPECT_FALSE(measured.clipped) << entry.code << " " << entry.meaning << " at " << size;
@@ -231,11 +243,11 @@ TEST_F(MusicFont, EveryGlyphFitsTheMeasuringBoxAtAnySize) {
   }
 }
 
-TEST_F(MusicFont, TrebleClefMeasuresSevenQuarterEmsAtEverySize) {
-  for (int size = 12; size <= 560; size += size < 160 ? 2 : 37) {
+TEST_F(MusicFont, TrebleClefMeasuresSevenInterlinesAtEverySize) {
+  for (int size = 12; size <= 599; size += size < 160 ? 2 : 37) {
     Measured clef = MeasureInBox(38, size);
     EXPECT_FALSE(clef.clipped) << size;
-    EXPECT_NEAR(clef.Height(), 7.0 * size / 4.0, 2.0) << size;
+    EXPECT_NEAR(clef.Height(), 7.0 * size / kPointsPerInterline, 2.0) << size;
   }
 }
 
@@ -251,7 +263,9 @@ TEST_F(MusicFont, SizeSearchFindsAClefSevenInterlinesTall) {
   for (const Case& c : cases) {
     int size = SearchSize(c.interline);
     ASSERT_GT(size, 0) << c.name;
-    EXPECT_NEAR(size, 4.0 * c.interline, 1.0) << c.name;
+    // 12 points per pixel of interline, give or take the two pixels of
+    // clef height allowed below (a pixel of clef is 12/7 point).
+    EXPECT_NEAR(size, kPointsPerInterline * c.interline, 2.0 * kPointsPerInterline / 7.0) << c.name;
     // The ink rectangle is inclusive: 7 interlines of ink measure 7 il - 1
     // when the edges fall on pixel boundaries, up to 7 il + 1 otherwise.
     int height = MeasureInBox(38, size).Height();
@@ -264,7 +278,7 @@ TEST_F(MusicFont, SizeSearchFindsAClefSevenInterlinesTall) {
   EXPECT_LE(height20, 141);
 }
 
-// Where the ink lies around the pen, in staff spaces at 400 pixels per em.
+// Where the ink lies around the pen, in staff spaces of 100 pixels.
 TEST_F(MusicFont, GlyphsSitWhereTheirCallersPutThem) {
   struct Case {
     const char* name;
@@ -286,7 +300,7 @@ TEST_F(MusicFont, GlyphsSitWhereTheirCallersPutThem) {
       {"compact flag stands on the baseline", 106, 0.9, 0.0},
   };
   for (const Case& c : cases) {
-    Rendered glyph = Render(c.code, 400);
+    Rendered glyph = Render(c.code, 100 * kPointsPerInterline);
     auto [first, last] = glyph.InkRows();
     double top = (glyph.top - first) / 100.0;
     double bottom = (glyph.top - last - 1) / 100.0;
@@ -296,9 +310,56 @@ TEST_F(MusicFont, GlyphsSitWhereTheirCallersPutThem) {
   }
 }
 
+// The places that draw the font at a fixed size, whatever the page: the
+// tool palette's 32-pixel cells, the command areas' symbols at 140 points
+// and the key preview's 6-pixel staff. The font's scale is the one at which
+// these fit.
+TEST_F(MusicFont, FixedSizeDrawingsFitTheirPlaces) {
+  struct Case {
+    const char* name;
+    std::vector<int> codes;
+    int size;
+    int above;  // room above the pen, pixels
+    int below;  // room below the pen
+    int width;  // room right of the pen
+  };
+  const Case cases[] = {
+      {"palette clefs, pen 8 pixels above the cell bottom", {38, 63, 66}, 48, 24, 8, 32},
+      {"palette symbols, pen at the cell middle",
+       {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 207, 250, 119, 35, 98, 110, 46, 206},
+       64, 16, 16, 32},
+      {"palette compact flag at the cell bottom", {106}, 64, 32, 0, 32},
+      {"key preview clef, accidentals start 24 pixels right", {38}, 64, 64, 32, 24},
+  };
+  for (const Case& c : cases) {
+    for (int code : c.codes) {
+      Rendered glyph = Render(code, c.size);
+      auto [first, last] = glyph.InkRows();
+      ASSERT_GE(first, 0) << c.name << ": " << code;
+      EXPECT_LE(glyph.top - first, c.above) << c.name << ": " << code;
+      EXPECT_LE(last + 1 - glyph.top, c.below) << c.name << ": " << code;
+      EXPECT_LE(glyph.left + glyph.width, c.width) << c.name << ": " << code;
+    }
+  }
+  // The key preview's staff lines are 6 pixels apart at 64 points and its
+  // accidentals 6 pixels apart: at most one interline wide each.
+  for (int code : {35, 98}) {
+    EXPECT_LE(Render(code, 64).exactAdvance, 6.0) << code;
+  }
+  // The command areas draw clefs and bar signs at 140 points with the pen
+  // 24 pixels below the area's centre: the bar signs and the C clef, four
+  // interlines tall on the pen, are centred there.
+  for (int code : {66, 91, 93, 125, 210}) {
+    Rendered glyph = Render(code, 140);
+    auto [first, last] = glyph.InkRows();
+    const double centre = glyph.top - (first + last + 1) / 2.0;
+    EXPECT_NEAR(centre, 24.0, 1.0) << code;
+  }
+}
+
 TEST_F(MusicFont, NoteHeadAdvanceIsItsInkWidth) {
   for (int code : {207, 250, 119}) {
-    Rendered head = Render(code, 400);
+    Rendered head = Render(code, 100 * kPointsPerInterline);
     EXPECT_NEAR(head.advance, head.left + head.width, 2) << code;
   }
 }
@@ -306,8 +367,8 @@ TEST_F(MusicFont, NoteHeadAdvanceIsItsInkWidth) {
 // Draws every code on a staff, its code written below in the font's own
 // digits, into stambrel-sheet.png in the build folder, to be looked at.
 TEST_F(MusicFont, WritesAGlyphSheet) {
-  constexpr int kSize = 80;  // interline 20
-  constexpr int kInterline = kSize / 4;
+  constexpr int kInterline = 20;
+  constexpr int kSize = kInterline * kPointsPerInterline;
   constexpr int kCellWidth = 150;
   constexpr int kCellHeight = 240;
   constexpr int kColumns = 10;
@@ -369,7 +430,7 @@ TEST_F(MusicFont, WritesAGlyphSheet) {
     draw(code, kSize, cellX + 40, baseline, 0x000000);
     int labelX = cellX + 8;
     for (char digit : std::to_string(code)) {
-      labelX += draw(digit, 24, labelX, cellY + kCellHeight - 18, 0x0000C0);
+      labelX += draw(digit, 6 * kPointsPerInterline, labelX, cellY + kCellHeight - 18, 0x0000C0);
     }
   }
   cairo_surface_mark_dirty(surface);

@@ -4,6 +4,7 @@
 Usage: music_font_test.py <STambrel.ttf> <tools folder>
 """
 
+import io
 import os
 import subprocess
 import sys
@@ -22,6 +23,7 @@ from fontTools.ttLib import TTFont  # noqa: E402
 import make_music_font  # noqa: E402
 
 SPACE = 250.0
+POINTS_PER_INTERLINE = 12  # one staff space is 1/12 em
 
 # Every glyph code the system draws or recognises, by who uses it.
 CODES_IN_USE = {
@@ -128,7 +130,8 @@ class Outlines(unittest.TestCase):
                     self.assertNotIn(code, roman)
 
     def test_staff_space_head_and_clef_proportions(self):
-        self.assertEqual(self.font["head"].unitsPerEm, 4 * SPACE)
+        self.assertEqual(self.font["head"].unitsPerEm,
+                         POINTS_PER_INTERLINE * SPACE)
         head = ink_bounds(self.font, 207)
         clef = ink_bounds(self.font, 38)
         head_height = head[3] - head[1]
@@ -170,6 +173,27 @@ class Outlines(unittest.TestCase):
                 _, y0, _, y1 = ink_bounds(self.font, code)
                 self.assertAlmostEqual(y0 / SPACE, bottom, delta=0.02)
                 self.assertAlmostEqual(y1 / SPACE, top, delta=0.02)
+
+    def test_stacked_flags_step_one_interline(self):
+        # As the palette and the command areas stack glyph 106: 6 pixels
+        # apart at 64 points, 12 at 140, about one interline at this scale.
+        _, _, _, single = ink_bounds(self.font, 106)
+        for count, code in ((2, 107), (3, 1000), (4, 1002)):
+            with self.subTest(code=code):
+                _, y0, _, y1 = ink_bounds(self.font, code)
+                self.assertAlmostEqual(y0, 0, delta=2)
+                self.assertAlmostEqual((y1 - single) / SPACE, count - 1,
+                                       delta=0.02)
+
+    def test_line_metrics_span_the_ink_in_twelfths_of_an_em(self):
+        # Ascent six interlines (the treble clef), descent three (the flag
+        # hanging from a rising stem).
+        em = self.font["head"].unitsPerEm
+        hhea = self.font["hhea"]
+        self.assertAlmostEqual(hhea.ascent / em, 6 / 12, delta=0.005)
+        self.assertAlmostEqual(hhea.descent / em, -3 / 12, delta=0.005)
+        self.assertEqual(hhea.ascent, self.font["OS/2"].usWinAscent)
+        self.assertEqual(-hhea.descent, self.font["OS/2"].usWinDescent)
 
     def test_own_names_only(self):
         names = self.font["name"]
@@ -217,8 +241,16 @@ class BadSource(unittest.TestCase):
         self.check_refused(bytes(range(256)) * 8, "damaged or truncated")
 
     def test_a_font_without_the_music_glyphs(self):
+        # STambrel itself, given the source's em: right scale, wrong glyphs.
+        font = TTFont(FONT_PATH)
+        font["head"].unitsPerEm = make_music_font.SOURCE_UNITS_PER_EM
+        data = io.BytesIO()
+        font.save(data)
+        self.check_refused(data.getvalue(), "not an Emmentaler font")
+
+    def test_a_font_at_another_scale(self):
         with open(FONT_PATH, "rb") as font:
-            self.check_refused(font.read(), "not an Emmentaler font")
+            self.check_refused(font.read(), "3000 units per em, expected 1000")
 
     def test_missing_file(self):
         with tempfile.TemporaryDirectory() as folder:
