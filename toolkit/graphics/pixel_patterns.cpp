@@ -43,7 +43,7 @@ void DisposeIf(Handle h) {
 
 // Reads the pixel map at `offset` field by field.
 bool ReadPixMap(const uint8_t* data, int32_t size, uint32_t offset, PixMap* map, uint32_t* tableOffset) {
-  if (offset > static_cast<uint32_t>(size - kPixMapRecordSize)) return false;
+  if (size < kPixMapRecordSize || offset > static_cast<uint32_t>(size - kPixMapRecordSize)) return false;
   const uint8_t* p = data + offset;
   *map = PixMap{};
   map->bits.baseAddr = nullptr;
@@ -67,7 +67,7 @@ bool ReadPixMap(const uint8_t* data, int32_t size, uint32_t offset, PixMap* map,
 }
 
 Handle ReadColorTable(const uint8_t* data, int32_t size, uint32_t offset) {
-  if (offset > static_cast<uint32_t>(size - 8)) return nullptr;
+  if (size < 8 || offset > static_cast<uint32_t>(size - 8)) return nullptr;
   const uint8_t* p = data + offset;
   const int16_t ctSize = static_cast<int16_t>(Be16(p + 6));
   if (ctSize < -1 || ctSize > 255) return nullptr;
