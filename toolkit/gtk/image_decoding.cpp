@@ -3,8 +3,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
@@ -15,12 +17,51 @@ void CopyReason(char* error, const char* text) {
   std::snprintf(error, 256, "%s", text ? text : "unreadable image");
 }
 
+// Rows the loader has delivered. Some loaders (PNG, BMP) close without error
+// on data cut short and leave the missing rows blank; a page missing rows is
+// refused like any other unreadable file.
+struct RowsSeen {
+  std::vector<bool> rows;
+};
+
+void OnAreaUpdated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpointer data) {
+  auto* seen = static_cast<RowsSeen*>(data);
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+  if (!pixbuf) return;
+  const int total = gdk_pixbuf_get_height(pixbuf);
+  if (static_cast<int>(seen->rows.size()) != total) seen->rows.assign(static_cast<size_t>(total), false);
+  for (int row = std::max(0, y); row < std::min(total, y + height); ++row) seen->rows[static_cast<size_t>(row)] = true;
+}
+
+bool AllRowsSeen(const RowsSeen& seen, GdkPixbuf* pixbuf) {
+  return static_cast<int>(seen.rows.size()) == gdk_pixbuf_get_height(pixbuf) &&
+         std::all_of(seen.rows.begin(), seen.rows.end(), [](bool b) { return b; });
+}
+
+// A PNG file ends with its IEND chunk; without it the file was cut short
+// (interlaced files report every row from their first pass on, so the row
+// count alone cannot tell).
+bool PngCutShort(const uint8_t* bytes, int32_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return false;
+  const int32_t from = std::max<int32_t>(8, size - 1024);
+  for (int32_t i = size - 4; i >= from; --i)
+    if (std::memcmp(bytes + i, "IEND", 4) == 0) return false;
+  return true;
+}
+
 KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   if (!data || size <= 0) {
     CopyReason(error, "no image data");
     return nullptr;
   }
+  if (PngCutShort(static_cast<const uint8_t*>(data), size)) {
+    CopyReason(error, "the PNG data end before their IEND chunk");
+    return nullptr;
+  }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  RowsSeen seen;
+  g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &seen);
   GError* failure = nullptr;
   // A loader that refuses the bytes, or finds them cut short when closed,
   // gives no image: a partial picture would pass for the whole page.
@@ -30,7 +71,10 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   const bool closed = gdk_pixbuf_loader_close(loader, written ? &closing : nullptr) != FALSE;
   GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   KivoPlatformImage* image = nullptr;
-  if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3) {
+  const bool whole = pixbuf && AllRowsSeen(seen, pixbuf);
+  if (pixbuf && !whole) {
+    CopyReason(error, "the image data end before its last row");
+  } else if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3) {
     image = reinterpret_cast<KivoPlatformImage*>(KivoNewBlockClear(sizeof(KivoPlatformImage), FourCC("gpix")));
     if (image) {
       image->width = gdk_pixbuf_get_width(pixbuf);
