@@ -158,7 +158,9 @@ KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
     *error = kPDFEmptyPageErr;
     return nullptr;
   }
-  const double pw = std::ceil(static_cast<double>(w) * scale), ph = std::ceil(static_cast<double>(h) * scale);
+  // Whole pixels, not one more for the rounding of a scale given as a ratio.
+  const double pw = std::ceil(static_cast<double>(w) * scale - 1e-3);
+  const double ph = std::ceil(static_cast<double>(h) * scale - 1e-3);
   if (pw > kMaxSide || ph > kMaxSide) {
     *error = kPDFPageTooLargeErr;
     return nullptr;
