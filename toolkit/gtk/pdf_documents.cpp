@@ -171,14 +171,7 @@ KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
     *error = memFullErr;
     return nullptr;
   }
-  // White under the page (the buffer starts white; the raster pen may not).
-  if (cairo_t* cr = KivoGetOffscreenCairo(offscreen)) {
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_restore(cr);
-  }
+  // A new port buffer is white: the page is drawn straight over it.
   const Rect destination{0, 0, static_cast<int16_t>(ph), static_cast<int16_t>(pw)};
   *error = KivoDrawPDFPage(page, &destination, offscreen);
   if (*error != 0) {
