@@ -79,6 +79,26 @@ void DefaultPlayPicture(Handle, const Rect*, const KivoRgnPlayCallbacks*) {
   }
 }
 
+bool DefaultIsNotFPCT(Handle picture) {
+  return !picture || !*picture || GetHandleSize(picture) < 5 || std::memcmp(*picture, "FPCT", 4) != 0;
+}
+
+// A classic picture: size word, frame, then the version opcode (0x1101 for
+// version 1, 0x0011 0x02FF for version 2). Anything else has an empty frame,
+// so that data that are neither an image nor a picture are refused.
+void DefaultPictureFrame(Handle picture, Rect* frame) {
+  *frame = Rect{0, 0, 0, 0};
+  if (!picture || !*picture || GetHandleSize(picture) < 14 || !DefaultIsNotFPCT(picture)) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(*picture);
+  const bool version1 = b[10] == 0x11 && b[11] == 0x01;
+  const bool version2 = b[10] == 0x00 && b[11] == 0x11 && b[12] == 0x02 && b[13] == 0xFF;
+  if (!version1 && !version2) return;
+  const auto word = [b](int i) { return static_cast<int16_t>((b[i] << 8) | b[i + 1]); };
+  *frame = Rect{word(2), word(4), word(6), word(8)};
+}
+
+void DefaultDrawPicture(Handle, const Rect*) {}
+
 void DefaultLineToF(float h, float v) {
   KivoPort* port = qd.thePort;
   if (!port) return;
@@ -100,6 +120,11 @@ bool DefaultFontName(int16_t, Str255 name) {
 }
 void DefaultFontMetrics(int16_t, FontInfo* info, float) { *info = FontInfo{0, 0, 0, 0}; }
 void DefaultResetTextSlots() {}
+float DefaultDrawTextRun(void*, int16_t, uint8_t, float, const uint16_t*, int32_t, const RGBColor*, float,
+                         int16_t, float, float) {
+  return 0.0f;
+}
+float DefaultTextRunWidth(int16_t, uint8_t, float, const uint16_t*, int32_t) { return 0.0f; }
 
 void DefaultSetThemeBackground(int16_t, int16_t, bool) { BackColor(whiteColor); }
 int32_t DefaultThemeDrawByHand() { return 0; }
@@ -146,6 +171,13 @@ void DefaultReleasePortBitmap(KivoPortBitmap* bitmap, Ptr base) {
 }
 
 Handle DefaultGetPaletteResource(int16_t) { return nullptr; }
+
+KivoPlatformImage* DefaultDecodeImage(const void*, int32_t, char* error) {
+  std::strcpy(error, "no image decoder installed");
+  return nullptr;
+}
+void DefaultDrawImage(KivoPlatformImage*, uint32_t*, int32_t) {}
+void DefaultReleaseImage(KivoPlatformImage*) {}
 
 void DefaultFillRectPixPat(const Rect*, PixPatHandle pattern) {
   if (pattern) KivoGetGraphicsHooks().disposePixPat(pattern);
@@ -223,11 +255,16 @@ KivoGraphicsHooks MakeDefaults() {
   h.closePicture = DefaultClosePicture;
   h.killPicture = DefaultKillPicture;
   h.playPicture = DefaultPlayPicture;
+  h.isNotFPCT = DefaultIsNotFPCT;
+  h.pictureFrame = DefaultPictureFrame;
+  h.drawPicture = DefaultDrawPicture;
   h.lineToF = DefaultLineToF;
   h.fontCodePage = DefaultFontCodePage;
   h.fontName = DefaultFontName;
   h.fontMetrics = DefaultFontMetrics;
   h.resetTextSlots = DefaultResetTextSlots;
+  h.drawTextRun = DefaultDrawTextRun;
+  h.textRunWidth = DefaultTextRunWidth;
   h.setThemeBackground = DefaultSetThemeBackground;
   h.themeDrawByHand = DefaultThemeDrawByHand;
   h.themeHasDarkMode = DefaultThemeHasDarkMode;
@@ -247,6 +284,9 @@ KivoGraphicsHooks MakeDefaults() {
   h.createPortBitmap = DefaultCreatePortBitmap;
   h.releasePortBitmap = DefaultReleasePortBitmap;
   h.getPaletteResource = DefaultGetPaletteResource;
+  h.decodeImage = DefaultDecodeImage;
+  h.drawImage = DefaultDrawImage;
+  h.releaseImage = DefaultReleaseImage;
   h.fillRectPixPat = DefaultFillRectPixPat;
   h.duplicatePixPat = DefaultDuplicatePixPat;
   h.disposePixPat = DefaultDisposePixPat;

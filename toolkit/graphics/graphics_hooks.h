@@ -17,6 +17,14 @@ struct KivoRgnPlayCallbacks {
                        int16_t arcAngle);
 };
 
+// An image decoded by the platform layer: its size in pixels and the
+// platform's own object, which only that layer reads.
+struct KivoPlatformImage {
+  int32_t width;
+  int32_t height;
+  void* native;
+};
+
 struct KivoGraphicsHooks {
   // Pictures and the anti-aliased engine (owned by the pictures layer).
   // append: add an opcode and its data to the picture recorded on the port.
@@ -32,6 +40,16 @@ struct KivoGraphicsHooks {
   // Default: no player is installed, so nothing is replayed (the region under
   // construction stays empty); reports it once through SystemDependantLog.
   void (*playPicture)(Handle picture, const Rect* frame, const KivoRgnPlayCallbacks* callbacks);
+  // 1 unless the data are a text vector picture (they begin "FPCT"). Default:
+  // that test on the bytes.
+  bool (*isNotFPCT)(Handle picture);
+  // The picture's frame. Default: the big-endian frame of a classic picture
+  // (size word, frame, version opcode);
+  // an empty frame for anything else.
+  void (*pictureFrame)(Handle picture, Rect* frame);
+  // Draws a picture scaled into a rectangle of the current port. Default:
+  // nothing (no player is installed).
+  void (*drawPicture)(Handle picture, const Rect* destination);
   // Anti-aliased lines of a port whose QuickDraw-mode flag is 0. Default: the
   // raster line to the rounded point, so that such ports still draw.
   void (*lineToF)(float h, float v);
@@ -45,6 +63,15 @@ struct KivoGraphicsHooks {
   bool (*fontName)(int16_t font, Str255 name);
   // Default: zeroes (no font table yet).
   void (*fontMetrics)(int16_t font, FontInfo* info, float size);
+  // Draws a UTF-16 run into a port's Cairo context (a cairo_t whose transform
+  // maps local points to buffer pixels) with its origin at the local point
+  // (x, y); returns the run's width in points.
+  // Default: draws nothing and measures 0 (no text engine yet).
+  float (*drawTextRun)(void* cairo, int16_t font, uint8_t face, float size, const uint16_t* text,
+                       int32_t count, const RGBColor* colour, float angle, int16_t scale, float x,
+                       float y);
+  // The width in points of a run at the font, face and size. Default: 0.
+  float (*textRunWidth)(int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count);
   // Default: nothing cached, nothing to reset.
   void (*resetTextSlots)();
 
@@ -88,6 +115,14 @@ struct KivoGraphicsHooks {
                            int16_t scale, int16_t depth, Ptr* base, KivoPortBitmap* bitmap,
                            int32_t* rowBytes);
   void (*releasePortBitmap)(KivoPortBitmap* bitmap, Ptr base);
+  // Encoded images (PNG, JPEG, TIFF, BMP...). `decodeImage` reads the first
+  // image of the bytes and gives back a platform image, or null with a short
+  // reason in `error` (256 bytes). `drawImage` writes it as
+  // premultiplied 0xAARRGGBB words into rows of `stride` bytes. Defaults: no
+  // decoder ("no image decoder installed").
+  KivoPlatformImage* (*decodeImage)(const void* data, int32_t size, char* error);
+  void (*drawImage)(KivoPlatformImage* image, uint32_t* pixels, int32_t stride);
+  void (*releaseImage)(KivoPlatformImage* image);
   // Resources: the 'pltt' resource of an id, detached (the caller disposes it);
   // default: null (no resource files yet).
   Handle (*getPaletteResource)(int16_t id);

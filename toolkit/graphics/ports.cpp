@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/graphics/regions.h"
 
@@ -78,6 +80,8 @@ void KivoInitGraphics(const Rect* screenRect) {
   KivoInitScreenPort(screenRect);
   KivoInitStandardPalette();
   KivoInstallPlatformHooks();
+  KivoInstallCairoBridge();
+  KivoInstallPixelPatterns();
   KivoGetGlobalClipRgn();
 }
 

@@ -1,0 +1,200 @@
+// Image files decoded by gdk-pixbuf into off-screens: each format, the fixture page, truncated and corrupt files.
+#include <gtest/gtest.h>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/offscreens.h"
+#include "toolkit/gtk/image_decoding.h"
+
+namespace {
+
+class ImageDecoding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KivoResetGraphicsHooks();
+    const Rect screen{0, 0, 600, 800};
+    KivoInitGraphics(&screen);
+    KivoInstallImageDecoding();
+  }
+  void TearDown() override { KivoResetGraphicsHooks(); }
+};
+
+uint32_t PixelAt(const KivoOffscreen* o, int x, int y) {
+  uint32_t p;
+  std::memcpy(&p, o->contentBase + static_cast<int64_t>(y) * o->rowStride + x * 4, 4);
+  return p;
+}
+
+// 16 x 8: left half red, right half blue, pixel (0, 0) green.
+GdkPixbuf* TestPicture(bool alpha) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, 16, 8);
+  const int n = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      guchar* p = pixels + y * stride + x * n;
+      const bool left = x < 8;
+      p[0] = left ? 200 : 20;
+      p[1] = left ? 30 : 40;
+      p[2] = left ? 30 : 220;
+      if (alpha) p[3] = 255;
+    }
+  }
+  pixels[0] = 0, pixels[1] = 255, pixels[2] = 0;
+  if (alpha) {
+    guchar* half = pixels + 7 * stride + 15 * n;  // bottom-right: half-transparent white
+    half[0] = half[1] = half[2] = 255;
+    half[3] = 128;
+  }
+  return pixbuf;
+}
+
+std::vector<uint8_t> Encode(GdkPixbuf* pixbuf, const char* type) {
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  const gboolean ok = type == std::string("jpeg")
+                          ? gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, "quality", "95", nullptr)
+                          : gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, nullptr);
+  std::vector<uint8_t> bytes;
+  if (ok) bytes.assign(buffer, buffer + size);
+  if (error) {
+    ADD_FAILURE() << type << ": " << error->message;
+    g_error_free(error);
+  }
+  g_free(buffer);
+  return bytes;
+}
+
+KivoOffscreen* Load(const std::vector<uint8_t>& bytes) {
+  Handle h = NewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
+  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+  KivoOffscreen* o = KivoImageToOffscreen(h);
+  DisposeHandle(h);
+  return o;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+void ExpectNear(uint32_t actual, uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+    EXPECT_NEAR(a, e, tolerance) << std::hex << actual << " vs " << expected;
+  }
+}
+
+TEST_F(ImageDecoding, EachFormatLoadsWithItsSizeAndPixels) {
+  struct Case {
+    const char* type;
+    bool alpha;
+    int tolerance;  // JPEG is lossy
+  };
+  const Case cases[] = {{"png", true, 0}, {"png", false, 0}, {"tiff", false, 0}, {"bmp", false, 0},
+                        {"jpeg", false, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.alpha ? " with alpha" : ""));
+    GdkPixbuf* pixbuf = TestPicture(c.alpha);
+    const std::vector<uint8_t> bytes = Encode(pixbuf, c.type);
+    g_object_unref(pixbuf);
+    ASSERT_FALSE(bytes.empty());
+    KivoOffscreen* o = Load(bytes);
+    ASSERT_NE(o, nullptr) << "error " << KivoImageError();
+    EXPECT_EQ(KivoImageError(), noErr);
+    EXPECT_EQ(KivoOffscreenWidth(o), 16);
+    EXPECT_EQ(KivoOffscreenHeight(o), 8);
+    EXPECT_EQ(o->depth, 32);
+    ExpectNear(PixelAt(o, 3, 4), 0xFFC81E1Eu, c.tolerance);
+    ExpectNear(PixelAt(o, 12, 4), 0xFF1428DCu, c.tolerance);
+    if (c.tolerance == 0) {
+      EXPECT_EQ(PixelAt(o, 0, 0), 0xFF00FF00u);
+    }
+    if (c.alpha) {
+      EXPECT_EQ(PixelAt(o, 15, 7), 0x80808080u) << "premultiplied half-transparent white";
+    }
+    KivoDisposeOffscreen(o);
+  }
+}
+
+TEST_F(ImageDecoding, InterlacedPngsLoadWhole) {
+  // Rows of an interlaced file arrive over seven passes: all of them count.
+  const std::string path = std::string(ZINT_TEST_DATA) + "/images/interlaced.png";
+  KivoOffscreen* o = KivoLoadImageFileToOffscreen(path.c_str());
+  ASSERT_NE(o, nullptr) << KivoImageError();
+  EXPECT_EQ(KivoOffscreenWidth(o), 16);
+  EXPECT_EQ(PixelAt(o, 0, 0), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt(o, 9, 7), 0xFF1428DCu);
+  KivoDisposeOffscreen(o);
+  const std::vector<uint8_t> bytes = ReadFile(path);
+  EXPECT_EQ(Load({bytes.begin(), bytes.end() - 30}), nullptr) << "cut inside its last pass";
+}
+
+TEST_F(ImageDecoding, TheFixturePageLoadsWhole) {
+  const std::string path = std::string(ZINT_TEST_DATA) + "/images/score-page.png";
+  KivoOffscreen* o = KivoLoadImageFileToOffscreen(path.c_str());
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(KivoOffscreenWidth(o), 2480);
+  EXPECT_EQ(KivoOffscreenHeight(o), 3508);
+  EXPECT_EQ(PixelAt(o, 0, 0), 0xFFFFFFFFu) << "white margin";
+  int64_t ink = 0;
+  for (int y = 0; y < 3508; y += 4)
+    for (int x = 0; x < 2480; x += 4)
+      if ((PixelAt(o, x, y) & 0xFF) < 128) ++ink;
+  EXPECT_GT(ink, 1000) << "staves and notes";
+  EXPECT_LT(ink, 2480 * 3508 / 16 / 4) << "mostly paper";
+  KivoDisposeOffscreen(o);
+}
+
+TEST_F(ImageDecoding, TruncatedAndCorruptFilesGiveAnErrorAndNoOffscreen) {
+  TempFolder folder;
+  const std::vector<uint8_t> page = ReadFile(std::string(ZINT_TEST_DATA) + "/images/score-page.png");
+  ASSERT_GT(page.size(), 1000u);
+  GdkPixbuf* pixbuf = TestPicture(false);
+  const std::vector<uint8_t> jpeg = Encode(pixbuf, "jpeg");
+  const std::vector<uint8_t> tiff = Encode(pixbuf, "tiff");
+  const std::vector<uint8_t> bmp = Encode(pixbuf, "bmp");
+  g_object_unref(pixbuf);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"PNG cut in half", {page.begin(), page.begin() + static_cast<long>(page.size() / 2)}});
+  cases.push_back({"PNG cut after its header", {page.begin(), page.begin() + 40}});
+  std::vector<uint8_t> flipped = page;
+  for (size_t i = page.size() / 3; i < page.size() / 3 + 64; ++i) flipped[i] ^= 0x5A;
+  cases.push_back({"PNG with damaged data", flipped});
+  std::vector<uint8_t> badHeader = page;
+  badHeader[16] = 0xFF, badHeader[17] = 0xFF;  // width beyond any sense
+  cases.push_back({"PNG with a damaged header", badHeader});
+  cases.push_back({"JPEG cut in half", {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)}});
+  cases.push_back({"TIFF cut in half", {tiff.begin(), tiff.begin() + static_cast<long>(tiff.size() / 2)}});
+  cases.push_back({"BMP cut in half", {bmp.begin(), bmp.begin() + static_cast<long>(bmp.size() / 2)}});
+  cases.push_back({"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!'}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.file("broken.img");
+    WriteFile(path, c.bytes);
+    EXPECT_EQ(KivoLoadImageFileToOffscreen(path.c_str()), nullptr);
+    EXPECT_EQ(KivoImageError(), kImageDecodeErr);
+  }
+}
+
+}  // namespace

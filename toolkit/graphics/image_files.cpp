@@ -1,0 +1,127 @@
+// Encoded images and pictures turned into off-screens through the platform's image decoder.
+#include <cstdio>
+#include <cstring>
+
+#include <cairo.h>
+
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/base/system_services.h"
+#include "toolkit/graphics/offscreens.h"
+
+namespace {
+
+constexpr OSErr kIoErr = -36;
+OSErr gImageError = noErr;
+
+}  // namespace
+
+OSErr KivoImageError() { return gImageError; }
+
+KivoPlatformImage* CGCreateImage(Handle data) {
+  if (!data || !*data || GetHandleSize(data) <= 0) {
+    gImageError = kImageDecodeErr;
+    return nullptr;
+  }
+  char reason[256] = "";
+  KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(*data, GetHandleSize(data), reason);
+  if (!image) {
+    SystemDependantLog("CGCreateImage :  %s", reason[0] ? reason : "no image in the data");
+    gImageError = kImageDecodeErr;
+  }
+  return image;
+}
+
+KivoOffscreen* QuartzConvertImageToOffscreen(KivoPlatformImage* image) {
+  if (!image) return nullptr;
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  const int32_t width = image->width, height = image->height;
+  KivoOffscreen* offscreen = nullptr;
+  if (width < 1 || height < 1 || width > 32767 || height > 32767) {
+    SystemDependantLog("QuartzConvertImageToOffscreen : image of %d x %d pixels refused", width, height);
+    gImageError = kImageTooLargeErr;
+  } else {
+    KivoPort* remembered = qd.thePort;
+    offscreen = KivoNewOffscreen(static_cast<int16_t>(width), static_cast<int16_t>(height), 32, 1);
+    if (!offscreen || !offscreen->contentBase) {
+      SystemDependantLog("QuartzConvertImageToOffscreen offscreen NULL");
+      KivoDisposeOffscreen(offscreen);
+      offscreen = nullptr;
+      gImageError = kImageTooLargeErr;
+    } else {
+      offscreen->alphaWord = 1;
+      // Every pixel transparent black, then the image: what is left is the
+      // image's own premultiplied pixels.
+      hooks.drawImage(image, reinterpret_cast<uint32_t*>(offscreen->contentBase), offscreen->rowStride);
+      if (cairo_t* cr = static_cast<cairo_t*>(offscreen->bitmap.context))
+        cairo_surface_mark_dirty(cairo_get_target(cr));
+      SetPort(offscreen);
+      hooks.invalPortRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
+      SetPort(remembered);
+      gImageError = noErr;
+    }
+  }
+  hooks.releaseImage(image);
+  return offscreen;
+}
+
+KivoOffscreen* KivoImageToOffscreen(Handle data) {
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  if (hooks.isNotFPCT(data)) {
+    if (KivoPlatformImage* image = CGCreateImage(data)) {
+      if (KivoOffscreen* offscreen = QuartzConvertImageToOffscreen(image)) return offscreen;
+      return nullptr;
+    }
+  }
+  if (!data || !*data) return nullptr;
+  Rect frame;
+  hooks.pictureFrame(data, &frame);
+  if (frame.right <= frame.left || frame.bottom <= frame.top) {
+    if (gImageError == noErr) gImageError = kImageDecodeErr;
+    return nullptr;
+  }
+  OffsetRect(&frame, static_cast<int16_t>(-frame.left), static_cast<int16_t>(-frame.top));
+  KivoPort* remembered = qd.thePort;
+  KivoOffscreen* offscreen = KivoNewOffscreenRGBA(frame.right, frame.bottom);
+  if (!offscreen || !offscreen->contentBase) {
+    KivoDisposeOffscreen(offscreen);
+    gImageError = kImageTooLargeErr;
+    return nullptr;
+  }
+  // Transparent black under the picture.
+  for (int32_t y = 0; y < offscreen->bufferHeight; ++y)
+    std::memset(offscreen->contentBase + static_cast<int64_t>(y) * offscreen->rowStride, 0,
+                static_cast<size_t>(offscreen->bufferWidth) * 4);
+  SetPort(offscreen);
+  hooks.drawPicture(data, &frame);
+  SetPort(remembered);
+  gImageError = noErr;
+  return offscreen;
+}
+
+KivoOffscreen* KivoLoadImageFileToOffscreen(const char* path) {
+  FILE* file = path ? KivoFOpen(path, "rb") : nullptr;
+  if (!file) {
+    gImageError = fnfErr;
+    return nullptr;
+  }
+  Handle data = nullptr;
+  bool read = false;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    if (size > 0 && size < 0x7FFFFFFF && std::fseek(file, 0, SEEK_SET) == 0) {
+      data = NewHandle(static_cast<int32_t>(size), FourCC("T277"));
+      read = data && std::fread(*data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+    }
+  }
+  std::fclose(file);
+  if (!read) {
+    if (data) DisposeHandle(data);
+    gImageError = data || MemError() == noErr ? kIoErr : memFullErr;
+    return nullptr;
+  }
+  KivoOffscreen* offscreen = KivoImageToOffscreen(data);
+  DisposeHandle(data);
+  return offscreen;
+}

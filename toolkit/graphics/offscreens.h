@@ -1,0 +1,92 @@
+// Off-screens: ports that own a pixel buffer, pixel patterns ('ppat') and their tiled fill, and encoded images turned into off-screens.
+//
+// An off-screen is a whole KivoPort record. Depths 1 and 2 are held as 8-bit
+// grey buffers (port kinds 255 and 254); every other depth as a colour buffer
+// of 8 bits (depths below 8) or 32 bits (24 and 32: premultiplied 0xAARRGGBB
+// words with a Cairo context, see cairo_bridge.h). The buffer is width x scale
+// by height x scale pixels.
+#pragma once
+
+#include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/quickdraw.h"
+
+struct _cairo;  // cairo_t
+
+using KivoOffscreen = KivoPort;
+
+// Result codes of the image readers.
+constexpr OSErr kImageDecodeErr = -208;   // the data are no image the decoder can read, or are cut short
+constexpr OSErr kImageTooLargeErr = -209; // wider or taller than 32767 pixels, or no memory for it
+
+// ---------------------------------------------------------------------------
+// Off-screen records.
+
+// A new off-screen, or null when the record cannot be allocated; the current
+// port is unchanged on return. A buffer that cannot be made leaves the port
+// without pixels (KivoGetPortPixels gives null).
+KivoOffscreen* KivoNewOffscreen(int16_t width, int16_t height, int16_t depth, int16_t scale);
+KivoOffscreen* KivoNewOffscreenCurrentColors(int16_t width, int16_t height, int16_t depth);
+// A 32-bit off-screen at scale 1 whose alpha bytes are in use.
+KivoOffscreen* KivoNewOffscreenRGBA(int16_t width, int16_t height);
+// Closes the port (regions, patterns, buffer) and frees the record; null is ignored.
+void KivoDisposeOffscreen(KivoOffscreen* offscreen);
+// Size in points (pixel size divided by the backing scale).
+int16_t KivoOffscreenWidth(const KivoPort* port);
+int16_t KivoOffscreenHeight(const KivoPort* port);
+// The Cairo context of a 32-bit off-screen, set for its local points; null
+// for 8-bit ones.
+_cairo* KivoGetOffscreenCairo(KivoOffscreen* offscreen);
+
+// Bit maps that head a port (base address marker 1) and their pixels.
+bool KivoBitMapUsesBuffer(const BitMap* bits);
+Ptr KivoGetBitMapBase(const BitMap* bits);
+int32_t KivoGetBitMapRowBytes(const BitMap* bits);
+KivoPort* KivoGetDesktopPort();
+
+// ---------------------------------------------------------------------------
+// Pixel patterns.
+
+// The record a PixPatHandle holds: type 1 is a pixel pattern; the pixel map
+// handle holds a PixMap whose pmTable is a colour-table handle.
+struct PixPat {
+  int16_t patType;
+  Handle patMap;
+  Handle patData;
+};
+
+// Fills the off-screen slots of the graphics hook table (KivoInitGraphics does it).
+void KivoInstallPixelPatterns();
+
+// The 'ppat' resource of that id as a new pattern; null when it is absent or
+// its data are malformed (ResError tells which).
+PixPatHandle GetPixPat(int16_t id);
+// The pattern of 'ppat' resource data read big-endian; null when any part of
+// it lies outside the data or is inconsistent.
+PixPatHandle KivoPixPatFromResourceData(const uint8_t* data, int32_t size);
+void PenPixPat(PixPatHandle pattern);
+void BackPixPat(PixPatHandle pattern);
+void KivoDisposePattern(PixPatHandle pattern);
+PixPatHandle KivoDuplicatePixPat(PixPatHandle pattern);
+// Tiles the pattern over a local rectangle of the current port and frees the
+// pattern (the caller hands over a copy).
+void KivoFillRectPixPat(const Rect* r, PixPatHandle pattern);
+// The colour of pattern pixel (x, y), 0xAARRGGBB premultiplied; false outside it.
+bool KivoPixPatPixel(PixPatHandle pattern, int32_t x, int32_t y, uint32_t* argb);
+
+// ---------------------------------------------------------------------------
+// Images.
+
+// The first image of encoded bytes (PNG, JPEG, TIFF, BMP, through the
+// platform decoder), or null; the reason goes to the log.
+KivoPlatformImage* CGCreateImage(Handle data);
+// A 32-bit off-screen at scale 1 of the image's pixel size holding it (alpha
+// in use), or null; releases the image in every case.
+KivoOffscreen* QuartzConvertImageToOffscreen(KivoPlatformImage* image);
+// Encoded image bytes or a picture into a new off-screen, or null.
+KivoOffscreen* KivoImageToOffscreen(Handle data);
+// Reads the file whole and converts it; null when it cannot be opened, read or
+// decoded (KivoImageError tells why).
+KivoOffscreen* KivoLoadImageFileToOffscreen(const char* path);
+// The result of the last image conversion: noErr, fnfErr, ioErr,
+// kImageDecodeErr, kImageTooLargeErr or memFullErr.
+OSErr KivoImageError();

@@ -1,0 +1,132 @@
+// Image decoding through gdk-pixbuf: the first image of encoded bytes, written as premultiplied 0xAARRGGBB words.
+#include "toolkit/gtk/image_decoding.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/graphics_hooks.h"
+
+namespace {
+
+void CopyReason(char* error, const char* text) {
+  std::snprintf(error, 256, "%s", text ? text : "unreadable image");
+}
+
+// Rows the loader has delivered. Some loaders (PNG, BMP) close without error
+// on data cut short and leave the missing rows blank; a page missing rows is
+// refused like any other unreadable file.
+struct RowsSeen {
+  std::vector<bool> rows;
+};
+
+void OnAreaUpdated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpointer data) {
+  auto* seen = static_cast<RowsSeen*>(data);
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+  if (!pixbuf) return;
+  const int total = gdk_pixbuf_get_height(pixbuf);
+  if (static_cast<int>(seen->rows.size()) != total) seen->rows.assign(static_cast<size_t>(total), false);
+  for (int row = std::max(0, y); row < std::min(total, y + height); ++row) seen->rows[static_cast<size_t>(row)] = true;
+}
+
+bool AllRowsSeen(const RowsSeen& seen, GdkPixbuf* pixbuf) {
+  return static_cast<int>(seen.rows.size()) == gdk_pixbuf_get_height(pixbuf) &&
+         std::all_of(seen.rows.begin(), seen.rows.end(), [](bool b) { return b; });
+}
+
+// A PNG file ends with its IEND chunk; without it the file was cut short
+// (interlaced files report every row from their first pass on, so the row
+// count alone cannot tell).
+bool PngCutShort(const uint8_t* bytes, int32_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return false;
+  const int32_t from = std::max<int32_t>(8, size - 1024);
+  for (int32_t i = size - 4; i >= from; --i)
+    if (std::memcmp(bytes + i, "IEND", 4) == 0) return false;
+  return true;
+}
+
+KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
+  if (!data || size <= 0) {
+    CopyReason(error, "no image data");
+    return nullptr;
+  }
+  if (PngCutShort(static_cast<const uint8_t*>(data), size)) {
+    CopyReason(error, "the PNG data end before their IEND chunk");
+    return nullptr;
+  }
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  RowsSeen seen;
+  g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &seen);
+  GError* failure = nullptr;
+  // A loader that refuses the bytes, or finds them cut short when closed,
+  // gives no image: a partial picture would pass for the whole page.
+  const bool written = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(data), static_cast<gsize>(size),
+                                               &failure) != FALSE;
+  GError* closing = nullptr;
+  const bool closed = gdk_pixbuf_loader_close(loader, written ? &closing : nullptr) != FALSE;
+  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  KivoPlatformImage* image = nullptr;
+  const bool whole = pixbuf && AllRowsSeen(seen, pixbuf);
+  if (pixbuf && !whole) {
+    CopyReason(error, "the image data end before its last row");
+  } else if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3) {
+    image = reinterpret_cast<KivoPlatformImage*>(KivoNewBlockClear(sizeof(KivoPlatformImage), FourCC("gpix")));
+    if (image) {
+      image->width = gdk_pixbuf_get_width(pixbuf);
+      image->height = gdk_pixbuf_get_height(pixbuf);
+      image->native = g_object_ref(pixbuf);
+    } else {
+      CopyReason(error, "no memory for the image record");
+    }
+  } else if (failure) {
+    CopyReason(error, failure->message);
+  } else if (closing) {
+    CopyReason(error, closing->message);
+  } else {
+    CopyReason(error, pixbuf ? "unsupported pixel layout" : "no image in the data");
+  }
+  if (failure) g_error_free(failure);
+  if (closing) g_error_free(closing);
+  g_object_unref(loader);
+  return image;
+}
+
+void DrawImage(KivoPlatformImage* image, uint32_t* pixels, int32_t stride) {
+  if (!image || !pixels) return;
+  auto* pixbuf = static_cast<GdkPixbuf*>(image->native);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) && channels == 4;
+  const int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
+  for (int32_t y = 0; y < image->height; ++y) {
+    const guchar* in = source + static_cast<int64_t>(y) * rowstride;
+    auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(pixels) + static_cast<int64_t>(y) * stride);
+    for (int32_t x = 0; x < image->width; ++x, in += channels) {
+      uint32_t r = in[0], g = in[1], b = in[2], a = 255;
+      if (alpha && (a = in[3]) != 255) {
+        r = r * a / 255, g = g * a / 255, b = b * a / 255;
+      }
+      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+void ReleaseImage(KivoPlatformImage* image) {
+  if (!image) return;
+  if (image->native) g_object_unref(static_cast<GdkPixbuf*>(image->native));
+  KivoDisposeBlock(image);
+}
+
+}  // namespace
+
+void KivoInstallImageDecoding() {
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  hooks.decodeImage = DecodeImage;
+  hooks.drawImage = DrawImage;
+  hooks.releaseImage = ReleaseImage;
+}

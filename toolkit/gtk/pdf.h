@@ -1,0 +1,34 @@
+// PDF documents through poppler-glib: open (with a password when asked), count pages, measure a page and draw it into an off-screen.
+#pragma once
+
+#include "toolkit/graphics/offscreens.h"
+
+struct KivoPDFDocument;  // owned by the caller from KivoOpenPDF to KivoClosePDF
+struct KivoPDFPage;      // owned by its document
+
+// Result codes of the page calls.
+constexpr OSErr kPDFEmptyPageErr = -211;  // the page box is 0 points wide or high, or the scale is not positive
+constexpr OSErr kPDFPageTooLargeErr = -212;  // the page would be over 32767 pixels on a side
+
+// Fills `password` (256 bytes, NUL-terminated) and returns 1 to try it;
+// anything else declines.
+using KivoPDFPasswordProc = int (*)(const char* path, char* password);
+
+// The document at a UTF-8 path, or null (not a PDF, unreadable, or locked and
+// not unlocked). A document that needs a password, or does not allow printing,
+// asks the callback; a refused password shows "Invalid password.".
+KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallback);
+int16_t KivoCountPDFPages(KivoPDFDocument* document);
+// The page numbered from 1, or null.
+KivoPDFPage* KivoGetPDFPage(KivoPDFDocument* document, int16_t number);
+// (0, 0, width, height) of the page in whole points; 0, or paramErr for no page.
+int16_t KivoGetPDFPageRect(KivoPDFPage* page, Rect* rect);
+// Draws the page into a 32-bit off-screen scaled by the smaller of
+// right / width and bottom / height of the destination (taken from 0, 0).
+// 0, or an error code without drawing (no page or context, an empty page box).
+int16_t KivoDrawPDFPage(KivoPDFPage* page, const Rect* destination, KivoOffscreen* offscreen);
+// A new 32-bit off-screen (scale 1) of the page at `scale` pixels per point,
+// white under the page; null with *error set when the page box is empty, the
+// size would pass 32767 pixels or memory is short.
+KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error);
+void KivoClosePDF(KivoPDFDocument* document);

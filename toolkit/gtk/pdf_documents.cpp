@@ -1,0 +1,195 @@
+// PDF documents through poppler-glib: opening with the password dialogue, page count and size, and drawing pages into off-screens.
+#include "toolkit/gtk/pdf.h"
+
+#include <cairo.h>
+#include <poppler.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/memory.h"
+
+struct KivoPDFDocument {
+  PopplerDocument* document;
+  int32_t pageCount;
+  KivoPDFPage** pages;  // pages fetched so far, kept until the document closes
+};
+
+struct KivoPDFPage {
+  PopplerPage* page;
+};
+
+namespace {
+
+constexpr int32_t kMaxSide = 32767;
+
+// poppler wants a file URI; a path that cannot become one gives null.
+PopplerDocument* OpenWith(const char* uri, const char* password, bool* encrypted) {
+  GError* error = nullptr;
+  PopplerDocument* document = poppler_document_new_from_file(uri, password, &error);
+  *encrypted = error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED;
+  if (error) g_error_free(error);
+  return document;
+}
+
+bool AllowsPrinting(PopplerDocument* document) {
+  return (poppler_document_get_permissions(document) & POPPLER_PERMISSIONS_OK_TO_PRINT) != 0;
+}
+
+// Whole points of the page box; false when the page has none.
+bool PageBox(KivoPDFPage* page, int32_t* width, int32_t* height) {
+  if (!page || !page->page) return false;
+  double w = 0, h = 0;
+  poppler_page_get_size(page->page, &w, &h);
+  if (!(w >= 0 && h >= 0 && w < 1e6 && h < 1e6)) w = h = 0;  // NaN and absurd boxes read as empty
+  *width = static_cast<int32_t>(w);
+  *height = static_cast<int32_t>(h);
+  return true;
+}
+
+}  // namespace
+
+KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallback) {
+  if (!path || !*path) return nullptr;
+  gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+  if (!uri) return nullptr;
+  bool encrypted = false;
+  PopplerDocument* document = OpenWith(uri, nullptr, &encrypted);
+  if (!document && !encrypted) {
+    g_free(uri);
+    return nullptr;  // not a PDF: the caller reports it
+  }
+  if (!document || !AllowsPrinting(document)) {
+    char password[256] = "";
+    if (document) g_object_unref(document);
+    document = nullptr;
+    if (passwordCallback && passwordCallback(path, password) == 1) {
+      password[255] = '\0';
+      document = OpenWith(uri, password, &encrypted);
+      if (document && !AllowsPrinting(document)) {
+        g_object_unref(document);
+        document = nullptr;
+      }
+      if (!document) KivoErrorMessage("Invalid password.");
+    }
+    std::memset(password, 0, sizeof password);
+  }
+  g_free(uri);
+  if (!document) return nullptr;
+  auto* result = reinterpret_cast<KivoPDFDocument*>(KivoNewBlockClear(sizeof(KivoPDFDocument), FourCC("kpdf")));
+  const int pages = poppler_document_get_n_pages(document);
+  if (result && pages > 0) {
+    result->pages = reinterpret_cast<KivoPDFPage**>(
+        KivoNewBlockClear(static_cast<int32_t>(sizeof(KivoPDFPage*)) * pages, FourCC("kpdf")));
+  }
+  if (!result || (pages > 0 && !result->pages)) {
+    if (result) KivoDisposeBlock(result);
+    g_object_unref(document);
+    return nullptr;
+  }
+  result->document = document;
+  result->pageCount = pages;
+  return result;
+}
+
+int16_t KivoCountPDFPages(KivoPDFDocument* document) {
+  if (!document) return 0;
+  return static_cast<int16_t>(document->pageCount > 32767 ? 32767 : document->pageCount);
+}
+
+KivoPDFPage* KivoGetPDFPage(KivoPDFDocument* document, int16_t number) {
+  if (!document || number < 1 || number > document->pageCount) return nullptr;
+  KivoPDFPage*& slot = document->pages[number - 1];
+  if (!slot) {
+    PopplerPage* page = poppler_document_get_page(document->document, number - 1);
+    if (!page) return nullptr;
+    slot = reinterpret_cast<KivoPDFPage*>(KivoNewBlockClear(sizeof(KivoPDFPage), FourCC("kpdf")));
+    if (!slot) {
+      g_object_unref(page);
+      return nullptr;
+    }
+    slot->page = page;
+  }
+  return slot;
+}
+
+int16_t KivoGetPDFPageRect(KivoPDFPage* page, Rect* rect) {
+  int32_t w = 0, h = 0;
+  if (!rect) return paramErr;
+  *rect = Rect{0, 0, 0, 0};
+  if (!PageBox(page, &w, &h)) return paramErr;
+  *rect = Rect{0, 0, static_cast<int16_t>(h > kMaxSide ? kMaxSide : h), static_cast<int16_t>(w > kMaxSide ? kMaxSide : w)};
+  return 0;
+}
+
+int16_t KivoDrawPDFPage(KivoPDFPage* page, const Rect* destination, KivoOffscreen* offscreen) {
+  int32_t w = 0, h = 0;
+  if (!destination || !PageBox(page, &w, &h)) return paramErr;
+  // An empty page box would divide by zero.
+  if (w <= 0 || h <= 0) return kPDFEmptyPageErr;
+  const float scale = std::fmin(static_cast<float>(destination->right) / static_cast<float>(w),
+                                static_cast<float>(destination->bottom) / static_cast<float>(h));
+  if (!(scale > 0.0f)) return kPDFEmptyPageErr;
+  cairo_t* cr = KivoGetOffscreenCairo(offscreen);
+  if (!cr) return paramErr;
+  cairo_save(cr);
+  cairo_scale(cr, scale, scale);
+  poppler_page_render(page->page, cr);
+  cairo_restore(cr);
+  cairo_surface_flush(cairo_get_target(cr));
+  KivoPort* remembered = qd.thePort;
+  SetPort(offscreen);
+  KivoGetGraphicsHooks().invalPortRect(0, 0, static_cast<int16_t>(std::fmin(w * scale, 32767.0f)),
+                                       static_cast<int16_t>(std::fmin(h * scale, 32767.0f)));
+  SetPort(remembered);
+  return 0;
+}
+
+KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
+  OSErr ignored;
+  if (!error) error = &ignored;
+  int32_t w = 0, h = 0;
+  if (!PageBox(page, &w, &h)) {
+    *error = paramErr;
+    return nullptr;
+  }
+  if (w <= 0 || h <= 0 || !(scale > 0.0f)) {
+    *error = kPDFEmptyPageErr;
+    return nullptr;
+  }
+  // Whole pixels, not one more for the rounding of a scale given as a ratio.
+  const double pw = std::ceil(static_cast<double>(w) * scale - 1e-3);
+  const double ph = std::ceil(static_cast<double>(h) * scale - 1e-3);
+  if (pw > kMaxSide || ph > kMaxSide) {
+    *error = kPDFPageTooLargeErr;
+    return nullptr;
+  }
+  KivoOffscreen* offscreen = KivoNewOffscreen(static_cast<int16_t>(pw), static_cast<int16_t>(ph), 32, 1);
+  if (!offscreen || !offscreen->contentBase) {
+    KivoDisposeOffscreen(offscreen);
+    *error = memFullErr;
+    return nullptr;
+  }
+  // A new port buffer is white: the page is drawn straight over it.
+  const Rect destination{0, 0, static_cast<int16_t>(ph), static_cast<int16_t>(pw)};
+  *error = KivoDrawPDFPage(page, &destination, offscreen);
+  if (*error != 0) {
+    KivoDisposeOffscreen(offscreen);
+    return nullptr;
+  }
+  return offscreen;
+}
+
+void KivoClosePDF(KivoPDFDocument* document) {
+  if (!document) return;
+  for (int32_t i = 0; i < document->pageCount; ++i) {
+    if (KivoPDFPage* page = document->pages[i]) {
+      g_object_unref(page->page);
+      KivoDisposeBlock(page);
+    }
+  }
+  if (document->pages) KivoDisposeBlock(document->pages);
+  g_object_unref(document->document);
+  KivoDisposeBlock(document);
+}
