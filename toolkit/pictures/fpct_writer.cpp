@@ -18,6 +18,7 @@
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/picture_internal.h"
 #include "toolkit/pictures/pictures.h"
+#include "toolkit/pictures/pictures_testing.h"
 
 const KivoFPCTName kFPCTVerbs[] = {{0, "FRAME"}, {5, "CLOSED_FRAME"}, {1, "PAINT"}, {2, "ERASE"},
                                    {3, "INVERT"}, {4, "FILL"}, {0, nullptr}};
@@ -41,10 +42,12 @@ constexpr Pattern kBlack = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 constexpr Pattern kWhite = {{0, 0, 0, 0, 0, 0, 0, 0}};
 
 bool gAppendFailed = false;
+int32_t gAppendLimit = 0;  // test seam: appends past this size fail
 
 void Append(Handle h, const void* p, int32_t n) {
   if (gAppendFailed || n <= 0) return;
-  if (PtrAndHand(p, h, n) != noErr) gAppendFailed = true;
+  if ((gAppendLimit > 0 && GetHandleSize(h) + n > gAppendLimit) || PtrAndHand(p, h, n) != noErr)
+    gAppendFailed = true;
 }
 void Append(Handle h, const char* s) { Append(h, s, static_cast<int32_t>(std::strlen(s))); }
 
@@ -135,6 +138,8 @@ void WriteOffscreenData(Handle h, const KivoPictureImage* image) {
 }
 
 }  // namespace
+
+void KivoSetFPCTAppendLimitForTest(int32_t bytes) { gAppendLimit = bytes; }
 
 void KivoFPCTFormatFloat(double value, char out[32]) {
   std::snprintf(out, 32, "%.03f", static_cast<double>(static_cast<float>(value)));
