@@ -110,6 +110,22 @@ void DefaultLineToF(float h, float v) {
   port->penLocV = v;
 }
 
+void DefaultFloatShape(int16_t kind, int16_t verb, const Rect* r, int16_t a, int16_t b, Handle poly,
+                       const Pattern* pat) {
+  KivoPort* port = qd.thePort;
+  if (!port) return;
+  const uint8_t mode = port->quickDrawMode;
+  port->quickDrawMode = 1;
+  switch (kind) {
+    case kShapeKindRect: KivoRectVerb(verb, r, pat); break;
+    case kShapeKindRoundRect: KivoRoundRectVerb(verb, r, a, b, pat); break;
+    case kShapeKindOval: KivoOvalVerb(verb, r, pat); break;
+    case kShapeKindPoly: KivoPolyVerb(verb, poly, pat); break;
+    default: break;  // arcs need the float engine
+  }
+  port->quickDrawMode = mode;
+}
+
 // ---------------------------------------------------------------------------
 // Text, themes, windows.
 
@@ -259,6 +275,7 @@ KivoGraphicsHooks MakeDefaults() {
   h.pictureFrame = DefaultPictureFrame;
   h.drawPicture = DefaultDrawPicture;
   h.lineToF = DefaultLineToF;
+  h.floatShape = DefaultFloatShape;
   h.fontCodePage = DefaultFontCodePage;
   h.fontName = DefaultFontName;
   h.fontMetrics = DefaultFontMetrics;

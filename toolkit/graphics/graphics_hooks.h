@@ -53,6 +53,11 @@ struct KivoGraphicsHooks {
   // Anti-aliased lines of a port whose QuickDraw-mode flag is 0. Default: the
   // raster line to the rounded point, so that such ports still draw.
   void (*lineToF)(float h, float v);
+  // Shape verbs of a port whose QuickDraw-mode flag is 0 (kind: kShapeKind...;
+  // r for all but polygons; a, b the oval size or the arc's angles). Default:
+  // the raster verb with the flag set for the call, so such ports still draw.
+  void (*floatShape)(int16_t kind, int16_t verb, const Rect* r, int16_t a, int16_t b, Handle poly,
+                     const Pattern* pat);
 
   // Text and fonts (owned by the text layer).
   // The font-table byte copied into the port by TextFont; -1 when the font has

@@ -181,6 +181,8 @@ struct KivoPort {
   int32_t rowStride;             // bytes per buffer row (the 15-bit field overflows past 8191 pixels at 32 bits)
   int16_t globalTop;             // where portRect's top-left lies on the screen
   int16_t globalLeft;
+  int32_t lineCap;               // line cap of float lines: 0 QuickDraw pen, 1 round, 2 butt, 3 square
+  float clipAngle;               // degrees; set by the picture player's clip hook, recorded with CLIP
 };
 using GrafPtr = KivoPort*;
 using CGrafPtr = KivoPort*;
@@ -378,6 +380,47 @@ void TextMode(int16_t mode);
 void SpaceExtra(int32_t extra);
 void GetFontInfo(FontInfo* info);
 void KivoFlushTextCaches();
+
+// ---------------------------------------------------------------------------
+// Shape verbs: one bottleneck per shape taking the verb (shape_verbs.cpp).
+
+enum : int16_t { kShapeFrame = 0, kShapePaint = 1, kShapeErase = 2, kShapeInvert = 3, kShapeFill = 4 };
+enum : int16_t { kShapeKindRect = 0, kShapeKindRoundRect = 1, kShapeKindArc = 2, kShapeKindOval = 3, kShapeKindPoly = 4 };
+
+void KivoRectVerb(int16_t verb, const Rect* r, const Pattern* pat);
+void KivoOvalVerb(int16_t verb, const Rect* r, const Pattern* pat);
+void KivoRoundRectVerb(int16_t verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight, const Pattern* pat);
+void KivoArcVerb(int16_t verb, const Rect* r, int16_t startAngle, int16_t arcAngle, const Pattern* pat);
+void KivoPolyVerb(int16_t verb, Handle poly, const Pattern* pat);
+
+void FrameRect(const Rect* r);
+void PaintRect(const Rect* r);
+void EraseRect(const Rect* r);
+void InvertRect(const Rect* r);
+void FillRect(const Rect* r, const Pattern* pat);
+void FrameOval(const Rect* r);
+void PaintOval(const Rect* r);
+void EraseOval(const Rect* r);
+void InvertOval(const Rect* r);
+void FillOval(const Rect* r, const Pattern* pat);
+void FrameRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+void PaintRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+void EraseRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+void InvertRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+void FillRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight, const Pattern* pat);
+void FrameArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
+void PaintArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
+void EraseArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
+void InvertArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
+void FillArc(const Rect* r, int16_t startAngle, int16_t arcAngle, const Pattern* pat);
+void FramePoly(Handle poly);
+void PaintPoly(Handle poly);
+void ErasePoly(Handle poly);
+void InvertPoly(Handle poly);
+void FillPoly(Handle poly, const Pattern* pat);
+// A polygon block (tag 'Aqd1'): polySize, bounding box, the points.
+Handle KivoNewPoly(const Point* points, int16_t count);
+void KillPoly(Handle poly);
 
 // ---------------------------------------------------------------------------
 // Pictures: the recording call of the raster verbs (see graphics_hooks.h).

@@ -1,0 +1,74 @@
+// Tests of the FPCT player's mapping from the picture box to the destination, as the hooks receive it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/graphics/support/test_port.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/pictures/pictures.h"
+
+namespace {
+
+struct Seen {
+  float line[4] = {};
+  float pen[2] = {};
+  int32_t shapes = 0, verb = -1;
+  float colour[3] = {};
+};
+
+bool Line(void* ctx, const float l[4], const float*, const Pattern*, int16_t, const float pen[2]) {
+  auto* s = static_cast<Seen*>(ctx);
+  std::memcpy(s->line, l, sizeof s->line);
+  std::memcpy(s->pen, pen, sizeof s->pen);
+  return true;
+}
+
+bool Shape(void* ctx, int32_t, int32_t verb, const KivoShapeData*, const float fore[3], const float*, const Pattern*,
+           int16_t, const float*) {
+  auto* s = static_cast<Seen*>(ctx);
+  ++s->shapes;
+  s->verb = verb;
+  std::memcpy(s->colour, fore, sizeof s->colour);
+  return true;
+}
+
+Handle TextHandle(const std::string& t) {
+  Handle h = NewHandle(static_cast<int32_t>(t.size()), FourCC("test"));
+  std::memcpy(*h, t.data(), t.size());
+  return h;
+}
+
+TEST(FPCTPlayer, MapsLinesPenAndEraseIntoTheDestination) {
+  InitGraphicsForTest();
+  TestPort port(10, 10);
+  Seen seen;
+  const KivoPictureHooks hooks{&seen, Line, nullptr, Shape, nullptr, nullptr};
+  Handle pic = TextHandle(
+      "FPCTA\nBBOX 4 \t0 0 100 100 \r\nPNSIZE 2 \t1 1 \r\nLINE 4 \t0 0 100 100 \r\n"
+      "BACKBRUSH 5 \t65535 0 0 255 \"\" \r\nRECT 5 \tERASE 1 1 5 5 \r\nUNKNOWN 1 \t\"FFFF\" \r\nNOPE 2 \t1 2 \r\nEND 0 \t\r\n");
+  const KivoFRect dst{10, 10, 210, 110};
+  KivoPlayPicture(pic, &dst, &hooks, 0);
+  EXPECT_FLOAT_EQ(seen.line[0], 10);
+  EXPECT_FLOAT_EQ(seen.line[1], 10);
+  EXPECT_FLOAT_EQ(seen.line[2], 210);
+  EXPECT_FLOAT_EQ(seen.line[3], 110);
+  EXPECT_FLOAT_EQ(seen.pen[0], 2.0f);
+  EXPECT_FLOAT_EQ(seen.pen[1], 1.0f);
+  EXPECT_EQ(seen.shapes, 1);
+  EXPECT_EQ(seen.verb, kFVerbPaint);  // erase arrives as paint in the background colour
+  EXPECT_FLOAT_EQ(seen.colour[0], 1.0f);
+  EXPECT_FLOAT_EQ(seen.colour[1], 0.0f);
+  // The player puts the port's pen back.
+  EXPECT_FLOAT_EQ(port.port()->penWidthF, 1.0f);
+  DisposeHandle(pic);
+
+  Handle other = TextHandle("FPCTB\nRECT 5 \tPAINT 1 1 5 5 \r\n");
+  seen.shapes = 0;
+  KivoPlayPicture(other, &dst, &hooks, 0);
+  EXPECT_EQ(seen.shapes, 0);  // another format letter: nothing played
+  DisposeHandle(other);
+}
+
+}  // namespace

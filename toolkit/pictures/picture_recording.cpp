@@ -1,0 +1,365 @@
+// Binary picture recording (version 2 layout, native byte order, version word 0xCAFE), DrawPicture and its drawing hooks.
+//
+// While recording, bytes 10..13 of the header hold the running length; they
+// become the version opcode 0x0011 and the word 0xCAFE when the picture is
+// closed. Opcodes are two bytes (0, low byte) on even offsets; their data are
+// stored as the caller gave them, in the machine's byte order.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/regions.h"
+#include "toolkit/pictures/aa_cairo_target.h"
+#include "toolkit/pictures/picture_internal.h"
+#include "toolkit/pictures/pictures.h"
+
+namespace {
+
+constexpr int32_t kHeaderBytes = 42;
+constexpr uint16_t kPendingMove = 0x0AFE;
+
+bool IsStateOpcode(uint16_t op) { return (op >= 0x02 && op <= 0x09) || (op >= 0x0D && op <= 0x0F); }
+
+void StoreRunningLength(KivoPictureRecording& rec) {
+  const auto u = static_cast<uint32_t>(rec.used);
+  std::memcpy(*rec.picture + 10, &u, 4);
+  const auto size = static_cast<uint16_t>(u & 0xFFFF);
+  std::memcpy(*rec.picture, &size, 2);
+}
+
+bool Reserve(KivoPictureRecording& rec, int32_t newLength) {
+  if (newLength <= GetHandleSize(rec.picture)) return true;
+  SetHandleSize(rec.picture, newLength + 10000);
+  if (MemError() != noErr) {
+    rec.failed = 1;
+    return false;
+  }
+  return true;
+}
+
+void AppendRecord(KivoPictureRecording& rec, uint16_t opcode, const void* data, int32_t length) {
+  if (opcode == 0 && (!data || length <= 0)) return;
+  int32_t at = rec.used;
+  const int32_t pad = opcode != 0 && (at & 1) ? 1 : 0;
+  const int32_t newLength = at + pad + (opcode != 0 ? 2 : 0) + std::max(length, 0);
+  if (!Reserve(rec, newLength)) return;
+  at += pad;
+  if (pad) (*rec.picture)[at - 1] = 0;
+  if (opcode != 0) {
+    (*rec.picture)[at] = 0;
+    (*rec.picture)[at + 1] = static_cast<char>(opcode & 0xFF);
+    at += 2;
+  }
+  if (length > 0 && data) std::memcpy(*rec.picture + at, data, static_cast<size_t>(length));
+  rec.used = newLength;
+  StoreRunningLength(rec);
+}
+
+void BinaryAppend(KivoPort* port, uint16_t opcode, const void* data, int32_t length) {
+  KivoPictureRecording& rec = port->picRecording;
+  if (!rec.picture || rec.failed || KivoIsRecordingFPCT(port)) return;
+  KivoClearMemError();
+  if (IsStateOpcode(opcode) && length > 0 && length <= 8) {
+    if (rec.lastLength[opcode] == length && std::memcmp(rec.last[opcode], data, static_cast<size_t>(length)) == 0)
+      return;
+    rec.lastLength[opcode] = static_cast<uint8_t>(length);
+    std::memcpy(rec.last[opcode], data, static_cast<size_t>(length));
+  }
+  if (opcode == 0x1A) rec.lastLength[0x0E] = 0;
+  if (opcode == 0x1B) rec.lastLength[0x0F] = 0;
+  if (opcode == kPendingMove) {
+    rec.lastLength[0x1F] = 1;  // a move is pending: the next LineFrom becomes a Line
+    return;
+  }
+  if ((opcode == 0x21 || opcode == 0x23) && rec.lastLength[0x1F]) {
+    rec.lastLength[0x1F] = 0;
+    uint8_t buf[8];
+    const Point pen = port->pnLoc;
+    std::memcpy(buf, &pen, 4);
+    const int32_t n = std::min(length, 4);
+    if (n > 0) std::memcpy(buf + 4, data, static_cast<size_t>(n));
+    AppendRecord(rec, opcode == 0x21 ? 0x20 : 0x22, buf, 4 + n);
+    return;
+  }
+  AppendRecord(rec, opcode, data, length);
+}
+
+// ---------------------------------------------------------------------------
+// DrawPicture's hooks.
+
+struct DrawContext {
+  KivoPort* port;
+  RgnHandle originalClip;
+};
+
+uint16_t Word(float v) { return static_cast<uint16_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }
+
+void SetColours(const float fore[3], const float back[3]) {
+  KivoPort* port = qd.thePort;
+  if (fore) port->rgbFgColor = RGBColor{Word(fore[0]), Word(fore[1]), Word(fore[2])};
+  if (back) port->rgbBkColor = RGBColor{Word(back[0]), Word(back[1]), Word(back[2])};
+}
+
+void SetPen(const Pattern* pattern, int16_t penMode, const float penSize[2]) {
+  KivoPort* port = qd.thePort;
+  port->pnPat = pattern ? *pattern : qd.black;
+  port->pnMode = static_cast<uint16_t>(penMode);
+  if (penSize) KivoPenSizeF(penSize[0], penSize[1]);
+}
+
+bool LineHook(void*, const float line[4], const float colour[3], const Pattern* pattern, int16_t penMode,
+              const float penSize[2]) {
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  SetColours(colour, nullptr);
+  SetPen(pattern, penMode, penSize);
+  KivoMoveToF(line[0], line[1]);
+  KivoLineToF(line[2], line[3]);
+  KivoRestoreVerbState(&state);
+  return true;
+}
+
+bool ClipHook(void* context, Handle rects, RgnHandle rgn, float angle) {
+  auto* ctx = static_cast<DrawContext*>(context);
+  if (!rects && !rgn) return ctx && KivoIsRecordingFPCT(qd.thePort);
+  if (!ctx) return false;
+  qd.thePort->clipAngle = angle;
+  RgnHandle clip = NewRgn();
+  if (!clip) return false;
+  if (rgn) {
+    CopyRgn(rgn, clip);
+  } else {
+    const int32_t n = GetHandleSize(rects) / 16;
+    if (n == 0) {
+      DisposeRgn(clip);
+      return false;
+    }
+    RgnHandle one = NewRgn();
+    for (int32_t i = n > 1 ? 1 : 0; i < n && one; ++i) {
+      KivoFRect f;
+      std::memcpy(&f, *rects + 16 * i, 16);
+      Rect r;
+      KivoFRectToRect(&f, &r);
+      RectRgn(one, &r);
+      UnionRgn(clip, one, clip);
+    }
+    if (one) DisposeRgn(one);
+  }
+  SectRgn(clip, ctx->originalClip, clip);
+  SetClip(clip);
+  DisposeRgn(clip);
+  return false;
+}
+
+bool ShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, const float fore[3], const float back[3],
+               const Pattern* pattern, int16_t penMode, const float penSize[2]) {
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  SetColours(fore, back);
+  SetPen(pattern, penMode, penSize);
+  bool drew = true;
+  switch (kind) {
+    case kShapeRect: KivoFloatRectVerb(verb, &data->rect); break;
+    case kShapeRoundRect: KivoFloatRoundRectVerb(verb, &data->rect, data->cornerWidth, data->cornerHeight); break;
+    case kShapeArc: KivoFloatArcVerb(verb, &data->rect, data->startAngle, data->arcAngle); break;
+    case kShapeOval: KivoFloatOvalVerb(verb, &data->rect); break;
+    case kShapePoly: {
+      // Polygons as float paths of their corners.
+      KivoPathSegment* segs = reinterpret_cast<KivoPathSegment*>(
+          KivoNewBlock(std::max<int32_t>(1, data->pointCount) * 24, FourCC("bphp")));
+      if (!segs) break;
+      for (int32_t i = 0; i < data->pointCount; ++i) {
+        const float x = data->points[2 * i], y = data->points[2 * i + 1];
+        segs[i] = KivoPathSegment{{x, y, x, y, x, y}};
+      }
+      KivoDrawFloatPath(segs, data->pointCount, verb, kPathCapButt, kJoinRound, 0.0f, 1.0f);
+      KivoDisposeBlock(segs);
+      break;
+    }
+    case kShapePath:
+      if (data->path)
+        KivoDrawFloatPath(data->path->segments, data->path->count, data->path->verb, data->path->cap,
+                          data->path->join, data->path->width, data->path->mitre);
+      break;
+    case 5: break;
+    default: drew = false; break;
+  }
+  KivoRestoreVerbState(&state);
+  return drew;
+}
+
+bool OffscreenHook(void*, const KivoPictureImage* image, const KivoFRect* src, const KivoFRect* dst) {
+  if (!image || image->width <= 0 || image->height <= 0) return false;
+  if (KivoIsRecordingFPCT(qd.thePort)) {
+    KivoRecordFPCT(kFPCTOffscreen, static_cast<int>(image->width), static_cast<int>(image->height), 0, image,
+                   static_cast<double>(dst->left), static_cast<double>(dst->top), static_cast<double>(dst->right),
+                   static_cast<double>(dst->bottom));
+    return true;
+  }
+  KivoAACairoTarget target;
+  if (!target.ok()) return false;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image->pixels)), CAIRO_FORMAT_ARGB32, image->width,
+      image->height, image->width * 4);
+  cairo_t* cr = target.cr();
+  const double sw = src->right - src->left, sh = src->bottom - src->top;
+  if (sw > 0 && sh > 0) {
+    cairo_rectangle(cr, dst->left, dst->top, dst->right - dst->left, dst->bottom - dst->top);
+    cairo_clip(cr);
+    cairo_translate(cr, dst->left, dst->top);
+    cairo_scale(cr, (dst->right - dst->left) / sw, (dst->bottom - dst->top) / sh);
+    cairo_set_source_surface(cr, s, -src->left, -src->top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+  }
+  cairo_surface_destroy(s);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Hook-table entries of the graphics layer.
+
+void HookLineToF(float h, float v) { KivoLineToF(h, v); }
+
+void HookFloatShape(int16_t kind, int16_t verb, const Rect* r, int16_t a, int16_t b, Handle poly, const Pattern* pat) {
+  KivoFRect f{};
+  if (r) KivoRectToFRect(r, &f);
+  // Frames of closed shapes are closed frames in the float engine.
+  const int32_t closed = verb == kShapeFrame ? static_cast<int32_t>(kFVerbClosedFrame) : static_cast<int32_t>(verb);
+  switch (kind) {
+    case kShapeKindRect: verb == kShapeFill ? KivoFloatFillRect(&f, pat) : KivoFloatRectVerb(closed, &f); break;
+    case kShapeKindRoundRect:
+      verb == kShapeFill ? KivoFloatFillRoundRect(&f, a, b, pat) : KivoFloatRoundRectVerb(closed, &f, a, b);
+      break;
+    case kShapeKindOval: verb == kShapeFill ? KivoFloatFillOval(&f, pat) : KivoFloatOvalVerb(closed, &f); break;
+    case kShapeKindArc: verb == kShapeFill ? KivoFloatFillArc(&f, a, b, pat) : KivoFloatArcVerb(verb, &f, a, b); break;
+    case kShapeKindPoly: verb == kShapeFill ? KivoFloatFillPoly(poly, pat) : KivoFloatPolyVerb(verb, poly); break;
+    default: break;
+  }
+}
+
+Handle HookOpenPicture(const Rect* frame) { return OpenPicture(frame); }
+void HookClosePicture() { ClosePicture(); }
+
+}  // namespace
+
+bool KivoIsBinaryPicture(Handle h) { return h && KivoIsNotFPCT(h); }
+
+PicHandle OpenPicture(const Rect* frame) {
+  KivoPort* port = qd.thePort;
+  if (!port || !frame) return nullptr;
+  if (port->quickDrawMode == 0) {
+    KivoFRect f;
+    KivoRectToFRect(frame, &f);
+    return KivoOpenFPCT(&f);
+  }
+  Handle h = NewHandleClear(kHeaderBytes, FourCC("Apc4"));
+  if (!h) return nullptr;
+  HidePen();
+  const int16_t sides[4] = {frame->top, frame->left, frame->bottom, frame->right};
+  std::memcpy(*h + 2, sides, 8);
+  (*h)[14] = 0x0C;
+  (*h)[41] = 0x1E;
+  KivoPictureRecording& rec = port->picRecording;
+  rec = KivoPictureRecording{};
+  rec.picture = h;
+  rec.used = kHeaderBytes;
+  StoreRunningLength(rec);
+  // Every picture starts with the back colour and the clip.
+  KivoPictureAppend(0x1B, &port->rgbBkColor, 6);
+  if (port->clipRgn) {
+    const int32_t size = GetHandleSize(reinterpret_cast<Handle>(port->clipRgn));
+    KivoPictureAppend(0x01, *port->clipRgn, size);
+  }
+  return h;
+}
+
+void ClosePicture() {
+  KivoPort* port = qd.thePort;
+  if (!port || !port->picRecording.picture) return;
+  if (KivoIsRecordingFPCT(port)) {
+    KivoCloseFPCT();
+    return;
+  }
+  KivoPictureRecording& rec = port->picRecording;
+  const bool overflow = rec.failed;
+  if (overflow) {
+    SetHandleSize(rec.picture, 40);
+    rec.used = 40;
+    rec.failed = 0;
+  }
+  ShowPen();
+  AppendRecord(rec, 0x00FF, nullptr, 0);
+  Handle h = rec.picture;
+  SetHandleSize(h, rec.used);
+  const auto size = static_cast<uint16_t>(rec.used & 0xFFFF);
+  std::memcpy(*h, &size, 2);
+  const uint8_t version[4] = {0x00, 0x11, 0xCA, 0xFE};
+  std::memcpy(*h + 10, version, 4);
+  rec = KivoPictureRecording{};
+  if (overflow) KivoErrorMessage("Depassement de la taille maximale en pict");
+}
+
+void KillPicture(PicHandle picture) {
+  if (picture) DisposeHandle(picture);
+}
+
+void PicComment(int16_t kind, int16_t size, Handle data) {
+  KivoPort* port = qd.thePort;
+  if (!port || !KivoIsRecordingRaster(port) || KivoIsRecordingFPCT(port)) return;
+  if (size <= 0) {
+    KivoPictureAppend(0xA0, &kind, 2);
+    return;
+  }
+  KivoPictureAppend(0xA1, &kind, 2);
+  KivoPictureAppend(0, &size, 2);
+  if (data) KivoPictureAppend(0, *data, std::min<int32_t>(size, GetHandleSize(data)));
+}
+
+void DrawPicture(PicHandle picture, const Rect* destination) { KivoDrawPictureScaled(picture, destination, 0.0f); }
+
+void KivoDrawPictureScaled(PicHandle picture, const Rect* destination, float value) {
+  KivoPort* port = qd.thePort;
+  if (!port || !picture || !destination) return;
+  KivoFRect dst;
+  KivoRectToFRect(destination, &dst);
+  DrawContext ctx{port, NewRgn()};
+  if (!ctx.originalClip) return;
+  GetClip(ctx.originalClip);
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  const int16_t font = port->txFont;
+  const uint8_t face = port->txFace;
+  const float size = port->txSize, angle = port->txAngle, clipAngle = port->clipAngle;
+  const int32_t cap = port->lineCap;
+  const Pattern fill = port->fillPat, back = port->bkPat;
+  const uint16_t foreAlpha = port->foreAlpha, backAlpha = port->backAlpha;
+  KivoPictureHooks hooks{&ctx, LineHook, ClipHook, ShapeHook, nullptr, OffscreenHook};
+  KivoPlayPicture(picture, &dst, &hooks, value);
+  SetClip(ctx.originalClip);
+  DisposeRgn(ctx.originalClip);
+  KivoRestoreVerbState(&state);
+  port->txFont = font;
+  port->txFace = face;
+  port->txSize = size;
+  port->txAngle = angle;
+  port->clipAngle = clipAngle;
+  port->lineCap = cap;
+  port->fillPat = fill;
+  port->bkPat = back;
+  port->foreAlpha = foreAlpha;
+  port->backAlpha = backAlpha;
+}
+
+void KivoInstallPictureHooks() {
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  hooks.pictureAppend = BinaryAppend;
+  hooks.openPicture = HookOpenPicture;
+  hooks.closePicture = HookClosePicture;
+  hooks.killPicture = KillPicture;
+  hooks.lineToF = HookLineToF;
+  hooks.floatShape = HookFloatShape;
+}

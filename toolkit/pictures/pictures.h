@@ -1,0 +1,267 @@
+// Pictures and vector drawing: FPCT text pictures, binary pictures, float paths, anti-aliased shapes and float pen verbs.
+#pragma once
+
+#include "toolkit/base/types.h"
+#include "toolkit/graphics/quickdraw.h"
+
+using PicHandle = Handle;
+using PolyHandle = Handle;
+
+// Float rect: left, top, right, bottom (unlike Rect's top, left, bottom, right).
+struct KivoFRect {
+  float left, top, right, bottom;
+};
+static_assert(sizeof(KivoFRect) == 16);
+
+// One segment of a float path: three points, the incoming handle (x, y), the
+// anchor and the outgoing handle. A straight corner repeats one point three
+// times; the first segment's anchor opens the path.
+struct KivoPathSegment {
+  float p[6];
+};
+static_assert(sizeof(KivoPathSegment) == 24);
+
+// Verbs, caps and joins shared by pictures and float drawing.
+enum : int32_t {
+  kFVerbFrame = 0,
+  kFVerbPaint = 1,
+  kFVerbErase = 2,
+  kFVerbInvert = 3,
+  kFVerbFill = 4,
+  kFVerbClosedFrame = 5,
+};
+enum : int32_t { kCapQuickDraw = 0, kCapRound = 1, kCapButt = 2, kCapSquare = 3 };
+enum : int32_t { kJoinMiter = 0, kJoinBevel = 1, kJoinRound = 2 };
+// Cap codes of the path drawer (not the port's cap values).
+enum : int32_t { kPathCapRound = 0, kPathCapSquare = 1, kPathCapButt = 2 };
+
+// ---------------------------------------------------------------------------
+// Byte codecs (pixel_packing.cpp). Each returns a new handle the caller disposes.
+
+Handle KivoPackBits(const uint8_t* bytes, int32_t length, bool newline);
+Handle KivoUnpackBits(const uint8_t* packed, int32_t length);
+Handle KivoBase64Encode(const uint8_t* bytes, int32_t length);
+void KivoBase64Decode(const char* text, Handle out);
+
+// ---------------------------------------------------------------------------
+// FPCT text pictures: format and recording (fpct_writer.cpp).
+
+enum : int16_t {
+  kFPCTEnd = 0,
+  kFPCTVers = 1,
+  kFPCTBBox = 2,
+  kFPCTClip = 3,
+  kFPCTPnSize = 4,
+  kFPCTBrush = 5,
+  kFPCTBackBrush = 6,
+  kFPCTFillPattern = 7,
+  kFPCTLineCap = 8,
+  kFPCTLine = 9,
+  kFPCTRect = 10,
+  kFPCTShape = 11,
+  kFPCTTxFont = 12,
+  kFPCTText = 13,
+  kFPCTOffscreen = 14,
+  kFPCTUnknown = 15,
+};
+
+// Value tables, one (value, name) list each, ended by a null name.
+struct KivoFPCTName {
+  int32_t value;
+  const char* name;
+};
+extern const KivoFPCTName kFPCTVerbs[];
+extern const KivoFPCTName kFPCTCaps[];
+extern const KivoFPCTName kFPCTJoins[];
+extern const KivoFPCTName kFPCTFaces[];
+extern const KivoFPCTName kFPCTBooleans[];
+
+// Writers of one argument each (a failed append marks the recording failed).
+void KivoFPCTWriteKeyword(Handle h, int16_t opcode, int32_t count);
+void KivoFPCTWriteFloat(Handle h, double value);
+void KivoFPCTWriteInt(Handle h, int32_t value);
+void KivoFPCTWriteString(Handle h, const char* bytes, int32_t length);
+void KivoFPCTWriteText(Handle h, const char* bytes, int32_t length);
+void KivoFPCTWritePattern(Handle h, const Pattern* pattern);
+void KivoFPCTWriteEnum(Handle h, const KivoFPCTName* table, int32_t value);
+// The float as the format prints it ("%.03f", trailing zeros and '.' removed).
+void KivoFPCTFormatFloat(double value, char out[32]);
+
+PicHandle KivoOpenFPCT(const KivoFRect* frame);
+void KivoCloseFPCT();
+// Appends one record to the FPCT picture of the current port; the arguments
+// after the opcode are those of the record (floats passed as double).
+int16_t KivoRecordFPCT(int16_t opcode, ...);
+void KivoFPCTSameState(int32_t kind, bool drawing);
+// True while the current port records an FPCT picture.
+bool KivoIsRecordingFPCT(const KivoPort* port);
+// The float rects of a region (tag 'Acp1'): the bounding box first, then one
+// rect per pair of inversion points of every band; mapped when both given.
+Handle KivoRegionToRects(RgnHandle rgn, const KivoFRect* from, const KivoFRect* to);
+
+// ---------------------------------------------------------------------------
+// Float rect helpers and float pen verbs (float_pen.cpp).
+
+void KivoSetFRect(KivoFRect* r, float left, float top, float right, float bottom);
+bool KivoIsEmptyFRect(const KivoFRect* r);
+void KivoOffsetFRect(KivoFRect* r, float dh, float dv);
+void KivoInsetFRect(KivoFRect* r, float dh, float dv);
+void KivoRectToFRect(const Rect* r, KivoFRect* f);
+void KivoFRectToRect(const KivoFRect* f, Rect* r);
+void KivoMapFRect(KivoFRect* r, const KivoFRect* from, const KivoFRect* to);
+void KivoMapFPoint(float* x, float* y, const KivoFRect* from, const KivoFRect* to);
+
+struct KivoVerbColor {
+  uint16_t red, green, blue;
+  uint8_t alpha;
+};
+bool KivoGetVerbColor(const KivoPort* port, int32_t verb, KivoVerbColor* out);
+void KivoSetForeColorAlpha(uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha);
+
+void KivoPenSizeF(float width, float height);
+void KivoMoveToF(float h, float v);
+void KivoMoveF(float dh, float dv);
+void KivoLineToF(float x, float y);
+void KivoLineF(float dx, float dy);
+
+// ---------------------------------------------------------------------------
+// Float paths (float_paths.cpp).
+
+void KivoDrawFloatPath(const KivoPathSegment* segments, int32_t count, int32_t verb, int32_t cap,
+                       int32_t join, float width, float mitre);
+void KivoFillStrokeFloatPath(KivoPort* port, const KivoPathSegment* segments, int32_t count, int32_t verb,
+                             int32_t cap, int32_t join, float mitre, float width);
+Handle KivoSerialisePath(const KivoPathSegment* segments, int32_t count, int32_t verb, int32_t cap,
+                         int32_t join, float mitre);
+void KivoAppendPathNumber(Handle h, float value);
+void KivoFloatPathBounds(float width, const KivoPathSegment* segments, int32_t count, Rect* out);
+void KivoStrokeLineF(int32_t cap, float x0, float y0, float x1, float y1, float width);
+Handle KivoPolyToFloatPath(PolyHandle poly);
+int32_t KivoPathKindToVerb(int32_t kind);
+
+// ---------------------------------------------------------------------------
+// Anti-aliased float shapes (float_shapes.cpp).
+
+// The shared shape buffer of the builders: points and their count.
+struct KivoShapeBuffer {
+  KivoPathSegment points[16];
+  int32_t count;
+};
+KivoShapeBuffer* KivoGetShapeBuffer();
+void KivoBuildLineShape(float x0, float y0, float x1, float y1, float pw, float ph);
+void KivoBuildOvalShape(const KivoFRect* r);
+void KivoBuildRoundRectShape(const KivoFRect* r, float cornerWidth, float cornerHeight);
+// Arc points into `out` (at most 8); returns their count.
+int32_t KivoBuildArcShape(const KivoFRect* r, int16_t startAngle, int16_t arcAngle, bool wedge,
+                          KivoPathSegment* out);
+
+void KivoFloatRectVerb(int32_t verb, const KivoFRect* r);
+void KivoFloatOvalVerb(int32_t verb, const KivoFRect* r);
+void KivoFloatRoundRectVerb(int32_t verb, const KivoFRect* r, float cornerWidth, float cornerHeight);
+void KivoFloatArcVerb(int32_t verb, const KivoFRect* r, int16_t startAngle, int16_t arcAngle);
+void KivoFloatPolyVerb(int32_t verb, PolyHandle poly);
+
+void KivoFloatFrameRect(const KivoFRect* r);
+void KivoFloatPaintRect(const KivoFRect* r);
+void KivoFloatEraseRect(const KivoFRect* r);
+void KivoFloatInvertRect(const KivoFRect* r);
+void KivoFloatFillRect(const KivoFRect* r, const Pattern* pat);
+void KivoFloatFrameOval(const KivoFRect* r);
+void KivoFloatPaintOval(const KivoFRect* r);
+void KivoFloatEraseOval(const KivoFRect* r);
+void KivoFloatInvertOval(const KivoFRect* r);
+void KivoFloatFillOval(const KivoFRect* r, const Pattern* pat);
+void KivoFloatFrameRoundRect(const KivoFRect* r, float cw, float ch);
+void KivoFloatPaintRoundRect(const KivoFRect* r, float cw, float ch);
+void KivoFloatEraseRoundRect(const KivoFRect* r, float cw, float ch);
+void KivoFloatInvertRoundRect(const KivoFRect* r, float cw, float ch);
+void KivoFloatFillRoundRect(const KivoFRect* r, float cw, float ch, const Pattern* pat);
+void KivoFloatFrameArc(const KivoFRect* r, int16_t start, int16_t arc);
+void KivoFloatPaintArc(const KivoFRect* r, int16_t start, int16_t arc);
+void KivoFloatEraseArc(const KivoFRect* r, int16_t start, int16_t arc);
+void KivoFloatInvertArc(const KivoFRect* r, int16_t start, int16_t arc);
+void KivoFloatFillArc(const KivoFRect* r, int16_t start, int16_t arc, const Pattern* pat);
+void KivoFloatFramePoly(PolyHandle poly);
+void KivoFloatPaintPoly(PolyHandle poly);
+void KivoFloatErasePoly(PolyHandle poly);
+void KivoFloatInvertPoly(PolyHandle poly);
+void KivoFloatFillPoly(PolyHandle poly, const Pattern* pat);
+
+// ---------------------------------------------------------------------------
+// Players: the FPCT player (fpct_player.cpp) and the binary picture reader
+// (picture_reader.cpp) hand mapped drawing records to these hooks.
+
+// Path shape of kind 6.
+struct KivoPathShape {
+  int32_t verb;
+  int32_t cap;  // path cap code
+  int32_t join;
+  float mitre;
+  float width;
+  int32_t count;
+  const KivoPathSegment* segments;
+};
+
+// Shape kinds of the shape hook: 0 rect, 1 round rect (rect, corner width,
+// corner height), 2 arc (rect, start and arc angle), 3 oval, 4 polygon (rect,
+// count, points), 6 path (KivoPathShape).
+struct KivoShapeData {
+  KivoFRect rect;
+  float cornerWidth, cornerHeight;
+  int16_t startAngle, arcAngle;
+  int32_t pointCount;
+  const float* points;  // x, y pairs
+  const KivoPathShape* path;
+};
+
+// A decoded image handed to the off-screen hook: 0xAARRGGBB premultiplied words.
+struct KivoPictureImage {
+  int32_t width, height;
+  const uint32_t* pixels;
+};
+
+struct KivoPictureHooks {
+  void* context;
+  bool (*line)(void* context, const float line[4], const float colour[3], const Pattern* pattern,
+               int16_t penMode, const float penSize[2]);
+  // rects: float rects (16 bytes each) or null for the probe call.
+  bool (*clip)(void* context, Handle rects, RgnHandle rgn, float angle);
+  bool (*shape)(void* context, int32_t kind, int32_t verb, const KivoShapeData* data, const float fore[3],
+                const float back[3], const Pattern* pattern, int16_t penMode, const float penSize[2]);
+  bool (*text)(void* context, const char* text, int32_t length, int16_t font, int16_t face, int16_t mode,
+               const float colour[3], bool flag, float x, float y, float size, float spaceExtra, float angle);
+  bool (*offscreen)(void* context, const KivoPictureImage* image, const KivoFRect* src, const KivoFRect* dst);
+};
+
+// Plays a picture of either kind; FPCT pictures need a destination.
+void KivoPlayPicture(PicHandle picture, const KivoFRect* destination, const KivoPictureHooks* hooks, float angle);
+// Walks a binary picture (versions 1 and 2, and the native-order form);
+// returns noErr, or an error code when the data are malformed (the reader
+// stops there and reports it once through KivoErrorMessage).
+OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const KivoPictureHooks* hooks);
+bool KivoIsNotFPCT(PicHandle picture);
+void KivoGetPictureFrame(PicHandle picture, Rect* frame);
+// Token reader of the FPCT text: returns the position after the token.
+int32_t KivoFPCTReadToken(const char* text, int32_t position, int32_t end, char* buffer, int32_t size);
+int32_t KivoFPCTReadValue(const char* text, int32_t position, int32_t end, int32_t* out);
+
+// Errors of malformed pictures.
+constexpr OSErr kPictureCorruptErr = -30001;
+
+// ---------------------------------------------------------------------------
+// Picture recording and drawing (picture_recording.cpp).
+
+PicHandle OpenPicture(const Rect* frame);
+void ClosePicture();
+void KillPicture(PicHandle picture);
+void PicComment(int16_t kind, int16_t size, Handle data);
+void DrawPicture(PicHandle picture, const Rect* destination);
+void KivoDrawPictureScaled(PicHandle picture, const Rect* destination, float value);
+// Fills the picture and anti-aliased slots of the graphics hook table.
+void KivoInstallPictureHooks();
+
+// Byte-order helpers.
+uint16_t KivoSwap16(uint16_t v);
+uint32_t KivoSwap32(uint32_t v);
+void KivoSwapWords(void* buffer, int32_t length);
+void KivoSwapRect(Rect* r);
