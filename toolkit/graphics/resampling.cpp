@@ -393,6 +393,11 @@ bool KivoPixMapTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRec
     for (int32_t j = 0; j < outH; ++j) {
       uint32_t* row = view->base + static_cast<ptrdiff_t>(j) * outW;
       const int32_t y = pr.top + j;
+      if (in.depth == 8 && y >= 0 && y < in.pixelHeight && pr.left >= 0 && pr.left + outW <= in.pixelWidth) {
+        const uint8_t* src = in.base + static_cast<ptrdiff_t>(y) * in.rowBytes + pr.left;
+        for (int32_t i = 0; i < outW; ++i) row[i] = 0xFF000000u | r.lut[src[i]];
+        continue;
+      }
       for (int32_t i = 0; i < outW; ++i) {
         const int32_t x = pr.left + i;
         const bool inside = x >= 0 && y >= 0 && x < in.pixelWidth && y < in.pixelHeight;

@@ -60,7 +60,8 @@ KivoOffscreen* KivoRotateOffscreen(KivoOffscreen* off, uint8_t red, uint8_t gree
                         W / 2 - (c * W / 2 - s * H / 2)};
   const double ys[4] = {H / 2 + (c * H / 2 + s * W / 2), H / 2 + (c * H / 2 - s * W / 2), H / 2 - (c * H / 2 + s * W / 2),
                         H / 2 - (c * H / 2 - s * W / 2)};
-  const auto toInt = [](double v) { return static_cast<int32_t>(v + 0.5); };
+  // Rounded to the nearest integer (truncating toward zero would shrink a quarter turn by one).
+  const auto toInt = [](double v) { return static_cast<int32_t>(std::floor(v + 0.5)); };
   const int32_t left = toInt(*std::min_element(xs, xs + 4)), right = toInt(*std::max_element(xs, xs + 4));
   const int32_t top = toInt(*std::min_element(ys, ys + 4)), bottom = toInt(*std::max_element(ys, ys + 4));
   const int16_t scale = KivoGetPortScale(off);

@@ -55,7 +55,14 @@ void FastRow(int16_t mode, const uint32_t* src, const uint32_t* mask, uint32_t* 
       std::memmove(dst, src, static_cast<size_t>(count) * 4);
       for (int32_t i = 0; i < count; ++i) dst[i] |= kAlpha;
     } else {
-      for (int32_t i = 0; i < count; ++i) dst[i] = src[i] | kAlpha;
+      int32_t i = 0;
+      for (; i + 4 <= count; i += 4) {
+        dst[i] = src[i] | kAlpha;
+        dst[i + 1] = src[i + 1] | kAlpha;
+        dst[i + 2] = src[i + 2] | kAlpha;
+        dst[i + 3] = src[i + 3] | kAlpha;
+      }
+      for (; i < count; ++i) dst[i] = src[i] | kAlpha;
     }
     return;
   }
