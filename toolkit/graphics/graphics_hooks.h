@@ -144,6 +144,11 @@ struct KivoGraphicsHooks {
   // reported once and not drawn.
   void (*copyBits)(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
                    int16_t mode, RgnHandle maskRgn);
+  // Records a copy into the text vector picture open on the current port:
+  // the off-screen's pixels (width x height points) drawn in `mode` into the
+  // float rect. Default: nothing (no vector recorder installed).
+  void (*recordOffscreen)(int16_t width, int16_t height, int16_t mode, KivoPort* offscreen, float left, float top,
+                          float right, float bottom);
 };
 
 KivoGraphicsHooks& KivoGetGraphicsHooks();
