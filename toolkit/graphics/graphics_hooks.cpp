@@ -308,6 +308,7 @@ KivoGraphicsHooks MakeDefaults() {
   h.duplicatePixPat = DefaultDuplicatePixPat;
   h.disposePixPat = DefaultDisposePixPat;
   h.copyBits = DefaultCopyBits;
+  h.fillPolyPath = KivoRasterFillPolyEvenOdd;
   return h;
 }
 

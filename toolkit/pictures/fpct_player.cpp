@@ -131,9 +131,10 @@ struct Player {
     char buf[17];
     Token(buf, sizeof buf);
     if (std::strlen(buf) != 16) return;  // empty: the previous pattern
+    if (std::strspn(buf, "0123456789abcdefABCDEF") != 16) return;  // not a pattern: left as it was
     for (int i = 0; i < 8; ++i) {
       unsigned v = 0;
-      if (std::sscanf(buf + 2 * i, "%2x", &v) != 1) return;
+      std::sscanf(buf + 2 * i, "%2x", &v);
       pat->pat[i] = static_cast<uint8_t>(v);
     }
   }
@@ -410,6 +411,12 @@ void PlayFPCT(Handle picture, const KivoFRect* destination, const KivoPictureHoo
         break;
       case kFPCTText: PlayText(p, ts); break;
       case kFPCTOffscreen: PlayOffscreen(p); break;
+      case kFPCTUnknown:
+        // The recorder writes the fill pattern of a fill under this keyword;
+        // it is taken back, so that fills replay in their own pattern's
+        // colour instead of black. Other unknown records are skipped.
+        if (count == 1) p.Pattern8(&port->fillPat);
+        break;
       default: break;
     }
     // Drop whatever the record has beyond what was read (unknown records).
