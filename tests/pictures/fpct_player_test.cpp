@@ -109,3 +109,41 @@ TEST(FPCTPlayerFill, FillRecordsReplayInTheirPatternsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FPCTPlayerClip, ClipsAtAnAngleBecomeARotatedRegion) {
+  InitGraphicsForTest();
+  KivoInstallPictureHooks();
+  {
+    TestPort port(40, 40);
+    // A clip of 20 x 10 at the top left, turned a quarter about the centre,
+    // stands 10 wide and 20 high at the bottom left.
+    Handle pic = TextHandle(
+        "FPCTA\nBBOX 4 \t0 0 40 40 \r\nCLIP 9 \t90 0 0 20 10 \r\n             0 0 20 10 \r\n"
+        "RECT 5 \tPAINT 0 0 40 40 \r\nEND 0 \t\r\n");
+    const Rect dst{0, 0, 40, 40};
+    DrawPicture(pic, &dst);
+    port.WritePng("rotated-clip");
+    EXPECT_EQ(port.Pixel(5, 30), 0xFF000000u);
+    EXPECT_EQ(port.Pixel(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(port.Pixel(15, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(port.Pixel(20, 30), 0xFFFFFFFFu);
+    DisposeHandle(pic);
+    // The quads themselves.
+    Handle rects = NewHandle(16, FourCC("test"));
+    const KivoFRect r{0, 0, 20, 10};
+    std::memcpy(*rects, &r, 16);
+    Handle quads = KivoRotateRectsToQuads(rects, 20, 20, 90);
+    const auto* q = reinterpret_cast<const float*>(*quads);
+    EXPECT_NEAR(q[0], 0, 1e-4);
+    EXPECT_NEAR(q[1], 40, 1e-4);
+    EXPECT_NEAR(q[4], 10, 1e-4);
+    EXPECT_NEAR(q[5], 20, 1e-4);
+    DisposeHandle(quads);
+    DisposeHandle(rects);
+  }
+  KivoResetGraphicsHooks();
+}
+
+}  // namespace

@@ -240,6 +240,9 @@ void KivoPlayPicture(PicHandle picture, const KivoFRect* destination, const Kivo
 // stops there and reports it once through KivoErrorMessage).
 OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const KivoPictureHooks* hooks);
 bool KivoIsNotFPCT(PicHandle picture);
+// Four points per float rect (tag 'tpcc'), each turned by `angle` degrees
+// about (cx, cy): left-top, right-top, right-bottom, left-bottom.
+Handle KivoRotateRectsToQuads(Handle rects, float cx, float cy, float angle);
 void KivoGetPictureFrame(PicHandle picture, Rect* frame);
 // Token reader of the FPCT text: returns the position after the token.
 int32_t KivoFPCTReadToken(const char* text, int32_t position, int32_t end, char* buffer, int32_t size);
