@@ -311,6 +311,7 @@ KivoGraphicsHooks MakeDefaults() {
   h.disposePixPat = DefaultDisposePixPat;
   h.copyBits = DefaultCopyBits;
   h.recordOffscreen = DefaultRecordOffscreen;
+  h.fillPolyPath = KivoRasterFillPolyEvenOdd;
   return h;
 }
 

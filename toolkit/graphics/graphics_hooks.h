@@ -149,6 +149,11 @@ struct KivoGraphicsHooks {
   // float rect. Default: nothing (no vector recorder installed).
   void (*recordOffscreen)(int16_t width, int16_t height, int16_t mode, KivoPort* offscreen, float left, float top,
                           float right, float bottom);
+
+  // Raster PaintPoly's path filler: fills the polygon as a closed path with
+  // the pen that the verb set up (owned by the pictures layer). Default: an
+  // even-odd fill sampled at pixel centres through the span engine.
+  void (*fillPolyPath)(Handle poly);
 };
 
 KivoGraphicsHooks& KivoGetGraphicsHooks();
@@ -165,5 +170,7 @@ void KivoPortBindHook(KivoPort* port);
 void KivoClassicPictureAppend(KivoPort* port, uint16_t opcode, const void* data, int32_t length);
 // The pixel copier as this layer reaches it: through the `copyBits` slot, which
 // the CopyBits layer fills with its own entry.
+// The default of `fillPolyPath`.
+void KivoRasterFillPolyEvenOdd(Handle poly);
 void KivoCopyBitsThroughHook(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
                              int16_t mode, RgnHandle maskRgn);
