@@ -168,6 +168,9 @@ void KivoResetTextEngine() {
   if (e.measureContext) g_object_unref(e.measureContext);
   if (e.drawContext) g_object_unref(e.drawContext);
   if (e.fontMap) {
+    // The first font map of the process starts a thread that holds it while
+    // fontconfig loads; let that end before the map and its configuration go.
+    for (int waited = 0; G_OBJECT(e.fontMap)->ref_count > 1 && waited < 2000; ++waited) g_usleep(1000);
     // The font map's reference to the configuration is not given back when
     // the map is finalised: give it back first.
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(e.fontMap), nullptr);
