@@ -29,8 +29,6 @@ static_assert(sizeof(Segment) == 8);
 
 int16_t Round16(float v) { return static_cast<int16_t>(std::clamp<long>(std::lround(v), -32768, 32767)); }
 
-int Sign(int32_t v) { return (v > 0) - (v < 0); }
-
 // Draws the verb with the raster engine even in an anti-aliased port.
 struct RasterModeScope {
   KivoPort* port;
@@ -223,10 +221,25 @@ bool KivoAddRgnSegment(Handle segments, float fx1, float fy1, float fx2, float f
 namespace {
 void OutlineArc(Handle segments, float left, float top, float right, float bottom, int16_t start, int16_t extent) {
   if (extent == 0) return;
+  // One angle, one point: the angle is taken modulo 360 and the four
+  // quarter points are exact, so that an oval's outline ends where it began
+  // and a round rect's corners meet its straight sides.
   const auto pointAt = [&](int32_t a, float* x, float* y) {
-    const double r = (90 - a) * 0.017453274;
-    *x = static_cast<float>((std::cos(r) * (right - left) + (left + right)) * 0.5);
-    *y = static_cast<float>(((top + bottom) - std::sin(r) * (bottom - top)) * 0.5);
+    const int32_t m = ((a % 360) + 360) % 360;
+    double c, s;
+    switch (m) {
+      case 0: c = 0, s = 1; break;
+      case 90: c = 1, s = 0; break;
+      case 180: c = 0, s = -1; break;
+      case 270: c = -1, s = 0; break;
+      default: {
+        const double r = (90 - m) * 0.017453274;
+        c = std::cos(r);
+        s = std::sin(r);
+      }
+    }
+    *x = static_cast<float>((c * (right - left) + (left + right)) * 0.5);
+    *y = static_cast<float>(((top + bottom) - s * (bottom - top)) * 0.5);
   };
   const int32_t step = extent > 0 ? 1 : -1;
   float px, py;
@@ -276,50 +289,47 @@ bool KivoOutlineShape(Handle segments, int16_t verb, const float s[6], int16_t s
   return true;
 }
 
+void KivoTraceRgnSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, KivoRgnStepProc step, void* context) {
+  const auto emit = [&](int32_t a, int32_t b, int32_t row) {
+    if (a != b) step(context, static_cast<int16_t>(std::min(a, b)), static_cast<int16_t>(row),
+                     static_cast<int16_t>(std::max(a, b)));
+  };
+  if (y1 == y2) {
+    emit(x1, x2, y1);
+    return;
+  }
+  const bool down = y2 > y1;
+  const int32_t xt = down ? x1 : x2, yt = down ? y1 : y2;
+  const int32_t xb = down ? x2 : x1, yb = down ? y2 : y1;
+  const int64_t dx = xb - xt, dy = yb - yt;
+  // Row y's boundary: the segment's x at the row's centre, less half a pixel,
+  // rounded up; an exact hit rounds up only going down.
+  int32_t previous = xt;
+  for (int32_t y = yt; y < yb; ++y) {
+    const int64_t num = dx * (2 * (y - yt) + 1) - dy, den = 2 * dy;
+    int64_t q = num / den;
+    const int64_t rem = num % den;
+    if (rem < 0) --q;  // floor
+    const int32_t x = static_cast<int32_t>(xt + q + ((rem != 0 || down) ? 1 : 0));
+    emit(previous, x, y);
+    previous = x;
+  }
+  emit(previous, xb, yb);
+}
+
 namespace {
-// Draws the collected outline so that the span recorder toggles each row once
-// per crossing: a vertex shared by two segments running the same horizontal
-// way is painted by the first of them only.
+// Turns the collected outline into inversion points: each segment's staircase
+// steps are painted as one-row spans, which the span recorder toggles.
 void DrawSegments(Handle segments) {
   const int32_t n = GetHandleSize(segments) / static_cast<int32_t>(sizeof(Segment));
   KivoRgnRecorder* recorder = KivoGlobalRgnRecorder();
+  const KivoRgnStepProc paint = [](void*, int16_t left, int16_t row, int16_t right) {
+    KivoPenSpan(left, row, static_cast<int16_t>(right - 1));
+  };
   for (int32_t i = 0; i < n; ++i) {
-    const Segment* list = reinterpret_cast<const Segment*>(*segments);
-    Segment seg = list[i];
+    const Segment seg = reinterpret_cast<const Segment*>(*segments)[i];
     KivoResetRgnRowCache(recorder);
-    const int sx = Sign(seg.x2 - seg.x1);
-    bool adjust = false;
-    int32_t ref = i;
-    int32_t j = ref == 0 ? n - 1 : ref - 1;
-    for (int32_t steps = 0; steps < n && j != ref; ++steps) {
-      const Segment& cand = list[j];
-      const Segment& r = list[ref];
-      if (cand.x2 == r.x1 && cand.y2 == r.y1) {
-        if (cand.x1 == cand.x2) {
-          if (cand.x1 != r.x2) {
-            ref = j;
-            j = ref == 0 ? n - 1 : ref - 1;
-            continue;
-          }
-          break;
-        }
-        adjust = Sign(cand.x2 - cand.x1) == sx;
-        break;
-      }
-      j = j == 0 ? n - 1 : j - 1;
-    }
-    if (adjust && sx != 0) {
-      const int32_t width = std::abs(seg.x2 - seg.x1);
-      seg.y1 = static_cast<int16_t>(seg.y1 + (seg.y2 - seg.y1) / (width + 1));
-      seg.x1 = static_cast<int16_t>(seg.x1 + sx);
-    }
-    MoveTo(seg.x1, seg.y1);
-    if (sx == 0 || seg.x1 != seg.x2) {
-      LineTo(seg.x2, seg.y2);
-    } else {
-      MoveTo(seg.x1, static_cast<int16_t>((seg.y1 + seg.y2) / 2));
-      Line(0, 0);
-    }
+    KivoTraceRgnSegment(seg.x1, seg.y1, seg.x2, seg.y2, paint, nullptr);
   }
 }
 }  // namespace

@@ -49,6 +49,17 @@ void CloseRgn(RgnHandle dst);
 bool KivoAddRgnSegment(Handle segments, float x1, float y1, float x2, float y2);
 bool KivoOutlineShape(Handle segments, int16_t verb, const float shape[6], int16_t startAngle,
                       int16_t arcAngle);
+// Walks an outline segment between grid points as the staircase that bounds
+// the pixels inside it: on each row it crosses, the boundary stands left of
+// the first pixel whose centre lies right of the segment (a centre exactly on
+// it counts on the segment's right-hand side, so a clockwise outline keeps
+// it). Each horizontal step of the staircase, on the grid line above `row`,
+// is handed over as the half-open column range [left, right); the steps of a
+// closed outline, combined by exclusive or, are the region's inversion lines.
+// Vertical segments have no step.
+using KivoRgnStepProc = void (*)(void* context, int16_t left, int16_t row, int16_t right);
+void KivoTraceRgnSegment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, KivoRgnStepProc step,
+                         void* context);
 
 // Drawing.
 void FrameRgn(RgnHandle rgn);
