@@ -381,4 +381,35 @@ TEST_F(PictureImages, MalformedPixelRecordsStopTheReaderWithAMessage) {
   }
 }
 
+struct RefusedShapes {
+  std::vector<int32_t> kinds;
+  std::vector<int32_t> pathCounts;
+};
+
+bool RefuseAllButPaths(void* context, int32_t kind, int32_t, const KivoShapeData* data, const float*, const float*,
+                       const Pattern*, int16_t, const float*) {
+  auto* seen = static_cast<RefusedShapes*>(context);
+  seen->kinds.push_back(kind);
+  if (kind != 6) return false;
+  seen->pathCounts.push_back(data->path->count);
+  return true;
+}
+
+TEST_F(PictureImages, RefusedShapesComeBackAsPaths) {
+  TestPort port(kSize, kSize);
+  const Rect frame{0, 0, kSize, kSize};
+  PicHandle pic = OpenPicture(&frame);
+  const Rect r{2, 2, 12, 20};
+  PaintRect(&r);
+  FrameOval(&r);
+  PaintRoundRect(&r, 6, 6);
+  ClosePicture();
+  RefusedShapes seen;
+  KivoPictureHooks hooks{&seen, nullptr, nullptr, RefuseAllButPaths, nullptr, nullptr};
+  EXPECT_EQ(KivoBrowsePicture(pic, nullptr, &hooks), noErr);
+  EXPECT_EQ(seen.kinds, (std::vector<int32_t>{0, 6, 3, 6, 1, 6}));
+  EXPECT_EQ(seen.pathCounts, (std::vector<int32_t>{5, 4, 8}));
+  KillPicture(pic);
+}
+
 }  // namespace

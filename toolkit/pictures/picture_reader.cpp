@@ -130,7 +130,31 @@ struct Reader {
     if (verb == 0) verb = kFVerbClosedFrame;
     const float pen[2] = {penW, penH};
     // A fill hands the fill pattern in place of the pen pattern.
-    hooks->shape(hooks->context, kind, verb, &data, fore, back, verb == kFVerbFill ? &fillPat : &penPat, penMode, pen);
+    const Pattern* pattern = verb == kFVerbFill ? &fillPat : &penPat;
+    if (hooks->shape(hooks->context, kind, verb, &data, fore, back, pattern, penMode, pen)) return;
+    // Refused: the shape again as a float path of its outline.
+    const KivoFRect& r = data.rect;
+    KivoPathSegment segs[16];
+    int32_t count = 0;
+    if (kind == kShapeRect) {
+      const float pts[5][2] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+      for (const auto& q : pts) segs[count++] = KivoPathSegment{{q[0], q[1], q[0], q[1], q[0], q[1]}};
+    } else if (kind == kShapeOval) {
+      KivoBuildOvalShape(&r);
+      count = KivoGetShapeBuffer()->count;
+      std::memcpy(segs, KivoGetShapeBuffer()->points, sizeof(KivoPathSegment) * static_cast<size_t>(count));
+    } else if (kind == kShapeRoundRect) {
+      KivoBuildRoundRectShape(&r, data.cornerWidth, data.cornerHeight);
+      count = KivoGetShapeBuffer()->count;
+      std::memcpy(segs, KivoGetShapeBuffer()->points, sizeof(KivoPathSegment) * static_cast<size_t>(count));
+    } else {
+      return;
+    }
+    const KivoPathShape path{verb, kPathCapButt, kJoinMiter, 1.5f, std::min(penW, penH), count, segs};
+    KivoShapeData pathData{};
+    pathData.rect = r;
+    pathData.path = &path;
+    hooks->shape(hooks->context, kShapePath, verb, &pathData, fore, back, pattern, penMode, pen);
   }
 
   void Line(Point a, Point b) {
