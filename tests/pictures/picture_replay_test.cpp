@@ -152,9 +152,31 @@ TEST_F(Replay, RasterRecordThenReplayOfRectsMatchesDirectDrawing) {
   }
 }
 
+TEST_F(Replay, RasterShapesReplayExactlyAsDirectDrawing) {
+  // Ovals and round rects replay through the raster verbs of the port, arcs
+  // through the float engine that draws them directly too: pixel for pixel.
+  const Rect frame{0, 0, kSize, kSize};
+  for (const auto& c : Cases()) {
+    if (std::string(c.name).find("poly") != std::string::npos) continue;
+    TestPort direct(kSize, kSize);
+    Background(direct);
+    c.draw();
+    const auto want = Pixels(direct);
+    TestPort replay(kSize, kSize);
+    Background(replay);
+    PicHandle pic = OpenPicture(&frame);
+    c.draw();
+    ClosePicture();
+    Background(replay);
+    DrawPicture(pic, &frame);
+    EXPECT_EQ(Differences(Pixels(replay), want), 0) << c.name;
+    KillPicture(pic);
+  }
+}
+
 TEST_F(Replay, RasterShapesReplayCloseToDirectDrawing) {
-  // Binary pictures replay ovals, arcs and polygons through the float engine:
-  // the edges are anti-aliased, the interiors the same.
+  // Polygons of a binary picture replay as float paths when the port records
+  // no picture: the edges are anti-aliased, the interiors the same.
   const Rect frame{0, 0, kSize, kSize};
   for (const auto& c : Cases()) {
     TestPort direct(kSize, kSize);

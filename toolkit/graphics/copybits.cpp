@@ -269,10 +269,10 @@ void AppendDirectBits(const KivoBitsInfo& in, const BitMap* src, const Rect* src
   std::memcpy(header + 6, &src->bounds, 8);
   const int16_t packType = 4, pixelType = 16, pixelSize = 32, cmpCount = 4, cmpSize = 8;
   std::memcpy(header + 16, &packType, 2);
-  std::memcpy(header + 34, &pixelType, 2);
-  std::memcpy(header + 36, &pixelSize, 2);
-  std::memcpy(header + 38, &cmpCount, 2);
-  std::memcpy(header + 40, &cmpSize, 2);
+  std::memcpy(header + 30, &pixelType, 2);
+  std::memcpy(header + 32, &pixelSize, 2);
+  std::memcpy(header + 34, &cmpCount, 2);
+  std::memcpy(header + 36, &cmpSize, 2);
   KivoPictureAppend(0x9A, header, 50);
   KivoPictureAppend(0, srcRect, 8);
   KivoPictureAppend(0, dstRect, 8);

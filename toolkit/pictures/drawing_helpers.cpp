@@ -7,7 +7,9 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/graphics/cairo_bridge.h"
+#include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/offscreen_ops.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/picture_internal.h"
 #include "toolkit/pictures/pictures.h"
@@ -231,9 +233,13 @@ int16_t KivoDrawOffscreenInFrame(const Rect* r, KivoPort* offscreen) {
   if (!port || !r) return 1;
   const int16_t saved = KivoSetPortFrameMode(port, 1);
   if (offscreen) {
-    // The off-screen whole, through the pixel copier.
+    // The off-screen whole: copied into ports that have no frame, drawn with
+    // its alpha into the frame of those that have one.
     const Rect src = offscreen->portRect;
-    KivoCopyBitsThroughHook(&offscreen->portBits, &port->portBits, &src, r, srcCopy, nullptr);
+    if (!port->frameMode)
+      CopyBits(&offscreen->portBits, &port->portBits, &src, r, srcCopy, nullptr);
+    else
+      KivoDrawOffscreen(offscreen, &src, r, true);
   }
   KivoSetPortFrameMode(port, saved);
   return 1;

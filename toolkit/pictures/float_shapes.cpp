@@ -31,6 +31,31 @@ class RasterMode {
   uint8_t saved_;
 };
 
+// Float rect to Rect for the integer engine: clamped, truncated, with 0.99
+// added to right and bottom.
+Rect ToIntegerRect(const KivoFRect* r) {
+  const auto c = [](float v) { return static_cast<int16_t>(std::trunc(std::clamp(v, -32000.0f, 32000.0f))); };
+  return Rect{c(r->top), c(r->left), c(r->bottom + 0.99f), c(r->right + 0.99f)};
+}
+
+// Ovals and round rects of a raster port go to the integer engine.
+bool RasterPort() { return qd.thePort && qd.thePort->quickDrawMode == 1; }
+
+void IntegerShape(int16_t kind, int32_t verb, const Rect& r, int16_t a, int16_t b) {
+  KivoPort* port = qd.thePort;
+  const Pattern fill = port->fillPat;
+  RasterMode raster;
+  const int16_t v = verb == kFVerbPaint    ? kShapePaint
+                    : verb == kFVerbErase  ? kShapeErase
+                    : verb == kFVerbInvert ? kShapeInvert
+                    : verb == kFVerbFill   ? kShapeFill
+                                           : kShapeFrame;
+  if (kind == kShapeKindOval)
+    KivoOvalVerb(v, &r, v == kShapeFill ? &fill : nullptr);
+  else
+    KivoRoundRectVerb(v, &r, a, b, v == kShapeFill ? &fill : nullptr);
+}
+
 }  // namespace
 
 KivoShapeBuffer* KivoGetShapeBuffer() { return &gShape; }
@@ -189,11 +214,23 @@ void KivoFloatRectVerb(int32_t verb, const KivoFRect* r) {
 }
 
 void KivoFloatOvalVerb(int32_t verb, const KivoFRect* r) {
+  if (RasterPort()) {
+    IntegerShape(kShapeKindOval, verb, ToIntegerRect(r), 0, 0);
+    return;
+  }
   KivoBuildOvalShape(r);
   DrawShape(gShape.points, gShape.count, verb);
 }
 
 void KivoFloatRoundRectVerb(int32_t verb, const KivoFRect* r, float cornerWidth, float cornerHeight) {
+  if (RasterPort()) {
+    // The corner sizes are radii; the integer verb takes the oval's size.
+    const auto size = [](float radius) {
+      return static_cast<int16_t>(std::clamp(std::lround(2 * radius), 0L, 32000L));
+    };
+    IntegerShape(kShapeKindRoundRect, verb, ToIntegerRect(r), size(cornerWidth), size(cornerHeight));
+    return;
+  }
   KivoBuildRoundRectShape(r, cornerWidth, cornerHeight);
   DrawShape(gShape.points, gShape.count, verb);
 }
@@ -204,6 +241,18 @@ void KivoFloatArcVerb(int32_t verb, const KivoFRect* r, int16_t startAngle, int1
     return;
   }
   KivoPathSegment points[8];
+  if (RasterPort()) {
+    // The integer engine's arcs: the whole-point rect, stroked with the
+    // port's integer pen.
+    const Rect ir = ToIntegerRect(r);
+    KivoFRect f;
+    KivoRectToFRect(&ir, &f);
+    const int32_t n = KivoBuildArcShape(&f, startAngle, arcAngle, verb != kFVerbFrame, points);
+    const KivoPort* port = qd.thePort;
+    const float width = std::max<float>(1.0f, std::max(port->pnSize.h, port->pnSize.v));
+    KivoDrawFloatPath(points, n, verb, kPathCapButt, kJoinRound, width, 1.0f);
+    return;
+  }
   const int32_t n = KivoBuildArcShape(r, startAngle, arcAngle, verb != kFVerbFrame, points);
   DrawShape(points, n, verb);
 }

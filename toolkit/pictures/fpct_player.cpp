@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/offscreen_ops.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/picture_internal.h"
@@ -353,19 +354,45 @@ void PlayOffscreen(Player& p) {
   Handle planes = KivoUnpackBits(reinterpret_cast<const uint8_t*>(*packed), GetHandleSize(packed));
   DisposeHandle(packed);
   if (!planes) return;
-  auto* image = reinterpret_cast<uint32_t*>(KivoNewBlockClear(static_cast<int32_t>(pixels * 4), FourCC("toff")));
-  if (image) {
+  KivoOffscreen* off = KivoNewOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
+  uint32_t* base = nullptr;
+  int32_t rowBytes = 0;
+  if (off) {
+    KivoEnableOffscreenAlpha(off);
+    KivoGetOffscreenChannels(off, nullptr, &base, &rowBytes, nullptr, nullptr);
+  }
+  if (base) {
     const auto* b = reinterpret_cast<const uint8_t*>(*planes);
     const int64_t have = GetHandleSize(planes);
     const auto at = [&](int64_t i) -> uint32_t { return i < have ? b[i] : 0; };
-    for (int64_t i = 0; i < pixels; ++i)
-      image[i] = (at(3 * pixels + i) << 24) | (at(i) << 16) | (at(pixels + i) << 8) | at(2 * pixels + i);
-    const KivoPictureImage img{w, h, image};
-    const KivoFRect src{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    const KivoFRect dst{p.MapX(v[0]), p.MapY(v[1]), p.MapX(v[2]), p.MapY(v[3])};
-    p.hooks->offscreen(p.hooks->context, &img, &src, &dst);
-    KivoDisposeBlock(image);
+    for (int32_t y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(base) + static_cast<ptrdiff_t>(y) * rowBytes);
+      for (int32_t x = 0; x < w; ++x) {
+        const int64_t i = static_cast<int64_t>(y) * w + x;
+        row[x] = (at(3 * pixels + i) << 24) | (at(i) << 16) | (at(pixels + i) << 8) | at(2 * pixels + i);
+      }
+    }
+    KivoFRect src{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    KivoFRect dst{p.MapX(v[0]), p.MapY(v[1]), p.MapX(v[2]), p.MapY(v[3])};
+    if (p.angle != 0) {
+      // Turned with the picture: the image rotated by the opposite angle, its
+      // destination centred on the destination's centre turned about the
+      // play centre and grown as the rotated image is.
+      if (KivoOffscreen* turned = KivoRotateOffscreen(off, 0, 0, 0, 0, -p.angle)) {
+        KivoDisposeOffscreen(off);
+        off = turned;
+        const float rw = KivoOffscreenWidth(off), rh = KivoOffscreenHeight(off);
+        float cx = (dst.left + dst.right) / 2, cy = (dst.top + dst.bottom) / 2;
+        p.Rotate(&cx, &cy);
+        const float hw = (dst.right - dst.left) / 2 * (rw / static_cast<float>(w));
+        const float hh = (dst.bottom - dst.top) / 2 * (rh / static_cast<float>(h));
+        src = KivoFRect{0, 0, rw, rh};
+        dst = KivoFRect{cx - hw, cy - hh, cx + hw, cy + hh};
+      }
+    }
+    p.hooks->offscreen(p.hooks->context, off, &src, &dst);
   }
+  KivoDisposeOffscreen(off);
   DisposeHandle(planes);
 }
 

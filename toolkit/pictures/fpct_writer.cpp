@@ -16,6 +16,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
+#include "toolkit/graphics/offscreen_ops.h"
 #include "toolkit/pictures/picture_internal.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/pictures/pictures_testing.h"
@@ -105,25 +106,50 @@ void WriteBrush(Handle h, int16_t opcode, int32_t r, int32_t g, int32_t b, int32
   KivoFPCTWritePattern(h, pat);
 }
 
-// The image's four planes (red, green, blue, alpha), packed and in base64url.
-void WriteOffscreenData(Handle h, const KivoPictureImage* image) {
+// The pixel size of an off-screen (its points times its backing scale).
+void OffscreenPixelSize(KivoOffscreen* off, int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  if (!off) return;
+  uint32_t* pixels = nullptr;
+  Rect pixelRect{};
+  KivoGetOffscreenChannels(off, nullptr, &pixels, nullptr, nullptr, &pixelRect);
+  if (!pixels) return;
+  *width = pixelRect.right - pixelRect.left;
+  *height = pixelRect.bottom - pixelRect.top;
+}
+
+// The off-screen's four planes (red, green, blue, alpha), packed and in
+// base64url; alpha is 255 throughout when its alpha bytes are not in use.
+void WriteOffscreenData(Handle h, KivoOffscreen* off) {
   Append(h, "\r\n\t\t");
-  const int64_t plane = image ? static_cast<int64_t>(image->width) * image->height : 0;
+  int32_t width = 0, height = 0;
+  OffscreenPixelSize(off, &width, &height);
+  const int64_t plane = static_cast<int64_t>(width) * height;
   if (plane <= 0 || plane * 4 > 0x7FFFFFFF) {
     Append(h, "\"\" ");
     return;
   }
+  uint32_t* pixels = nullptr;
+  int32_t rowBytes = 0;
+  KivoGetOffscreenChannels(off, nullptr, &pixels, &rowBytes, nullptr, nullptr);
   auto* planes = reinterpret_cast<uint8_t*>(KivoNewBlock(static_cast<int32_t>(plane * 4), FourCC("toff")));
-  if (!planes) {
+  if (!planes || !pixels) {
+    if (planes) KivoDisposeBlock(planes);
     gAppendFailed = true;
     return;
   }
-  for (int64_t i = 0; i < plane; ++i) {
-    const uint32_t px = image->pixels[i];
-    planes[i] = static_cast<uint8_t>(px >> 16);
-    planes[plane + i] = static_cast<uint8_t>(px >> 8);
-    planes[2 * plane + i] = static_cast<uint8_t>(px);
-    planes[3 * plane + i] = static_cast<uint8_t>(px >> 24);
+  const bool alpha = off->alphaWord != 0;
+  for (int32_t y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                        static_cast<ptrdiff_t>(y) * rowBytes);
+    for (int32_t x = 0; x < width; ++x) {
+      const int64_t i = static_cast<int64_t>(y) * width + x;
+      const uint32_t px = row[x];
+      planes[i] = static_cast<uint8_t>(px >> 16);
+      planes[plane + i] = static_cast<uint8_t>(px >> 8);
+      planes[2 * plane + i] = static_cast<uint8_t>(px);
+      planes[3 * plane + i] = alpha ? static_cast<uint8_t>(px >> 24) : 0xFF;
+    }
   }
   Handle packed = KivoPackBits(planes, static_cast<int32_t>(plane * 4), false);
   KivoDisposeBlock(planes);
@@ -457,19 +483,27 @@ int16_t KivoRecordFPCT(int16_t opcode, ...) {
       break;
     }
     case kFPCTOffscreen: {
-      const int w = va_arg(args, int);
-      const int hgt = va_arg(args, int);
+      int w = va_arg(args, int);
+      int hgt = va_arg(args, int);
       const int mode = va_arg(args, int);
-      const auto* image = va_arg(args, const KivoPictureImage*);
+      auto* off = va_arg(args, KivoOffscreen*);
       double v[4];
       for (auto& x : v) x = va_arg(args, double);
+      // The record carries the pixels as they are: an off-screen at a backing
+      // scale above 1 gives its pixel size, not its size in points.
+      int32_t pw = 0, ph = 0;
+      OffscreenPixelSize(off, &pw, &ph);
+      if (pw > 0 && ph > 0) {
+        w = pw;
+        hgt = ph;
+      }
       KivoFPCTSameState(1, false);
       KivoFPCTWriteKeyword(h, opcode, 8);
       KivoFPCTWriteInt(h, w);
       KivoFPCTWriteInt(h, hgt);
       WriteRectFloats(h, v[0], v[1], v[2], v[3]);
       KivoFPCTWriteInt(h, mode);
-      WriteOffscreenData(h, image);
+      WriteOffscreenData(h, off);
       break;
     }
     default:

@@ -9,6 +9,7 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/offscreen_ops.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/picture_internal.h"
 #include "toolkit/pictures/pictures.h"
@@ -70,6 +71,32 @@ struct ByteCursor {
   }
 };
 
+
+// One PackBits row: a control byte n below 0x80 copies n + 1 units, above it
+// repeats the next unit 1 - n times (as a signed byte). False when the data
+// run past either end.
+bool UnpackRow(const uint8_t* in, int32_t length, uint8_t* out, int32_t outSize, int32_t unit) {
+  int32_t i = 0, o = 0;
+  while (i < length) {
+    const auto n = static_cast<int8_t>(in[i++]);
+    if (n >= 0) {
+      const int32_t count = (n + 1) * unit;
+      if (i + count > length || o + count > outSize) return false;
+      std::memcpy(out + o, in + i, static_cast<size_t>(count));
+      i += count;
+      o += count;
+    } else if (n != -128) {
+      const int32_t times = 1 - n;
+      if (i + unit > length || o + times * unit > outSize) return false;
+      for (int32_t t = 0; t < times; ++t, o += unit) std::memcpy(out + o, in + i, static_cast<size_t>(unit));
+      i += unit;
+    }
+  }
+  return true;
+}
+
+uint32_t Opaque(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+
 struct Reader {
   ByteCursor c;
   const KivoPictureHooks* hooks;
@@ -103,7 +130,31 @@ struct Reader {
     if (verb == 0) verb = kFVerbClosedFrame;
     const float pen[2] = {penW, penH};
     // A fill hands the fill pattern in place of the pen pattern.
-    hooks->shape(hooks->context, kind, verb, &data, fore, back, verb == kFVerbFill ? &fillPat : &penPat, penMode, pen);
+    const Pattern* pattern = verb == kFVerbFill ? &fillPat : &penPat;
+    if (hooks->shape(hooks->context, kind, verb, &data, fore, back, pattern, penMode, pen)) return;
+    // Refused: the shape again as a float path of its outline.
+    const KivoFRect& r = data.rect;
+    KivoPathSegment segs[16];
+    int32_t count = 0;
+    if (kind == kShapeRect) {
+      const float pts[5][2] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+      for (const auto& q : pts) segs[count++] = KivoPathSegment{{q[0], q[1], q[0], q[1], q[0], q[1]}};
+    } else if (kind == kShapeOval) {
+      KivoBuildOvalShape(&r);
+      count = KivoGetShapeBuffer()->count;
+      std::memcpy(segs, KivoGetShapeBuffer()->points, sizeof(KivoPathSegment) * static_cast<size_t>(count));
+    } else if (kind == kShapeRoundRect) {
+      KivoBuildRoundRectShape(&r, data.cornerWidth, data.cornerHeight);
+      count = KivoGetShapeBuffer()->count;
+      std::memcpy(segs, KivoGetShapeBuffer()->points, sizeof(KivoPathSegment) * static_cast<size_t>(count));
+    } else {
+      return;
+    }
+    const KivoPathShape path{verb, kPathCapButt, kJoinMiter, 1.5f, std::min(penW, penH), count, segs};
+    KivoShapeData pathData{};
+    pathData.rect = r;
+    pathData.path = &path;
+    hooks->shape(hooks->context, kShapePath, verb, &pathData, fore, back, pattern, penMode, pen);
   }
 
   void Line(Point a, Point b) {
@@ -120,6 +171,131 @@ struct Reader {
     KivoShapeData data{};
     data.path = &path;
     hooks->shape(hooks->context, kShapePath, kFVerbPaint, &data, fore, back, &penPat, penMode, size);
+  }
+
+
+  // A pixel record (0x90, 0x98, 0x9A, 0x9B): its pixels become a 32-bit
+  // off-screen handed to the off-screen hook. False stops the reader (data
+  // malformed, or the unsupported region form 0x9B).
+  bool Pixels(uint8_t o) {
+    const bool direct = o == 0x9A || o == 0x9B;
+    if (direct) c.Skip(4);  // base address
+    const auto rowWord = static_cast<uint16_t>(c.I16());
+    const bool pixMap = direct || (rowWord & 0x8000) != 0;
+    const int32_t rb = rowWord & 0x7FFF;
+    const Rect bounds = c.ReadRect();
+    int16_t depth = 1, packType = 0, cmpCount = 1;
+    if (pixMap) {
+      c.Skip(2);  // version
+      packType = c.I16();
+      c.Skip(4 + 4 + 4 + 2);  // pack size, resolutions, pixel type
+      depth = c.I16();
+      cmpCount = c.I16();
+      c.Skip(2 + 4 + 4 + 4);  // component size, plane bytes, table, reserved
+    }
+    uint32_t table[256];
+    for (auto& entry : table) entry = Opaque(0, 0, 0);
+    table[0] = Opaque(255, 255, 255);
+    if (pixMap && !direct) {
+      c.Skip(4);
+      const auto flags = static_cast<uint16_t>(c.I16());
+      const int16_t last = c.I16();
+      if (!c.ok || last < 0 || last > 255) return false;
+      for (int32_t i = 0; i <= last; ++i) {
+        const int16_t value = c.I16();
+        uint16_t rgb[3];
+        for (auto& v : rgb) v = static_cast<uint16_t>(c.I16());
+        table[(flags & 0x8000) ? i : (value & 0xFF)] = Opaque(rgb[0] >> 8, rgb[1] >> 8, rgb[2] >> 8);
+      }
+    }
+    const Rect srcRect = c.ReadRect(), dstRect = c.ReadRect();
+    const int16_t mode = c.I16();
+    if (!c.ok) return false;
+    if (o == 0x9B) {
+      KivoErrorMessage("KivoBrowsePict : opcode 9B unknown");
+      return false;
+    }
+    const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    const bool depthOk = direct ? (depth == 16 || depth == 32) : (depth == 1 || depth == 2 || depth == 4 || depth == 8);
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || !depthOk || (direct && depth == 32 && cmpCount != 3 && cmpCount != 4))
+      return false;
+    // Direct pixels recorded from a port at a backing scale hold scale x the
+    // bounds' width per row and scale x its height in rows.
+    int32_t scale = 1;
+    if (direct && depth == 32 && packType == 4 && rb > cmpCount * w && rb % (4 * w) == 0) scale = rb / (4 * w);
+    if (scale > 4) return false;
+    const int32_t pw = w * scale, ph = h * scale;
+    int32_t need;
+    if (!direct) need = (pw * depth + 7) / 8;
+    else if (depth == 16) need = pw * 2;
+    else if (packType == 4) need = pw * cmpCount;
+    else if (packType == 2) need = pw * 3;
+    else need = pw * 4;
+    const bool packed = rb >= 8 && !(direct && depth == 32 && (packType == 1 || packType == 2));
+    if (rb < need && !(packed && direct && depth == 32)) return false;
+    const int32_t rowSize = std::max(rb, need);
+    auto* row = reinterpret_cast<uint8_t*>(KivoNewBlockClear(rowSize, FourCC("prow")));
+    KivoOffscreen* off = row ? KivoNewOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, static_cast<int16_t>(scale)) : nullptr;
+    uint32_t* base = nullptr;
+    int32_t stride = 0;
+    if (off) {
+      KivoEnableOffscreenAlpha(off);
+      KivoGetOffscreenChannels(off, nullptr, &base, &stride, nullptr, nullptr);
+    }
+    const uint32_t foreWord = Opaque(static_cast<uint32_t>(fore[0] * 255), static_cast<uint32_t>(fore[1] * 255),
+                                     static_cast<uint32_t>(fore[2] * 255));
+    const uint32_t backWord = Opaque(static_cast<uint32_t>(back[0] * 255), static_cast<uint32_t>(back[1] * 255),
+                                     static_cast<uint32_t>(back[2] * 255));
+    bool good = true;
+    for (int32_t y = 0; y < ph && good; ++y) {
+      if (packed) {
+        const int32_t length = rb > 250 ? c.BE16() : c.U8();
+        good = c.Need(length) && UnpackRow(c.data + c.pos, length, row, rowSize, depth == 16 ? 2 : 1);
+        if (good) c.pos += length;
+      } else {
+        good = c.Need(rb);
+        if (good) {
+          std::memcpy(row, c.data + c.pos, static_cast<size_t>(rb));
+          c.pos += rb;
+        }
+      }
+      if (!good || !base) continue;
+      auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(base) + static_cast<ptrdiff_t>(y) * stride);
+      for (int32_t x = 0; x < pw; ++x) {
+        uint32_t px;
+        if (!direct) {
+          const int32_t bit = x * depth;
+          const int32_t index = (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+          px = table[index];
+        } else if (depth == 16) {
+          const uint32_t v = static_cast<uint32_t>(row[2 * x] << 8 | row[2 * x + 1]);
+          const auto five = [](uint32_t c5) { return (c5 << 3) | (c5 >> 2); };
+          px = Opaque(five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
+        } else if (packType == 4) {
+          const int32_t first = cmpCount == 4 ? pw : 0;
+          const uint32_t a = cmpCount == 4 ? row[x] : 255;
+          const uint32_t r = row[first + x], g = row[first + pw + x], b = row[first + 2 * pw + x];
+          px = (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
+        } else if (packType == 2) {
+          px = Opaque(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        } else {
+          px = Opaque(row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]);
+        }
+        if ((px & 0xFFFFFF) == 0 && (px >> 24) == 255) px = foreWord;
+        else if ((px & 0xFFFFFF) == 0xFFFFFF && (px >> 24) == 255) px = mode == 1 ? 0 : backWord;
+        out[x] = px;
+      }
+    }
+    if (row) KivoDisposeBlock(row);
+    if (good && off && base && hooks->offscreen) {
+      const KivoFRect src{static_cast<float>(srcRect.left - bounds.left), static_cast<float>(srcRect.top - bounds.top),
+                          static_cast<float>(srcRect.right - bounds.left),
+                          static_cast<float>(srcRect.bottom - bounds.top)};
+      const KivoFRect dst = MapRect(dstRect);
+      hooks->offscreen(hooks->context, off, &src, &dst);
+    }
+    KivoDisposeOffscreen(off);
+    return good;
   }
 
   // A region field: size word, box, scan lines. Returns a validated copy (or null).
@@ -364,6 +540,11 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
     } else if (o >= 0x80 && o <= 0x84) {
       RgnHandle rgn = r.ReadRegion();
       if (rgn) DisposeRgn(rgn);
+    } else if (o == 0x90 || o == 0x98 || o == 0x9A || o == 0x9B) {
+      if (!r.Pixels(o)) {
+        if (o != 0x9B || !c.ok) Report("malformed pixel record", op, previous);
+        return kPictureCorruptErr;
+      }
     } else if (o == 0xA0) {
       c.Skip(2);
     } else if (o == 0xA1) {

@@ -12,7 +12,9 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/offscreen_ops.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/picture_internal.h"
 #include "toolkit/pictures/pictures.h"
@@ -210,32 +212,34 @@ bool ShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, con
   return drew;
 }
 
-bool OffscreenHook(void*, const KivoPictureImage* image, const KivoFRect* src, const KivoFRect* dst) {
-  if (!image || image->width <= 0 || image->height <= 0) return false;
-  if (KivoIsRecordingFPCT(qd.thePort)) {
-    KivoRecordFPCT(kFPCTOffscreen, static_cast<int>(image->width), static_cast<int>(image->height), 0, image,
-                   static_cast<double>(dst->left), static_cast<double>(dst->top), static_cast<double>(dst->right),
-                   static_cast<double>(dst->bottom));
+bool OffscreenHook(void*, KivoOffscreen* off, const KivoFRect* src, const KivoFRect* dst) {
+  if (!off || !src || !dst) return false;
+  KivoPort* port = qd.thePort;
+  if (KivoIsRecordingFPCT(port)) {
+    KivoRecordFPCT(kFPCTOffscreen, static_cast<int>(KivoOffscreenWidth(off)), static_cast<int>(KivoOffscreenHeight(off)),
+                   0, off, static_cast<double>(dst->left), static_cast<double>(dst->top),
+                   static_cast<double>(dst->right), static_cast<double>(dst->bottom));
     return true;
   }
-  cairo_t* cr = KivoBeginPortDrawing(qd.thePort);
-  if (!cr) return false;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image->pixels)), CAIRO_FORMAT_ARGB32, image->width,
-      image->height, image->width * 4);
-  const double sw = src->right - src->left, sh = src->bottom - src->top;
-  if (sw > 0 && sh > 0) {
-    cairo_rectangle(cr, dst->left, dst->top, dst->right - dst->left, dst->bottom - dst->top);
-    cairo_clip(cr);
-    cairo_translate(cr, dst->left, dst->top);
-    cairo_scale(cr, (dst->right - dst->left) / sw, (dst->bottom - dst->top) / sh);
-    cairo_set_source_surface(cr, s, -src->left, -src->top);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-  }
-  cairo_surface_destroy(s);
-  KivoEndPortDrawing(cr);
+  Rect s, d;
+  KivoFRectToRect(src, &s);
+  KivoFRectToRect(dst, &d);
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  BackColor(whiteColor);
+  ForeColor(blackColor);
+  KivoDrawOffscreen(off, &s, &d, true);
+  KivoRestoreVerbState(&state);
   return true;
+}
+
+// CopyBits into a port that records a text vector picture: the OFFSCREEN record.
+void HookRecordOffscreen(int16_t width, int16_t height, int16_t mode, KivoPort* offscreen, float left, float top,
+                         float right, float bottom) {
+  if (!offscreen || !KivoIsRecordingFPCT(qd.thePort)) return;
+  KivoRecordFPCT(kFPCTOffscreen, static_cast<int>(width), static_cast<int>(height), static_cast<int>(mode), offscreen,
+                 static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
+                 static_cast<double>(bottom));
 }
 
 // ---------------------------------------------------------------------------
@@ -454,4 +458,5 @@ void KivoInstallPictureHooks() {
   hooks.floatShape = HookFloatShape;
   hooks.playPicture = HookPlayPicture;
   hooks.fillPolyPath = HookFillPolyPath;
+  hooks.recordOffscreen = HookRecordOffscreen;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/base/types.h"
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/quickdraw.h"
 
 using PicHandle = Handle;
@@ -214,12 +215,6 @@ struct KivoShapeData {
   const KivoPathShape* path;
 };
 
-// A decoded image handed to the off-screen hook: 0xAARRGGBB premultiplied words.
-struct KivoPictureImage {
-  int32_t width, height;
-  const uint32_t* pixels;
-};
-
 struct KivoPictureHooks {
   void* context;
   bool (*line)(void* context, const float line[4], const float colour[3], const Pattern* pattern,
@@ -230,7 +225,8 @@ struct KivoPictureHooks {
                 const float back[3], const Pattern* pattern, int16_t penMode, const float penSize[2]);
   bool (*text)(void* context, const char* text, int32_t length, int16_t font, int16_t face, int16_t mode,
                const float colour[3], bool flag, float x, float y, float size, float spaceExtra, float angle);
-  bool (*offscreen)(void* context, const KivoPictureImage* image, const KivoFRect* src, const KivoFRect* dst);
+  // A 32-bit off-screen (alpha in use) that the player owns and disposes after the call.
+  bool (*offscreen)(void* context, KivoOffscreen* offscreen, const KivoFRect* src, const KivoFRect* dst);
 };
 
 // Plays a picture of either kind; FPCT pictures need a destination.
