@@ -219,9 +219,9 @@ TEST_F(ThemedErase, SystemTaskPeeksOnlyWhilePollingIsOn) {
   KivoSystemTaskDelay(0);
   KivoSystemTaskDelay(-3);
   EXPECT_EQ(gPeeks, 3);
-  const uint32_t before = TickCount();
+  const uint32_t before = KivoMilliseconds();
   KivoSystemTaskDelay(2);
-  EXPECT_GE(TickCount() - before, 2u);
+  EXPECT_GE(KivoMilliseconds() - before, 30u) << "two ticks";
   KivoSetEventPolling(false);
   SystemTask();
   KivoSystemTaskDelay(0);
