@@ -266,6 +266,9 @@ void DefaultCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, 
 
 void DefaultRecordOffscreen(int16_t, int16_t, int16_t, KivoPort*, float, float, float, float) {}
 
+void DefaultDrawThemeTextBox(void*, int16_t, int16_t, bool, const Rect*, int16_t) {}
+bool DefaultEventAvail(int16_t) { return false; }
+
 KivoGraphicsHooks MakeDefaults() {
   KivoGraphicsHooks h{};
   h.pictureAppend = KivoClassicPictureAppend;
@@ -312,6 +315,11 @@ KivoGraphicsHooks MakeDefaults() {
   h.copyBits = DefaultCopyBits;
   h.recordOffscreen = DefaultRecordOffscreen;
   h.fillPolyPath = KivoRasterFillPolyEvenOdd;
+  h.getThemeDrawingState = KivoSaveDrawingState;
+  h.setThemeDrawingState = KivoRestoreDrawingState;
+  h.normalizeThemeDrawingState = KivoNormalizeDrawingState;
+  h.drawThemeTextBox = DefaultDrawThemeTextBox;
+  h.eventAvail = DefaultEventAvail;
   return h;
 }
 

@@ -154,6 +154,28 @@ struct KivoGraphicsHooks {
   // the pen that the verb set up (owned by the pictures layer). Default: an
   // even-odd fill sampled at pixel centres through the span engine.
   void (*fillPolyPath)(Handle poly);
+
+  // Theme drawing state and themed text (owned by the themes layer).
+  // A snapshot of the current port's drawing state (font, face, size, text
+  // mode, pen, fore and back colours, pen and back patterns) in a new block;
+  // 0 on success. Default: KivoSaveDrawingState.
+  OSErr (*getThemeDrawingState)(Ptr* state);
+  // Puts a snapshot back into the current port and frees it when `dispose`
+  // is set. Default: KivoRestoreDrawingState.
+  void (*setThemeDrawingState)(Ptr state, bool dispose);
+  // Black on white, pattern copy, standard pen, default text. Default:
+  // KivoNormalizeDrawingState.
+  void (*normalizeThemeDrawingState)();
+  // Draws a string object (the text layer's KivoStringRef) in the box in a
+  // theme font; state 0 is inactive. Default: nothing (the text layer puts a
+  // plain drawer in at start-up).
+  void (*drawThemeTextBox)(void* string, int16_t themeFont, int16_t state, bool wrap, const Rect* box,
+                           int16_t justification);
+
+  // Events (owned by the event layer).
+  // Whether an event of the mask is pending, after one pass of the
+  // platform's event pump. Default: no event queue (false).
+  bool (*eventAvail)(int16_t mask);
 };
 
 KivoGraphicsHooks& KivoGetGraphicsHooks();

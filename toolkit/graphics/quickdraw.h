@@ -502,3 +502,36 @@ bool KivoUnpackBitsRow(const uint8_t** src, const uint8_t* end, int32_t packedLe
 // data are truncated or corrupt (nothing more should be read then).
 const uint8_t* KivoDrawPackedBits(const uint8_t* data, const uint8_t* end, BitMap* srcBits,
                                   Rect* srcRect, const Rect* dstRect, int16_t mode);
+
+// ---------------------------------------------------------------------------
+// Drawing-state snapshots (drawing_state.cpp): the defaults of the theme
+// drawing-state slots of the hook table. A snapshot is a block; it holds
+// copies of the port's pixel patterns, which a restore hands to the port.
+
+OSErr KivoSaveDrawingState(Ptr* state);
+void KivoRestoreDrawingState(Ptr state, bool dispose);
+void KivoNormalizeDrawingState();
+
+// ---------------------------------------------------------------------------
+// Erasing in a colour under a normalised theme drawing state, and the dialog
+// background (themed_erase.cpp). The port's fore and back colours are the
+// same afterwards; nothing is erased when the drawing state cannot be saved.
+
+void KivoEraseRectWithColor(const Rect* r, const RGBColor* colour);
+void KivoEraseRgnWithColor(RgnHandle rgn, const RGBColor* colour);
+void KivoErasePolyWithColor(Handle poly, const RGBColor* colour);
+// Erases in the current back colour.
+void KivoEraseRectNormal(const Rect* r);
+// The theme's dialog background (brush 1) at the current port's depth.
+void KivoSetDialogThemeBackground();
+
+// ---------------------------------------------------------------------------
+// Time for the system (system_task.cpp).
+
+// Peeks at the event queue (which runs the platform's event pump) while
+// event polling is on (the default); the answer is ignored.
+void SystemTask();
+// SystemTask, then Delay of the ticks when ticks > 0.
+void KivoSystemTaskDelay(int32_t ticks);
+void KivoSetEventPolling(bool on);
+bool KivoEventPollingOn();

@@ -98,3 +98,7 @@ bool KivoAddFontFileToConfig(const char* path, char* family, int32_t size);
 void* KivoFontConfig();
 // Forgets the private configuration and the text engine's caches over it.
 void KivoResetFontConfig();
+
+// True when the name maps to a font (number out, 0 when none) whose own name
+// is exactly the name (case included); false for a null name.
+bool KivoFontNameExists(const char* name, int16_t* number);

@@ -85,3 +85,21 @@ float KivoEngineRunWidth(int16_t font, uint8_t face, float size, const uint16_t*
 float KivoEngineDrawRun(void* cairo, int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count,
                         const RGBColor* colour, float angle, int16_t scale, float x, float y);
 bool KivoEngineInkExtents(int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count, float ink[4]);
+
+// Classic entry points (classic_text.cpp): zero-terminated one-byte strings
+// measured with TextWidth and drawn with DrawText at the pen.
+int16_t CStringWidth(const char* text);
+void DrawCString(const char* text);
+
+// Themed text (themed_text.cpp): a zero-terminated string drawn in the rect
+// in a theme font (DrawThemeTextBox); state 0 draws it in the inactive grey.
+// erase: the rect is erased first; encoding: the string is Shift-JIS, else
+// Mac Roman.
+void KivoDrawThemeString(const char* text, const Rect* rect, int16_t themeFont, int16_t state,
+                         int16_t justification, bool wrap, bool erase, bool encoding);
+// The plain themed text box that the text layer puts into the hook table
+// until the themes layer replaces it: the string drawn in the box in the
+// port's font and fore colour, a box that must not wrap left-justified
+// widened to 32000.
+void KivoPlainThemeTextBox(void* string, int16_t themeFont, int16_t state, bool wrap, const Rect* box,
+                           int16_t justification);

@@ -49,6 +49,7 @@ void KivoInstallTextHooks() {
   hooks.drawTextRun = KivoEngineDrawRun;
   hooks.textRunWidth = KivoEngineRunWidth;
   hooks.resetTextSlots = KivoResetTextEngine;
+  hooks.drawThemeTextBox = KivoPlainThemeTextBox;
 }
 
 void KivoShutDownText() {
