@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/base/memory.h"
@@ -269,6 +271,124 @@ bool CompileRaw(Body& body) {
   }
 }
 
+// 'ICON': 32 rows of 32 characters, '.' clear and any other character set.
+bool CompileIcon(Body& body) {
+  int rows = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::string || token.text.size() != 32) return Unexpected(body, token, "a row of 32 characters");
+    if (++rows > 32) {
+      body.why = "an icon has 32 rows";
+      return false;
+    }
+    for (int b = 0; b < 4; ++b) {
+      uint8_t byte = 0;
+      for (int i = 0; i < 8; ++i)
+        if (token.text[static_cast<size_t>(b * 8 + i)] != '.') byte = static_cast<uint8_t>(byte | (0x80 >> i));
+      body.bytes.push_back(byte);
+    }
+  }
+  if (rows != 32) {
+    body.why = "an icon has 32 rows";
+    return false;
+  }
+  return true;
+}
+
+// 'cicn': colours ("c RRGGBB": a character and its colour) and rows of those
+// characters; a space is outside the mask. The pixel image is 8 bits deep; the
+// one-bit image sets the dark pixels inside the mask.
+bool CompileColourIcon(Body& body) {
+  std::vector<std::pair<char, uint32_t>> colours;
+  std::vector<std::string> rows;
+  for (;;) {
+    Token item;
+    if (!body.Next(&item)) return false;
+    if (item.kind == TokenKind::close) break;
+    if (item.kind != TokenKind::word || (item.text != "colour" && item.text != "row"))
+      return Unexpected(body, item, "colour, row or '}'");
+    Token value;
+    if (!body.Next(&value)) return false;
+    if (value.kind != TokenKind::string) return Unexpected(body, value, "a string");
+    if (item.text == "colour") {
+      if (value.text.size() != 8 || value.text[1] != ' ') return Unexpected(body, value, "\"c RRGGBB\"");
+      uint32_t rgb = 0;
+      for (size_t i = 2; i < 8; ++i) {
+        const int digit = HexValue(value.text[i]);
+        if (digit < 0) return Unexpected(body, value, "a hex colour");
+        rgb = rgb << 4 | static_cast<uint32_t>(digit);
+      }
+      if (colours.size() >= 256) {
+        body.why = "too many colours";
+        return false;
+      }
+      colours.emplace_back(value.text[0], rgb);
+    } else {
+      if (!rows.empty() && value.text.size() != rows[0].size()) {
+        body.why = "icon rows differ in length";
+        return false;
+      }
+      rows.push_back(value.text);
+    }
+  }
+  if (rows.empty() || rows[0].empty() || colours.empty() || rows.size() > 255 || rows[0].size() > 255) {
+    body.why = "a colour icon needs colours and rows";
+    return false;
+  }
+  const long height = static_cast<long>(rows.size()), width = static_cast<long>(rows[0].size());
+  const long bitRowBytes = (width + 15) / 16 * 2, pixelRowBytes = (width + 1) / 2 * 2;
+  const auto index = [&](char c, long* out) {
+    for (size_t i = 0; i < colours.size(); ++i)
+      if (colours[i].first == c) { *out = static_cast<long>(i); return true; }
+    return false;
+  };
+  const auto putRect = [&](long bottom, long right) { body.PutBig(0, 2); body.PutBig(0, 2); body.PutBig(bottom, 2); body.PutBig(right, 2); };
+  // Pixel map header.
+  body.PutBig(0, 4);
+  body.PutBig(0x8000 | pixelRowBytes, 2);
+  putRect(height, width);
+  body.PutBig(0, 2); body.PutBig(0, 2); body.PutBig(0, 4);
+  body.PutBig(0x00480000, 4); body.PutBig(0x00480000, 4);
+  body.PutBig(0, 2); body.PutBig(8, 2); body.PutBig(1, 2); body.PutBig(8, 2);
+  body.PutBig(0, 4); body.PutBig(0, 4); body.PutBig(0, 4);
+  // Mask and one-bit image headers, icon data word.
+  body.PutBig(0, 4); body.PutBig(bitRowBytes, 2); putRect(height, width);
+  body.PutBig(0, 4); body.PutBig(bitRowBytes, 2); putRect(height, width);
+  body.PutBig(0, 4);
+  std::vector<uint8_t> mask(static_cast<size_t>(bitRowBytes * height)), bits(mask.size()),
+      pixels(static_cast<size_t>(pixelRowBytes * height));
+  for (long y = 0; y < height; ++y) {
+    for (long x = 0; x < width; ++x) {
+      const char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      if (c == ' ') continue;
+      long i = 0;
+      if (!index(c, &i)) {
+        body.why = std::string("no colour for '") + c + "'";
+        return false;
+      }
+      const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+      mask[static_cast<size_t>(y * bitRowBytes + x / 8)] |= bit;
+      const uint32_t rgb = colours[static_cast<size_t>(i)].second;
+      if (((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255) < 384) bits[static_cast<size_t>(y * bitRowBytes + x / 8)] |= bit;
+      pixels[static_cast<size_t>(y * pixelRowBytes + x)] = static_cast<uint8_t>(i);
+    }
+  }
+  body.bytes.insert(body.bytes.end(), mask.begin(), mask.end());
+  body.bytes.insert(body.bytes.end(), bits.begin(), bits.end());
+  body.PutBig(0, 4); body.PutBig(0, 2); body.PutBig(static_cast<long>(colours.size()) - 1, 2);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t rgb = colours[i].second;
+    body.PutBig(static_cast<long>(i), 2);
+    body.PutBig(((rgb >> 16) & 255) * 257, 2);
+    body.PutBig(((rgb >> 8) & 255) * 257, 2);
+    body.PutBig((rgb & 255) * 257, 2);
+  }
+  body.bytes.insert(body.bytes.end(), pixels.begin(), pixels.end());
+  return true;
+}
+
 // The type keywords. A keyword without a fixed type takes a type code next.
 struct TypeKeyword {
   const char* keyword;
@@ -280,6 +400,8 @@ constexpr TypeKeyword kKeywords[] = {
     {"STR", FourCC("STR "), CompileString},
     {"STR#", FourCC("STR#"), CompileStringList},
     {"data", 0, CompileRaw},
+    {"ICON", FourCC("ICON"), CompileIcon},
+    {"cicn", FourCC("cicn"), CompileColourIcon},
 };
 
 ResType TypeOfText(const std::string& text) {

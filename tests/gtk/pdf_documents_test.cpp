@@ -204,3 +204,53 @@ TEST_F(PdfDocuments, FilesThatAreNoPdfGiveNoDocumentAndNoMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the score locked with the user password "secret" (made once with
+// qpdf --encrypt secret owner 256).
+const std::string kLockedScore = std::string(ZINT_TEST_DATA) + "/images/score-locked.pdf";
+
+int gPasswordAsks = 0;
+const char* gPasswordAnswer = nullptr;
+int AnsweringCallback(const char*, char* password) {
+  ++gPasswordAsks;
+  if (!gPasswordAnswer) return 0;  // the user declines
+  std::strcpy(password, gPasswordAnswer);
+  return 1;
+}
+
+TEST_F(PdfDocuments, LockedDocumentsAskForTheirPassword) {
+  struct Case {
+    const char* name;
+    KivoPDFPasswordProc callback;
+    const char* answer;
+    bool opens;
+    const char* message;
+  } cases[] = {
+      {"the right password", AnsweringCallback, "secret", true, nullptr},
+      {"a wrong password", AnsweringCallback, "guess", false, "Invalid password."},
+      {"the user declines", AnsweringCallback, nullptr, false, nullptr},
+      {"no callback", nullptr, nullptr, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    ErrorCapture errors;
+    gPasswordAsks = 0;
+    gPasswordAnswer = c.answer;
+    KivoPDFDocument* doc = KivoOpenPDF(kLockedScore.c_str(), c.callback);
+    EXPECT_EQ(doc != nullptr, c.opens) << c.name;
+    EXPECT_EQ(gPasswordAsks, c.callback ? 1 : 0) << c.name;
+    if (c.message) {
+      ASSERT_EQ(errors.messages().size(), 1u) << c.name;
+      EXPECT_EQ(errors.messages()[0], c.message) << c.name;
+    } else {
+      EXPECT_TRUE(errors.messages().empty()) << c.name;
+    }
+    if (doc) {
+      EXPECT_EQ(KivoCountPDFPages(doc), 1) << c.name;
+      KivoClosePDF(doc);
+    }
+  }
+}
+
+}  // namespace

@@ -72,3 +72,78 @@ TEST(FPCTPlayer, MapsLinesPenAndEraseIntoTheDestination) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FPCTPlayerFill, FillRecordsReplayInTheirPatternsColour) {
+  // The recorder writes a fill's pattern under "UNKNOWN"; the player takes it
+  // back, so a 50% pattern replays as mid grey, not as the start black.
+  InitGraphicsForTest();
+  KivoInstallPictureHooks();
+  {
+    TestPort port(20, 20);
+    port.port()->quickDrawMode = 0;
+    const Rect frame{0, 0, 20, 20};
+    PicHandle pic = OpenPicture(&frame);
+    const Pattern grey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+    const Rect r{2, 2, 18, 18};
+    FillOval(&r, &grey);
+    ClosePicture();
+    const std::string text(*pic, static_cast<size_t>(GetHandleSize(pic)));
+    EXPECT_NE(text.find("UNKNOWN 1 \t\"AA55AA55AA55AA55\""), std::string::npos) << text;
+    port.Clear(0xFFFFFFFFu);
+    DrawPicture(pic, &frame);
+    const uint32_t centre = port.Pixel(10, 10);
+    EXPECT_GT(centre & 0xFF, 0x60u) << std::hex << centre;
+    EXPECT_LT(centre & 0xFF, 0xA0u) << std::hex << centre;
+    KillPicture(pic);
+    // A record that is not a pattern leaves the play's start pattern (black).
+    Handle odd = TextHandle("FPCTA\nBBOX 4 \t0 0 20 20 \r\nUNKNOWN 1 \t99 #Unknown Opcode# \r\nEND 0 \t\r\n");
+    port.port()->fillPat = grey;
+    const KivoFRect dst{0, 0, 20, 20};
+    KivoPlayPicture(odd, &dst, nullptr, 0);
+    EXPECT_EQ(std::memcmp(port.port()->fillPat.pat, qd.black.pat, 8), 0);
+    DisposeHandle(odd);
+  }
+  KivoResetGraphicsHooks();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FPCTPlayerClip, ClipsAtAnAngleBecomeARotatedRegion) {
+  InitGraphicsForTest();
+  KivoInstallPictureHooks();
+  {
+    TestPort port(40, 40);
+    // A clip of 20 x 10 at the top left, turned a quarter about the centre,
+    // stands 10 wide and 20 high at the bottom left.
+    Handle pic = TextHandle(
+        "FPCTA\nBBOX 4 \t0 0 40 40 \r\nCLIP 9 \t90 0 0 20 10 \r\n             0 0 20 10 \r\n"
+        "RECT 5 \tPAINT 0 0 40 40 \r\nEND 0 \t\r\n");
+    const Rect dst{0, 0, 40, 40};
+    DrawPicture(pic, &dst);
+    port.WritePng("rotated-clip");
+    EXPECT_EQ(port.Pixel(5, 30), 0xFF000000u);
+    EXPECT_EQ(port.Pixel(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(port.Pixel(15, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(port.Pixel(20, 30), 0xFFFFFFFFu);
+    DisposeHandle(pic);
+    // The quads themselves.
+    Handle rects = NewHandle(16, FourCC("test"));
+    const KivoFRect r{0, 0, 20, 10};
+    std::memcpy(*rects, &r, 16);
+    Handle quads = KivoRotateRectsToQuads(rects, 20, 20, 90);
+    const auto* q = reinterpret_cast<const float*>(*quads);
+    EXPECT_NEAR(q[0], 0, 1e-4);
+    EXPECT_NEAR(q[1], 40, 1e-4);
+    EXPECT_NEAR(q[4], 10, 1e-4);
+    EXPECT_NEAR(q[5], 20, 1e-4);
+    DisposeHandle(quads);
+    DisposeHandle(rects);
+  }
+  KivoResetGraphicsHooks();
+}
+
+}  // namespace

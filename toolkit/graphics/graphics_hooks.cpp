@@ -264,6 +264,8 @@ void DefaultCopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, 
   KivoRestoreVerbState(&saved);
 }
 
+void DefaultRecordOffscreen(int16_t, int16_t, int16_t, KivoPort*, float, float, float, float) {}
+
 KivoGraphicsHooks MakeDefaults() {
   KivoGraphicsHooks h{};
   h.pictureAppend = KivoClassicPictureAppend;
@@ -308,6 +310,8 @@ KivoGraphicsHooks MakeDefaults() {
   h.duplicatePixPat = DefaultDuplicatePixPat;
   h.disposePixPat = DefaultDisposePixPat;
   h.copyBits = DefaultCopyBits;
+  h.recordOffscreen = DefaultRecordOffscreen;
+  h.fillPolyPath = KivoRasterFillPolyEvenOdd;
   return h;
 }
 

@@ -144,6 +144,16 @@ struct KivoGraphicsHooks {
   // reported once and not drawn.
   void (*copyBits)(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
                    int16_t mode, RgnHandle maskRgn);
+  // Records a copy into the text vector picture open on the current port:
+  // the off-screen's pixels (width x height points) drawn in `mode` into the
+  // float rect. Default: nothing (no vector recorder installed).
+  void (*recordOffscreen)(int16_t width, int16_t height, int16_t mode, KivoPort* offscreen, float left, float top,
+                          float right, float bottom);
+
+  // Raster PaintPoly's path filler: fills the polygon as a closed path with
+  // the pen that the verb set up (owned by the pictures layer). Default: an
+  // even-odd fill sampled at pixel centres through the span engine.
+  void (*fillPolyPath)(Handle poly);
 };
 
 KivoGraphicsHooks& KivoGetGraphicsHooks();
@@ -160,5 +170,7 @@ void KivoPortBindHook(KivoPort* port);
 void KivoClassicPictureAppend(KivoPort* port, uint16_t opcode, const void* data, int32_t length);
 // The pixel copier as this layer reaches it: through the `copyBits` slot, which
 // the CopyBits layer fills with its own entry.
+// The default of `fillPolyPath`.
+void KivoRasterFillPolyEvenOdd(Handle poly);
 void KivoCopyBitsThroughHook(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect,
                              int16_t mode, RgnHandle maskRgn);

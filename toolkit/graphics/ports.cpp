@@ -5,6 +5,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/quickdraw.h"
@@ -82,6 +83,7 @@ void KivoInitGraphics(const Rect* screenRect) {
   KivoInstallPlatformHooks();
   KivoInstallCairoBridge();
   KivoInstallPixelPatterns();
+  KivoInstallCopyBits();
   KivoGetGlobalClipRgn();
 }
 

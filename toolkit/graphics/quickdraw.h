@@ -421,6 +421,26 @@ void FillPoly(Handle poly, const Pattern* pat);
 // A polygon block (tag 'Aqd1'): polySize, bounding box, the points.
 Handle KivoNewPoly(const Point* points, int16_t count);
 void KillPoly(Handle poly);
+// Polygons recorded from line drawing: OpenPoly opens a picture on the
+// current port (the pen is hidden meanwhile); every line drawn until ClosePoly
+// adds its points. ClosePoly sets the bounding box and ends the building.
+Handle OpenPoly();
+void ClosePoly();
+void OffsetPoly(Handle poly, int16_t dh, int16_t dv);
+// Adds a point to the polygon being built (nothing when none is).
+void KivoAddPolyPoint(Point pt);
+// The polygon being built, or null.
+Handle KivoPolyBeingBuilt();
+// Segment callback of ClosePoly's replay: the start point when the polygon
+// has none yet, then the end point, both rounded half away from zero.
+bool KivoPolyAddSegment(Handle poly, float x1, float y1, float x2, float y2);
+int16_t KivoPolyPointCount(Handle poly);
+// Raster pieces of the shape verbs.
+void KivoRasterPaintOval(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void KivoRasterFrameOval(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void KivoRasterFrameRoundRect(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t ovalWidth,
+                              int16_t ovalHeight);
+void KivoRasterRgnFill(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
 
 // ---------------------------------------------------------------------------
 // Pictures: the recording call of the raster verbs (see graphics_hooks.h).

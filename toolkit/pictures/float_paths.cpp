@@ -9,9 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <cairo.h>
+
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
-#include "toolkit/pictures/aa_cairo_target.h"
+#include "toolkit/graphics/cairo_bridge.h"
+#include "toolkit/graphics/regions.h"
+#include "toolkit/pictures/picture_internal.h"
 #include "toolkit/pictures/pictures.h"
 
 namespace {
@@ -38,6 +42,34 @@ void SetColour(cairo_t* cr, const KivoVerbColor& c) {
 
 }  // namespace
 
+cairo_t* KivoBeginPortDrawing(KivoPort* port) {
+  cairo_t* cr = port ? KivoPortCairo(port) : nullptr;
+  if (!cr) return nullptr;
+  cairo_save(cr);
+  RgnHandle area = NewRgn();
+  if (area) {
+    if (port->clipRgn && port->visRgn) SectRgn(port->clipRgn, port->visRgn, area);
+    else if (port->clipRgn) CopyRgn(port->clipRgn, area);
+    else if (port->visRgn) CopyRgn(port->visRgn, area);
+    Handle rects = KivoRegionToRects(area, nullptr, nullptr);
+    const int32_t n = rects ? GetHandleSize(rects) / 16 : 0;
+    const auto* r = rects ? reinterpret_cast<const KivoFRect*>(*rects) : nullptr;
+    for (int32_t i = n > 1 ? 1 : 0; i < n; ++i)
+      cairo_rectangle(cr, r[i].left, r[i].top, r[i].right - r[i].left, r[i].bottom - r[i].top);
+    if (n == 0) cairo_rectangle(cr, 0, 0, 0, 0);
+    cairo_clip(cr);
+    if (rects) DisposeHandle(rects);
+    DisposeRgn(area);
+  }
+  return cr;
+}
+
+void KivoEndPortDrawing(cairo_t* cr) {
+  if (!cr) return;
+  cairo_restore(cr);
+  cairo_surface_flush(cairo_get_target(cr));
+}
+
 int32_t KivoPathKindToVerb(int32_t kind) { return kind == 0 ? 1 : kind == 1 ? 0 : 5; }
 
 void KivoFloatPathBounds(float width, const KivoPathSegment* segments, int32_t count, Rect* out) {
@@ -61,14 +93,14 @@ void KivoFloatPathBounds(float width, const KivoPathSegment* segments, int32_t c
 void KivoFillStrokeFloatPath(KivoPort* port, const KivoPathSegment* segments, int32_t count, int32_t verb,
                              int32_t cap, int32_t join, float mitre, float width) {
   if (!port || port->pnVis < 0 || count <= 0) return;
-  KivoAACairoTarget target;
-  if (!target.ok()) return;
-  cairo_t* cr = target.cr();
+  cairo_t* cr = KivoBeginPortDrawing(port);
+  if (!cr) return;
   KivoVerbColor colour;
   KivoGetVerbColor(port, verb, &colour);
   const bool stroke = verb == kFVerbFrame || verb == kFVerbClosedFrame;
   BuildCairoPath(cr, segments, count, verb != kFVerbFrame);
-  if (verb == kFVerbInvert) {
+  // Invert, and any verb drawn with an exclusive-or pen (the raster invert pen).
+  if (verb == kFVerbInvert || (port->pnMode & 7) == 2) {
     cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
   } else {
@@ -89,6 +121,7 @@ void KivoFillStrokeFloatPath(KivoPort* port, const KivoPathSegment* segments, in
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
   }
+  KivoEndPortDrawing(cr);
   Rect box;
   KivoFloatPathBounds(stroke ? width : 0, segments, count, &box);
   KivoGetGraphicsHooks().invalPortRect(box.left, box.top, box.right, box.bottom);

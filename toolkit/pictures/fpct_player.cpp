@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/picture_internal.h"
 #include "toolkit/pictures/pictures.h"
@@ -131,9 +132,10 @@ struct Player {
     char buf[17];
     Token(buf, sizeof buf);
     if (std::strlen(buf) != 16) return;  // empty: the previous pattern
+    if (std::strspn(buf, "0123456789abcdefABCDEF") != 16) return;  // not a pattern: left as it was
     for (int i = 0; i < 8; ++i) {
       unsigned v = 0;
-      if (std::sscanf(buf + 2 * i, "%2x", &v) != 1) return;
+      std::sscanf(buf + 2 * i, "%2x", &v);
       pat->pat[i] = static_cast<uint8_t>(v);
     }
   }
@@ -236,6 +238,55 @@ void PlayShape(Player& p, int32_t count) {
   DisposeHandle(segs);
 }
 
+// The region covered by rects turned by `angle` about (cx, cy): the quads are
+// painted into a transparent off-screen whose painted pixels become the region.
+RgnHandle RotatedClipRegion(Handle rects, float cx, float cy, float angle) {
+  Handle quads = KivoRotateRectsToQuads(rects, cx, cy, angle);
+  if (!quads) return nullptr;
+  const int32_t n = GetHandleSize(quads) / 32;
+  const auto* q = reinterpret_cast<const float*>(*quads);
+  const int32_t from = n >= 2 ? 1 : 0;  // the first rect is the bounding box
+  float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
+  for (int32_t i = from * 8; i < n * 8; i += 2) {
+    l = std::min(l, q[i]);
+    r = std::max(r, q[i]);
+    t = std::min(t, q[i + 1]);
+    b = std::max(b, q[i + 1]);
+  }
+  RgnHandle rgn = nullptr;
+  const float left = std::floor(l), top = std::floor(t);
+  const float w = std::ceil(r) - left, h = std::ceil(b) - top;
+  KivoOffscreen* off = n > from && w > 0 && h > 0 && w < 32000 && h < 32000
+                           ? KivoNewOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1)
+                           : nullptr;
+  if (off) {
+    Rect bounds;
+    int32_t rowBytes = 0;
+    int16_t depth = 0;
+    KivoPort* saved = qd.thePort;
+    SetPort(off);
+    if (Ptr base = KivoGetPortPixels(off, &bounds, &rowBytes, &depth))
+      std::memset(base, 0, static_cast<size_t>(rowBytes) * static_cast<size_t>(off->bufferHeight));
+    off->quickDrawMode = 1;
+    PenNormal();
+    for (int32_t i = from; i < n; ++i) {
+      Point pts[4];
+      for (int k = 0; k < 4; ++k)
+        pts[k] = Point{static_cast<int16_t>(std::lround(q[8 * i + 2 * k + 1] - top)),
+                       static_cast<int16_t>(std::lround(q[8 * i + 2 * k] - left))};
+      Handle poly = KivoNewPoly(pts, 4);
+      PaintPoly(poly);
+      KillPoly(poly);
+    }
+    SetPort(saved);
+    rgn = KivoOffscreenToRgn(off);
+    KivoDisposeOffscreen(off);
+    if (rgn) OffsetRgn(rgn, static_cast<int16_t>(left), static_cast<int16_t>(top));
+  }
+  DisposeHandle(quads);
+  return rgn;
+}
+
 void PlayClip(Player& p, int32_t count) {
   const float clipAngle = p.Float();
   const int32_t n = std::max<int32_t>(0, (count - 1) / 4);
@@ -249,7 +300,24 @@ void PlayClip(Player& p, int32_t count) {
     if (PtrAndHand(&r, list, 16) != noErr) break;
     ++got;
   }
-  if (p.hooks->clip && got >= 1) p.hooks->clip(p.hooks->context, list, nullptr, clipAngle + p.angle);
+  const float a = clipAngle + p.angle;
+  if (p.hooks->clip && got >= 1) {
+    const auto* first = reinterpret_cast<const KivoFRect*>(*list);
+    const bool everything =
+        first->left <= -30000 && first->top <= -30000 && first->right >= 30000 && first->bottom >= 30000;
+    if (a == 0) {
+      p.hooks->clip(p.hooks->context, list, nullptr, 0.0f);
+    } else if (everything || p.hooks->clip(p.hooks->context, nullptr, nullptr, 0.0f)) {
+      p.hooks->clip(p.hooks->context, list, nullptr, a);
+    } else if (RgnHandle rgn = RotatedClipRegion(list, p.cx, p.cy, a)) {
+      Handle rects = KivoRegionToRects(rgn, nullptr, nullptr);
+      if (rects) {
+        p.hooks->clip(p.hooks->context, rects, rgn, 0.0f);
+        DisposeHandle(rects);
+      }
+      DisposeRgn(rgn);
+    }
+  }
   DisposeHandle(list);
 }
 
@@ -410,6 +478,12 @@ void PlayFPCT(Handle picture, const KivoFRect* destination, const KivoPictureHoo
         break;
       case kFPCTText: PlayText(p, ts); break;
       case kFPCTOffscreen: PlayOffscreen(p); break;
+      case kFPCTUnknown:
+        // The recorder writes the fill pattern of a fill under this keyword;
+        // it is taken back, so that fills replay in their own pattern's
+        // colour instead of black. Other unknown records are skipped.
+        if (count == 1) p.Pattern8(&port->fillPat);
+        break;
       default: break;
     }
     // Drop whatever the record has beyond what was read (unknown records).
@@ -444,6 +518,27 @@ int32_t KivoFPCTReadValue(const char* text, int32_t position, int32_t end, int32
   else
     *out = static_cast<int32_t>(std::strtol(buf, nullptr, 10));
   return pos;
+}
+
+Handle KivoRotateRectsToQuads(Handle rects, float cx, float cy, float angle) {
+  if (!rects) return nullptr;
+  const int32_t n = GetHandleSize(rects) / 16;
+  Handle out = NewHandle(n * 32, FourCC("tpcc"));
+  if (!out) return nullptr;
+  const double a = -angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  for (int32_t i = 0; i < n; ++i) {
+    KivoFRect r;
+    std::memcpy(&r, *rects + 16 * i, 16);
+    const float corners[4][2] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    float q[8];
+    for (int k = 0; k < 4; ++k) {
+      const double dx = corners[k][0] - cx, dy = corners[k][1] - cy;
+      q[2 * k] = static_cast<float>(cx + dx * c - dy * s);
+      q[2 * k + 1] = static_cast<float>(cy + dx * s + dy * c);
+    }
+    std::memcpy(*out + 32 * i, q, 32);
+  }
+  return out;
 }
 
 bool KivoIsNotFPCT(PicHandle picture) {

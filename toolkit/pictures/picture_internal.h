@@ -3,6 +3,8 @@
 
 #include "toolkit/pictures/pictures.h"
 
+struct _cairo;  // cairo_t
+
 // Last state written into the FPCT picture of a port (kept in its recording record).
 struct KivoFPCTState {
   RgnHandle clipCopy;
@@ -36,3 +38,9 @@ enum : int32_t {
 
 // The binary picture recorder's own state (in the port's recording record).
 bool KivoIsBinaryPicture(Handle h);
+
+// One anti-aliased drawing on a port through its Cairo bridge context: the
+// context in local points, its state saved and clipped to the port's clip and
+// visible regions. Null for ports without 32-bit pixels. End restores it.
+_cairo* KivoBeginPortDrawing(KivoPort* port);
+void KivoEndPortDrawing(_cairo* cr);

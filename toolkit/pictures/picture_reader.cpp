@@ -76,6 +76,7 @@ struct Reader {
   KivoFRect frame, dst;
   float penW, penH;
   Pattern penPat = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  Pattern fillPat = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
   int16_t penMode = 8;
   float fore[3] = {0, 0, 0}, back[3] = {1, 1, 1};
   float ovalW = 0, ovalH = 0, originX = 0, originY = 0;
@@ -101,7 +102,8 @@ struct Reader {
     int32_t verb = op & 7;
     if (verb == 0) verb = kFVerbClosedFrame;
     const float pen[2] = {penW, penH};
-    hooks->shape(hooks->context, kind, verb, &data, fore, back, &penPat, penMode, pen);
+    // A fill hands the fill pattern in place of the pen pattern.
+    hooks->shape(hooks->context, kind, verb, &data, fore, back, verb == kFVerbFill ? &fillPat : &penPat, penMode, pen);
   }
 
   void Line(Point a, Point b) {
@@ -242,10 +244,10 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
         }
       }
       if (rgn) DisposeRgn(rgn);
-    } else if (o == 0x02 || o == 0x0A) {
+    } else if (o == 0x02) {
       c.Skip(8);
-    } else if (o == 0x09) {
-      if (c.Need(8)) std::memcpy(r.penPat.pat, c.data + c.pos, 8);
+    } else if (o == 0x09 || o == 0x0A) {
+      if (c.Need(8)) std::memcpy(o == 0x09 ? r.penPat.pat : r.fillPat.pat, c.data + c.pos, 8);
       c.Skip(8);
     } else if (o == 0x03 || o == 0x05 || o == 0x0D) {
       c.Skip(2);
@@ -322,7 +324,8 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
         if (r.hooks->shape) {
           int32_t verb = o & 7;  // arcs keep their open frame
           const float pen[2] = {r.penW, r.penH};
-          r.hooks->shape(r.hooks->context, kShapeArc, verb, &arc, r.fore, r.back, &r.penPat, r.penMode, pen);
+          r.hooks->shape(r.hooks->context, kShapeArc, verb, &arc, r.fore, r.back,
+                         verb == kFVerbFill ? &r.fillPat : &r.penPat, r.penMode, pen);
         }
       }
     } else if ((o >= 0x35 && o <= 0x37) || (o >= 0x45 && o <= 0x47) || (o >= 0x55 && o <= 0x57)) {
@@ -352,7 +355,8 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
         const int32_t verb = (o & 7) == 0 ? kFVerbFrame : (o & 7);
         if (c.ok && r.hooks->shape) {
           const float pen[2] = {r.penW, r.penH};
-          r.hooks->shape(r.hooks->context, kShapePoly, verb, &data, r.fore, r.back, &r.penPat, r.penMode, pen);
+          r.hooks->shape(r.hooks->context, kShapePoly, verb, &data, r.fore, r.back,
+                         verb == kFVerbFill ? &r.fillPat : &r.penPat, r.penMode, pen);
         }
         KivoDisposeBlock(pts);
       }

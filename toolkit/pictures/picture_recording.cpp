@@ -8,11 +8,12 @@
 #include <cmath>
 #include <cstring>
 
+#include <cairo.h>
+
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
-#include "toolkit/pictures/aa_cairo_target.h"
 #include "toolkit/pictures/picture_internal.h"
 #include "toolkit/pictures/pictures.h"
 
@@ -73,6 +74,19 @@ void BinaryAppend(KivoPort* port, uint16_t opcode, const void* data, int32_t len
   if (opcode == kPendingMove) {
     rec.lastLength[0x1F] = 1;  // a move is pending: the next LineFrom becomes a Line
     return;
+  }
+  if (opcode == 0x21 || opcode == 0x23) {
+    // A polygon being built takes the line's points.
+    const Point pen = port->pnLoc;
+    Point to = pen;
+    if (opcode == 0x21 && length >= 4) {
+      std::memcpy(&to, data, 4);
+    } else if (opcode == 0x23 && length >= 2) {
+      const auto* d = static_cast<const int8_t*>(data);
+      to = Point{static_cast<int16_t>(pen.v + d[1]), static_cast<int16_t>(pen.h + d[0])};
+    }
+    if (rec.lastLength[0x1F]) KivoAddPolyPoint(pen);
+    KivoAddPolyPoint(to);
   }
   if ((opcode == 0x21 || opcode == 0x23) && rec.lastLength[0x1F]) {
     rec.lastLength[0x1F] = 0;
@@ -159,6 +173,11 @@ bool ShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, con
   KivoVerbState state;
   KivoSaveVerbState(&state);
   SetColours(fore, back);
+  if (verb == kFVerbFill) {
+    // The pattern of a fill is the fill pattern; the pen stays plain.
+    qd.thePort->fillPat = pattern ? *pattern : qd.black;
+    pattern = nullptr;
+  }
   SetPen(pattern, penMode, penSize);
   bool drew = true;
   switch (kind) {
@@ -199,12 +218,11 @@ bool OffscreenHook(void*, const KivoPictureImage* image, const KivoFRect* src, c
                    static_cast<double>(dst->bottom));
     return true;
   }
-  KivoAACairoTarget target;
-  if (!target.ok()) return false;
+  cairo_t* cr = KivoBeginPortDrawing(qd.thePort);
+  if (!cr) return false;
   cairo_surface_t* s = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image->pixels)), CAIRO_FORMAT_ARGB32, image->width,
       image->height, image->width * 4);
-  cairo_t* cr = target.cr();
   const double sw = src->right - src->left, sh = src->bottom - src->top;
   if (sw > 0 && sh > 0) {
     cairo_rectangle(cr, dst->left, dst->top, dst->right - dst->left, dst->bottom - dst->top);
@@ -216,6 +234,7 @@ bool OffscreenHook(void*, const KivoPictureImage* image, const KivoFRect* src, c
     cairo_paint(cr);
   }
   cairo_surface_destroy(s);
+  KivoEndPortDrawing(cr);
   return true;
 }
 
@@ -242,6 +261,77 @@ void HookFloatShape(int16_t kind, int16_t verb, const Rect* r, int16_t a, int16_
 }
 
 Handle HookOpenPicture(const Rect* frame) { return OpenPicture(frame); }
+
+// CloseRgn and ClosePoly replay: lines become segments, shapes outlines.
+bool CollectLine(void* context, const float line[4], const float*, const Pattern*, int16_t, const float*) {
+  const auto* cb = static_cast<const KivoRgnPlayCallbacks*>(context);
+  if (cb->addSegment) cb->addSegment(cb->segments, line[0], line[1], line[2], line[3]);
+  return true;
+}
+
+bool CollectShape(void* context, int32_t kind, int32_t, const KivoShapeData* data, const float*, const float*,
+                  const Pattern*, int16_t, const float*) {
+  const auto* cb = static_cast<const KivoRgnPlayCallbacks*>(context);
+  switch (kind) {
+    case kShapeRect:
+    case kShapeRoundRect:
+    case kShapeArc:
+    case kShapeOval: {
+      if (!cb->outlineShape) return true;
+      // The outliner takes the oval size; the shape carries corner radii.
+      const float s[6] = {data->rect.left, data->rect.top, data->rect.right, data->rect.bottom,
+                          2 * data->cornerWidth, 2 * data->cornerHeight};
+      cb->outlineShape(cb->segments, static_cast<int16_t>(kind), s, data->startAngle, data->arcAngle);
+      return true;
+    }
+    case kShapePoly:
+      if (cb->addSegment && data->pointCount >= 2) {
+        const float* p = data->points;
+        const int32_t n = data->pointCount;
+        for (int32_t i = 0; i < n; ++i) {
+          const int32_t j = (i + 1) % n;
+          cb->addSegment(cb->segments, p[2 * i], p[2 * i + 1], p[2 * j], p[2 * j + 1]);
+        }
+      }
+      return true;
+    case kShapePath:
+      if (cb->addSegment && data->path && data->path->count >= 2) {
+        const KivoPathSegment* s = data->path->segments;
+        const int32_t n = data->path->count;
+        const int32_t edges = data->path->verb == kFVerbFrame ? n - 1 : n;
+        for (int32_t i = 0; i < edges; ++i) {
+          const int32_t j = (i + 1) % n;
+          cb->addSegment(cb->segments, s[i].p[2], s[i].p[3], s[j].p[2], s[j].p[3]);
+        }
+      }
+      return true;
+    default: return false;
+  }
+}
+
+void HookPlayPicture(Handle picture, const Rect* frame, const KivoRgnPlayCallbacks* callbacks) {
+  if (!picture || !frame || !callbacks) return;
+  KivoFRect f;
+  KivoRectToFRect(frame, &f);
+  KivoPictureHooks hooks{const_cast<KivoRgnPlayCallbacks*>(callbacks), CollectLine, nullptr, CollectShape, nullptr,
+                         nullptr};
+  KivoPlayPicture(picture, &f, &hooks, 0.0f);
+}
+
+// Raster PaintPoly: the polygon as a closed float path, painted with the pen
+// that the verb set up.
+void HookFillPolyPath(Handle poly) {
+  Handle path = KivoPolyToFloatPath(poly);
+  if (!path) return;
+  const int32_t n = GetHandleSize(path) / 24;
+  if (n >= 2) {
+    HLock(path);
+    KivoFillStrokeFloatPath(qd.thePort, reinterpret_cast<const KivoPathSegment*>(*path), n, kFVerbPaint,
+                            kPathCapButt, kJoinMiter, 1.414f, 0.0f);
+    HUnlock(path);
+  }
+  DisposeHandle(path);
+}
 void HookClosePicture() { ClosePicture(); }
 
 }  // namespace
@@ -362,4 +452,6 @@ void KivoInstallPictureHooks() {
   hooks.killPicture = KillPicture;
   hooks.lineToF = HookLineToF;
   hooks.floatShape = HookFloatShape;
+  hooks.playPicture = HookPlayPicture;
+  hooks.fillPolyPath = HookFillPolyPath;
 }

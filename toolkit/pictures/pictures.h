@@ -240,6 +240,9 @@ void KivoPlayPicture(PicHandle picture, const KivoFRect* destination, const Kivo
 // stops there and reports it once through KivoErrorMessage).
 OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const KivoPictureHooks* hooks);
 bool KivoIsNotFPCT(PicHandle picture);
+// Four points per float rect (tag 'tpcc'), each turned by `angle` degrees
+// about (cx, cy): left-top, right-top, right-bottom, left-bottom.
+Handle KivoRotateRectsToQuads(Handle rects, float cx, float cy, float angle);
 void KivoGetPictureFrame(PicHandle picture, Rect* frame);
 // Token reader of the FPCT text: returns the position after the token.
 int32_t KivoFPCTReadToken(const char* text, int32_t position, int32_t end, char* buffer, int32_t size);
@@ -265,3 +268,59 @@ uint16_t KivoSwap16(uint16_t v);
 uint32_t KivoSwap32(uint32_t v);
 void KivoSwapWords(void* buffer, int32_t length);
 void KivoSwapRect(Rect* r);
+
+// ---------------------------------------------------------------------------
+// Drawing helpers of the hand-drawn theme (drawing_helpers.cpp).
+
+// Shape kinds of CreatePathFromShape.
+enum : int32_t {
+  kPathShapeRect = 0,
+  kPathShapeRoundRect = 1,
+  kPathShapeOval = 3,
+  kPathShapeLine = 4,
+  kPathShapeTab = 5,  // top corners rounded, bottom corners square
+};
+
+struct KivoShapeRecord {
+  KivoFRect rect;
+  float radius;  // kinds 1 and 5; negative: as round as the rect allows
+};
+
+struct KivoShapeStyle {
+  float width;
+  uint8_t direction;  // 0 vertical gradient, else horizontal
+  int16_t fillKind;   // 1 plain, 2 two colours, 3 three colours, other four colours
+  uint16_t colours[4][3];
+};
+
+// Mode 0 frames, 1 fills (plain or gradient), other modes build and draw nothing.
+void CreatePathFromShape(int32_t kind, const KivoShapeRecord* shape, int32_t mode, const KivoShapeStyle* style);
+
+// Region verbs of anti-aliased ports: the raster region verb with the
+// QuickDraw-mode flag set for the call.
+void KivoRecordingFrameRgn(RgnHandle rgn);
+void KivoRecordingPaintRgn(RgnHandle rgn);
+void KivoRecordingEraseRgn(RgnHandle rgn);
+void KivoRecordingInvertRgn(RgnHandle rgn);
+
+// Bounds of a rect rotated by `angle` degrees about (left, top + baseline).
+Rect KivoRotateRectBounds(const Rect* r, float angle, int16_t baseline);
+// Draws an off-screen whole into a rect of the current port in frame
+// coordinates; returns 1.
+int16_t KivoDrawOffscreenInFrame(const Rect* r, KivoPort* offscreen);
+
+// Colours 0xRRGGBB; greys 0..1.
+void KivoDrawLineF(uint32_t colour, float x0, float y0, float x1, float y1, float width);
+void KivoFillOvalF(const Rect* r, uint32_t colour);
+void KivoFrameOvalF(const Rect* r, uint32_t colour, float width);
+void KivoFillRoundRectColorsF(int32_t mode, const Rect* r, uint32_t c1, uint32_t c2, uint32_t c3, float radius);
+void KivoFrameRoundRectF(const Rect* r, uint32_t colour, float width, float radius);
+void KivoDrawLineGreyF(float x0, float y0, float x1, float y1, float width, float grey);
+void KivoFrameRectGreyF(const Rect* r, float width, float grey);
+void KivoFillRectGreyF(const Rect* r, float grey);
+void KivoFillRectGradientF(int32_t mode, const Rect* r, float grey1, float grey2);
+void KivoFrameRoundRectGreyF(const Rect* r, float width, float radius, float grey);
+void KivoFillRoundRectGreyF(const Rect* r, float radius, float grey);
+void KivoFillRoundRectGradientF(int32_t mode, const Rect* r, float radius, float g1, float g2, float g3, float g4);
+// The entry of the theme's call list that does nothing.
+void KivoThemeNoOp(int32_t value, void* pointer);

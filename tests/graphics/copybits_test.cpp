@@ -1,0 +1,390 @@
+// Tests of CopyBits: transfer-mode kernels, copies between depths, masks, clipping by regions, the resampling cache and packed picture rows.
+#include "toolkit/graphics/copybits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/graphics/support/test_port.h"
+#include "tests/support/error_capture.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/regions.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+PixMap Pix32(std::vector<uint32_t>& pixels, int16_t width, int16_t height, int16_t scale = 1) {
+  PixMap pm{};
+  pm.bits.baseAddr = reinterpret_cast<Ptr>(pixels.data());
+  pm.bits.rowBytes = static_cast<uint16_t>(0x8000 | (width * scale * 4));
+  pm.bits.backingScale = scale;
+  pm.bits.bounds = Rect{0, 0, height, width};
+  pm.pixelSize = 32;
+  return pm;
+}
+
+// A colour table of the given 0xRRGGBB entries.
+CTabHandle MakeTable(const std::vector<uint32_t>& colours) {
+  auto table = reinterpret_cast<CTabHandle>(NewHandleClear(static_cast<int32_t>(8 + 8 * colours.size()), FourCC("test")));
+  (*table)->ctSize = static_cast<int16_t>(colours.size() - 1);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    ColorSpec& e = (*table)->ctTable[i];
+    e.value = static_cast<int16_t>(i);
+    e.rgb = RGBColor{static_cast<uint16_t>(((colours[i] >> 16) & 255) * 257),
+                     static_cast<uint16_t>(((colours[i] >> 8) & 255) * 257), static_cast<uint16_t>((colours[i] & 255) * 257)};
+  }
+  return table;
+}
+
+class CopyBitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGraphicsForTest();
+    KivoFlushResampleCache();
+  }
+  void TearDown() override { KivoFlushResampleCache(); }
+};
+
+// ---------------------------------------------------------------------------
+// Kernels.
+
+struct ModeCase {
+  const char* name;
+  int16_t mode;
+  KivoBlitColours colours;
+  uint32_t src;
+  uint32_t mask;  // 0 = no mask
+  uint32_t dst;
+  uint32_t expected;
+};
+
+TEST(TransferModes, TableOfModes) {
+  const KivoBlitColours bw{0x000000, 0xFFFFFF, 0};
+  const KivoBlitColours redOnWhite{0xFF0000, 0xFFFFFF, 0};
+  const KivoBlitColours onGrey{0x000000, 0x808080, 0};
+  const ModeCase cases[] = {
+      {"copy sets alpha", 0, bw, 0x00123456, 0, 0x00FFFFFF, 0xFF123456},
+      {"copy black takes fore", 0, redOnWhite, 0xFF000000, 0, 0xFFFFFFFF, 0xFFFF0000},
+      {"copy white takes back", 0, onGrey, 0xFFFFFFFF, 0, 0xFF000000, 0xFF808080},
+      {"copy other colour copied", 0, redOnWhite, 0xFF102030, 0, 0xFFFFFFFF, 0xFF102030},
+      {"or black takes fore", 1, redOnWhite, 0xFF000000, 0, 0xFF00FF00, 0xFFFF0000},
+      {"or white leaves dst", 1, redOnWhite, 0xFFFFFFFF, 0, 0xFF00FF00, 0xFF00FF00},
+      {"xor identical gives white", 2, bw, 0xFF123456, 0, 0xFF123456, 0xFFFFFFFF},
+      {"xor black on white gives black", 2, bw, 0xFF000000, 0, 0xFFFFFFFF, 0xFF000000},
+      {"blend op 0 leaves dst", 32, KivoBlitColours{0, 0xFFFFFF, 0x000000}, 0xFF000000, 0, 0xFFC8C8C8, 0xFFC8C8C8},
+      {"blend op 255 copies", 32, KivoBlitColours{0, 0xFFFFFF, 0xFFFFFF}, 0xFF102030, 0, 0xFFC8C8C8, 0xFF102030},
+      {"blend half truncates", 32, KivoBlitColours{0, 0xFFFFFF, 0x808080}, 0xFF000000, 0, 0xFFFFFFFF, 0xFF7F7F7F},
+      {"transparent back leaves", 36, onGrey, 0xFF808080, 0, 0xFF010203, 0xFF010203},
+      {"transparent off by one copied", 36, onGrey, 0xFF808081, 0, 0xFF010203, 0xFF808081},
+      {"srcBic copies raw", 3, redOnWhite, 0xFF000000, 0, 0xFFFFFFFF, 0xFF000000},
+      {"mask 128 blends", 0, bw, 0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFF7F7F7F},
+      {"mask 0 leaves", 0, bw, 0xFF000000, 0xFF000000, 0x80FFFFFF, 0x80FFFFFF},
+      {"mask 255 copies colour keeps alpha", 0, bw, 0xFF102030, 0xFFFFFFFF, 0x40FFFFFF, 0x40102030},
+      {"mask per channel", 0, bw, 0xFF000000, 0xFFFF0000, 0xFFFFFFFF, 0xFF00FFFF},
+      {"mask to alpha stores red", 16, bw, 0xFF102030, 0xFF7F7F7F, 0xFFFFFFFF, 0x7F878F97},
+      {"mask to alpha with zero mask", 16, bw, 0xFF102030, 0xFF000000, 0xFFFFFFFF, 0x00FFFFFF},
+      {"mask on general path", 2, bw, 0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFF7F7F7F},
+  };
+  for (const ModeCase& c : cases) {
+    uint32_t dst = c.dst;
+    KivoBlitRow(c.mode, c.colours, &c.src, c.mask ? &c.mask : nullptr, &dst, 1);
+    EXPECT_EQ(dst, c.expected) << c.name << std::hex << " got " << dst;
+  }
+}
+
+TEST(TransferModes, OverlappingRowsMoveLikeMemmove) {
+  uint32_t row[6] = {1, 2, 3, 4, 5, 6};
+  KivoBlitRow(0, KivoBlitColours{0, 0xFFFFFF, 0}, row, nullptr, row + 1, 5);
+  const uint32_t expected[6] = {1, kOpaque | 1, kOpaque | 2, kOpaque | 3, kOpaque | 4, kOpaque | 5};
+  EXPECT_EQ(0, std::memcmp(row, expected, sizeof row));
+}
+
+// ---------------------------------------------------------------------------
+// Copies.
+
+TEST_F(CopyBitsTest, Copies32To32AndSetsAlpha) {
+  TestPort port(4, 3);
+  std::vector<uint32_t> src(12);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = 0x00010203u * static_cast<uint32_t>(i + 1);
+  PixMap pm = Pix32(src, 4, 3);
+  const Rect r{0, 0, 3, 4};
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(port.Pixel(x, y), src[y * 4 + x] | kOpaque) << x << "," << y;
+}
+
+TEST_F(CopyBitsTest, Copies8BitThroughItsColourTable) {
+  TestPort port(3, 1);
+  CTabHandle table = MakeTable({0xFFFFFF, 0x000000, 0x336699});
+  std::vector<uint8_t> pixels = {2, 1, 0, 0};
+  PixMap pm{};
+  pm.bits.baseAddr = reinterpret_cast<Ptr>(pixels.data());
+  pm.bits.rowBytes = 0x8000 | 4;
+  pm.bits.bounds = Rect{0, 0, 1, 3};
+  pm.pixelSize = 8;
+  pm.pmTable = reinterpret_cast<Handle>(table);
+  const Rect r{0, 0, 1, 3};
+  RGBColor red{65535, 0, 0};
+  RGBForeColor(&red);
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(port.Pixel(0, 0), 0xFF336699u);
+  EXPECT_EQ(port.Pixel(1, 0), 0xFFFF0000u);  // black reads as the fore colour
+  EXPECT_EQ(port.Pixel(2, 0), 0xFFFFFFFFu);
+  DisposeHandle(reinterpret_cast<Handle>(table));
+}
+
+TEST_F(CopyBitsTest, OneBitPlainBitMapUsesForeAndBack) {
+  TestPort port(8, 1);
+  uint8_t bits[2] = {0xA0, 0};
+  BitMap bm{reinterpret_cast<Ptr>(bits), 2, 1, Rect{0, 0, 1, 8}};
+  const Rect r{0, 0, 1, 8};
+  KivoForeColorRGB(0, 0, 65535);
+  KivoBackColorRGB(0, 65535, 0);
+  CopyBits(&bm, nullptr, &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(port.Pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(port.Pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(port.Pixel(2, 0) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(CopyBitsTest, ClipsToANonRectangularClipRegion) {
+  TestPort port(6, 6);
+  std::vector<uint32_t> src(36, 0xFF000000u);
+  PixMap pm = Pix32(src, 6, 6);
+  RgnHandle a = NewRgn(), b = NewRgn(), clip = NewRgn();
+  SetRectRgn(a, 0, 0, 3, 3);
+  SetRectRgn(b, 3, 3, 6, 6);
+  UnionRgn(a, b, clip);
+  SetClip(clip);
+  const Rect r{0, 0, 6, 6};
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(port.Ascii(), AsciiOf({"###...", "###...", "###...", "...###", "...###", "...###"}));
+  DisposeRgn(a);
+  DisposeRgn(b);
+  DisposeRgn(clip);
+}
+
+TEST_F(CopyBitsTest, MaskRegionLimitsTheCopyAndLeavesTheClip) {
+  TestPort port(6, 4);
+  std::vector<uint32_t> src(24, 0xFF000000u);
+  PixMap pm = Pix32(src, 6, 4);
+  RgnHandle maskRgn = NewRgn();
+  SetRectRgn(maskRgn, 1, 1, 3, 3);
+  const Rect r{0, 0, 4, 6};
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, maskRgn);
+  EXPECT_EQ(port.Ascii(), AsciiOf({"......", ".##...", ".##...", "......"}));
+  // The next copy without a mask region draws everywhere again.
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(port.Ascii(), AsciiOf({"######", "######", "######", "######"}));
+  DisposeRgn(maskRgn);
+}
+
+TEST_F(CopyBitsTest, MaskBitMapWeighsEachPixel) {
+  TestPort port(2, 1);
+  std::vector<uint32_t> src = {0xFF000000u, 0xFF000000u};
+  std::vector<uint32_t> mask = {0xFF808080u, 0xFFFFFFFFu};
+  PixMap ps = Pix32(src, 2, 1), pmask = Pix32(mask, 2, 1);
+  const Rect r{0, 0, 1, 2};
+  KivoCopyDeepMask(&ps.bits, &pmask.bits, nullptr, &r, &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(port.Pixel(0, 0) & 0xFFFFFF, 0x7F7F7Fu);
+  EXPECT_EQ(port.Pixel(1, 0) & 0xFFFFFF, 0x000000u);
+}
+
+TEST_F(CopyBitsTest, ScaledCopyTwiceHitsTheCacheOnce) {
+  TestPort port(4, 4);
+  std::vector<uint32_t> src(64);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) src[y * 8 + x] = ((x / 2 + y / 2) & 1) ? 0xFF000000u : 0xFFFFFFFFu;
+  PixMap pm = Pix32(src, 8, 8);
+  const Rect s{0, 0, 8, 8}, d{0, 0, 4, 4};
+  CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  const std::string first = port.Ascii();
+  EXPECT_EQ(first, AsciiOf({".#.#", "#.#.", ".#.#", "#.#."}));
+  port.Clear(0xFFFFFFFFu);
+  CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  EXPECT_EQ(port.Ascii(), first);
+  const KivoResampleCounters c = KivoGetResampleCounters();
+  EXPECT_EQ(c.misses, 1);
+  EXPECT_EQ(c.hits, 1);
+  // Other fore and back colours change the result, so they miss.
+  KivoForeColorRGB(65535, 0, 0);
+  CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  EXPECT_EQ(KivoGetResampleCounters().misses, 2);
+  EXPECT_EQ(port.Pixel(1, 0), 0xFFFF0000u);
+}
+
+TEST_F(CopyBitsTest, SameSizeCopiesUseNoCache) {
+  TestPort port(2, 2);
+  std::vector<uint32_t> src(4, 0xFF00FF00u);
+  PixMap pm = Pix32(src, 2, 2);
+  const Rect r{0, 0, 2, 2};
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  const KivoResampleCounters c = KivoGetResampleCounters();
+  EXPECT_EQ(c.hits + c.misses + c.uncached, 0);
+}
+
+TEST_F(CopyBitsTest, SourceRectPastTheBoundsReadsWhite) {
+  TestPort port(4, 1);
+  port.Clear(0xFF000000u);
+  std::vector<uint32_t> src(2, 0xFF112233u);
+  PixMap pm = Pix32(src, 2, 1);
+  const Rect r{0, 0, 1, 4};
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(port.Pixel(1, 0), 0xFF112233u);
+  EXPECT_EQ(port.Pixel(3, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(CopyBitsTest, DestinationPastThePortIsClippedNotLost) {
+  TestPort port(4, 4);
+  std::vector<uint32_t> src(16, 0xFF000000u);
+  PixMap pm = Pix32(src, 4, 4);
+  const Rect s{0, 0, 4, 4}, d{2, 2, 6, 6};
+  CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  EXPECT_EQ(port.Ascii(), AsciiOf({"....", "....", "..##", "..##"}));
+}
+
+TEST_F(CopyBitsTest, WideDestinationIsCut) {
+  TestPort port(4, 1);
+  std::vector<uint32_t> src(4, 0xFF000000u);
+  PixMap pm = Pix32(src, 4, 1);
+  const Rect s{0, 0, 1, 4}, d{0, -20000, 1, 0};  // 20000 wide, ends at 0: only the first 10900 points are drawn
+  CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  EXPECT_EQ(port.Ascii(), "....");
+}
+
+TEST_F(CopyBitsTest, OneAndFourBitDestinationsStayInTheirBuffer) {
+  TestPort port(1, 1);
+  std::vector<uint32_t> src(12, 0xFF000000u);
+  src[1] = 0xFFFFFFFFu;
+  PixMap pm = Pix32(src, 12, 1);
+  // A one-bit destination of exactly 2 bytes a row, one row.
+  uint8_t* bits = reinterpret_cast<uint8_t*>(KivoNewBlockClear(2, FourCC("test")));
+  BitMap bm{reinterpret_cast<Ptr>(bits), 2, 1, Rect{0, 0, 1, 12}};
+  const Rect r{0, 0, 1, 12};
+  KivoCopyDeepMask(&pm.bits, nullptr, &bm, &r, nullptr, &r, srcCopy, nullptr);
+  EXPECT_EQ(bits[0], 0xBF);
+  EXPECT_EQ(bits[1], 0xF0);
+  KivoDisposeBlock(bits);
+  // A four-bit destination with a two-entry table.
+  CTabHandle table = MakeTable({0xFFFFFF, 0x000000});
+  uint8_t* nibbles = reinterpret_cast<uint8_t*>(KivoNewBlockClear(6, FourCC("test")));
+  PixMap p4{};
+  p4.bits = BitMap{reinterpret_cast<Ptr>(nibbles), 0x8000 | 6, 1, Rect{0, 0, 1, 12}};
+  p4.pixelSize = 4;
+  p4.pmTable = reinterpret_cast<Handle>(table);
+  KivoCopyDeepMask(&pm.bits, nullptr, &p4.bits, &r, nullptr, &r, srcCopy, nullptr);
+  EXPECT_EQ(nibbles[0], 0x10);
+  EXPECT_EQ(nibbles[5], 0x11);
+  KivoDisposeBlock(nibbles);
+  DisposeHandle(reinterpret_cast<Handle>(table));
+}
+
+TEST_F(CopyBitsTest, UnsupportedDepthIsReportedOncePerCopy) {
+  TestPort port(4, 4);
+  std::vector<uint8_t> pixels(64, 0);
+  PixMap pm{};
+  pm.bits = BitMap{reinterpret_cast<Ptr>(pixels.data()), 0x8000 | 16, 1, Rect{0, 0, 4, 4}};
+  pm.pixelSize = 12;
+  const Rect r{0, 0, 4, 4};
+  ErrorCapture errors;
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  ASSERT_EQ(errors.messages().size(), 1u);
+  EXPECT_NE(errors.messages()[0].find("Profondeur non geree en CopyBits "), std::string::npos);
+}
+
+TEST_F(CopyBitsTest, TransparentModeKeepsBackColouredPixels) {
+  TestPort port(3, 1);
+  port.Clear(0xFF0000FFu);
+  std::vector<uint32_t> src = {0xFFFFFFFFu, 0xFF102030u, 0xFFFFFFFEu};
+  PixMap pm = Pix32(src, 3, 1);
+  const Rect r{0, 0, 1, 3};
+  CopyBits(&pm.bits, nullptr, &r, &r, kTransparentMode, nullptr);
+  EXPECT_EQ(port.Pixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(port.Pixel(1, 0) & 0xFFFFFF, 0x102030u);
+  EXPECT_EQ(port.Pixel(2, 0) & 0xFFFFFF, 0xFFFFFEu);
+}
+
+TEST_F(CopyBitsTest, PortToPortWithAlphaMasksBySourceAlpha) {
+  TestPort dst(2, 1);
+  dst.Clear(0xFFFFFFFFu);
+  TestPort src(2, 1);
+  src.port()->alphaWord = 1;
+  src.SetPixel(0, 0, 0xFF000000u);
+  src.SetPixel(1, 0, 0x00000000u);
+  const Rect r{0, 0, 1, 2};
+  SetPort(dst.port());
+  CopyBits(&src.port()->portBits, nullptr, &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(dst.Pixel(0, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(dst.Pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(CopyBitsTest, EightBitPortDestinationWritesIndexes) {
+  TestPort port(2, 1, 8);
+  std::vector<uint32_t> src = {0xFF000000u, 0xFFFFFFFFu};
+  PixMap pm = Pix32(src, 2, 1);
+  const Rect r{0, 0, 1, 2};
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  RGBColor black{0, 0, 0}, white{65535, 65535, 65535};
+  EXPECT_EQ(port.Pixel(0, 0), static_cast<uint32_t>(Color2Index(&black)));
+  EXPECT_EQ(port.Pixel(1, 0), static_cast<uint32_t>(Color2Index(&white)));
+}
+
+TEST_F(CopyBitsTest, RecordingAnEightBitSourceRecordsAndDrawsNothing) {
+  TestPort src(2, 2, 8);
+  TestPort port(2, 2);
+  Handle picture = NewHandleClear(16, FourCC("test"));
+  port.port()->picRecording.picture = picture;
+  port.port()->picRecording.used = 0;
+  std::vector<uint32_t> dummy(4, 0xFF000000u);
+  const Rect r{0, 0, 2, 2};
+  CopyBits(&src.port()->portBits, nullptr, &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(port.port()->picRecording.used, 0);
+  EXPECT_EQ(port.Pixel(0, 0), 0xFFFFFFFFu);
+  port.port()->picRecording.picture = nullptr;
+  DisposeHandle(picture);
+}
+
+TEST(PackPictRows, CountBytesFollowRowBytes) {
+  std::vector<uint8_t> rows(251 * 2, 7);
+  int32_t size = 0;
+  Ptr one = KivoPackPictRows(rows.data(), 250, 250, 2, &size);
+  ASSERT_NE(one, nullptr);
+  // A run of 250 equal bytes packs to two records of two bytes: count byte 4.
+  EXPECT_EQ(static_cast<uint8_t>(one[0]), size / 2 - 1);
+  KivoDisposeBlock(one);
+  Ptr two = KivoPackPictRows(rows.data(), 251, 251, 2, &size);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(static_cast<uint8_t>(two[0]), 0);
+  EXPECT_EQ(static_cast<uint8_t>(two[1]), size / 2 - 2);
+  KivoDisposeBlock(two);
+  Ptr raw = KivoPackPictRows(rows.data(), 7, 7, 2, &size);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(size, 14);
+  KivoDisposeBlock(raw);
+}
+
+// ---------------------------------------------------------------------------
+// The cache itself.
+
+TEST(KeyedCache, EvictsOldestPastTheByteLimit) {
+  KivoKeyedCache* cache = KivoCacheNew(100, 0, nullptr);
+  ASSERT_NE(cache, nullptr);
+  uint8_t data[40] = {};
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t key[5] = {k, k, k, k, k};
+    EXPECT_TRUE(KivoCachePut(cache, KivoCacheHash(key, 20), 20, key, 40, data));
+  }
+  // Each entry holds 60 bytes: before each add the cache is brought to at most 100.
+  EXPECT_EQ(cache->entryCount, 2);
+  const uint32_t oldest[5] = {0, 0, 0, 0, 0}, newest[5] = {3, 3, 3, 3, 3};
+  EXPECT_EQ(KivoCacheGet(cache, KivoCacheHash(oldest, 20), 20, oldest, 0, nullptr), 0);
+  EXPECT_EQ(KivoCacheGet(cache, KivoCacheHash(newest, 20), 20, newest, 0, nullptr), 40);
+  uint8_t part[8];
+  EXPECT_EQ(KivoCacheGetAt(cache, KivoCacheHash(newest, 20), 20, newest, 8, part, 35), 5);
+  EXPECT_EQ(KivoCacheGetAt(cache, KivoCacheHash(newest, 20), 20, newest, 8, part, 45), 0);
+  KivoCacheDispose(cache);
+}
+
+}  // namespace

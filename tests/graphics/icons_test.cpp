@@ -1,0 +1,83 @@
+// Tests of icons: the compiled 'cicn' and 'ICON' resources read back and plotted, and corrupt colour icon data refused.
+#include "toolkit/graphics/icons.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "tests/graphics/support/test_port.h"
+#include "tests/support/current_folder.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/base/resources.h"
+
+namespace {
+
+class IconTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGraphicsForTest();
+    std::filesystem::current_path(std::filesystem::path(ZINT_APP_DIR) / "Wkivo");
+    file_ = OpenResFile("DAriz.rsr");
+    ASSERT_GT(file_, 0);
+  }
+  void TearDown() override { CloseResFile(file_); }
+  CurrentFolderSaver saver_;
+  int16_t file_ = 0;
+};
+
+TEST_F(IconTest, ColourIconPlotsWithItsMask) {
+  TestPort port(14, 14);
+  port.Clear(0xFF3060C0u);  // a blue ground shows where the mask leaves it
+  KivoColorIcon icon = GetCIcon(300);
+  ASSERT_NE(icon, nullptr);
+  const Rect r{1, 1, 13, 13};
+  KivoPlotCIconMode(&r, icon, srcCopy);
+  port.WritePng("cicn_disc");
+  EXPECT_EQ(port.Pixel(0, 0), 0xFF3060C0u);      // outside the rect
+  EXPECT_EQ(port.Pixel(1, 1), 0xFF3060C0u);      // outside the mask
+  EXPECT_EQ(port.Pixel(5, 1) & 0xFFFFFF, 0u);    // the black ring
+  EXPECT_EQ(port.Pixel(3, 3) & 0xFFFFFF, 0xE02020u);
+  EXPECT_EQ(port.Pixel(6, 6) & 0xFFFFFF, 0xFFFFFFu);
+  DisposeCIcon(icon);
+}
+
+TEST_F(IconTest, OneBitIconOrsItsBlackPixels) {
+  TestPort port(32, 32);
+  port.Clear(0xFF00FF00u);
+  Handle icon = GetIcon(300);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_EQ(GetHandleSize(icon), 128);
+  const Rect r{0, 0, 32, 32};
+  PlotIcon(&r, icon);
+  EXPECT_EQ(port.Pixel(0, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(port.Pixel(5, 5) & 0xFFFFFF, 0u);        // the diagonal
+  EXPECT_EQ(port.Pixel(6, 5) & 0xFFFFFF, 0x00FF00u);  // white leaves the ground
+  PlotIcon(&r, nullptr);
+}
+
+TEST_F(IconTest, CorruptColourIconDataIsRefused) {
+  Handle resource = GetResource(FourCC("cicn"), 300);
+  ASSERT_NE(resource, nullptr);
+  std::vector<uint8_t> data(reinterpret_cast<uint8_t*>(*resource), reinterpret_cast<uint8_t*>(*resource) + GetHandleSize(resource));
+  for (size_t cut : {size_t{0}, size_t{50}, size_t{81}, data.size() / 2, data.size() - 1})
+    EXPECT_EQ(KivoColorIconFromData(data.data(), static_cast<int32_t>(cut)), nullptr) << cut;
+  std::vector<uint8_t> tall = data;
+  tall[10] = 0x7F;  // pixel map bottom far past the data
+  EXPECT_EQ(KivoColorIconFromData(tall.data(), static_cast<int32_t>(tall.size())), nullptr);
+  std::vector<uint8_t> colours = data;
+  const size_t tableAt = 82 + 2 * 2 * 12;
+  colours[tableAt + 6] = 0x7F;  // colour count far past the data
+  EXPECT_EQ(KivoColorIconFromData(colours.data(), static_cast<int32_t>(colours.size())), nullptr);
+  KivoColorIcon ok = KivoColorIconFromData(data.data(), static_cast<int32_t>(data.size()));
+  ASSERT_NE(ok, nullptr);
+  // Mask bytes are inverted in memory: the first mask row 0x0F 0x00 reads 0xF0 0xFF.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*ok) + sizeof(KivoColorIconHeader);
+  EXPECT_EQ(bytes[0], 0xF0);
+  EXPECT_EQ(bytes[1], 0xFF);
+  DisposeCIcon(ok);
+  DisposeCIcon(nullptr);
+  EXPECT_EQ(GetCIcon(301), nullptr);
+}
+
+}  // namespace

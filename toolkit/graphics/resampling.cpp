@@ -1,0 +1,553 @@
+// Pixels of any depth read as RGB, 32-bit views of bit maps, the box-filter resampler and the mask-weighted resampler, with the resampling cache.
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/copybits.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0x00FFFFFFu;
+constexpr uint64_t kDigestSeed = 3405700810u;
+constexpr int32_t kKeyLength = 52;
+
+KivoKeyedCache* gCache = nullptr;
+KivoResampleCounters gCounters{};
+
+uint32_t HighBytes(const RGBColor& c) {
+  return static_cast<uint32_t>(c.red >> 8) << 16 | static_cast<uint32_t>(c.green >> 8) << 8 | (c.blue >> 8);
+}
+
+void PortColours(uint32_t* fore, uint32_t* back) {
+  const KivoPort* port = qd.thePort;
+  *fore = port ? HighBytes(port->rgbFgColor) : 0;
+  *back = port ? HighBytes(port->rgbBkColor) : kWhite;
+}
+
+// A reader of one bit map: its description, a lookup of indexed colours and
+// the port colours that stand for black and white.
+struct Reader {
+  KivoBitsInfo info;
+  uint32_t fore;
+  uint32_t back;
+  uint32_t lut[256];
+  bool readable;
+};
+
+uint32_t Substitute(const Reader& r, uint32_t rgb) {
+  if (rgb == 0) return r.fore;
+  if (rgb == kWhite) return r.back;
+  return rgb;
+}
+
+uint32_t TableColour(CTabHandle table, int32_t index, bool* missing) {
+  if (!table || !*table || index > (*table)->ctSize || index < 0) {
+    *missing = true;
+    return 0;
+  }
+  *missing = false;
+  return HighBytes((*table)->ctTable[index].rgb);
+}
+
+// The raw colour of an index (or bit) before the black/white substitution.
+uint32_t IndexedRaw(int16_t depth, CTabHandle table, uint32_t value) {
+  bool missing = false;
+  if (depth == 1) {
+    if (!table) return value ? 0u : kWhite;
+    if (value && (!*table || (*table)->ctSize < 1)) return 0;
+    return TableColour(table, static_cast<int32_t>(value), &missing);
+  }
+  const uint32_t c = TableColour(table, static_cast<int32_t>(value), &missing);
+  return missing ? 0u : c;
+}
+
+void InitReader(Reader* r, const KivoBitsInfo& info) {
+  r->info = info;
+  PortColours(&r->fore, &r->back);
+  r->readable = KivoDepthIsReadable(info.depth);
+  if (info.depth <= 8 && r->readable) {
+    const int32_t n = 1 << info.depth;
+    for (int32_t i = 0; i < n; ++i) r->lut[i] = Substitute(*r, IndexedRaw(info.depth, info.table, static_cast<uint32_t>(i)));
+  }
+}
+
+// Pixel (h, v) of the array, clamped into it; 0x00RRGGBB.
+inline uint32_t ReadPixel(const Reader& r, int32_t h, int32_t v) {
+  const KivoBitsInfo& in = r.info;
+  h = std::clamp(h, 0, in.pixelWidth - 1);
+  v = std::clamp(v, 0, in.pixelHeight - 1);
+  const uint8_t* row = in.base + static_cast<ptrdiff_t>(v) * in.rowBytes;
+  switch (in.depth) {
+    case 1: return r.lut[(row[h >> 3] >> (7 - (h & 7))) & 1];
+    case 2: return r.lut[(row[h >> 2] >> (6 - 2 * (h & 3))) & 3];
+    case 4: return r.lut[(h & 1) ? (row[h >> 1] & 15) : (row[h >> 1] >> 4)];
+    case 8: return r.lut[row[h]];
+    case 16: {
+      uint16_t w;
+      std::memcpy(&w, row + 2 * h, 2);
+      const uint32_t r5 = (w >> 10) & 31, g5 = (w >> 5) & 31, b5 = w & 31;
+      return Substitute(r, ((r5 << 3) | (r5 >> 2)) << 16 | ((g5 << 3) | (g5 >> 2)) << 8 | ((b5 << 3) | (b5 >> 2)));
+    }
+    case 24:
+    case 32: {
+      uint32_t w;
+      std::memcpy(&w, row + 4 * h, 4);
+      return Substitute(r, w & kWhite);
+    }
+    default: return 0;
+  }
+}
+
+void ReportDepth(int16_t depth) {
+  if (!KivoDepthIsReadable(depth)) KivoErrorMessage("Profondeur non geree en CopyBits ");
+}
+
+// The source rect in the bit map's pixels.
+struct PixelRect {
+  int32_t left, top, right, bottom;
+};
+PixelRect SourcePixels(const KivoBitsInfo& in, const Rect& src) {
+  return PixelRect{(src.left - in.bounds.left) * in.scale, (src.top - in.bounds.top) * in.scale,
+                   (src.right - in.bounds.left) * in.scale, (src.bottom - in.bounds.top) * in.scale};
+}
+
+void PutLE32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void PutLE16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+bool DigestBits(XXH64_state_t* state, const KivoBitsInfo& in) {
+  const size_t bytes = static_cast<size_t>(in.pixelHeight) * static_cast<size_t>(in.rowBytes);
+  if (XXH64_update(state, in.base, bytes) == XXH_ERROR) return false;
+  if (in.table && *in.table && in.depth <= 8) {
+    const int32_t last = (*in.table)->ctSize;
+    if (last > 0 && XXH64_update(state, (*in.table)->ctTable, static_cast<size_t>(last) * 8) == XXH_ERROR)
+      return false;
+  }
+  return true;
+}
+
+// Builds the key of a resampling; false when the digest cannot be made (the
+// caller then resamples without the cache: digest 0 must never be shared).
+bool BuildKey(uint8_t key[kKeyLength], const KivoBitsInfo& src, const KivoBitsInfo* mask, const Rect& srcRect,
+              int16_t width, int16_t height, uint32_t scale, uint8_t check, uint32_t pieceSize, uint32_t fore,
+              uint32_t back) {
+  std::memset(key, 0, kKeyLength);
+  XXH64_state_t* state = XXH64_createState();
+  if (!state) return false;
+  bool ok = XXH64_reset(state, kDigestSeed) != XXH_ERROR && DigestBits(state, src) && (!mask || DigestBits(state, *mask));
+  const uint64_t h = ok ? XXH64_digest(state) : 0;
+  XXH64_freeState(state);
+  if (!ok) return false;
+  const uint64_t d = h ^ (h >> 32);
+  for (int copy = 0; copy < 2; ++copy) {
+    PutLE32(key + 4 + 8 * copy, static_cast<uint32_t>(d));
+    PutLE32(key + 8 + 8 * copy, static_cast<uint32_t>(d >> 32));
+  }
+  PutLE16(key + 20, static_cast<uint16_t>(srcRect.top));
+  PutLE16(key + 22, static_cast<uint16_t>(srcRect.left));
+  PutLE16(key + 24, static_cast<uint16_t>(srcRect.bottom));
+  PutLE16(key + 26, static_cast<uint16_t>(srcRect.right));
+  PutLE16(key + 28, static_cast<uint16_t>(width));
+  PutLE16(key + 30, static_cast<uint16_t>(height));
+  PutLE32(key + 32, scale);
+  key[36] = check;
+  PutLE32(key + 40, pieceSize);
+  // What else changes the result: the colours that black and white read as.
+  PutLE32(key + 44, fore);
+  PutLE32(key + 48, back);
+  return true;
+}
+
+// Per-axis box of one output pixel: first and last source pixel and the
+// fractions of those two.
+struct Box {
+  int32_t first, last;
+  double firstWeight, lastWeight;
+  bool empty;
+};
+Box MakeBox(double x0, double step, int32_t limit) {
+  const double a = std::max(x0, 0.0);
+  double b = x0 + step - 0.0001 < limit ? x0 + step - 0.0001 : limit - 0.001;
+  if (b - a < 1) b = a + 1;
+  Box box{};
+  box.first = static_cast<int32_t>(std::floor(a));
+  box.last = static_cast<int32_t>(std::floor(b));
+  box.empty = box.last < box.first;
+  box.firstWeight = box.first + 1 - a;
+  box.lastWeight = b - box.last;
+  return box;
+}
+double BoxWeight(const Box& box, int32_t x) {
+  double w = 1;
+  if (x == box.first) w *= box.firstWeight;
+  if (x == box.last) w *= box.lastWeight;
+  return w;
+}
+
+struct Steps {
+  double sx, sy;
+  int32_t innerW, innerH;  // output pixels that lie over the source bounds
+};
+Steps MakeSteps(const KivoBitsInfo& in, const Rect& src, int16_t width, int16_t height, uint32_t scale) {
+  const int32_t srcW = src.right - src.left, srcH = src.bottom - src.top;
+  Steps s{};
+  s.sx = width >= 2 ? static_cast<double>(in.scale) * srcW / (static_cast<double>(width) * scale) : 0;
+  s.sy = height >= 2 ? static_cast<double>(in.scale) * srcH / (static_cast<double>(height) * scale) : 0;
+  int32_t w = width, h = height;
+  const int32_t boundsW = in.bounds.right - in.bounds.left, boundsH = in.bounds.bottom - in.bounds.top;
+  const int32_t left = src.left - in.bounds.left, top = src.top - in.bounds.top;
+  if (left + srcW > boundsW && srcW > 0) w = std::max(0, (boundsW - left) * width / srcW);
+  if (top + srcH > boundsH && srcH > 0) h = std::max(0, (boundsH - top) * height / srcH);
+  s.innerW = w * static_cast<int32_t>(scale);
+  s.innerH = h * static_cast<int32_t>(scale);
+  return s;
+}
+
+void BoxFilter(const Reader& r, const Rect& src, int16_t width, int16_t height, uint32_t scale, uint32_t* out,
+               int32_t outStride) {
+  const KivoBitsInfo& in = r.info;
+  const Steps st = MakeSteps(in, src, width, height, scale);
+  const int32_t outW = width * static_cast<int32_t>(scale), outH = height * static_cast<int32_t>(scale);
+  const double left = static_cast<double>(src.left - in.bounds.left) * in.scale;
+  const double top = static_cast<double>(src.top - in.bounds.top) * in.scale;
+  for (int32_t j = 0; j < outH; ++j) {
+    uint32_t* row = out + static_cast<ptrdiff_t>(j) * outStride;
+    if (j >= st.innerH) {
+      std::fill(row, row + outW, 0xFFFFFFFFu);
+      continue;
+    }
+    const Box by = MakeBox(j * st.sy + top, st.sy, in.pixelHeight);
+    for (int32_t i = 0; i < outW; ++i) {
+      if (i >= st.innerW) {
+        row[i] = 0xFFFFFFFFu;
+        continue;
+      }
+      const Box bx = MakeBox(i * st.sx + left, st.sx, in.pixelWidth);
+      if (bx.empty || by.empty) {
+        row[i] = 0xFFFFFFFFu;
+        continue;
+      }
+      double sum[3] = {0, 0, 0}, total = 0;
+      for (int32_t y = by.first; y <= by.last; ++y) {
+        const double wy = BoxWeight(by, y);
+        for (int32_t x = bx.first; x <= bx.last; ++x) {
+          const double w = wy * BoxWeight(bx, x);
+          const uint32_t c = ReadPixel(r, x, y);
+          sum[0] += ((c >> 16) & 255) * w;
+          sum[1] += ((c >> 8) & 255) * w;
+          sum[2] += (c & 255) * w;
+          total += w;
+        }
+      }
+      if (total <= 0) {
+        row[i] = 0xFFFFFFFFu;
+        continue;
+      }
+      uint32_t px = 0xFF000000u;
+      for (int k = 0; k < 3; ++k) {
+        const double v = std::min(sum[k] / total + 0.5, 255.0);
+        px |= static_cast<uint32_t>(v) << (16 - 8 * k);
+      }
+      row[i] = px;
+    }
+  }
+}
+
+uint32_t* NewPixels(int32_t width, int32_t height, OSType tag) {
+  const int64_t bytes = static_cast<int64_t>(width) * height * 4;
+  if (bytes <= 0 || bytes > 0x7FFFFFFF) return nullptr;
+  return reinterpret_cast<uint32_t*>(KivoNewBlock(static_cast<int32_t>(bytes), tag));
+}
+
+}  // namespace
+
+bool KivoDepthIsReadable(int16_t depth) {
+  return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+}
+
+bool KivoDescribeBits(const BitMap* bits, KivoBitsInfo* info) {
+  *info = KivoBitsInfo{};
+  if (!bits) return false;
+  info->scale = bits->backingScale > 0 ? bits->backingScale : int16_t{1};
+  info->bounds = bits->bounds;
+  const int32_t boundsW = std::max(0, bits->bounds.right - bits->bounds.left);
+  const int32_t boundsH = std::max(0, bits->bounds.bottom - bits->bounds.top);
+  info->pixelWidth = boundsW * info->scale;
+  info->pixelHeight = boundsH * info->scale;
+  if (bits->baseAddr == reinterpret_cast<Ptr>(1)) {
+    auto* port = reinterpret_cast<KivoPort*>(reinterpret_cast<char*>(const_cast<BitMap*>(bits)) -
+                                             offsetof(KivoPort, portBits));
+    KivoResizePortBuffer(port);
+    int32_t rowBytes = 0;
+    int16_t depth = 0;
+    info->base = reinterpret_cast<const uint8_t*>(KivoGetPortPixels(port, nullptr, &rowBytes, &depth));
+    info->rowBytes = rowBytes;
+    info->depth = depth;
+    info->port = port;
+    info->table = depth == 8 ? KivoGetColorTable(port->kind) : nullptr;
+    info->pixelWidth = std::min<int32_t>(info->pixelWidth, port->bufferWidth);
+    info->pixelHeight = std::min<int32_t>(info->pixelHeight, port->bufferHeight);
+  } else if (bits->rowBytes & 0x8000) {
+    const auto* pm = reinterpret_cast<const PixMap*>(bits);
+    info->base = reinterpret_cast<const uint8_t*>(bits->baseAddr);
+    info->rowBytes = bits->rowBytes & 0x7FFF;
+    info->depth = pm->pixelSize;
+    info->table = reinterpret_cast<CTabHandle>(pm->pmTable);
+  } else {
+    info->base = reinterpret_cast<const uint8_t*>(bits->baseAddr);
+    info->rowBytes = bits->rowBytes & 0x7FFF;
+    info->depth = 1;
+  }
+  // Never read past a row: a row holds rowBytes * 8 / depth pixels.
+  if (info->depth > 0 && info->rowBytes > 0)
+    info->pixelWidth = std::min<int32_t>(info->pixelWidth, info->rowBytes * 8 / info->depth);
+  return info->base != nullptr && info->pixelWidth > 0 && info->pixelHeight > 0;
+}
+
+void KivoGetPixelRGB(const uint8_t* base, int32_t rowBytes, int16_t depth, CTabHandle table, int32_t h,
+                     int32_t v, const Rect* pixelBounds, uint8_t* red, uint8_t* green, uint8_t* blue) {
+  if (!KivoDepthIsReadable(depth)) {
+    ReportDepth(depth);
+    return;
+  }
+  h = std::max(0, std::min<int32_t>(std::max<int32_t>(h, pixelBounds->left), pixelBounds->right - 1));
+  v = std::max(0, std::min<int32_t>(std::max<int32_t>(v, pixelBounds->top), pixelBounds->bottom - 1));
+  KivoBitsInfo info{};
+  info.base = base;
+  info.rowBytes = rowBytes;
+  info.depth = depth;
+  info.table = table;
+  info.pixelWidth = h + 1;
+  info.pixelHeight = v + 1;
+  Reader r;
+  InitReader(&r, info);
+  const uint32_t c = ReadPixel(r, h, v);
+  *red = static_cast<uint8_t>(c >> 16);
+  *green = static_cast<uint8_t>(c >> 8);
+  *blue = static_cast<uint8_t>(c);
+}
+
+void KivoFreeView32(KivoView32* view) {
+  if (view->owned && view->base) KivoDisposeBlock(view->base);
+  *view = KivoView32{};
+}
+
+KivoKeyedCache* KivoResampleCache() {
+  if (!gCache) gCache = KivoCacheNew(20000000, 2000, nullptr);
+  return gCache;
+}
+
+void KivoFlushResampleCache() {
+  KivoCacheDispose(gCache);
+  gCache = nullptr;
+  gCounters = KivoResampleCounters{};
+}
+
+KivoResampleCounters KivoGetResampleCounters() { return gCounters; }
+
+bool KivoPixMapTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRect, KivoView32* view, uint32_t scale,
+                    bool check) {
+  *view = KivoView32{};
+  view->scale = scale < 1 ? 1 : scale;
+  scale = view->scale;
+  KivoBitsInfo in;
+  const bool hasPixels = KivoDescribeBits(bits, &in);
+  const int16_t W = static_cast<int16_t>(sizeRect->right - sizeRect->left);
+  const int16_t H = static_cast<int16_t>(sizeRect->bottom - sizeRect->top);
+  if (W <= 0 || H <= 0) return false;
+  view->bounds = Rect{0, 0, H, W};
+  const PixelRect pr = SourcePixels(in, *srcRect);
+  const bool within = !check || (pr.left >= 0 && pr.top >= 0 && pr.right <= in.pixelWidth && pr.bottom <= in.pixelHeight);
+  const int16_t srcW = static_cast<int16_t>(srcRect->right - srcRect->left);
+  const int16_t srcH = static_cast<int16_t>(srcRect->bottom - srcRect->top);
+  if (hasPixels && in.depth >= 24 && within && static_cast<uint32_t>(in.scale) == scale && W == srcW && H == srcH &&
+      pr.left >= 0 && pr.top >= 0) {
+    view->base = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(in.base) + static_cast<ptrdiff_t>(pr.top) * in.rowBytes +
+                                             static_cast<ptrdiff_t>(pr.left) * 4);
+    view->rowBytes = in.rowBytes;
+    view->owned = 0;
+    return true;
+  }
+  const int32_t outW = W * static_cast<int32_t>(scale), outH = H * static_cast<int32_t>(scale);
+  view->base = NewPixels(outW, outH, FourCC("awc1"));
+  if (!view->base) return false;
+  view->rowBytes = outW * 4;
+  view->owned = 1;
+  if (!hasPixels) {
+    std::fill(view->base, view->base + static_cast<ptrdiff_t>(outW) * outH, 0xFFFFFFFFu);
+    return true;
+  }
+  ReportDepth(in.depth);  // once per conversion, not once per pixel
+  Reader r;
+  InitReader(&r, in);
+  if (static_cast<uint32_t>(in.scale) == scale && W == srcW && H == srcH) {
+    for (int32_t j = 0; j < outH; ++j) {
+      uint32_t* row = view->base + static_cast<ptrdiff_t>(j) * outW;
+      const int32_t y = pr.top + j;
+      if (in.depth == 8 && y >= 0 && y < in.pixelHeight && pr.left >= 0 && pr.left + outW <= in.pixelWidth) {
+        const uint8_t* src = in.base + static_cast<ptrdiff_t>(y) * in.rowBytes + pr.left;
+        for (int32_t i = 0; i < outW; ++i) row[i] = 0xFF000000u | r.lut[src[i]];
+        continue;
+      }
+      for (int32_t i = 0; i < outW; ++i) {
+        const int32_t x = pr.left + i;
+        const bool inside = x >= 0 && y >= 0 && x < in.pixelWidth && y < in.pixelHeight;
+        row[i] = inside ? (0xFF000000u | ReadPixel(r, x, y)) : 0xFFFFFFFFu;
+      }
+    }
+    return true;
+  }
+  uint8_t key[kKeyLength];
+  const bool keyed = BuildKey(key, in, nullptr, *srcRect, W, H, scale, check ? 1 : 0, 0, r.fore, r.back);
+  KivoKeyedCache* cache = keyed ? KivoResampleCache() : nullptr;
+  const int32_t bytes = outW * outH * 4;
+  const uint16_t hash = keyed ? KivoCacheHash(key, kKeyLength) : 0;
+  if (cache && KivoCacheGet(cache, hash, kKeyLength, key, bytes, view->base) == bytes) {
+    ++gCounters.hits;
+    return true;
+  }
+  BoxFilter(r, *srcRect, W, H, scale, view->base, outW);
+  if (cache) {
+    ++gCounters.misses;
+    KivoCachePut(cache, hash, kKeyLength, key, bytes, view->base);
+  } else {
+    ++gCounters.uncached;
+  }
+  return true;
+}
+
+bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* srcRect, int16_t width, int16_t height,
+                          uint32_t scale, KivoView32* colours, KivoView32* maskView) {
+  *colours = KivoView32{};
+  *maskView = KivoView32{};
+  if (width <= 0 || height <= 0) return false;
+  scale = scale < 1 ? 1 : scale;
+  const int32_t outW = width * static_cast<int32_t>(scale), outH = height * static_cast<int32_t>(scale);
+  colours->base = NewPixels(outW, outH, FourCC("awc2"));
+  maskView->base = NewPixels(outW, outH, FourCC("awc3"));
+  if (!colours->base || !maskView->base) {
+    if (colours->base) KivoDisposeBlock(colours->base);
+    if (maskView->base) KivoDisposeBlock(maskView->base);
+    *colours = *maskView = KivoView32{};
+    return false;
+  }
+  for (KivoView32* v : {colours, maskView}) {
+    v->rowBytes = outW * 4;
+    v->bounds = Rect{0, 0, height, width};
+    v->scale = scale;
+    v->owned = 1;
+  }
+  const int32_t total = outW * outH;
+  std::fill(colours->base, colours->base + total, 0xFF000000u);
+  std::fill(maskView->base, maskView->base + total, 0xFF000000u);
+  KivoBitsInfo sin, min;
+  if (!KivoDescribeBits(src, &sin) || !KivoDescribeBits(mask, &min)) return true;  // nothing to show: mask 0
+  ReportDepth(sin.depth);
+  ReportDepth(min.depth);
+  Reader rs, rm;
+  InitReader(&rs, sin);
+  InitReader(&rm, min);
+  const int32_t bytes = total * 4;
+  uint8_t key[kKeyLength];
+  const bool keyed = BuildKey(key, sin, &min, *srcRect, width, height, scale, 1, static_cast<uint32_t>(bytes), rs.fore, rs.back);
+  KivoKeyedCache* cache = keyed ? KivoResampleCache() : nullptr;
+  const uint16_t hash = keyed ? KivoCacheHash(key, kKeyLength) : 0;
+  if (cache && KivoCacheGetAt(cache, hash, kKeyLength, key, bytes, colours->base, 0) == 2 * bytes &&
+      KivoCacheGetAt(cache, hash, kKeyLength, key, bytes, maskView->base, bytes) == bytes) {
+    ++gCounters.hits;
+    return true;
+  }
+  // Mask pixel of a source pixel: the same point of the mask's own frame.
+  const int32_t mdx = (sin.bounds.left - min.bounds.left) * min.scale, mdy = (sin.bounds.top - min.bounds.top) * min.scale;
+  const auto maskAt = [&](int32_t x, int32_t y) -> uint32_t {
+    return ReadPixel(rm, x * min.scale / sin.scale + mdx, y * min.scale / sin.scale + mdy) & 255u;
+  };
+  const Steps st = MakeSteps(sin, *srcRect, width, height, scale);
+  const double left = static_cast<double>(srcRect->left - sin.bounds.left) * sin.scale;
+  const double top = static_cast<double>(srcRect->top - sin.bounds.top) * sin.scale;
+  const int32_t srcPixW = (srcRect->right - srcRect->left) * sin.scale;
+  const int32_t srcPixH = (srcRect->bottom - srcRect->top) * sin.scale;
+  const bool shrinking = outW < srcPixW || outH < srcPixH;
+  for (int32_t j = 0; j < std::min(outH, st.innerH); ++j) {
+    uint32_t* crow = colours->base + static_cast<ptrdiff_t>(j) * outW;
+    uint32_t* mrow = maskView->base + static_cast<ptrdiff_t>(j) * outW;
+    for (int32_t i = 0; i < std::min(outW, st.innerW); ++i) {
+      double sum[3] = {0, 0, 0};
+      uint32_t m = 0;
+      bool black = false;
+      if (shrinking) {
+        const Box bx = MakeBox(i * st.sx + left, st.sx, sin.pixelWidth);
+        const Box by = MakeBox(j * st.sy + top, st.sy, sin.pixelHeight);
+        double S = 0, M = 0;
+        if (!bx.empty && !by.empty) {
+          for (int32_t y = by.first; y <= by.last; ++y) {
+            const double wy = BoxWeight(by, y);
+            for (int32_t x = bx.first; x <= bx.last; ++x) {
+              const double w = wy * BoxWeight(bx, x);
+              const double wm = w * maskAt(x, y) / 255.0;
+              const uint32_t c = ReadPixel(rs, x, y);
+              sum[0] += ((c >> 16) & 255) * wm;
+              sum[1] += ((c >> 8) & 255) * wm;
+              sum[2] += (c & 255) * wm;
+              S += w;
+              M += wm;
+            }
+          }
+        }
+        if (S <= 0 || M <= 0) {
+          black = true;
+        } else {
+          for (double& s : sum) s = std::min(s / M, 255.0);
+          m = static_cast<uint32_t>(std::min(M / S * 255.0, 255.0));
+        }
+      } else {
+        const double x = i * st.sx + left, y = j * st.sy + top;
+        const int32_t x0 = static_cast<int32_t>(std::floor(x)), y0 = static_cast<int32_t>(std::floor(y));
+        const double fx = x - x0, fy = y - y0;
+        const int32_t xs[4] = {x0, x0 + 1, x0, x0 + 1}, ys[4] = {y0, y0, y0 + 1, y0 + 1};
+        const double ws[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+        double T = 0;
+        for (int k = 0; k < 4; ++k) {
+          const double w = maskAt(xs[k], ys[k]) * ws[k];
+          const uint32_t c = ReadPixel(rs, xs[k], ys[k]);
+          sum[0] += ((c >> 16) & 255) * w;
+          sum[1] += ((c >> 8) & 255) * w;
+          sum[2] += (c & 255) * w;
+          T += w;
+        }
+        if (static_cast<int32_t>(T / 255) == 0) {
+          black = true;
+        } else {
+          for (double& s : sum) s = std::floor(s / T);
+          m = static_cast<uint32_t>(std::min(T, 255.0));
+        }
+      }
+      if (black) {
+        crow[i] = 0xFF000000u;
+        mrow[i] = 0xFF000000u;
+      } else {
+        crow[i] = 0xFF000000u | static_cast<uint32_t>(sum[0]) << 16 | static_cast<uint32_t>(sum[1]) << 8 |
+                  static_cast<uint32_t>(sum[2]);
+        mrow[i] = 0xFF000000u | m << 16 | m << 8 | m;
+      }
+    }
+  }
+  if (cache) {
+    ++gCounters.misses;
+    const int32_t lengths[2] = {bytes, bytes};
+    const void* pieces[2] = {colours->base, maskView->base};
+    KivoCachePutPieces(cache, hash, kKeyLength, key, 2, lengths, pieces);
+  } else {
+    ++gCounters.uncached;
+  }
+  return true;
+}

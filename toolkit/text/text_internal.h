@@ -1,0 +1,14 @@
+// Shared state and helpers inside the text layer (not for other layers).
+#pragma once
+
+#include "toolkit/base/types.h"
+#include "toolkit/graphics/quickdraw.h"
+
+// Drops the text engine's font map, contexts and layout caches (pango_backend.cpp).
+void KivoResetTextEngine();
+// Metrics of face `index` of a font file in thousandths of the em.
+bool KivoMeasureFontFile(const char* path, int index, int32_t* ascent, int32_t* descent, int32_t* leading,
+                         int32_t* maxWidth);
+// The family name the text engine asks for a font number (file fonts: the
+// family their file declares), or null when the table has no font at all.
+const char* KivoEngineFamily(int16_t number);

@@ -1,0 +1,59 @@
+// Start-up of the text layer: the font table and the text slots of the graphics hook table.
+#include <algorithm>
+#include <cstring>
+
+#include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/text/fonts.h"
+#include "toolkit/text/text.h"
+#include "toolkit/text/text_internal.h"
+
+namespace {
+
+int16_t SlotCodePage(int16_t font) {
+  const KivoFontEntry* e = KivoGetFontEntry(font);
+  return e ? e->codePage : int16_t{-1};
+}
+
+bool SlotName(int16_t font, Str255 name) {
+  name[0] = 0;
+  if (KivoCountFonts() == 0) return false;
+  const KivoFontEntry* e = KivoGetFontEntry(font);
+  if (!e) return false;
+  const size_t length = std::min<size_t>(std::strlen(e->name), 255);
+  name[0] = static_cast<uint8_t>(length);
+  std::memcpy(name + 1, e->name, length);
+  return true;
+}
+
+void SlotMetrics(int16_t font, FontInfo* info, float size) {
+  float m[4];
+  KivoGetFontMetrics(font == 0 ? int16_t{3} : font, m, size);
+  info->ascent = static_cast<int16_t>(m[0]);
+  info->descent = static_cast<int16_t>(m[1]);
+  info->widMax = static_cast<int16_t>(m[2]);
+  info->leading = static_cast<int16_t>(m[3]);
+}
+
+}  // namespace
+
+void KivoInstallTextHooks() {
+  if (KivoCountFonts() == 0) {
+    KivoInitFontCodes();
+    AddOneFont();
+    KivoLoadApplicationFonts();
+  }
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  hooks.fontCodePage = SlotCodePage;
+  hooks.fontName = SlotName;
+  hooks.fontMetrics = SlotMetrics;
+  hooks.drawTextRun = KivoEngineDrawRun;
+  hooks.textRunWidth = KivoEngineRunWidth;
+  hooks.resetTextSlots = KivoResetTextEngine;
+}
+
+void KivoShutDownText() {
+  KivoDisposeFontTable();
+  KivoDisposeLoadedFontFiles();
+  KivoClearFontCodes();
+  KivoResetFontConfig();
+}
