@@ -12,6 +12,7 @@
 #include "recognition/page_image.h"
 #include "recognition/profiles.h"
 #include "recognition/recognition_offscreens.h"
+#include "toolkit/base/memory.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
