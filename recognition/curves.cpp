@@ -70,9 +70,13 @@ void AjusteCourbe(const PointCourbe* points, int16_t n, int32_t k, int32_t pas) 
   for (int16_t i = 0; i + 1 < n; ++i) {
     const Pf& a = P[i];
     const Pf& b = P[i + 1];
-    Pf ta = i == 0 ? Normalise(P[1].x - P[0].x, P[1].y - P[0].y)
-                   : Normalise(Moyenne(Normalise(a.x - P[i - 1].x, a.y - P[i - 1].y), Normalise(b.x - a.x, b.y - a.y)).x,
-                               Moyenne(Normalise(a.x - P[i - 1].x, a.y - P[i - 1].y), Normalise(b.x - a.x, b.y - a.y)).y);
+    Pf ta;
+    if (i == 0) {
+      ta = Normalise(P[1].x - P[0].x, P[1].y - P[0].y);
+    } else {
+      const Pf m = Moyenne(Normalise(a.x - P[i - 1].x, a.y - P[i - 1].y), Normalise(b.x - a.x, b.y - a.y));
+      ta = Normalise(m.x, m.y);
+    }
     Pf tb;
     if (i + 2 >= n) {
       tb = Normalise(a.x - b.x, a.y - b.y);

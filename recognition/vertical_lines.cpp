@@ -87,10 +87,9 @@ struct Parcours {
   int32_t somme;
 };
 
-// Follows the stroke from (x, y) in one direction; returns the last row whose
-// width was accepted (y itself when even the start is refused... the caller
-// checks the start first). Never reads outside the image: a trace that
-// reaches the top or bottom row ends there.
+// Follows the stroke from (x, y) in one direction (the start row counted only
+// when asked); returns the last row whose width was accepted. Never reads
+// outside the image: a trace that reaches the top or bottom row ends there.
 int32_t Suit(const Image8& im, int32_t x, int32_t y, int32_t dir, int32_t ecartMax, int32_t largeurMax, Parcours& t,
              bool compteDepart) {
   int32_t fin = y;
