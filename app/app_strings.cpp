@@ -62,7 +62,22 @@ const char* const kSuffixeJour[] = {"\u65e5"};
 const char* const kAlertesFr[] = {"Musique \u00e9crite dans '%s'", "Conversion de '%s'"};
 const char* const kAlertesEn[] = {"Music written to '%s'", "Converting '%s'"};
 
+// Interface strings 1000 + language; only the ones the engine shows are built in.
+const char* const kInterfaceFr[] = {
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "Les lignes de port\u00e9e sont trop serr\u00e9es : la r\u00e9solution de l'image est trop faible.",
+    "Aucune port\u00e9e n'a \u00e9t\u00e9 trouv\u00e9e sur cette page."};
+const char* const kInterfaceEn[] = {
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "The staff lines are too close together: the image resolution is too low.",
+    "No staff was found on this page."};
+
 const ListeChaines kListes[] = {
+    {1000, kInterfaceFr, 58}, {1001, kInterfaceEn, 58},
     {200, kMoisFr, 12}, {201, kMoisEn, 12}, {202, kMoisIt, 12}, {203, kMoisDe, 12},
     {204, kMoisEs, 12}, {205, kMoisJa, 12}, {206, kMoisPt, 12}, {207, kMoisNl, 12},
     {210, kJoursFr, 7}, {211, kJoursEn, 7}, {212, kJoursIt, 7}, {213, kJoursDe, 7},
@@ -89,6 +104,12 @@ const char* GetChaineAlerte(int16_t n) {
   const int16_t liste = static_cast<int16_t>(1040 + LangueInterface);
   const char* texte = GetChaineIndex(liste, n);
   if (!*texte) texte = GetChaineIndex(1041, n);  // languages without their own list
+  return texte;
+}
+
+const char* GetChaineLangue(int16_t n) {
+  const char* texte = GetChaineIndex(static_cast<int16_t>(1000 + LangueInterface), n);
+  if (!*texte) texte = GetChaineIndex(1001, n);  // languages without their own list
   return texte;
 }
 

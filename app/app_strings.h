@@ -23,6 +23,8 @@ extern int16_t LangueInterface;
 const char* GetChaineIndex(int16_t liste, int16_t n);
 // Message n of the alert list of the interface language.
 const char* GetChaineAlerte(int16_t n);
+// String n of the interface list (1000 + language).
+const char* GetChaineLangue(int16_t n);
 // Copies the application's short version text; empty and false when missing.
 bool GetTexteVersion(char* texte, size_t taille);
 // Replaces the extension after the last '.' of the name (appends one when

@@ -1,4 +1,4 @@
-// The abort flag with its poll, the progress and status output, and the trace hook.
+// The abort flag with its poll, the progress and status output, the trace hook and the sound switch.
 #pragma once
 
 #include "toolkit/base/types.h"
@@ -13,8 +13,21 @@ void AfficheProgression(int16_t pourcent);
 void AfficheMessageProgression(int16_t n);
 void AfficheStatut(void* fenetre, bool drapeau, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// A run's error: the error sound, the text in the progress window, and Ok
+// awaited at the end of the run. Windowless: standard error and the log.
+void AfficheErreurProgression(const char* message);
 // Step texts of long passes; discarded.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Called when a staff's bar table is processed; does nothing.
+void TracePortee(int16_t portee);
+
+// Application sounds (1 the error sound, 2 the finish sound), played only
+// while sounds are allowed; the windowless shell has no sound to play.
+extern bool SonsAutorises;
+void JoueSonApplication(int16_t n);
 
 // Last values shown, for the tests of the passes that report progress.
 int16_t DernierePourcentageProgression();
+// The last progress error text (empty when none since the last clear).
+const char* DerniereErreurProgression();
+void EffaceDerniereErreurProgression();

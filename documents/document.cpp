@@ -2,3 +2,8 @@
 #include "documents/document.h"
 
 ListePagesRecord ListePages;
+
+PageDocument* PageDuDocument(int16_t n) {
+  if (!ListePages.Pages || n < 0 || n >= ListePages.NbPages) return nullptr;
+  return reinterpret_cast<PageDocument*>(*ListePages.Pages) + n;
+}

@@ -1,7 +1,7 @@
 // The page-analysis record: the current page's results beside the staff table.
 #pragma once
 
-#include "toolkit/base/types.h"
+#include "toolkit/graphics/quickdraw.h"
 
 struct AnalysePageRecord {
   int16_t PorteeCourante;
@@ -15,6 +15,10 @@ struct AnalysePageRecord {
   int16_t Bruit;                // 0..1000
   int16_t HauteurImage;         // page image, pixels
   int16_t LargeurImage;
+  Rect RectLignePortee;         // line rectangle of the current staff (relative to its image)
+  Rect RectPage;                // page bounds
+  KivoPort* ImagePortee;        // staff-zone image, staff lines erased
+  KivoPort* ImagePorteeLignes;  // its copy with the lines kept
   int16_t NbPortees;            // staff count
   Handle Portees;               // staff table (Portee records)
   int16_t NbSystemes;

@@ -36,7 +36,7 @@ void KivoSetTextLanguage(int16_t language) { gLanguage = language; }
 int16_t KivoGetTextLanguage() { return gLanguage; }
 int32_t KivoGetLanguageEncoding() { return gLanguage == 5 ? kKivoTextJapanese : kKivoTextMacRoman; }
 
-bool KivoTextIsUTF8() { return gTextIsUTF8; }
+bool KivoOneByteTextIsUTF8() { return gTextIsUTF8; }
 void KivoSetTextIsUTF8(bool utf8) {
   gTextIsUTF8 = utf8;
   gTextInputUTF8 = utf8;

@@ -44,7 +44,7 @@ void KivoDrawStringInRect(bool draw, KivoStringRef string, bool wrap, const Rect
                           int16_t* width, int16_t* height, int16_t* baseline);
 
 // Switches for one-byte text.
-bool KivoTextIsUTF8();
+bool KivoOneByteTextIsUTF8();
 void KivoSetTextIsUTF8(bool utf8);
 bool KivoTextInputIsUTF8();
 void KivoSetTextEncodingMode(bool on);

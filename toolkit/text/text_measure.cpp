@@ -99,7 +99,7 @@ float KivoUtf8WidthInPort(KivoPort* port, const char* text, int32_t offset, int3
   int32_t units = 0;
   UniChar* u = BlankedUnicode(text, offset, length, &units);
   float width = 0.0f;
-  if (!KivoTextIsUTF8()) {
+  if (!KivoOneByteTextIsUTF8()) {
     int32_t bytes = 0;
     Ptr b = KivoGetLanguageEncoding() == kKivoTextJapanese ? KivoUnicodeToShiftJIS(u, 0, units, &bytes)
                                                            : KivoUnicodeToMacRoman(u, 0, units, &bytes);

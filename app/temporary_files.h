@@ -1,0 +1,17 @@
+// The program's temporary files: created in the temporary folder, closed and deleted by their owner.
+#pragma once
+
+#include <cstdio>
+
+#include "toolkit/base/types.h"
+
+// Creates and opens ("wb+") the next free "Zint<n>.tmp" of the temporary
+// folder; shows "Can't open temporary file" and returns null when none can be had.
+FILE* CreeFichierTemporaire();
+// Closes and deletes a file made by CreeFichierTemporaire; null or a file
+// that is not one of them does nothing.
+void DisposeFichierTemporaire(FILE* fichier);
+// Length of an open file, -1 for none; the file position is kept.
+int32_t TailleFichier(FILE* fichier);
+// Number of temporary files open now (for the tests).
+int32_t NbFichiersTemporaires();

@@ -1,0 +1,24 @@
+// Loading of a page image with the page's cleaning: thresholding, margins and despeckling.
+#include "app/error_dialog.h"
+#include "app/progress.h"
+#include "documents/document.h"
+#include "recognition/page_image.h"
+#include "recognition/page_loading.h"
+#include "toolkit/base/clock.h"
+
+KivoPort* ChargeImagePage(PageDocument* page) {
+  if (!page) return nullptr;
+  const uint32_t debut = TickCount();
+  Trace("Chargement de '%s'", page->NomFichier);
+  KivoPort* image = nullptr;
+  const int32_t code = ChargeFichierGraphique(page, &image);
+  if (code == 1) AfficheErreur("File '%s%s' not found", page->LibPath, page->NomFichier);
+  else if (code == 2) AfficheErreur("'%s' is not a valid graphic file", page->NomFichier);
+  else if (code != 0) AfficheErreur("Erreur inconnue %d", static_cast<int>(code));
+  if (!image) return nullptr;
+  if (page->Seuillage) SeuilleOffscreen(image, page->Seuil);
+  if (page->MangeMarge) SupprimeMarges(image);
+  if (page->Depoussiere) DepoussiereOffscreen(image, page->NiveauDepoussiere);
+  Trace("Termine : %.1f secondes", (TickCount() - debut) / 60.0);
+  return image;
+}

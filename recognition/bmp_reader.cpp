@@ -1,0 +1,208 @@
+// The BMP reader: headers, palette, 1/4/8/24-bit rows and RLE8 decoding, every read kept inside the file.
+#include "recognition/bmp_reader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/error_dialog.h"
+#include "recognition/recognition_offscreens.h"
+#include "toolkit/graphics/colour.h"
+
+// File header (14 bytes): "BM", file size, two reserved words, data offset.
+// Information header (40 bytes): header size, width, height (negative: rows
+// top-down), planes, bits per pixel, compression, image size, resolutions,
+// colours used, important colours; then the palette (blue, green, red,
+// reserved), then the pixel rows, each padded to 4 bytes, bottom row first
+// for a positive height. The data offset is not consulted: the rows follow
+// the palette. All fields are little-endian.
+
+namespace {
+
+char gErreur[256];
+
+uint32_t Lit32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint16_t Lit16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+struct Entete {
+  int32_t largeur;
+  int32_t hauteur;
+  uint16_t bits;
+  uint32_t compression;
+  uint32_t couleurs;
+};
+
+// Colour-table index nearest to each palette entry, with an 8-bit port current.
+void TableIndex(const uint8_t* palette, uint32_t entrees, uint8_t* index) {
+  KivoPort* remembered = qd.thePort;
+  KivoOffscreen* port = KivoNewOffscreen(8, 8, 8, 1);
+  if (port) SetPort(port);
+  for (uint32_t i = 0; i < entrees; ++i) {
+    const uint8_t* e = palette + 4 * i;
+    const RGBColor c{static_cast<uint16_t>(e[2] * 256), static_cast<uint16_t>(e[1] * 256),
+                     static_cast<uint16_t>(e[0] * 256)};
+    index[i] = static_cast<uint8_t>(Color2Index(&c));
+  }
+  SetPort(remembered);
+  KivoDisposeOffscreen(port);
+}
+
+// Decodes RLE8 into rows of `largeur` indices (file row order); false when a
+// code would write outside the image or the data end first.
+bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, std::vector<uint8_t>& lignes) {
+  size_t pos = 0;
+  int32_t ligne = 0, colonne = 0;
+  while (ligne < hauteur) {
+    if (pos & 1) ++pos;  // codes start on even offsets from the pixel data
+    if (pos + 2 > n) return false;
+    const uint8_t compte = p[pos], valeur = p[pos + 1];
+    pos += 2;
+    if (compte > 0) {
+      if (colonne + compte > largeur) return false;
+      std::memset(&lignes[static_cast<size_t>(ligne) * largeur + colonne], valeur, compte);
+      colonne += compte;
+    } else if (valeur == 0) {
+      colonne = 0;
+      ++ligne;
+    } else if (valeur == 1) {
+      ligne = hauteur;
+    } else if (valeur == 2) {
+      if (pos + 2 > n) return false;
+      colonne += p[pos];
+      ligne += p[pos + 1];
+      pos += 2;
+      if (colonne > largeur || ligne > hauteur || (ligne == hauteur && colonne > 0)) return false;
+    } else {
+      if (pos + valeur > n || colonne + valeur > largeur) return false;
+      std::memcpy(&lignes[static_cast<size_t>(ligne) * largeur + colonne], p + pos, valeur);
+      colonne += valeur;
+      pos += valeur;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EstFichierBMP(const char* chemin) {
+  FILE* f = chemin ? std::fopen(chemin, "rb") : nullptr;
+  if (!f) return false;
+  char m[2] = {0, 0};
+  const bool bmp = std::fread(m, 1, 2, f) == 2 && m[0] == 'B' && m[1] == 'M';
+  std::fclose(f);
+  return bmp;
+}
+
+KivoOffscreen* DecodeBMP(const uint8_t* octets, int32_t taille, char* erreur) {
+  erreur[0] = 0;
+  const auto refuse = [&](const char* texte) -> KivoOffscreen* {
+    std::snprintf(erreur, 256, "%s", texte);
+    return nullptr;
+  };
+  if (!octets || taille < 14 || Lit16(octets) != 19778) return refuse("BMP: Bad header.");
+  if (taille < 54) return refuse("Can't extract bitMapInfo.");
+  const uint8_t* info = octets + 14;
+  Entete e{static_cast<int32_t>(Lit32(info + 4)), static_cast<int32_t>(Lit32(info + 8)), Lit16(info + 14),
+           Lit32(info + 16), Lit32(info + 32)};
+  uint32_t entrees = e.couleurs;
+  if (entrees == 0 && e.bits <= 8) entrees = 1u << e.bits;
+  // The headers and the palette, counted as the reader reads them (the
+  // headers twice): 108 bytes and 4 per palette entry.
+  if (entrees > 256 || 108 + 4 * static_cast<int64_t>(entrees) > taille) return refuse("Can't extract bitMapInfo.");
+  const int64_t hauteurAbs = e.hauteur < 0 ? -static_cast<int64_t>(e.hauteur) : e.hauteur;
+  if (e.largeur <= 0 || hauteurAbs == 0) return refuse("Can't extract bitMapInfo.");
+  if (e.largeur > 32767 || hauteurAbs > 32767) return refuse("BMP: image over 32767 pixels on a side.");
+  if (e.compression == 2) {
+    AfficheErreur("Codage RLE4 not tested: abort");
+    return refuse("Codage RLE4 not tested: abort");
+  }
+  const bool rle8 = e.compression == 1;
+  if (rle8 && e.bits != 8) return refuse("Can't extract bitMapInfo.");
+  if (e.bits != 1 && e.bits != 4 && e.bits != 8 && e.bits != 24) {
+    std::snprintf(erreur, 256, "Can't draw a %d bits BMP", e.bits);
+    return nullptr;
+  }
+  const uint8_t* palette = info + 40;
+  const uint8_t* donnees = palette + 4 * entrees;
+  const size_t reste = static_cast<size_t>(taille - 54 - 4 * static_cast<int32_t>(entrees));
+  const int32_t largeur = e.largeur, hauteur = static_cast<int32_t>(hauteurAbs);
+  uint8_t index[256] = {};
+  TableIndex(palette, entrees, index);
+
+  std::vector<uint8_t> lignes(static_cast<size_t>(largeur) * hauteur, 0);
+  if (rle8) {
+    if (!DecodeRLE8(donnees, reste, largeur, hauteur, lignes)) return refuse("BMP: RLE8 data outside the image or cut short.");
+    for (uint8_t& v : lignes) v = v < entrees ? index[v] : index[0];
+  } else {
+    const size_t rowBytes = (static_cast<size_t>(largeur) * e.bits + 31) / 32 * 4;
+    // The last row need not carry its padding.
+    const size_t utiles = (static_cast<size_t>(largeur) * e.bits + 7) / 8;
+    if (rowBytes * (hauteur - 1) + utiles > reste) return refuse("BMP: pixel data cut short.");
+    KivoPort* remembered = qd.thePort;
+    KivoOffscreen* port = e.bits == 24 ? KivoNewOffscreen(8, 8, 8, 1) : nullptr;
+    if (port) SetPort(port);
+    for (int32_t r = 0; r < hauteur; ++r) {
+      const uint8_t* s = donnees + rowBytes * r;
+      uint8_t* d = &lignes[static_cast<size_t>(r) * largeur];
+      switch (e.bits) {
+        case 1:
+          for (int32_t x = 0; x < largeur; ++x) d[x] = index[(s[x >> 3] >> (7 - (x & 7))) & 1];
+          break;
+        case 4:
+          for (int32_t x = 0; x < largeur; ++x) {
+            const uint8_t v = x & 1 ? s[x >> 1] & 0x0F : s[x >> 1] >> 4;
+            d[x] = index[v < entrees ? v : 0];
+          }
+          break;
+        case 8:
+          for (int32_t x = 0; x < largeur; ++x) d[x] = index[s[x] < entrees ? s[x] : 0];
+          break;
+        default:
+          for (int32_t x = 0; x < largeur; ++x) {
+            const uint8_t* t = s + 3 * x;
+            const RGBColor c{static_cast<uint16_t>(t[2] * 256), static_cast<uint16_t>(t[1] * 256),
+                             static_cast<uint16_t>(t[0] * 256)};
+            d[x] = static_cast<uint8_t>(Color2Index(&c));
+          }
+      }
+    }
+    SetPort(remembered);
+    KivoDisposeOffscreen(port);
+  }
+  KivoOffscreen* offscreen = CreeOffscreen(static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur), 8);
+  if (!offscreen) return refuse("BMP: not enough memory.");
+  uint8_t* base = GetPixelsOffscreen(offscreen);
+  for (int32_t r = 0; r < hauteur; ++r) {
+    // A positive height stores the bottom row first.
+    const int32_t y = e.hauteur > 0 ? hauteur - 1 - r : r;
+    std::memcpy(base + static_cast<size_t>(y) * PixelsRowBytes, &lignes[static_cast<size_t>(r) * largeur],
+                static_cast<size_t>(largeur));
+  }
+  return offscreen;
+}
+
+KivoOffscreen* ChargeBMP(const char* chemin) {
+  gErreur[0] = 0;
+  FILE* f = chemin ? std::fopen(chemin, "rb") : nullptr;
+  if (!f) {
+    std::snprintf(gErreur, sizeof gErreur, "Can't load data");
+    AfficheErreur("Can't load data");
+    return nullptr;
+  }
+  std::vector<uint8_t> octets;
+  std::fseek(f, 0, SEEK_END);
+  const long taille = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  if (taille > 0 && taille < 0x7FFFFFFF) {
+    octets.resize(static_cast<size_t>(taille));
+    if (std::fread(octets.data(), 1, octets.size(), f) != octets.size()) octets.clear();
+  }
+  std::fclose(f);
+  return DecodeBMP(octets.data(), static_cast<int32_t>(octets.size()), gErreur);
+}
+
+const char* DerniereErreurBMP() { return gErreur; }

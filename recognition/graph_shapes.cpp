@@ -1,0 +1,147 @@
+// Shapes made from graphs: merging, shapes from a rectangle, size tests and the geometric queries on blobs and strokes.
+#include <algorithm>
+#include <cmath>
+
+#include "recognition/graph_internal.h"
+#include "toolkit/base/memory.h"
+
+Graphe* FusionneGraphes(const Graphe* a, const Graphe* b) {
+  if (!a && !b) return nullptr;
+  Rect u;
+  if (a && b) {
+    u = {std::min(a->Bornes.top, b->Bornes.top), std::min(a->Bornes.left, b->Bornes.left),
+         std::max(a->Bornes.bottom, b->Bornes.bottom), std::max(a->Bornes.right, b->Bornes.right)};
+  } else {
+    u = (a ? a : b)->Bornes;
+  }
+  // Sized from the real counts: pieces of one component split by the fill's
+  // stack limit may touch, so a row may hold more runs than width / 2 + 1.
+  int32_t nbRuns = 0;
+  for (const Graphe* g : {a, b})
+    if (g)
+      for (int16_t r = 0; r < g->NbRangees; ++r) nbRuns += g->Rangees[r].NbRuns;
+  Graphe* f = NouveauGraphe(u, nbRuns);
+  if (!f) return nullptr;
+  RunGraphe* sortie = f->Rangees[0].Runs;
+  auto rangee = [](const Graphe* g, int32_t y) -> const RangeeGraphe* {
+    if (!g || y < g->Bornes.top || y >= g->Bornes.bottom) return nullptr;
+    return &g->Rangees[y - g->Bornes.top];
+  };
+  for (int16_t r = 0; r < f->NbRangees; ++r) {
+    const int32_t y = u.top + r;
+    const RangeeGraphe* ra = rangee(a, y);
+    const RangeeGraphe* rb = rangee(b, y);
+    const int16_t na = ra ? ra->NbRuns : 0, nb = rb ? rb->NbRuns : 0;
+    RangeeGraphe& dest = f->Rangees[r];
+    dest.Runs = sortie;
+    int16_t i = 0, j = 0;
+    while (i < na || j < nb) {
+      if (i < na && (j >= nb || ra->Runs[i].Centre < rb->Runs[j].Centre))
+        *sortie++ = ra->Runs[i++];
+      else
+        *sortie++ = rb->Runs[j++];
+    }
+    dest.NbRuns = static_cast<int16_t>(na + nb);
+  }
+  f->NbPixels = 0;
+  MarqueGraphe(f, 1);
+  return f;
+}
+
+Graphe* ExtraitFormeRect(const Rect* r, bool effaceMarques, uint32_t tag) {
+  Graphe* forme = nullptr;
+  for (int16_t i = 0; i < NbGraphes; ++i) {
+    Graphe* g = GrapheDeTable(i);
+    if (!g) continue;
+    const Rect& b = g->Bornes;
+    const bool rencontre = std::max(b.left, r->left) < std::min(b.right, r->right) &&
+                           std::max(b.top, r->top) < std::min(b.bottom, r->bottom);
+    if (!rencontre) continue;
+    if (effaceMarques) g->Marque = 0;
+    Graphe* nouvelle = FusionneGraphes(forme, g);
+    if (!nouvelle) continue;
+    DisposeGraphe(forme);
+    forme = nouvelle;
+  }
+  if (forme) {
+    MarqueGraphe(forme, 1);
+    forme->Tag = tag;
+  }
+  return forme;
+}
+
+bool TesteDimensionsForme(const Graphe* f, float wmin, float wmax, float hmin, float hmax) {
+  if (!f) return false;
+  const auto w = static_cast<float>(LargeurGraphe(f));
+  const auto h = static_cast<float>(f->NbRangees);
+  return wmin < w && w < wmax && hmin < h && h < hmax;
+}
+
+float DistancePoints(float x1, float y1, float x2, float y2) {
+  const float dx = x2 - x1, dy = y2 - y1;
+  if (dx == 0.0f && dy == 0.0f) return 0.0f;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+BouleGraphe* ChercheSegmentProche(Graphe* g, int16_t x, int16_t y) {
+  if (CompteSegmentsGraphe(g) <= 0) return nullptr;
+  BouleGraphe* meilleure = nullptr;
+  float distance = 99999.0f;
+  for (BouleGraphe* b = g->Boules; b; b = b->Suivant) {
+    const float d = DistancePoints(b->x, b->Rangee, x, y) - b->Diametre / 2.0f;
+    if (d < distance) distance = d, meilleure = b;
+  }
+  return meilleure;
+}
+
+BouleGraphe* PlusGrosseBoule(Graphe* g) {
+  if (CompteSegmentsGraphe(g) <= 0) return nullptr;
+  BouleGraphe* meilleure = nullptr;
+  for (BouleGraphe* b = g->Boules; b; b = b->Suivant)
+    if (b->Drapeau && (!meilleure || b->Diametre > meilleure->Diametre)) meilleure = b;
+  return meilleure;
+}
+
+BouleGraphe* BouleLaPlusBasse(Graphe* g) {
+  if (CompteSegmentsGraphe(g) <= 0) return nullptr;
+  BouleGraphe* meilleure = nullptr;
+  for (BouleGraphe* b = g->Boules; b; b = b->Suivant)
+    if (b->Drapeau && (!meilleure || b->Rangee > meilleure->Rangee)) meilleure = b;
+  return meilleure;
+}
+
+TraitVerticalGraphe* PlusLongTraitVertical(Graphe* g) {
+  if (CompteTraitsVerticauxGraphe(g) <= 0) return nullptr;
+  TraitVerticalGraphe* meilleur = nullptr;
+  for (TraitVerticalGraphe* t = g->TraitsVerticaux; t; t = t->Suivant)
+    if (t->Drapeau && (!meilleur || t->y2 - t->y1 > meilleur->y2 - meilleur->y1)) meilleur = t;
+  return meilleur;
+}
+
+bool EstTraitVerticalSeul(Graphe* g, int16_t moins, int16_t plus, float interligne) {
+  if (CompteTraitsVerticauxGraphe(g) != 1) return false;
+  return LargeurGraphe(g) <= interligne / 2.0f && moins <= g->NbRangees && g->NbRangees <= plus;
+}
+
+void CompteTraitsBords(Graphe* g, int16_t* gauche, int16_t* droite, int16_t* haut, int16_t* bas, float I) {
+  *gauche = *droite = *haut = *bas = 0;
+  if (!g) return;
+  const float q = I / 4.0f;
+  CompteTraitsVerticauxGraphe(g);
+  CompteTraitsEpaisGraphe(g);
+  for (const TraitVerticalGraphe* t = g->TraitsVerticaux; t; t = t->Suivant) {
+    if (t->y1 < q) ++*haut;
+    if (g->NbRangees - t->y2 < q) ++*bas;
+  }
+  const int16_t l = g->Bornes.left, r = g->Bornes.right;
+  for (const TraitEpaisGraphe* t = g->TraitsEpais; t; t = t->Suivant) {
+    if (t->x1 - l < q || t->x2 - l < q) ++*gauche;
+    if (r - t->x1 < q || r - t->x2 < q) ++*droite;
+  }
+}
+
+bool SurGrilleDemiInterligne(float d, float h) {
+  if (h <= 0.0f) return false;
+  const auto n = static_cast<int32_t>(d / h + 0.5f);
+  return d == static_cast<float>(static_cast<int32_t>(h * static_cast<float>(n)));
+}

@@ -1,0 +1,180 @@
+// Page image loading: the page's file found, read by its kind (BMP, PDF, other image), then turned and inverted.
+#include "recognition/page_loading.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "app/error_dialog.h"
+#include "app/progress.h"
+#include "documents/document.h"
+#include "recognition/bmp_reader.h"
+#include "recognition/page_analysis.h"
+#include "recognition/page_image.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_finding.h"
+#include "recognition/staff_table.h"
+#include "toolkit/gtk/pdf.h"
+
+namespace {
+
+void Chemin(const char* dossier, const char* nom, char* chemin, size_t taille) {
+  const size_t n = dossier ? std::strlen(dossier) : 0;
+  const char* separateur = n == 0 || dossier[n - 1] == '/' ? "" : "/";
+  std::snprintf(chemin, taille, "%s%s%s", dossier ? dossier : "", separateur, nom ? nom : "");
+}
+
+// The interline of a page image as the staff search finds it, read on a
+// thresholded copy; the copy is disposed and no staff is kept.
+float MesureInterligne(KivoOffscreen* image) {
+  KivoOffscreen* copie = DupliqueOffscreen(image);
+  if (!copie) return 0.0f;
+  SeuilleOffscreen(copie, kSeuilPageDefaut);
+  const bool sons = SonsAutorises;
+  SonsAutorises = false;
+  EffacePortees();
+  RecherchePortees(copie);
+  const float interligne = AnalysePage.InterligneMoyen;
+  EffacePortees();
+  SonsAutorises = sons;
+  return interligne;
+}
+
+}  // namespace
+
+bool FichierExiste(const char* chemin) {
+  FILE* f = chemin ? std::fopen(chemin, "rb") : nullptr;
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool EstFichierPdf(const char* nom) {
+  const char* point = nom ? std::strrchr(nom, '.') : nullptr;
+  return point && strcasecmp(point + 1, "pdf") == 0;
+}
+
+int16_t NbPagesPdf(const char* chemin) {
+  KivoPDFDocument* document = KivoOpenPDF(chemin, nullptr);
+  if (!document) {
+    AfficheErreur("Can't load the PDF file %s", chemin);
+    return 0;
+  }
+  const int16_t n = KivoCountPDFPages(document);
+  KivoClosePDF(document);
+  return n;
+}
+
+int16_t NbPagesFichier(const char* dossier, const char* nom) {
+  char chemin[2048];
+  Chemin(dossier, nom, chemin, sizeof chemin);
+  return EstFichierPdf(nom) ? NbPagesPdf(chemin) : 1;
+}
+
+void MarquePagePdf(const char* dossier, const char* nom, int16_t page) {
+  (void)dossier;
+  if (!EstFichierPdf(nom)) return;
+  if (PageDocument* entree = PageDuDocument(page)) entree->Seuillage = 1;
+  ListePages.Config.AutoriserRondes = 1;
+}
+
+KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
+  KivoPDFDocument* document = KivoOpenPDF(chemin, nullptr);
+  if (!document) return nullptr;
+  KivoOffscreen* resultat = nullptr;
+  KivoPDFPage* p = page >= 1 && page <= KivoCountPDFPages(document) ? KivoGetPDFPage(document, page) : nullptr;
+  Rect boite{0, 0, 0, 0};
+  if (p && KivoGetPDFPageRect(p, &boite) == noErr) {
+    if (boite.bottom <= 0 || boite.right <= 0 || !(echelle > 0.0f)) {
+      AfficheErreur("Can't render page %d of the PDF file %s: empty page", page, chemin);
+    } else {
+      const double facteur = kHauteurPagePdf / boite.bottom * echelle;
+      if (boite.right * facteur > 32767.0 || boite.bottom * facteur > 32767.0) {
+        AfficheErreur("Can't render page %d of the PDF file %s: over 32767 pixels", page, chemin);
+      } else {
+        OSErr erreur = noErr;
+        KivoOffscreen* rendu = KivoRenderPDFPage(p, static_cast<float>(facteur), &erreur);
+        if (rendu) {
+          resultat = ConvertitOffscreen32En8(rendu);
+          KivoDisposeOffscreen(rendu);
+        }
+      }
+    }
+  }
+  KivoClosePDF(document);
+  return resultat;
+}
+
+KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle) {
+  const bool sons = SonsAutorises;
+  SonsAutorises = false;
+  KivoPort* remembered = qd.thePort;
+  const bool automatique = *echelle == 0.0f;
+  if (automatique) *echelle = 1.0f;
+  KivoOffscreen* image = RendPagePdf(chemin, page, *echelle);
+  if (image && automatique) {
+    const float interligne = MesureInterligne(image);
+    if (interligne > 0.0f && interligne < 12.0f) {
+      const float nouvelle = 14.0f / interligne;
+      KivoOffscreen* seconde = RendPagePdf(chemin, page, nouvelle);
+      // A second rendering that cannot be made leaves the first one.
+      if (seconde) {
+        DisposeOffscreen(&image);
+        image = seconde;
+        *echelle = nouvelle;
+      }
+    }
+  }
+  SetPort(remembered);
+  SonsAutorises = sons;
+  return image;
+}
+
+int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
+  *sortie = nullptr;
+  if (!page) return 1;
+  char chemin[2048];
+  Chemin(page->LibPath, page->NomFichier, chemin, sizeof chemin);
+  if (!FichierExiste(chemin)) {
+    Chemin(ListePages.DossierDocument, page->NomFichier, chemin, sizeof chemin);
+    if (!ListePages.DossierDocument[0] || !FichierExiste(chemin)) return 1;
+    std::snprintf(page->LibPath, sizeof page->LibPath, "%s", ListePages.DossierDocument);
+  }
+  KivoOffscreen* image = nullptr;
+  if (EstFichierBMP(chemin)) {
+    image = ChargeBMP(chemin);
+  } else if (EstFichierPdf(page->NomFichier)) {
+    image = ChargePagePdf(chemin, page->NumPage, &page->ForceEchellePdf);
+  } else {
+    KivoOffscreen* decode = KivoLoadImageFileToOffscreen(chemin);
+    if (decode && decode->depth == 8 && decode->kind == 0) {
+      image = CreeOffscreen(KivoOffscreenWidth(decode), KivoOffscreenHeight(decode), 8);
+      if (image) {
+        const uint8_t* source = GetPixelsOffscreen(decode);
+        const int32_t rbSource = PixelsRowBytes;
+        uint8_t* destination = GetPixelsOffscreen(image);
+        CopieLignes8Bits(source, rbSource, destination, PixelsRowBytes, PixelsBornes.right, PixelsBornes.bottom);
+      }
+    } else if (decode) {
+      image = ConvertitOffscreen32En8(decode);
+    }
+    KivoDisposeOffscreen(decode);
+  }
+  if (!image) return 2;
+  if (page->NbRotations == 1) {
+    KivoOffscreen* tourne = QuartTourHoraireOffscreen(image);
+    DisposeOffscreen(&image);
+    image = tourne;
+  } else if (page->NbRotations == 2) {
+    DemiTourOffscreen(image);
+  } else if (page->NbRotations != 0) {
+    KivoOffscreen* tourne = QuartTourAntihoraireOffscreen(image);
+    DisposeOffscreen(&image);
+    image = tourne;
+  }
+  if (!image) return 2;
+  if (page->VideoInverse == -1) page->VideoInverse = PourcentageEncre(image) > 50.0f ? 1 : 0;
+  if (page->VideoInverse == 1) InverseOffscreen(image);
+  *sortie = image;
+  return 0;
+}

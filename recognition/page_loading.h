@@ -1,0 +1,28 @@
+// Loading of a document page's graphic file into an 8-bit page image: BMP, PDF pages and other images.
+#pragma once
+
+#include "toolkit/graphics/offscreens.h"
+
+struct PageDocument;
+
+// Height in pixels of a PDF page rendered at scale 1.
+constexpr float kHauteurPagePdf = 2075.0f;
+
+bool FichierExiste(const char* chemin);
+// The extension after the last '.' is "pdf", whatever its case.
+bool EstFichierPdf(const char* nom);
+// Page count of a PDF; "Can't load the PDF file %s" and 0 when it cannot be opened.
+int16_t NbPagesPdf(const char* chemin);
+// The PDF page count for a PDF file, else 1.
+int16_t NbPagesFichier(const char* dossier, const char* nom);
+// For a PDF file: the page is thresholded and whole notes are searched.
+void MarquePagePdf(const char* dossier, const char* nom, int16_t page);
+// One PDF page rendered 2075 / box height x scale pixels per point, as 8 bits.
+KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle);
+// The same with the automatic scale (0): a page whose staves come out closer
+// than 12 pixels is rendered again at 14 pixels per interline; the scale used
+// is kept in *echelle.
+KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle);
+// 0 loaded, 1 file not found, 2 not a graphic file (or no memory). The image
+// is turned and inverted by the page's settings.
+int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** image);

@@ -1,0 +1,53 @@
+// The recognition engine's off-screens: tracked 8-bit images, the published pixel description and the spooled off-screen file.
+#pragma once
+
+#include <cstdio>
+
+#include "toolkit/graphics/offscreens.h"
+
+// The pixel description of the off-screen last passed to GetPixelsOffscreen;
+// every pixel loop of the engine publishes its off-screen first and walks
+// these bounds through this row length.
+extern Rect PixelsBornes;
+extern int32_t PixelsRowBytes;
+extern int16_t PixelsProfondeur;
+
+// A new off-screen at scale 1 on the live list, or null. A depth above 8 is
+// reported and created all the same.
+KivoOffscreen* CreeOffscreen(int16_t largeur, int16_t hauteur, int16_t profondeur);
+// Unlinks the caller's off-screen from the live list, disposes it and clears
+// the variable.
+void DisposeOffscreen(KivoOffscreen** offscreen);
+// Number of off-screens on the live list (for the tests).
+int32_t NbOffscreensVivants();
+
+// Publishes the off-screen's bounds, row bytes and depth; returns its pixels.
+uint8_t* GetPixelsOffscreen(KivoOffscreen* offscreen);
+// The pixel at (x, y) inside the published bounds; the background value outside.
+int16_t GetPixelOffscreen(const uint8_t* base, int16_t x, int16_t y);
+// Sets the pixel when (x, y) is inside the published bounds.
+void SetPixelOffscreen(uint8_t* base, int16_t x, int16_t y, int16_t valeur);
+
+// Same size and depth, erased to white; no pixel copied.
+KivoOffscreen* CloneOffscreen(KivoOffscreen* offscreen);
+// Same size, depth and pixels.
+KivoOffscreen* DupliqueOffscreen(KivoOffscreen* offscreen);
+// A 1-bit reduced copy of width x height (a plain box reduction: a point is
+// black when a quarter or more of its source pixels are dark).
+KivoOffscreen* CreeIconeOffscreen(KivoOffscreen* offscreen, int16_t largeur, int16_t hauteur);
+
+// Plain row copies between 8-bit images: `hauteur` rows of `largeur` bytes.
+void CopieLignes8Bits(const uint8_t* source, int32_t rowBytesSource, uint8_t* destination,
+                      int32_t rowBytesDestination, int32_t largeur, int32_t hauteur);
+
+// The spooled off-screen file: a 12-byte header (magic 0x1562159A, width,
+// height, row bytes, depth; little-endian) then the pixel rows, top first.
+constexpr uint32_t kMagicOffscreenTemporaire = 0x1562159A;
+constexpr int32_t kTailleEnteteOffscreen = 12;
+
+FILE* PushOffscreen(KivoOffscreen* offscreen);
+bool ReadEnteteOffscreenFromFile(FILE* fichier, int16_t* largeur, int16_t* hauteur,
+                                 int16_t* rowBytes, int16_t* profondeur);
+int16_t GetOffscreenFromFile(FILE* fichier, KivoOffscreen* offscreen);
+KivoOffscreen* PopOffscreen(FILE* fichier);
+KivoOffscreen* DupliquePartieOffscreenFromFile(FILE* fichier, const Rect* r);

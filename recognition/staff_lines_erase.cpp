@@ -1,0 +1,94 @@
+// Removal of the staff lines from a staff image: thin runs at the lines' positions marked, then cleared.
+#include "app/application_colours.h"
+#include "app/progress.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_table.h"
+#include "recognition/tuning.h"
+
+namespace {
+
+bool EstFond(const uint8_t* base, int32_t x, int32_t y) {
+  return GetPixelOffscreen(base, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurBlanc;
+}
+
+// A column whose pixels at y - 1, y and y + 1 are all background.
+bool ColonneVide(const uint8_t* base, int32_t x, int32_t y) {
+  return EstFond(base, x, y - 1) && EstFond(base, x, y) && EstFond(base, x, y + 1);
+}
+
+// Marks the vertical run through (x, y) when it is no thicker than a line;
+// false for a short piece between two gaps or a run too thick.
+bool EffaceSegmentLigne(uint8_t* base, int32_t x, int32_t y, float il) {
+  const int32_t largeur = PixelsBornes.right, hauteur = PixelsBornes.bottom;
+  if (y < 1) y = 1;
+  if (y > hauteur - 2) y = hauteur - 2;
+  bool trouDroite = false;
+  for (int32_t c = x; c <= static_cast<int32_t>(x + il / 2) && c < largeur; ++c)
+    if (ColonneVide(base, c, y)) {
+      trouDroite = true;
+      break;
+    }
+  if (trouDroite) {
+    for (int32_t c = x; c > static_cast<int32_t>(x - il / 2) && c >= 0; --c)
+      if (ColonneVide(base, c, y)) return false;
+  }
+  int32_t debut = y;
+  while (debut - 1 >= 0 && !EstFond(base, x, debut - 1)) --debut;
+  if (EstFond(base, x, y)) ++debut;  // no run at y itself
+  int32_t fin = y + 1;
+  while (fin < hauteur && !EstFond(base, x, fin)) ++fin;
+  const int32_t longueur = fin - debut;
+  if (AnalysePage.EpaisseurLigne + 2.0f > static_cast<float>(longueur)) {
+    for (int32_t r = debut; r < fin; ++r)
+      SetPixelOffscreen(base, static_cast<int16_t>(x), static_cast<int16_t>(r), CouleurRouge);
+    return true;
+  }
+  return false;
+}
+
+bool EstEncre(const uint8_t* base, int32_t x, int32_t y) {
+  return GetPixelOffscreen(base, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurNoir;
+}
+
+}  // namespace
+
+bool EffaceLignesPortee(int16_t portee, KivoOffscreen* image, int16_t) {
+  if (!image) return true;
+  uint8_t* base = GetPixelsOffscreen(image);
+  const int32_t largeur = PixelsBornes.right, hauteur = PixelsBornes.bottom, haut = PixelsBornes.top;
+  const float incertitude = ReglagesReconnaissance().LigneIncertitudePosition;
+  for (int32_t x = 0; x < largeur; ++x) {
+    const float il = InterlignePortee(portee, static_cast<int16_t>(x));
+    const int32_t w = static_cast<int32_t>(incertitude * il);
+    const float y0 = PosYLignePortee(portee, static_cast<int16_t>(x));
+    // Downwards from the top line: one piece at most at each line position.
+    for (float y = y0; y < hauteur - w; y += il) {
+      bool efface = false;
+      for (int32_t d = 0; d < w / 2 && !efface; ++d) {
+        const int32_t bas = static_cast<int32_t>(y + d), hautY = static_cast<int32_t>(y - d);
+        if (EstEncre(base, x, bas) && EffaceSegmentLigne(base, x, bas, il)) efface = true;
+        else if (EstEncre(base, x, hautY)) efface = EffaceSegmentLigne(base, x, hautY, il);
+      }
+    }
+    // Upwards from the top line: every offset is tried.
+    for (float y = y0; y > haut - il - w;) {
+      y -= il;
+      for (int32_t d = 0; d < w / 2; ++d) {
+        const int32_t bas = static_cast<int32_t>(y + d), hautY = static_cast<int32_t>(y - d);
+        if (EstEncre(base, x, bas) && EffaceSegmentLigne(base, x, bas, il)) continue;
+        if (EstEncre(base, x, hautY)) EffaceSegmentLigne(base, x, hautY, il);
+      }
+    }
+  }
+  // The marks become background.
+  base = GetPixelsOffscreen(image);
+  // The band kept clear of the image edges: the window of the first column.
+  const int32_t w = static_cast<int32_t>(incertitude * InterlignePortee(portee, 0));
+  for (int32_t y = haut + w; y < hauteur - w; ++y) {
+    if (TesteInterruption()) return false;
+    uint8_t* ligne = base + static_cast<size_t>(y - haut) * PixelsRowBytes;
+    for (int32_t x = 0; x < largeur; ++x)
+      if (ligne[x] != CouleurNoir) ligne[x] = CouleurBlanc;
+  }
+  return !TesteInterruption();
+}

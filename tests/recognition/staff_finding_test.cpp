@@ -1,0 +1,151 @@
+// Staff finding on synthetic pages: staff counts, interlines, samples, refusals and the page scores.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/app_strings.h"
+#include "app/application_colours.h"
+#include "app/progress.h"
+#include "recognition/page_analysis.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_finding.h"
+#include "recognition/staff_table.h"
+#include "recognition/tuning.h"
+#include "tests/recognition/support/recognition_setup.h"
+
+namespace {
+
+class StaffFinding : public ::testing::Test {
+ protected:
+  void SetUp() override { InitRecognitionForTest(); }
+  void TearDown() override { EffacePortees(); }
+};
+
+struct PageCase {
+  const char* name;
+  float interline;
+  int32_t thickness;
+  float skew;
+  int32_t gap;
+};
+
+TEST_F(StaffFinding, SyntheticPagesGiveTheirStavesAndInterline) {
+  const PageCase cases[] = {
+      {"interline 8, thin lines", 8.0f, 1, 0.0f, 0},
+      {"interline 10", 10.0f, 2, 0.0f, 0},
+      {"interline 14, slight skew", 14.0f, 2, 12.0f, 0},
+      {"interline 20, thick lines", 20.0f, 3, 0.0f, 0},
+      {"interline 10, broken lines", 10.0f, 2, 0.0f, 6},
+      {"interline 14, skew and breaks", 14.0f, 2, -10.0f, 8},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffacePortees();
+    std::vector<StaffSpec> staves;
+    const int32_t pitch = static_cast<int32_t>(c.interline * 4) + static_cast<int32_t>(c.interline * 10);
+    for (int32_t k = 0; k < 4; ++k) staves.push_back({150 + k * pitch, c.interline, c.thickness, c.skew, c.gap});
+    KivoOffscreen* page = SyntheticPage(1200, static_cast<int16_t>(300 + 4 * pitch), staves);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(RecherchePortees(page));
+    ASSERT_EQ(AnalysePage.NbPortees, 4);
+    EXPECT_NEAR(AnalysePage.InterligneMoyen, c.interline, 0.5f);
+    for (int16_t s = 0; s < 4; ++s) {
+      const Portee& p = *PorteeDeLaPage(s);
+      EXPECT_EQ(p.NbLignes, 5);
+      EXPECT_NEAR(p.Interligne, c.interline, 0.5f);
+      // The top line at the page's middle, back in page coordinates.
+      const float y = PosYLignePortee(s, 600) + p.Origine.top;
+      const float expected = static_cast<float>(staves[static_cast<size_t>(s)].top) + c.skew * 0.5f +
+                             (c.thickness - 1) * 0.5f;
+      EXPECT_NEAR(y, expected, 1.5f) << "staff " << s;
+      EXPECT_NEAR(InterlignePortee(s, 600), c.interline, 0.5f);
+      // The extent keeps to the drawn lines (breaks widen by the filter run,
+      // and stay below two interlines here).
+      EXPECT_LE(p.Etendue.left, 62 + 2 * c.interline);
+      EXPECT_GE(p.Etendue.right, 1140 - 2 * c.interline);
+    }
+    EXPECT_GT(AnalysePage.Rectitude, 0);
+  }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+TEST_F(StaffFinding, LinesSixPixelsThickGiveNoStaff) {
+  DialogCapture dialogs;
+  KivoOffscreen* page = SyntheticPage(800, 600, {{200, 20.0f, 6}});
+  EXPECT_FALSE(RecherchePortees(page));
+  // No sequence: the mean interline is 0 (the resolution message), and no
+  // staff: the last message says so.
+  EXPECT_EQ(AnalysePage.InterligneMoyen, 0.0f);
+  EXPECT_EQ(AnalysePage.NbPortees, 0);
+  EXPECT_STREQ(DerniereErreurProgression(), GetChaineLangue(58));
+}
+
+TEST_F(StaffFinding, BlankPageShowsTheResolutionMessageAndFails) {
+  KivoOffscreen* page = SyntheticPage(400, 300, {});
+  EXPECT_FALSE(RecherchePortees(page));
+  EXPECT_STREQ(DerniereErreurProgression(), GetChaineLangue(57));
+  // The first rows of the profile form one band.
+  EXPECT_EQ(AnalysePage.NbPortees, 1);
+}
+
+TEST_F(StaffFinding, SixLineStavesAreCountedAsSuch) {
+  KivoOffscreen* page = SyntheticPage(1000, 500, {{150, 12.0f, 2, 0.0f, 0, 6}});
+  EXPECT_TRUE(RecherchePortees(page));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  EXPECT_EQ(PorteeDeLaPage(0)->NbLignes, 6);
+}
+
+TEST_F(StaffFinding, SequencesBelowTheLineMinimumAreNotRecorded) {
+  // Two-line pieces give no staff with the default minimum of 3 lines.
+  KivoOffscreen* page = SyntheticPage(800, 400, {{150, 10.0f, 1, 0.0f, 0, 2}});
+  const uint8_t* base = GetPixelsOffscreen(page);
+  std::vector<int32_t> blancs(400, 0);
+  (void)base;
+  RecherchePositionLignePortee(page, blancs.data());
+  EXPECT_TRUE(SequencesRecherche().empty());
+  FixeValeurReglage(1, 0.0f);
+  RecherchePositionLignePortee(page, blancs.data());
+  EXPECT_FALSE(SequencesRecherche().empty());
+  SequencesRecherche().clear();
+  DisposeOffscreen(&page);
+}
+
+TEST_F(StaffFinding, AbortEndsTheSearchAndStillDisposesThePage) {
+  KivoOffscreen* page = SyntheticPage(600, 400, {{150, 10.0f, 1}});
+  SetInterruption(true);
+  EXPECT_FALSE(RecherchePortees(page));
+  SetInterruption(false);
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+TEST_F(StaffFinding, NoiseScoreCountsIsolatedPixelsWithoutOverflow) {
+  // Ink dots two pixels apart: every dot is isolated; the count x 4000 passes
+  // 32 bits on a large page and must still give 0, not a wrapped value.
+  const int32_t w = 3000, h = 3000;
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, CouleurBlanc);
+  for (int32_t y = 1; y < h; y += 2)
+    for (int32_t x = 1; x < w; x += 2) pixels[static_cast<size_t>(y) * w + x] = CouleurNoir;
+  EXPECT_EQ(ScoreBruitPage(pixels.data(), w, w, h), 0);
+  // One isolated ink pixel on 1000 rows: 1000 - 4000 / 1000.
+  std::vector<uint8_t> one(static_cast<size_t>(20) * 1000, CouleurBlanc);
+  one[500 * 20 + 10] = CouleurNoir;
+  EXPECT_EQ(ScoreBruitPage(one.data(), 20, 20, 1000), 996);
+  one[500 * 20 + 10] = CouleurBlanc;
+  EXPECT_EQ(ScoreBruitPage(one.data(), 20, 20, 1000), 1000);
+}
+
+TEST_F(StaffFinding, HorizontalFilterKeepsOnlyLongRuns) {
+  // Row: 3 ink, gap, 12 ink, gap, 4 ink at the right edge.
+  const char* row = "###..############..####";
+  const int32_t w = static_cast<int32_t>(std::strlen(row));
+  std::vector<uint8_t> pixels(static_cast<size_t>(w));
+  for (int32_t x = 0; x < w; ++x) pixels[static_cast<size_t>(x)] = row[x] == '#' ? CouleurNoir : CouleurBlanc;
+  FiltreHorizontalPage(pixels.data(), w, w, 1, 10);
+  std::string out;
+  for (uint8_t p : pixels) out += p == CouleurNoir ? '#' : '.';
+  // Ten from each kept start; the last four reach the edge.
+  EXPECT_EQ(out, ".....###...........####");
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Vertical lines, beams and stems on a staff cut out of a fixture page; ties and slurs on synthetic staves; fixed-point curves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/application_colours.h"
+#include "documents/document.h"
+#include "recognition/note_record.h"
+#include "recognition/page_analysis.h"
+#include "recognition/page_image.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_table.h"
+#include "recognition/ties.h"
+#include "recognition/vertical_lines.h"
+#include "tests/recognition/support/recognition_setup.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/quickdraw.h"
+
+namespace {
+
+KivoOffscreen* LoadPng(const std::string& name) {
+  KivoOffscreen* decode = KivoLoadImageFileToOffscreen(DataPath(name).c_str());
+  if (!decode) return nullptr;
+  KivoOffscreen* image = ConvertitOffscreen32En8(decode);
+  KivoDisposeOffscreen(decode);
+  if (image) SeuilleOffscreen(image, kSeuilPageDefaut);
+  return image;
+}
+
+// One staff over the whole image, its top line at `top`, lines `il` apart.
+void MakeStaff(KivoOffscreen* image, float top, float il) {
+  const int16_t s = AjoutePortee();
+  Portee* p = PorteeDeLaPage(s);
+  const int16_t w = KivoOffscreenWidth(image), h = KivoOffscreenHeight(image);
+  p->NbLignes = 5;
+  p->Interligne = il;
+  p->Origine = {0, 0, h, w};
+  p->Zone = p->Origine;
+  p->Etendue = {static_cast<int16_t>(top), 0, static_cast<int16_t>(top + 4 * il), w};
+  p->NbEchantillons = 2;
+  p->Echantillons = NewHandleClear(2 * sizeof(EchantillonPortee), FourCC("NHMK"));
+  auto* e = reinterpret_cast<EchantillonPortee*>(*p->Echantillons);
+  e[0] = {0, 0.0f, top, il};
+  e[1] = {0, static_cast<float>(w), top, il};
+  AnalysePage.PorteeCourante = s;
+}
+
+class StaffSymbols : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitRecognitionForTest();
+    ListePages.Config.AutoriserLiaisons = 1;
+    ListePages.Config.AutoriserCorpsInverse = 0;
+  }
+  void TearDown() override {
+    if (AnalysePage.ImagePortee) DisposeOffscreen(&AnalysePage.ImagePortee);
+    if (AnalysePage.ImagePorteeLignes) DisposeOffscreen(&AnalysePage.ImagePorteeLignes);
+    EffacePortees();
+  }
+  // The fixture staff: Bach's minuet, bars 1 to 3 of the first system (three
+  // bar lines, nine stems, one group of four beamed eighths).
+  void LoadFixtureStaff() {
+    KivoOffscreen* image = LoadPng("staff-anna-beam.png");
+    ASSERT_NE(image, nullptr);
+    MakeStaff(image, 77.5f, 20.8f);
+    AnalysePage.EpaisseurLigne = 3.0f;
+    AnalysePage.ImagePorteeLignes = DupliqueOffscreen(image);
+    ASSERT_TRUE(EffaceLignesPortee(0, image, 0));
+    AnalysePage.ImagePortee = image;
+  }
+};
+
+struct Counts {
+  int bars = 0;
+  int stems = 0;
+};
+
+Counts Classify() {
+  Counts c;
+  const Portee* p = PorteeDeLaPage(0);
+  const float top = p->Etendue.top, bottom = p->Etendue.bottom, il = p->Interligne;
+  for (int16_t n = 0; n < p->NbLignesVerticales; ++n) {
+    const LigneVerticale* l = LigneVerticaleDe(0, n);
+    if (l->Haut <= top + il / 2 && l->Haut + l->Hauteur >= bottom - il / 2)
+      ++c.bars;
+    else if (l->Hauteur >= 1.5f * il)  // stems of beamed notes end at the beam
+      ++c.stems;
+  }
+  return c;
+}
+
+TEST_F(StaffSymbols, BarLinesAndStemsOfAFixtureStaff) {
+  LoadFixtureStaff();
+  ASSERT_TRUE(RechercheLignesVerticales());
+  const Counts c = Classify();
+  EXPECT_EQ(c.bars, 3);
+  EXPECT_EQ(c.stems, 9);
+  for (int16_t n = 0; n < PorteeDeLaPage(0)->NbLignesVerticales; ++n)
+    EXPECT_GE(LigneVerticaleDe(0, n)->Largeur, 1);
+}
+
+TEST_F(StaffSymbols, TheBeamGroupMarksItsFourStemsAndIsErased) {
+  LoadFixtureStaff();
+  ASSERT_TRUE(RechercheLignesVerticales());
+  ASSERT_TRUE(RechercheAccroches());
+  int beamed = 0;
+  int16_t group = 0;
+  for (int16_t n = 0; n < PorteeDeLaPage(0)->NbLignesVerticales; ++n) {
+    const LigneVerticale* l = LigneVerticaleDe(0, n);
+    if (l->NbAccroches == 0) continue;
+    ++beamed;
+    EXPECT_EQ(l->NbAccroches, 1);
+    if (group == 0) group = l->NumAccroche;
+    EXPECT_EQ(l->NumAccroche, group);
+  }
+  EXPECT_EQ(beamed, 4);
+  // The beam (between the third and fourth stems, above the top line) is gone.
+  uint8_t* base = GetPixelsOffscreen(AnalysePage.ImagePortee);
+  int ink = 0;
+  for (int y = 45; y < 70; ++y)
+    for (int x = 440; x < 470; ++x) ink += base[y * PixelsRowBytes + x] == CouleurNoir;
+  EXPECT_EQ(ink, 0);
+}
+
+TEST_F(StaffSymbols, HeadsFindTheirStems) {
+  LoadFixtureStaff();
+  ASSERT_TRUE(RechercheLignesVerticales());
+  ASSERT_TRUE(RechercheAccroches());
+  int16_t length = 0, beams = 0, group = 0;
+  // The first beamed eighth (E, below the staff): stem up on its right.
+  EXPECT_EQ(ChercheTige(0, 343, 140, &length, &beams, &group), kTigeHautDroite);
+  EXPECT_EQ(beams, 1);
+  EXPECT_GT(length, 40);
+  // The quarter D of bar 1: stem down on its left.
+  EXPECT_EQ(ChercheTige(0, 124, 98, &length, &beams, &group), kTigeBasGauche);
+  EXPECT_EQ(beams, 0);
+  // Nothing near an empty place.
+  length = 77;
+  EXPECT_EQ(ChercheTige(0, 600, 20, &length, &beams, &group), 0);
+  EXPECT_EQ(length, 77) << "the length is left as it was";
+}
+
+TEST_F(StaffSymbols, LineTableAndTypes) {
+  KivoOffscreen* image = CreeOffscreen(60, 60, 8);
+  MakeStaff(image, 10.0f, 10.0f);
+  EXPECT_EQ(AjouteLigneVerticale(0), 0);
+  EXPECT_EQ(AjouteLigneVerticale(0), 1);
+  LigneVerticaleDe(0, 1)->x = 30;
+  SetTypeLignesVertX(0, 25, 30, kLigneBarreMesure);
+  EXPECT_EQ(LigneVerticaleDe(0, 1)->Type, kLigneBarreMesure);
+  EXPECT_EQ(LigneVerticaleDe(0, 0)->Type, kLigneNonClassee);
+  {
+    DialogCapture dialogs;
+    SetTypeLigneVert(0, 2, 1);
+    EXPECT_TRUE(dialogs.Contains("SetTypeLigneVert"));
+  }
+  DisposeLignesVerticales(0);
+  EXPECT_EQ(PorteeDeLaPage(0)->NbLignesVerticales, 0);
+  DisposeOffscreen(&image);
+}
+
+// A synthetic staff (lines at 60, 80, ... 140) with strokes drawn above it.
+KivoOffscreen* TieImage(const std::vector<std::vector<int>>& strokes) {
+  KivoOffscreen* image = CreeOffscreen(400, 220, 8);
+  uint8_t* base = GetPixelsOffscreen(image);
+  const int32_t rb = PixelsRowBytes;
+  std::memset(base, CouleurBlanc, static_cast<size_t>(rb) * 220);
+  for (int k = 0; k < 5; ++k)
+    for (int x = 0; x < 400; ++x) base[(60 + 20 * k) * rb + x] = CouleurNoir;
+  // Each stroke: x0, x1, y at the ends, sag at the middle (an arc), thickness.
+  for (const auto& s : strokes) {
+    for (int x = s[0]; x < s[1]; ++x) {
+      const float t = static_cast<float>(x - s[0]) / (s[1] - s[0]);
+      const int y = static_cast<int>(s[2] - s[3] * 4.0f * t * (1 - t));
+      for (int d = 0; d < s[4]; ++d) base[(y + d) * rb + x] = CouleurNoir;
+    }
+  }
+  return image;
+}
+
+int InkAbove(KivoOffscreen* image, int x0, int x1) {
+  uint8_t* base = GetPixelsOffscreen(image);
+  int ink = 0;
+  for (int y = 0; y < 45; ++y)
+    for (int x = x0; x < x1; ++x) ink += base[y * PixelsRowBytes + x] == CouleurNoir;
+  return ink;
+}
+
+TEST_F(StaffSymbols, TiesAreTracedOutsideTheStaffAndShortOrFlatCurvesStay) {
+  // A tie 120 wide rising 14 above its ends; a short one (20 < 1.5 il); a flat one (rises 4 < il / 2).
+  KivoOffscreen* lines = TieImage({{20, 140, 40, 14, 2}, {200, 220, 40, 8, 2}, {260, 380, 40, 4, 2}});
+  MakeStaff(lines, 60.0f, 20.0f);
+  KivoOffscreen* erased = DupliqueOffscreen(lines);
+  ASSERT_TRUE(RechercheLiaisonsImages(0, lines, erased));
+  ASSERT_EQ(PorteeDeLaPage(0)->NbLiaisons, 1);
+  const Liaison* t = LiaisonDe(0, 0);
+  EXPECT_EQ(t->Cote, 1);
+  EXPECT_EQ(t->Debut.h, 20);
+  EXPECT_GE(t->Fin.h, 135);
+  EXPECT_LT(InkAbove(erased, 20, 140), InkAbove(lines, 20, 140) / 2) << "the tie is erased";
+  EXPECT_EQ(InkAbove(erased, 200, 380), InkAbove(lines, 200, 380)) << "the short and flat curves stay";
+  // The staff lines themselves never start a trace.
+  uint8_t* base = GetPixelsOffscreen(erased);
+  EXPECT_EQ(base[100 * PixelsRowBytes + 50], CouleurNoir);
+  ListePages.Config.AutoriserLiaisons = 0;
+  EXPECT_TRUE(RechercheLiaisonsImages(0, lines, erased));
+  EXPECT_EQ(PorteeDeLaPage(0)->NbLiaisons, 1) << "switched off: nothing traced";
+  DisposeOffscreen(&erased);
+  DisposeOffscreen(&lines);
+}
+
+TEST_F(StaffSymbols, EachTieHasItsOwnId) {
+  KivoOffscreen* image = CreeOffscreen(400, 220, 8);
+  MakeStaff(image, 60.0f, 20.0f);
+  Portee* p = PorteeDeLaPage(0);
+  // Tie 1 above, from (30, 40) to (100, 40): a note under its start only.
+  // Tie 2 above, from (200, 40) to (300, 40): notes under both ends.
+  for (int i = 0; i < 2; ++i) AjouteLiaison(0);
+  *LiaisonDe(0, 0) = {1, {40, 30}, {40, 100}};
+  *LiaisonDe(0, 1) = {1, {40, 200}, {40, 300}};
+  p->NbNotes = 3;
+  p->Notes = NewHandleClear(3 * sizeof(NotePortee), FourCC("NHMI"));
+  auto* notes = reinterpret_cast<NotePortee*>(*p->Notes);
+  notes[0].x = 32, notes[0].y = 60;
+  notes[1].x = 205, notes[1].y = 70;
+  notes[2].x = 298, notes[2].y = 70;
+  RazNumeroLiaison();
+  ASSERT_TRUE(AttacheLiaisonsNotes());
+  EXPECT_EQ(notes[0].DebutLiaison, 1);
+  EXPECT_EQ(notes[1].DebutLiaison, 2) << "the first tie's id is not passed on";
+  EXPECT_EQ(notes[2].FinLiaison, 2);
+  EXPECT_EQ(notes[0].FinLiaison, 0);
+  EXPECT_EQ(NumeroLiaison, 3);
+  DisposeLiaisons(0);
+  EXPECT_EQ(p->NbLiaisons, 0);
+  DisposeOffscreen(&image);
+}
+
+TEST_F(StaffSymbols, CurvesThroughTwoAndThreePoints) {
+  KivoOffscreen* port = CreeOffscreen(120, 80, 8);
+  KivoPort* saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  uint8_t* base = GetPixelsOffscreen(port);
+  std::memset(base, CouleurBlanc, static_cast<size_t>(PixelsRowBytes) * 80);
+  const PointCourbe two[] = {{10, 40, 20}, {110, 40, 20}};
+  AjusteCourbe(two, 2, 6, 2);
+  base = GetPixelsOffscreen(port);
+  int onLine = 0, off = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (base[y * PixelsRowBytes + x] != CouleurBlanc) (std::abs(y - 40) <= 2 ? onLine : off)++;
+  EXPECT_GE(onLine, 95) << "a straight stroke along the chord";
+  EXPECT_EQ(off, 0);
+  std::memset(base, CouleurBlanc, static_cast<size_t>(PixelsRowBytes) * 80);
+  const PointCourbe three[] = {{10, 60, 10}, {60, 20, 30}, {110, 60, 10}};
+  AjusteCourbe(three, 3, 6, 2);
+  base = GetPixelsOffscreen(port);
+  int top = 80;
+  for (int y = 0; y < 80 && top == 80; ++y)
+    if (base[y * PixelsRowBytes + 60] != CouleurBlanc) top = y;
+  EXPECT_NEAR(top, 20, 4);
+  int nearStart = 0;
+  for (int y = 54; y <= 62; ++y)
+    for (int x = 8; x <= 14; ++x) nearStart += base[y * PixelsRowBytes + x] != CouleurBlanc;
+  EXPECT_GT(nearStart, 0) << "the curve starts at its first point";
+  SetPort(saved);
+  DisposeOffscreen(&port);
+}
+
+}  // namespace
