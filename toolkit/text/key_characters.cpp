@@ -3,14 +3,13 @@
 
 #include "toolkit/base/clock.h"
 #include "toolkit/base/text_encodings.h"
+#include "toolkit/base/text_mode.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/kivo_string.h"
 
 namespace {
 
-bool gTextIsUTF8 = false;
-bool gTextInputUTF8 = false;
 bool gCodePageSwitch = true;
 int16_t gLanguage = 0;
 uint8_t gLeadByte = 0;
@@ -36,12 +35,9 @@ void KivoSetTextLanguage(int16_t language) { gLanguage = language; }
 int16_t KivoGetTextLanguage() { return gLanguage; }
 int32_t KivoGetLanguageEncoding() { return gLanguage == 5 ? kKivoTextJapanese : kKivoTextMacRoman; }
 
-bool KivoOneByteTextIsUTF8() { return gTextIsUTF8; }
-void KivoSetTextIsUTF8(bool utf8) {
-  gTextIsUTF8 = utf8;
-  gTextInputUTF8 = utf8;
-}
-bool KivoTextInputIsUTF8() { return gTextInputUTF8; }
+// The text-input flag follows the toolkit's UTF-8 flag, which the base layer
+// keeps because file opening reads it too.
+bool KivoTextInputIsUTF8() { return KivoTextIsUTF8() != 0; }
 
 void KivoSetTextEncodingMode(bool on) {
   gCodePageSwitch = on;

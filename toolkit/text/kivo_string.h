@@ -43,9 +43,8 @@ void KivoStringGetRange(KivoStringRef string, uint64_t range, uint16_t* buffer);
 void KivoDrawStringInRect(bool draw, KivoStringRef string, bool wrap, const Rect* rect, int16_t justification,
                           int16_t* width, int16_t* height, int16_t* baseline);
 
-// Switches for one-byte text.
-bool KivoOneByteTextIsUTF8();
-void KivoSetTextIsUTF8(bool utf8);
+// Switches for one-byte text. The UTF-8 flag itself is KivoTextIsUTF8 /
+// KivoSetTextIsUTF8 of toolkit/base/text_mode.h.
 bool KivoTextInputIsUTF8();
 void KivoSetTextEncodingMode(bool on);
 bool KivoGetTextEncodingMode();

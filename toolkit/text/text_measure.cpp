@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/base/text_encodings.h"
+#include "toolkit/base/text_mode.h"
 #include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/text/kivo_string.h"
@@ -99,7 +100,7 @@ float KivoUtf8WidthInPort(KivoPort* port, const char* text, int32_t offset, int3
   int32_t units = 0;
   UniChar* u = BlankedUnicode(text, offset, length, &units);
   float width = 0.0f;
-  if (!KivoOneByteTextIsUTF8()) {
+  if (!KivoTextIsUTF8()) {
     int32_t bytes = 0;
     Ptr b = KivoGetLanguageEncoding() == kKivoTextJapanese ? KivoUnicodeToShiftJIS(u, 0, units, &bytes)
                                                            : KivoUnicodeToMacRoman(u, 0, units, &bytes);
