@@ -154,6 +154,10 @@ struct KivoGraphicsHooks {
   // the pen that the verb set up (owned by the pictures layer). Default: an
   // even-odd fill sampled at pixel centres through the span engine.
   void (*fillPolyPath)(Handle poly);
+
+  // The font number of a font name (C string), for pictures that name their
+  // fonts (owned by the text layer). Default: 0, the system font.
+  int16_t (*fontNumber)(const char* name);
 };
 
 KivoGraphicsHooks& KivoGetGraphicsHooks();
