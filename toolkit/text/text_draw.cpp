@@ -125,7 +125,7 @@ void RecordUtf8Raster(KivoPort* port, const char* text, int32_t offset, int32_t 
       DisposeHandle(unicode);
     }
     const float h = port->penLocH, v = port->penLocV;
-    const float width = KivoUtf8WidthInPort(port, text, offset, length);
+    const float width = TextWidthF(u, 0, units, true);  // the width of the text as drawn, not of its bytes
     DrawText(bytes, 0, static_cast<int16_t>(std::min<int32_t>(count, 32767)));
     port->penLocH = h;
     port->penLocV = v;
