@@ -145,6 +145,7 @@ float DefaultTextRunWidth(int16_t, uint8_t, float, const uint16_t*, int32_t) { r
 void DefaultSetThemeBackground(int16_t, int16_t, bool) { BackColor(whiteColor); }
 int32_t DefaultThemeDrawByHand() { return 0; }
 bool DefaultThemeHasDarkMode() { return false; }
+int16_t DefaultFontNumber(const char*) { return 0; }
 void DefaultFlushThemeImageCache() {}
 
 void DefaultInvalPortRect(int16_t, int16_t, int16_t, int16_t) {}
@@ -320,6 +321,7 @@ KivoGraphicsHooks MakeDefaults() {
   h.normalizeThemeDrawingState = KivoNormalizeDrawingState;
   h.drawThemeTextBox = DefaultDrawThemeTextBox;
   h.eventAvail = DefaultEventAvail;
+  h.fontNumber = DefaultFontNumber;
   return h;
 }
 

@@ -176,6 +176,9 @@ struct KivoGraphicsHooks {
   // Whether an event of the mask is pending, after one pass of the
   // platform's event pump. Default: no event queue (false).
   bool (*eventAvail)(int16_t mask);
+  // The font number of a font name (C string), for pictures that name their
+  // fonts (owned by the text layer). Default: 0, the system font.
+  int16_t (*fontNumber)(const char* name);
 };
 
 KivoGraphicsHooks& KivoGetGraphicsHooks();

@@ -108,6 +108,7 @@ void InitPort(KivoPort* port, int16_t scale) {
   port->portBits.baseAddr = reinterpret_cast<Ptr>(1);
   // The headless port bitmap is made when the port is first sized or drawn.
   port->bitmap = KivoPortBitmap{};
+  port->procs = nullptr;
   RectRgn(port->visRgn, &gScreenPort.portRect);
   RectRgn(port->clipRgn, &kWideOpen);
   SetPort(port);

@@ -129,6 +129,26 @@ struct KivoPortBitmap {
   void* reserved[2];
 };
 
+// A port's replaceable drawing procedures, in the classic order; only the
+// comment procedure (the tenth) is called: PicComment hands its comments to it
+// instead of recording them. The others are kept for the record's layout.
+using KivoCommentProc = void (*)(int16_t kind, int16_t size, Handle data);
+struct KivoQDProcs {
+  void* textProc;
+  void* lineProc;
+  void* rectProc;
+  void* rRectProc;
+  void* ovalProc;
+  void* arcProc;
+  void* polyProc;
+  void* rgnProc;
+  void* bitsProc;
+  KivoCommentProc commentProc;
+  void* txMeasProc;
+  void* getPicProc;
+  void* putPicProc;
+};
+
 struct KivoPort {
   uint16_t kind;                 // 0 colour; 255 one-bit off-screen; 254 second grey kind
   BitMap portBits;               // pixel base, row bytes, backing scale, bounds
@@ -183,6 +203,7 @@ struct KivoPort {
   int16_t globalLeft;
   int32_t lineCap;               // line cap of float lines: 0 QuickDraw pen, 1 round, 2 butt, 3 square
   float clipAngle;               // degrees; set by the picture player's clip hook, recorded with CLIP
+  KivoQDProcs* procs;            // replaceable procedures, or null for the standard ones
 };
 using GrafPtr = KivoPort*;
 using CGrafPtr = KivoPort*;

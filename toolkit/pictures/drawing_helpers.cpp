@@ -3,10 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include <cairo.h>
-
 #include "toolkit/base/error_message.h"
 #include "toolkit/graphics/cairo_bridge.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreen_ops.h"
@@ -45,33 +44,65 @@ void FillGradient(KivoPort* port, const std::vector<KivoPathSegment>& path, cons
       c[2][k] = c[1][k];
     }
   }
-  cairo_t* cr = KivoBeginPortDrawing(port);
-  if (!cr) return;
-  cairo_move_to(cr, path[0].p[2], path[0].p[3]);
-  const size_t n = path.size();
-  for (size_t i = 0; i < n; ++i) {
-    const KivoPathSegment& a = path[i];
-    const KivoPathSegment& b = path[(i + 1) % n];
-    cairo_curve_to(cr, a.p[4], a.p[5], b.p[0], b.p[1], b.p[2], b.p[3]);
+  // An off-screen over the shape's integer bounds, black, with the path
+  // filled white: its grey becomes the alpha mask of the shape.
+  const Rect bounds{static_cast<int16_t>(std::floor(r.top)), static_cast<int16_t>(std::floor(r.left)),
+                    static_cast<int16_t>(std::floor(r.bottom + 1)), static_cast<int16_t>(std::floor(r.right + 1))};
+  KivoOffscreen* off = KivoNewOffscreenForRect(&bounds, port);
+  if (!off) return;
+  const int16_t width = static_cast<int16_t>(bounds.right - bounds.left);
+  const int16_t height = static_cast<int16_t>(bounds.bottom - bounds.top);
+  const Rect all{0, 0, height, width};
+  KivoFillOffscreenRGB(off, &all, 0, 0, 0, 100, 2);
+  std::vector<float> nodes;
+  nodes.reserve(path.size() * 6);
+  for (const KivoPathSegment& p : path) {
+    const float dx = static_cast<float>(bounds.left), dy = static_cast<float>(bounds.top);
+    for (const float v : {p.p[2] - dx, p.p[3] - dy, p.p[0] - dx, p.p[1] - dy, p.p[4] - dx, p.p[5] - dy})
+      nodes.push_back(v);
   }
-  cairo_close_path(cr);
-  cairo_clip(cr);
+  SetPort(off);
+  CocoaDrawFloatPath(off, nodes.data(), static_cast<int32_t>(path.size()), 65535, 65535, 65535, 0, 1, 0, 0, true,
+                     0.0f, 1.0f);
+  SetPort(port);
+  KivoAlphaFromGray(off);
+  // Each half its own gradient (only the high byte of each component counts):
+  // colour 1 to colour 2 over the first half, colour 3 to colour 4 over the second.
+  const auto byte = [&](int i, int k) { return static_cast<uint8_t>(c[i][k] >> 8); };
+  uint8_t first[12], second[12];
   const bool horizontal = style.direction != 0;
-  const double a0 = horizontal ? r.left : r.top, a1 = horizontal ? r.right : r.bottom;
-  cairo_pattern_t* g =
-      horizontal ? cairo_pattern_create_linear(a0, 0, a1, 0) : cairo_pattern_create_linear(0, a0, 0, a1);
-  // Only the high byte of each component counts.
-  const auto stop = [&](double at, const uint16_t* rgb) {
-    cairo_pattern_add_color_stop_rgb(g, at, (rgb[0] >> 8) / 255.0, (rgb[1] >> 8) / 255.0, (rgb[2] >> 8) / 255.0);
-  };
-  stop(0.0, c[0]);
-  stop(0.5, c[1]);
-  stop(0.5, c[2]);
-  stop(1.0, c[3]);
-  cairo_set_source(cr, g);
-  cairo_paint(cr);
-  cairo_pattern_destroy(g);
-  KivoEndPortDrawing(cr);
+  for (int k = 0; k < 3; ++k) {
+    // corners: top-left, top-right, bottom-left, bottom-right
+    first[k] = byte(0, k);
+    first[3 + k] = horizontal ? byte(1, k) : byte(0, k);
+    first[6 + k] = horizontal ? byte(0, k) : byte(1, k);
+    first[9 + k] = byte(1, k);
+    second[k] = byte(2, k);
+    second[3 + k] = horizontal ? byte(3, k) : byte(2, k);
+    second[6 + k] = horizontal ? byte(2, k) : byte(3, k);
+    second[9 + k] = byte(3, k);
+  }
+  const auto local = [&](float v, int16_t origin) { return static_cast<int16_t>(std::floor(v) - origin); };
+  Rect firstHalf, secondHalf;
+  if (horizontal) {
+    const float mid = (r.left + r.right) / 2;
+    firstHalf = Rect{local(r.top, bounds.top), local(r.left, bounds.left), height, local(mid, bounds.left)};
+    secondHalf = Rect{local(r.top, bounds.top), local(mid, bounds.left), height, width};
+  } else {
+    const float mid = (r.top + r.bottom) / 2;
+    firstHalf = Rect{local(r.top, bounds.top), local(r.left, bounds.left), local(mid, bounds.top), width};
+    secondHalf = Rect{local(mid, bounds.top), local(r.left, bounds.left), height, width};
+  }
+  KivoFillOffscreenGradient(off, &firstHalf, first, 100, false);
+  KivoFillOffscreenGradient(off, &secondHalf, second, 100, false);
+  // Onto the bounds: copied into ports without a frame, drawn with its alpha
+  // into the frame of those that have one. Black and white are the copy's
+  // colours, so that black and white gradient pixels are not colourised.
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  if (!port->frameMode) CopyBits(&off->portBits, &port->portBits, &all, &bounds, srcCopy, nullptr);
+  else KivoDrawOffscreen(off, &all, &bounds, true);
+  KivoDisposeOffscreen(off);
 }
 
 }  // namespace
@@ -142,7 +173,7 @@ void CreatePathFromShape(int32_t kind, const KivoShapeRecord* shape, int32_t mod
   } else if (style->fillKind == 1) {
     KivoDrawFloatPath(path.data(), n, kFVerbPaint, kPathCapRound, kJoinRound, 0.0f, 1.0f);
   } else {
-    FillGradient(port, path, shape->rect, *style);
+    FillGradient(port, path, r, *style);
   }
   KivoRestoreVerbState(&state);
 }

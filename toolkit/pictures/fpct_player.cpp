@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreen_ops.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/regions.h"
@@ -414,7 +415,9 @@ void PlayText(Player& p, const TextState& ts) {
     p.Colour(kFVerbPaint, colour);
     const float saved = p.port->txAngle;
     p.port->txAngle = ts.angle + p.angle;
-    p.hooks->text(p.hooks->context, text, static_cast<int32_t>(std::strlen(text)), 0,
+    // The recorded font's name back to a number of this system's font table.
+    const int16_t font = KivoGetGraphicsHooks().fontNumber(ts.font);
+    p.hooks->text(p.hooks->context, text, static_cast<int32_t>(std::strlen(text)), font,
                   static_cast<int16_t>(ts.face), 8, colour, flag != 0, x, y, ts.size, 0.0f, ts.angle + p.angle);
     p.port->txAngle = saved;
   }

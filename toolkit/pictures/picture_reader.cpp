@@ -9,6 +9,8 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/text_encodings.h"
+#include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreen_ops.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/picture_internal.h"
@@ -109,6 +111,23 @@ struct Reader {
   float ovalW = 0, ovalH = 0, originX = 0, originY = 0;
   Rect lastRect{}, lastRRect{}, lastOval{}, lastArc{};
   Point pen{0, 0};
+  // Text state.
+  int16_t txFont = 0, txMode = 0, txSize = 0;
+  uint8_t txFace = 0;
+  int32_t spExtra = 0;
+  float textRatio = 1.0f;  // vertical text scale of TxRatio
+  Point textAt{0, 0};
+  bool encodingFlag = true;  // one-byte text converts with the code page
+  Handle fontPairs = nullptr;  // (picture id, local number) pairs, tag 'trfn'
+  Handle pendingText = nullptr;  // UTF-16 units of comment 0x1566, tag 'wcv4'
+  bool anglePending = false;
+  float pendingAngle = 0.0f;
+  float lineDivisor = 1.0f;
+
+  ~Reader() {
+    if (fontPairs) DisposeHandle(fontPairs);
+    if (pendingText) DisposeHandle(pendingText);
+  }
 
   float SX() const {
     const float fw = frame.right - frame.left;
@@ -124,6 +143,18 @@ struct Reader {
     return KivoFRect{X(r.left) + originX, Y(r.top) + originY, X(r.right) + originX, Y(r.bottom) + originY};
   }
 
+  // Offers a path (kind 6) to the shape hook.
+  void OfferPath(int32_t verb, const KivoPathSegment* segs, int32_t count, float mitre, float width,
+                 const KivoFRect& bounds, const Pattern* pattern) {
+    const float pen[2] = {penW, penH};
+    const KivoPathShape path{verb, kPathCapButt, kJoinMiter, mitre, width, count, segs};
+    KivoShapeData pathData{};
+    pathData.rect = bounds;
+    pathData.path = &path;
+    hooks->shape(hooks->context, kShapePath, verb, &pathData, fore, back, pattern, penMode, pen);
+  }
+
+  // Frames reach the shape hook as closed frames, whatever the shape.
   void Shape(int32_t kind, uint8_t op, const KivoShapeData& data) {
     if (!hooks->shape) return;
     int32_t verb = op & 7;
@@ -134,6 +165,21 @@ struct Reader {
     if (hooks->shape(hooks->context, kind, verb, &data, fore, back, pattern, penMode, pen)) return;
     // Refused: the shape again as a float path of its outline.
     const KivoFRect& r = data.rect;
+    const float width = std::min(penW, penH);
+    if (kind == kShapePoly) {
+      // The polygon's points as corners; a framed polygon stays open as FramePoly draws it.
+      if (data.pointCount < 2 || !data.points) return;
+      auto* segs = reinterpret_cast<KivoPathSegment*>(KivoNewBlock(data.pointCount * 24, FourCC("bera")));
+      if (!segs) return;
+      for (int32_t i = 0; i < data.pointCount; ++i) {
+        const float x = data.points[2 * i], y = data.points[2 * i + 1];
+        segs[i] = KivoPathSegment{{x, y, x, y, x, y}};
+      }
+      OfferPath(verb == kFVerbClosedFrame ? static_cast<int32_t>(kFVerbFrame) : verb, segs, data.pointCount, 1.5f,
+                width, r, pattern);
+      KivoDisposeBlock(segs);
+      return;
+    }
     KivoPathSegment segs[16];
     int32_t count = 0;
     if (kind == kShapeRect) {
@@ -150,13 +196,12 @@ struct Reader {
     } else {
       return;
     }
-    const KivoPathShape path{verb, kPathCapButt, kJoinMiter, 1.5f, std::min(penW, penH), count, segs};
-    KivoShapeData pathData{};
-    pathData.rect = r;
-    pathData.path = &path;
-    hooks->shape(hooks->context, kShapePath, verb, &pathData, fore, back, pattern, penMode, pen);
+    OfferPath(verb, segs, count, 1.5f, width, r, pattern);
   }
 
+  // A line the line hook did not draw: the pen-swept outline offered as a
+  // polygon and then as a path; a horizontal or vertical one as a rect and
+  // then as the rect's path.
   void Line(Point a, Point b) {
     pen = b;
     float l[4] = {X(a.h), Y(a.v), X(b.h), Y(b.v)};
@@ -164,13 +209,141 @@ struct Reader {
     if (hooks->line && hooks->line(hooks->context, l, fore, &penPat, penMode, size)) return;
     if (!hooks->shape) return;
     KivoBuildLineShape(l[0], l[1], l[2], l[3], penW, penH);
-    KivoShapeBuffer* shape = KivoGetShapeBuffer();
+    const KivoShapeBuffer* shape = KivoGetShapeBuffer();
     KivoPathSegment segs[16];
-    std::memcpy(segs, shape->points, sizeof segs);
-    const KivoPathShape path{kFVerbPaint, kPathCapButt, kJoinMiter, 10.0f, std::max(penW, penH), shape->count, segs};
+    const int32_t count = std::min<int32_t>(shape->count, 16);
+    std::memcpy(segs, shape->points, sizeof(KivoPathSegment) * static_cast<size_t>(count));
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    for (int32_t i = 0; i < count; ++i) {
+      left = std::min(left, segs[i].p[2]);
+      right = std::max(right, segs[i].p[2]);
+      top = std::min(top, segs[i].p[3]);
+      bottom = std::max(bottom, segs[i].p[3]);
+    }
+    const KivoFRect bounds{left, top, right, bottom};
     KivoShapeData data{};
-    data.path = &path;
-    hooks->shape(hooks->context, kShapePath, kFVerbPaint, &data, fore, back, &penPat, penMode, size);
+    data.rect = bounds;
+    const bool straight = l[0] == l[2] || l[1] == l[3];
+    if (straight) {
+      if (hooks->shape(hooks->context, kShapeRect, kFVerbPaint, &data, fore, back, &penPat, penMode, size)) return;
+      const float pts[5][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+      KivoPathSegment rect[5];
+      for (int i = 0; i < 5; ++i) rect[i] = KivoPathSegment{{pts[i][0], pts[i][1], pts[i][0], pts[i][1], pts[i][0], pts[i][1]}};
+      OfferPath(kFVerbPaint, rect, 5, 10.0f, std::max(penW, penH), bounds, &penPat);
+      return;
+    }
+    float points[32];
+    for (int32_t i = 0; i < count; ++i) {
+      points[2 * i] = segs[i].p[2];
+      points[2 * i + 1] = segs[i].p[3];
+    }
+    data.pointCount = count;
+    data.points = points;
+    if (hooks->shape(hooks->context, kShapePoly, kFVerbPaint, &data, fore, back, &penPat, penMode, size)) return;
+    OfferPath(kFVerbPaint, segs, count, 10.0f, std::max(penW, penH), bounds, &penPat);
+  }
+
+  // A font id of the picture as a local font number (FontName pairs).
+  int16_t LocalFont(int16_t id) const {
+    if (static_cast<uint16_t>(id) < 256 || !fontPairs) return id;
+    const int32_t n = GetHandleSize(fontPairs) / 4;
+    for (int32_t i = 0; i < n; ++i) {
+      int16_t pair[2];
+      std::memcpy(pair, *fontPairs + 4 * i, 4);
+      if (pair[0] == id) return pair[1];
+    }
+    return id;
+  }
+
+  // FontName: the local number of the name, kept with the picture's id.
+  void FontName(int32_t length) {
+    const int32_t end = c.pos + length;
+    if (!c.Need(length)) return;
+    const int16_t id = c.I16();
+    const uint8_t n = c.U8();
+    char name[256];
+    const int32_t take = std::min<int32_t>(n, std::max(0, end - c.pos));
+    std::memcpy(name, c.data + c.pos, static_cast<size_t>(take));
+    name[take] = 0;
+    c.pos = end;
+    if (!c.ok) return;
+    const int16_t pair[2] = {id, KivoGetGraphicsHooks().fontNumber(name)};
+    if (!fontPairs) fontPairs = NewHandle(0, FourCC("trfn"));
+    if (!fontPairs) return;
+    const int32_t count = GetHandleSize(fontPairs) / 4;
+    for (int32_t i = 0; i < count; ++i) {
+      int16_t old;
+      std::memcpy(&old, *fontPairs + 4 * i, 2);
+      if (old == id) {
+        std::memcpy(*fontPairs + 4 * i, pair, 4);
+        return;
+      }
+    }
+    PtrAndHand(pair, fontPairs, 4);
+  }
+
+  // Text opcodes: the bytes at the text position, or the pending Unicode text.
+  void Text(const uint8_t* bytes, int32_t count) {
+    if (!hooks->text) {
+      ClearPending();
+      return;
+    }
+    Ptr utf8 = nullptr;
+    int32_t length = 0;
+    float angle = 0.0f;
+    if (pendingText && GetHandleSize(pendingText) >= 2) {
+      utf8 = KivoUnicodeToUTF8(reinterpret_cast<const UniChar*>(*pendingText), 0, GetHandleSize(pendingText) / 2,
+                               &length);
+      angle = pendingAngle;
+    } else {
+      if (anglePending) angle = pendingAngle;
+      const int16_t codePage = KivoGetGraphicsHooks().fontCodePage(txFont);
+      utf8 = encodingFlag && codePage > 0 ? KivoMacRomanToUTF8(bytes, 0, count, &length)
+                                          : KivoByteRangeToUTF8(bytes, 0, count, &length, 0);
+    }
+    ClearPending();
+    if (!utf8 || length <= 0) {
+      KivoReleaseTextBuffer(utf8);
+      return;
+    }
+    const float size = (txSize > 0 ? txSize : 12.0f) * SY() * textRatio;
+    hooks->text(hooks->context, utf8, length, txFont, txFace, txMode, fore, encodingFlag, X(textAt.h), Y(textAt.v),
+                size, static_cast<float>(spExtra) / 65536.0f, angle);
+    KivoReleaseTextBuffer(utf8);
+  }
+
+  void ClearPending() {
+    if (pendingText) DisposeHandle(pendingText);
+    pendingText = nullptr;
+    anglePending = false;
+    pendingAngle = 0.0f;
+  }
+
+  // A picture comment of `size` data bytes at the cursor.
+  void Comment(int16_t kind, int32_t size) {
+    const int32_t end = c.pos + size;
+    if (!c.Need(size)) return;
+    if (kind == 182 && size >= 4) {
+      c.Skip(2);
+      float divisor = c.I16();
+      if (divisor == 0) divisor = 1;
+      penW *= lineDivisor / divisor;
+      penH *= lineDivisor / divisor;
+      lineDivisor = divisor;
+    } else if (kind == 0x1566 && size >= 2) {
+      ClearPending();
+      pendingAngle = c.I16();
+      anglePending = true;
+      const int32_t units = (end - c.pos) / 2;
+      if (units > 0) {
+        pendingText = NewHandle(units * 2, FourCC("wcv4"));
+        if (pendingText) {
+          auto* u = reinterpret_cast<uint16_t*>(*pendingText);
+          for (int32_t i = 0; i < units; ++i) u[i] = static_cast<uint16_t>(c.I16());
+        }
+      }
+    }
+    c.pos = end;
   }
 
 
@@ -422,16 +595,25 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
       if (rgn) DisposeRgn(rgn);
     } else if (o == 0x02) {
       c.Skip(8);
+    } else if (o == 0x03) {
+      r.txFont = r.LocalFont(c.I16());
+    } else if (o == 0x05) {
+      r.txMode = c.I16();
+    } else if (o == 0x0D) {
+      r.txSize = c.I16();
+    } else if (o == 0x04) {
+      r.txFace = c.U8();
+    } else if (o == 0x06) {
+      r.spExtra = c.I32();
+    } else if (o == 0x10) {
+      const Point numer = c.ReadPoint(), denom = c.ReadPoint();
+      r.textRatio = denom.v != 0 ? static_cast<float>(numer.v) / denom.v : 1.0f;
     } else if (o == 0x09 || o == 0x0A) {
       if (c.Need(8)) std::memcpy(o == 0x09 ? r.penPat.pat : r.fillPat.pat, c.data + c.pos, 8);
       c.Skip(8);
-    } else if (o == 0x03 || o == 0x05 || o == 0x0D) {
-      c.Skip(2);
     } else if (o == 0x08) {
       r.penMode = c.I16();
-    } else if (o == 0x04) {
-      c.Skip(1);
-    } else if (o == 0x06 || o == 0x0E || o == 0x0F) {
+    } else if (o == 0x0E || o == 0x0F) {
       c.Skip(4);
     } else if (o == 0x07) {
       const Point p = c.ReadPoint();
@@ -445,8 +627,6 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
       const Point p = c.ReadPoint();
       r.originX = p.h * r.SX();
       r.originY = p.v * r.SY();
-    } else if (o == 0x10) {
-      c.Skip(8);
     } else if (o == 0x11) {
       c.Skip(v2 ? 2 : 1);
     } else if (o == 0x1A || o == 0x1B || o == 0x1F) {
@@ -468,13 +648,28 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
     } else if (o == 0x23) {
       const auto dh = static_cast<int8_t>(c.U8()), dv = static_cast<int8_t>(c.U8());
       if (c.ok) r.Line(r.pen, Point{static_cast<int16_t>(r.pen.v + dv), static_cast<int16_t>(r.pen.h + dh)});
-    } else if ((o >= 0x24 && o <= 0x27) || (o >= 0x2C && o <= 0x2F) || (o >= 0x92 && o <= 0x97) || o == 0x9C ||
+    } else if (o == 0x2C) {
+      const auto n = static_cast<uint16_t>(c.I16());
+      r.FontName(n);
+    } else if ((o >= 0x24 && o <= 0x27) || (o >= 0x2D && o <= 0x2F) || (o >= 0x92 && o <= 0x97) || o == 0x9C ||
                o == 0x9E || o == 0x9F || (o >= 0xA2 && o <= 0xAF)) {
       const auto n = static_cast<uint16_t>(c.I16());
       c.Skip(n);
     } else if (o >= 0x28 && o <= 0x2B) {
-      c.Skip(o == 0x28 ? 4 : o == 0x2B ? 2 : 1);
-      c.Skip(c.U8());  // the text; no text hook is driven from binary pictures here
+      if (o == 0x28) {
+        r.textAt = c.ReadPoint();
+      } else {
+        // Horizontal and vertical offsets are unsigned bytes.
+        const uint8_t dh = o == 0x29 || o == 0x2B ? c.U8() : 0;
+        const uint8_t dv = o == 0x2A || o == 0x2B ? c.U8() : 0;
+        r.textAt.h = static_cast<int16_t>(r.textAt.h + dh);
+        r.textAt.v = static_cast<int16_t>(r.textAt.v + dv);
+      }
+      const uint8_t n = c.U8();
+      if (c.Need(n)) {
+        r.Text(c.data + c.pos, n);
+        c.pos += n;
+      }
     } else if ((o >= 0x30 && o <= 0x34) || (o >= 0x38 && o <= 0x3C)) {
       if (o <= 0x34) r.lastRect = c.ReadRect();
       data.rect = r.MapRect(r.lastRect);
@@ -495,15 +690,7 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
       data.startAngle = c.I16();
       data.arcAngle = c.I16();
       data.rect = r.MapRect(r.lastArc);
-      if (c.ok) {
-        KivoShapeData arc = data;
-        if (r.hooks->shape) {
-          int32_t verb = o & 7;  // arcs keep their open frame
-          const float pen[2] = {r.penW, r.penH};
-          r.hooks->shape(r.hooks->context, kShapeArc, verb, &arc, r.fore, r.back,
-                         verb == kFVerbFill ? &r.fillPat : &r.penPat, r.penMode, pen);
-        }
-      }
+      if (c.ok) r.Shape(kShapeArc, o, data);
     } else if ((o >= 0x35 && o <= 0x37) || (o >= 0x45 && o <= 0x47) || (o >= 0x55 && o <= 0x57)) {
       c.Skip(8);
     } else if (o >= 0x65 && o <= 0x67) {
@@ -517,7 +704,7 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
         c.ok = false;
         break;
       }
-      c.Skip(8);
+      const Rect box = c.ReadRect();
       const int32_t n = (size - 10) / 4;
       auto* pts = reinterpret_cast<float*>(KivoNewBlock(std::max(1, n) * 8, FourCC("Apol")));
       if (pts) {
@@ -526,14 +713,10 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
           pts[2 * i] = r.X(p.h) + r.originX;
           pts[2 * i + 1] = r.Y(p.v) + r.originY;
         }
+        data.rect = r.MapRect(box);
         data.pointCount = n;
         data.points = pts;
-        const int32_t verb = (o & 7) == 0 ? kFVerbFrame : (o & 7);
-        if (c.ok && r.hooks->shape) {
-          const float pen[2] = {r.penW, r.penH};
-          r.hooks->shape(r.hooks->context, kShapePoly, verb, &data, r.fore, r.back,
-                         verb == kFVerbFill ? &r.fillPat : &r.penPat, r.penMode, pen);
-        }
+        if (c.ok) r.Shape(kShapePoly, o, data);
         KivoDisposeBlock(pts);
       }
       c.pos = start + size;
@@ -546,11 +729,13 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
         return kPictureCorruptErr;
       }
     } else if (o == 0xA0) {
-      c.Skip(2);
+      const int16_t kind = c.I16();
+      if (kind == 0x1564) r.encodingFlag = false;
+      if (kind == 0x1565) r.encodingFlag = true;
     } else if (o == 0xA1) {
-      c.Skip(2);
+      const int16_t kind = c.I16();
       const auto n = static_cast<uint16_t>(c.I16());
-      c.Skip(n);
+      r.Comment(kind, n);
     } else {
       // Unknown opcodes, and pixel records this reader does not decode.
       KivoErrorMessage("KivoBrowsePicture : Opcode $%04x inconnu (previous: %04x)", op, previous);

@@ -12,6 +12,8 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/text_encodings.h"
+#include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreen_ops.h"
@@ -113,16 +115,21 @@ struct DrawContext {
 
 uint16_t Word(float v) { return static_cast<uint16_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }
 
+// Through the state calls, so that a picture recorded on the port keeps them.
 void SetColours(const float fore[3], const float back[3]) {
-  KivoPort* port = qd.thePort;
-  if (fore) port->rgbFgColor = RGBColor{Word(fore[0]), Word(fore[1]), Word(fore[2])};
-  if (back) port->rgbBkColor = RGBColor{Word(back[0]), Word(back[1]), Word(back[2])};
+  if (fore) {
+    const RGBColor c{Word(fore[0]), Word(fore[1]), Word(fore[2])};
+    RGBForeColor(&c);
+  }
+  if (back) {
+    const RGBColor c{Word(back[0]), Word(back[1]), Word(back[2])};
+    RGBBackColor(&c);
+  }
 }
 
 void SetPen(const Pattern* pattern, int16_t penMode, const float penSize[2]) {
-  KivoPort* port = qd.thePort;
-  port->pnPat = pattern ? *pattern : qd.black;
-  port->pnMode = static_cast<uint16_t>(penMode);
+  PenPat(pattern ? pattern : &qd.black);
+  PenMode(penMode);
   if (penSize) KivoPenSizeF(penSize[0], penSize[1]);
 }
 
@@ -182,10 +189,13 @@ bool ShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, con
   }
   SetPen(pattern, penMode, penSize);
   bool drew = true;
+  // Arcs and polygons frame open, as FrameArc and FramePoly draw them, also
+  // when the player hands their frame as the closed frame.
+  const int32_t open = verb == kFVerbClosedFrame ? static_cast<int32_t>(kFVerbFrame) : verb;
   switch (kind) {
     case kShapeRect: KivoFloatRectVerb(verb, &data->rect); break;
     case kShapeRoundRect: KivoFloatRoundRectVerb(verb, &data->rect, data->cornerWidth, data->cornerHeight); break;
-    case kShapeArc: KivoFloatArcVerb(verb, &data->rect, data->startAngle, data->arcAngle); break;
+    case kShapeArc: KivoFloatArcVerb(open, &data->rect, data->startAngle, data->arcAngle); break;
     case kShapeOval: KivoFloatOvalVerb(verb, &data->rect); break;
     case kShapePoly: {
       // Polygons as float paths of their corners.
@@ -196,7 +206,7 @@ bool ShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, con
         const float x = data->points[2 * i], y = data->points[2 * i + 1];
         segs[i] = KivoPathSegment{{x, y, x, y, x, y}};
       }
-      KivoDrawFloatPath(segs, data->pointCount, verb, kPathCapButt, kJoinRound, 0.0f, 1.0f);
+      KivoDrawFloatPath(segs, data->pointCount, open, kPathCapButt, kJoinRound, 0.0f, 1.0f);
       KivoDisposeBlock(segs);
       break;
     }
@@ -210,6 +220,82 @@ bool ShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, con
   }
   KivoRestoreVerbState(&state);
   return drew;
+}
+
+// Text of a picture: the port's text state set from the record, then drawn
+// through the text-run slots of the graphics layer (or recorded into the
+// picture being recorded on the port, as the text calls would).
+void RecordTextOpcodes(KivoPort* port, const char* text, int32_t length) {
+  int32_t count = 0;
+  Ptr bytes = KivoUTF8ToMacRoman(text, 0, length, &count);
+  if (!bytes) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t n = std::min<int32_t>(count - done, 255);
+    uint8_t data[4 + 1 + 255];
+    int32_t at = 0;
+    if (done == 0) {
+      std::memcpy(data, &port->pnLoc, 4);  // long text at the pen
+      at = 4;
+    } else {
+      data[0] = 0;  // horizontal-offset text, offset 0
+      at = 1;
+    }
+    data[at] = static_cast<uint8_t>(n);
+    std::memcpy(data + at + 1, b + done, static_cast<size_t>(n));
+    KivoPictureAppend(done == 0 ? 0x28 : 0x29, data, at + 1 + n);
+    done += n;
+  }
+  KivoReleaseTextBuffer(bytes);
+}
+
+bool TextHook(void*, const char* text, int32_t length, int16_t font, int16_t face, int16_t mode,
+              const float colour[3], bool flag, float x, float y, float size, float spaceExtra, float angle) {
+  KivoPort* port = qd.thePort;
+  if (!port || !text || length <= 0) return false;
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  KivoMoveToF(x, y);
+  TextFont(font);
+  TextFace(static_cast<uint8_t>(face));
+  TextSize(std::max(size, 0.1f));
+  TextMode(mode);
+  SpaceExtra(static_cast<int32_t>(std::lround(spaceExtra)));
+  if (colour) {
+    const RGBColor c{Word(colour[0]), Word(colour[1]), Word(colour[2])};
+    RGBForeColor(&c);
+  }
+  const float savedAngle = port->txAngle;
+  port->txAngle = std::round(angle);
+  if (KivoIsRecordingFPCT(port)) {
+    char* copy = KivoNewBlock(length + 1, FourCC("utfd"));
+    if (copy) {
+      std::memcpy(copy, text, static_cast<size_t>(length));
+      copy[length] = 0;
+      KivoRecordFPCT(kFPCTText, copy, flag ? 1 : 0, static_cast<double>(x), static_cast<double>(y));
+      KivoDisposeBlock(copy);
+    }
+  } else if (KivoIsRecordingRaster(port)) {
+    RecordTextOpcodes(port, text, length);
+  } else {
+    int32_t units = 0;
+    UniChar* u = KivoUTF8ToUnicode(text, 0, length, &units);
+    if (u) {
+      // Control characters are never drawn: they cut the text into runs.
+      int32_t start = 0;
+      while (start < units) {
+        int32_t end = start;
+        while (end < units && u[end] > 31) ++end;
+        if (end > start) KivoDrawUniTextRun(u + start, end - start, port->txAngle);
+        start = end + 1;
+      }
+      KivoReleaseTextBuffer(u);
+    }
+  }
+  port->txAngle = savedAngle;
+  KivoRestoreVerbState(&state);
+  return true;
 }
 
 bool OffscreenHook(void*, KivoOffscreen* off, const KivoFRect* src, const KivoFRect* dst) {
@@ -403,7 +489,12 @@ void KillPicture(PicHandle picture) {
 
 void PicComment(int16_t kind, int16_t size, Handle data) {
   KivoPort* port = qd.thePort;
-  if (!port || !KivoIsRecordingRaster(port) || KivoIsRecordingFPCT(port)) return;
+  if (!port) return;
+  if (port->procs && port->procs->commentProc) {
+    port->procs->commentProc(kind, size, data);
+    return;
+  }
+  if (!KivoIsRecordingRaster(port) || KivoIsRecordingFPCT(port)) return;
   if (size <= 0) {
     KivoPictureAppend(0xA0, &kind, 2);
     return;
@@ -420,32 +511,49 @@ void KivoDrawPictureScaled(PicHandle picture, const Rect* destination, float val
   if (!port || !picture || !destination) return;
   KivoFRect dst;
   KivoRectToFRect(destination, &dst);
-  DrawContext ctx{port, NewRgn()};
-  if (!ctx.originalClip) return;
-  GetClip(ctx.originalClip);
-  KivoVerbState state;
-  KivoSaveVerbState(&state);
-  const int16_t font = port->txFont;
-  const uint8_t face = port->txFace;
-  const float size = port->txSize, angle = port->txAngle, clipAngle = port->clipAngle;
-  const int32_t cap = port->lineCap;
-  const Pattern fill = port->fillPat, back = port->bkPat;
-  const uint16_t foreAlpha = port->foreAlpha, backAlpha = port->backAlpha;
-  KivoPictureHooks hooks{&ctx, LineHook, ClipHook, ShapeHook, nullptr, OffscreenHook};
+  // The picture plays in a scratch copy of the port, with copies of its
+  // regions, so that the port's own pen, colours, text state and clip stay
+  // as they were.
+  RgnHandle vis = NewRgn(), clip = NewRgn();
+  auto* scratch = reinterpret_cast<KivoPort*>(KivoNewBlock(sizeof(KivoPort), FourCC("Apsc")));
+  if (!vis || !clip || !scratch) {
+    if (vis) DisposeRgn(vis);
+    if (clip) DisposeRgn(clip);
+    if (scratch) KivoDisposeBlock(scratch);
+    return;
+  }
+  if (port->visRgn) CopyRgn(port->visRgn, vis);
+  if (port->clipRgn) CopyRgn(port->clipRgn, clip);
+  *scratch = *port;
+  scratch->visRgn = vis;
+  scratch->clipRgn = clip;
+  qd.thePort = scratch;
+  KivoInvalidateClip();
+  DrawContext ctx{port, port->clipRgn};
+  KivoPictureHooks hooks{&ctx, LineHook, ClipHook, ShapeHook, TextHook, OffscreenHook};
   KivoPlayPicture(picture, &dst, &hooks, value);
-  SetClip(ctx.originalClip);
-  DisposeRgn(ctx.originalClip);
-  KivoRestoreVerbState(&state);
-  port->txFont = font;
-  port->txFace = face;
-  port->txSize = size;
-  port->txAngle = angle;
-  port->clipAngle = clipAngle;
-  port->lineCap = cap;
-  port->fillPat = fill;
-  port->bkPat = back;
-  port->foreAlpha = foreAlpha;
-  port->backAlpha = backAlpha;
+  // Left in the picture being recorded: the pen and clip of a fresh port.
+  PenNormal();
+  const Rect wide{-32000, -32000, 32000, 32000};
+  ClipRect(&wide);
+  // What the playback changed of the port's recording, pixel patterns,
+  // region building, drawn area and buffer goes back to the port.
+  port->picRecording = scratch->picRecording;
+  port->pnPixPat = scratch->pnPixPat;
+  port->bkPixPat = scratch->bkPixPat;
+  port->regionUnderConstruction = scratch->regionUnderConstruction;
+  port->pendingUpdateRect = scratch->pendingUpdateRect;
+  port->bitmap = scratch->bitmap;
+  port->hasBuffer = scratch->hasBuffer;
+  port->bufferBase = scratch->bufferBase;
+  port->bufferWidth = scratch->bufferWidth;
+  port->bufferHeight = scratch->bufferHeight;
+  port->contentBase = scratch->contentBase;
+  port->rowStride = scratch->rowStride;
+  SetPort(port);
+  KivoDisposeBlock(scratch);
+  DisposeRgn(vis);
+  DisposeRgn(clip);
 }
 
 void KivoInstallPictureHooks() {

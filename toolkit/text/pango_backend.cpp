@@ -191,7 +191,28 @@ float KivoEngineRunWidth(int16_t font, uint8_t face, float size, const uint16_t*
 }
 
 float KivoEngineDrawRun(void* cairo, int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count,
-                        const RGBColor* colour, float angle, int16_t, float x, float y) {
+                        const RGBColor* colour, float angle, int16_t scale, float x, float y) {
+  if (cairo == kKivoTemporaryTextContext) {
+    // Measuring without a port: the run laid out in a temporary 800 x 800
+    // 32-bit context, nothing drawn, the context freed.
+    if (!text || count <= 0 || !EnsureEngine()) return 0.0f;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 800);
+    cairo_t* temporary = cairo_create(surface);
+    cairo_surface_destroy(surface);
+    float width = 0.0f;
+    if (cairo_status(temporary) == CAIRO_STATUS_SUCCESS) {
+      cairo_save(temporary);
+      pango_cairo_update_context(temporary, gEngine.drawContext);
+      pango_layout_context_changed(gEngine.drawLayout);
+      PangoLayoutLine* line = Prepare(gEngine.drawLayout, font, face, size == 0.0f ? 12.0f : size, text, count);
+      if (line) width = LineWidth(line, face);
+      else SystemDependantLog("CoreTextComputeString err no line\n-");
+      cairo_restore(temporary);
+    }
+    cairo_destroy(temporary);
+    return width;
+  }
+  (void)scale;
   auto* cr = static_cast<cairo_t*>(cairo);
   if (!cr) return KivoEngineRunWidth(font, face, size, text, count);
   if (!text || count <= 0 || !EnsureEngine()) return 0.0f;

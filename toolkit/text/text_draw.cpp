@@ -77,6 +77,64 @@ void DrawUtf8AsUnicode(KivoPort* port, const char* text, int32_t offset, int32_t
   KivoReleaseTextBuffer(u);
 }
 
+// Block of the text comment (kind 100): a tag, the angle and the text bytes.
+constexpr OSType kTextCommentTag = FourCC("utf8");
+constexpr int16_t kTextCommentKind = 100;
+constexpr int16_t kUnicodeTextCommentKind = 5478;
+
+// UTF-8 text into a binary picture being recorded on the port. Text that
+// Mac Roman holds exactly, unturned, is recorded as its bytes; any other text
+// is announced by two comments (the UTF-8 bytes with the angle, and the angle
+// with the UTF-16 text, which picture readers draw in place of the bytes),
+// then recorded as its Mac Roman bytes from the start point, and the pen
+// advances by the text's width along the angle.
+void RecordUtf8Raster(KivoPort* port, const char* text, int32_t offset, int32_t length, float angle) {
+  int32_t units = 0;
+  UniChar* u = KivoUTF8ToUnicode(text, offset, length, &units);
+  if (!u) return;
+  for (int32_t i = 0; i < units; ++i)
+    if (u[i] < 32) u[i] = ' ';
+  int32_t count = 0;
+  Ptr bytes = KivoUnicodeToMacRoman(u, 0, units, &count);
+  if (!bytes || count <= 0) {
+    KivoReleaseTextBuffer(bytes);
+    KivoReleaseTextBuffer(u);
+    return;
+  }
+  int32_t backLength = 0;
+  Ptr back = KivoMacRomanToUTF8(bytes, 0, count, &backLength);
+  const bool exact = back && backLength == length && std::memcmp(back, text + offset, static_cast<size_t>(length)) == 0;
+  KivoReleaseTextBuffer(back);
+  if (exact && angle == 0.0f) {
+    DrawText(bytes, 0, static_cast<int16_t>(std::min<int32_t>(count, 32767)));
+  } else {
+    const auto turn = static_cast<int16_t>(std::lround(angle));
+    if (Handle tagged = NewHandle(4 + 2 + length, FourCC("utfc"))) {
+      const uint32_t tag = kTextCommentTag;
+      std::memcpy(*tagged, &tag, 4);
+      std::memcpy(*tagged + 4, &turn, 2);
+      std::memcpy(*tagged + 6, text + offset, static_cast<size_t>(length));
+      PicComment(kTextCommentKind, static_cast<int16_t>(std::min<int32_t>(GetHandleSize(tagged), 32767)), tagged);
+      DisposeHandle(tagged);
+    }
+    const int32_t keep = std::min<int32_t>(units, (32767 - 2) / 2);
+    if (Handle unicode = NewHandle(2 + 2 * keep, FourCC("wcv4"))) {
+      std::memcpy(*unicode, &turn, 2);
+      std::memcpy(*unicode + 2, u, static_cast<size_t>(2 * keep));
+      PicComment(kUnicodeTextCommentKind, static_cast<int16_t>(GetHandleSize(unicode)), unicode);
+      DisposeHandle(unicode);
+    }
+    const float h = port->penLocH, v = port->penLocV;
+    const float width = TextWidthF(u, 0, units, true);  // the width of the text as drawn, not of its bytes
+    DrawText(bytes, 0, static_cast<int16_t>(std::min<int32_t>(count, 32767)));
+    port->penLocH = h;
+    port->penLocV = v;
+    AdvanceAlong(port, width, angle);
+  }
+  KivoReleaseTextBuffer(bytes);
+  KivoReleaseTextBuffer(u);
+}
+
 }  // namespace
 
 void DrawChar(int16_t character) {
@@ -146,6 +204,7 @@ void KivoDrawUtf8TextInPort(KivoPort* port, const char* text, int32_t offset, in
   KivoPort* saved = qd.thePort;
   qd.thePort = port;
   if (KivoIsRecordingFPCT(port)) RecordUtf8(port, text, offset, length, angle);
+  else if (KivoIsRecordingRaster(port)) RecordUtf8Raster(port, text, offset, length, angle);
   else DrawUtf8AsUnicode(port, text, offset, length, angle);
   qd.thePort = saved;
 }

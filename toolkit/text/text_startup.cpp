@@ -34,6 +34,13 @@ void SlotMetrics(int16_t font, FontInfo* info, float size) {
   info->leading = static_cast<int16_t>(m[3]);
 }
 
+int16_t SlotNumber(const char* name) {
+  if (!name || !name[0]) return 0;
+  int16_t number = 0;
+  GetFNum(name, &number);
+  return number;
+}
+
 }  // namespace
 
 void KivoInstallTextHooks() {
@@ -50,6 +57,7 @@ void KivoInstallTextHooks() {
   hooks.textRunWidth = KivoEngineRunWidth;
   hooks.resetTextSlots = KivoResetTextEngine;
   hooks.drawThemeTextBox = KivoPlainThemeTextBox;
+  hooks.fontNumber = SlotNumber;
 }
 
 void KivoShutDownText() {
