@@ -12,6 +12,7 @@
 #include "recognition/note_record.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
+#include "recognition/record_tables.h"
 #include "recognition/staff_table.h"
 #include "toolkit/base/memory.h"
 
@@ -21,23 +22,13 @@ void RazNumeroLiaison() { NumeroLiaison = 1; }
 
 Liaison* LiaisonDe(int16_t portee, int16_t n) {
   Portee* p = PorteeDeLaPage(portee);
-  if (!p || !p->Liaisons || n < 0 || n >= p->NbLiaisons) return nullptr;
-  return reinterpret_cast<Liaison*>(*p->Liaisons) + n;
+  return p ? EnregistrementDe<Liaison>(p->Liaisons, p->NbLiaisons, n) : nullptr;
 }
 
 int16_t AjouteLiaison(int16_t portee) {
   Portee* p = PorteeDeLaPage(portee);
   if (!p) return -1;
-  const int32_t taille = (p->NbLiaisons + 1) * static_cast<int32_t>(sizeof(Liaison));
-  if (!p->Liaisons) {
-    p->Liaisons = NewHandleClear(taille, FourCC("NHMG"));
-    if (!p->Liaisons) return -1;
-  } else {
-    SetHandleSize(p->Liaisons, taille);
-    if (GetHandleSize(p->Liaisons) != taille) return -1;
-  }
-  std::memset(reinterpret_cast<Liaison*>(*p->Liaisons) + p->NbLiaisons, 0, sizeof(Liaison));
-  return p->NbLiaisons++;
+  return AjouteEnregistrement(&p->Liaisons, &p->NbLiaisons, sizeof(Liaison), FourCC("NHMG"));
 }
 
 void DisposeLiaisons(int16_t portee) {

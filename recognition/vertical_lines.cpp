@@ -9,30 +9,20 @@
 #include "app/progress.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
+#include "recognition/record_tables.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "toolkit/base/memory.h"
 
 LigneVerticale* LigneVerticaleDe(int16_t portee, int16_t n) {
   Portee* p = PorteeDeLaPage(portee);
-  if (!p || !p->LignesVerticales || n < 0 || n >= p->NbLignesVerticales) return nullptr;
-  return reinterpret_cast<LigneVerticale*>(*p->LignesVerticales) + n;
+  return p ? EnregistrementDe<LigneVerticale>(p->LignesVerticales, p->NbLignesVerticales, n) : nullptr;
 }
 
 int16_t AjouteLigneVerticale(int16_t portee) {
   Portee* p = PorteeDeLaPage(portee);
   if (!p) return -1;
-  const int32_t taille = (p->NbLignesVerticales + 1) * static_cast<int32_t>(sizeof(LigneVerticale));
-  if (!p->LignesVerticales) {
-    p->LignesVerticales = NewHandleClear(taille, FourCC("NHMH"));
-    if (!p->LignesVerticales) return -1;
-  } else {
-    SetHandleSize(p->LignesVerticales, taille);
-    if (GetHandleSize(p->LignesVerticales) != taille) return -1;
-  }
-  std::memset(reinterpret_cast<LigneVerticale*>(*p->LignesVerticales) + p->NbLignesVerticales, 0,
-              sizeof(LigneVerticale));
-  return p->NbLignesVerticales++;
+  return AjouteEnregistrement(&p->LignesVerticales, &p->NbLignesVerticales, sizeof(LigneVerticale), FourCC("NHMH"));
 }
 
 void DisposeLignesVerticales(int16_t portee) {

@@ -8,34 +8,14 @@
 #include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreen_ops.h"
+#include "toolkit/graphics/offscreen_pixels.h"
 #include "toolkit/graphics/regions.h"
 
 namespace {
 
-struct Pixels {
-  uint32_t* base = nullptr;
-  int32_t stride = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  bool alpha = false;
-  uint32_t* row(int32_t y) const { return base + static_cast<ptrdiff_t>(y) * stride; }
-};
+using Pixels = KivoOffscreenPixels;
 
-Pixels PixelsOf(KivoOffscreen* off) {
-  Pixels p;
-  if (!off) return p;
-  KivoResizePortBuffer(off);
-  int32_t rowBytes = 0;
-  int16_t depth = 0;
-  Ptr base = KivoGetPortPixels(off, nullptr, &rowBytes, &depth);
-  if (!base || depth < 24) return p;
-  p.base = reinterpret_cast<uint32_t*>(base);
-  p.stride = rowBytes / 4;
-  p.width = off->bufferWidth;
-  p.height = off->bufferHeight;
-  p.alpha = off->alphaWord != 0;
-  return p;
-}
+Pixels PixelsOf(KivoOffscreen* off) { return KivoPixelsOfOffscreen(off); }
 
 int16_t Width(const Rect& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t Height(const Rect& r) { return static_cast<int16_t>(r.bottom - r.top); }

@@ -5,33 +5,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "toolkit/graphics/offscreen_pixels.h"
+
 namespace {
 
-// The pixels of a 32-bit off-screen.
-struct Pixels {
-  uint32_t* base = nullptr;
-  int32_t stride = 0;  // in words
-  int32_t width = 0;
-  int32_t height = 0;
-  bool alpha = false;
-  uint32_t* row(int32_t y) const { return base + static_cast<ptrdiff_t>(y) * stride; }
-};
+using Pixels = KivoOffscreenPixels;
 
-Pixels PixelsOf(KivoOffscreen* off) {
-  Pixels p;
-  if (!off) return p;
-  KivoResizePortBuffer(off);
-  int32_t rowBytes = 0;
-  int16_t depth = 0;
-  Ptr base = KivoGetPortPixels(off, nullptr, &rowBytes, &depth);
-  if (!base || depth < 24) return p;
-  p.base = reinterpret_cast<uint32_t*>(base);
-  p.stride = rowBytes / 4;
-  p.width = off->bufferWidth;
-  p.height = off->bufferHeight;
-  p.alpha = off->alphaWord != 0;
-  return p;
-}
+Pixels PixelsOf(KivoOffscreen* off) { return KivoPixelsOfOffscreen(off); }
 
 inline uint32_t A(uint32_t w) { return w >> 24; }
 inline uint32_t C(uint32_t w, int k) { return (w >> (16 - 8 * k)) & 255u; }  // k: 0 red, 1 green, 2 blue
