@@ -1,4 +1,4 @@
-// Test environment of the text layer: everything it made is disposed of when the tests end.
+// Test environment of the suites that use the text layer: everything it made is disposed of when the tests end.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
