@@ -1,0 +1,198 @@
+// Page image operations: thresholding, despeckling, margins, turns, inversion, conversion and run filtering.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "app/application_colours.h"
+#include "recognition/page_image.h"
+#include "recognition/recognition_offscreens.h"
+#include "tests/recognition/support/recognition_setup.h"
+#include "toolkit/graphics/colour.h"
+
+namespace {
+
+class PageImage : public ::testing::Test {
+ protected:
+  void SetUp() override { InitRecognitionForTest(); }
+};
+
+// An 8-bit image from rows of '#' (ink), '.' (background) and 'g' (grey mark).
+KivoOffscreen* FromAscii(const std::vector<std::string>& rows) {
+  KivoOffscreen* o = CreeOffscreen(static_cast<int16_t>(rows[0].size()), static_cast<int16_t>(rows.size()), 8);
+  uint8_t* base = GetPixelsOffscreen(o);
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      base[y * PixelsRowBytes + x] = rows[y][x] == '#' ? CouleurNoir : rows[y][x] == 'g' ? CouleurGris : CouleurBlanc;
+  return o;
+}
+
+std::vector<std::string> ToAscii(KivoOffscreen* o) {
+  const uint8_t* base = GetPixelsOffscreen(o);
+  std::vector<std::string> rows;
+  for (int32_t y = 0; y < PixelsBornes.bottom; ++y) {
+    std::string row;
+    for (int32_t x = 0; x < PixelsBornes.right; ++x) {
+      const uint8_t p = base[static_cast<size_t>(y) * PixelsRowBytes + x];
+      row += p == CouleurNoir ? '#' : p == CouleurBlanc ? '.' : p == CouleurMarge ? 'm' : p == CouleurGris ? 'g' : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(PageImage, PixelValuesComeFromTheColourTable) {
+  EXPECT_NE(CouleurNoir, CouleurBlanc);
+  for (uint8_t mark : {CouleurRouge, CouleurGris, CouleurMarge}) {
+    EXPECT_NE(mark, CouleurNoir);
+    EXPECT_NE(mark, CouleurBlanc);
+  }
+}
+
+TEST_F(PageImage, ThresholdTurnsEveryOtherPixelToInkOrBackground) {
+  KivoOffscreen* o = CreeOffscreen(4, 1, 8);
+  uint8_t* base = GetPixelsOffscreen(o);
+  KivoPort* remembered = qd.thePort;
+  SetPort(o);
+  const RGBColor dark{20000, 20000, 20000}, light{50000, 50000, 50000};
+  base[0] = static_cast<uint8_t>(Color2Index(&dark));
+  base[1] = static_cast<uint8_t>(Color2Index(&light));
+  SetPort(remembered);
+  base[2] = CouleurBlanc;
+  base[3] = CouleurNoir;
+  SeuilleOffscreen(o, kSeuilPageDefaut);
+  EXPECT_EQ(ToAscii(o), std::vector<std::string>{"#..#"});
+  DisposeOffscreen(&o);
+}
+
+TEST_F(PageImage, DespeckleClearsSpecksAndFillsHoles) {
+  struct Case {
+    const char* name;
+    int16_t level;
+    std::vector<std::string> in, out;
+  };
+  const std::vector<Case> cases = {
+      {"lone ink pixel, level 1", 1, {".....", "..#..", "....."}, {".....", ".....", "....."}},
+      {"lone hole in ink", 1, {"#####", "##.##", "#####"}, {"#####", "#####", "#####"}},
+      {"diagonal pair is one speck of 2", 2, {"#....", ".#...", "....."}, {".....", ".....", "....."}},
+      {"pair kept at level 1", 1, {"##...", ".....", "....."}, {"##...", ".....", "....."}},
+      {"line kept", 3, {".....", "#####", "....."}, {".....", "#####", "....."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KivoOffscreen* o = FromAscii(c.in);
+    DepoussiereOffscreen(o, c.level);
+    EXPECT_EQ(ToAscii(o), c.out);
+    DisposeOffscreen(&o);
+  }
+}
+
+TEST_F(PageImage, DespeckleWalksLongComponentsOnItsOwnStack) {
+  // A line of 3000 pixels: the walk goes 3000 deep. At level 3000 the whole
+  // line is a speck and is cleared; at 2999 it stays.
+  const int32_t n = 3000;
+  for (int16_t level : {int16_t{2999}, int16_t{3000}}) {
+    // Two background rows on each side, so that the background is no speck.
+    std::vector<uint8_t> pixels(static_cast<size_t>(n) * 5, CouleurBlanc);
+    for (int32_t x = 0; x < n; ++x) pixels[static_cast<size_t>(2 * n) + x] = CouleurNoir;
+    const ImageOctets image{pixels.data(), n, n, 5};
+    DepoussiereImage(image, level, CouleurNoir, CouleurBlanc, CouleurRouge);
+    EXPECT_EQ(pixels[static_cast<size_t>(2 * n) + n / 2], level == n ? CouleurBlanc : CouleurNoir);
+  }
+}
+
+TEST_F(PageImage, MarginsMarkDarkColumnsAndRows) {
+  KivoOffscreen* o = FromAscii({"########", "#.......", "#..#....", "#.......", "########"});
+  SupprimeMarges(o);
+  EXPECT_EQ(ToAscii(o), (std::vector<std::string>{"mmmmmmmm", "m.......", "m..#....", "m.......", "mmmmmmmm"}));
+  DisposeOffscreen(&o);
+}
+
+TEST_F(PageImage, TurnsComeBackToTheImage) {
+  std::mt19937 random(7);
+  for (auto [w, h] : {std::pair{5, 3}, {4, 4}, {1, 7}, {6, 1}}) {
+    KivoOffscreen* o = CreeOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 8);
+    uint8_t* base = GetPixelsOffscreen(o);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) base[static_cast<size_t>(y) * PixelsRowBytes + x] = static_cast<uint8_t>(random());
+    const std::vector<uint8_t> original = PixelsOf(o);
+    DemiTourOffscreen(o);
+    const std::vector<uint8_t> half = PixelsOf(o);
+    EXPECT_EQ(half, std::vector<uint8_t>(original.rbegin(), original.rend()));
+    DemiTourOffscreen(o);
+    EXPECT_EQ(PixelsOf(o), original);
+    KivoOffscreen* turned = QuartTourHoraireOffscreen(o);
+    EXPECT_EQ(KivoOffscreenWidth(turned), h);
+    // Clockwise: the bottom-left pixel comes to the top-left.
+    EXPECT_EQ(PixelsOf(turned)[0], original[static_cast<size_t>((h - 1) * w)]);
+    for (int32_t k = 0; k < 3; ++k) {
+      KivoOffscreen* next = QuartTourHoraireOffscreen(turned);
+      DisposeOffscreen(&turned);
+      turned = next;
+    }
+    EXPECT_EQ(PixelsOf(turned), original);
+    KivoOffscreen* back = QuartTourAntihoraireOffscreen(turned);
+    KivoOffscreen* forth = QuartTourHoraireOffscreen(back);
+    EXPECT_EQ(PixelsOf(forth), original);
+    for (KivoOffscreen** p : {&o, &turned, &back, &forth}) DisposeOffscreen(p);
+  }
+}
+
+TEST_F(PageImage, InkPercentageAndInversion) {
+  KivoOffscreen* o = FromAscii({"###.", "####"});
+  EXPECT_FLOAT_EQ(PourcentageEncre(o), 87.5f);
+  InverseOffscreen(o);
+  EXPECT_EQ(ToAscii(o), (std::vector<std::string>{"...#", "...."}));
+  EchangeValeursPixels(o, CouleurNoir, CouleurBlanc);
+  EXPECT_EQ(ToAscii(o), (std::vector<std::string>{"###.", "####"}));
+  DisposeOffscreen(&o);
+  KivoOffscreen* empty = FromAscii({"g.g"});
+  EffaceMarques(empty);
+  EXPECT_EQ(ToAscii(empty), std::vector<std::string>{"#.#"});
+  DisposeOffscreen(&empty);
+  DialogCapture dialogs;
+  KivoOffscreen* bits = CreeOffscreen(4, 4, 1);
+  InverseOffscreen(bits);
+  EXPECT_TRUE(dialogs.Contains("Bad offscreen depth"));
+  DisposeOffscreen(&bits);
+}
+
+TEST_F(PageImage, ConversionKeepsGreysAboveTheMiddle) {
+  // Greys 0x40, 0x90 and 0xD0 and white: each converts to the index of its
+  // own nearest colour, so that 0x90 stays lighter than 0x40 and thresholds
+  // as background at the drivers' level.
+  KivoOffscreen* source = KivoNewOffscreen(4, 1, 32, 1);
+  auto* pixels = reinterpret_cast<uint32_t*>(KivoGetBitMapBase(&source->portBits));
+  const uint32_t greys[4] = {0x40, 0x90, 0xD0, 0xFF};
+  for (int32_t i = 0; i < 4; ++i) pixels[i] = 0xFF000000u | greys[i] << 16 | greys[i] << 8 | greys[i];
+  KivoOffscreen* converted = ConvertitOffscreen32En8(source);
+  ASSERT_NE(converted, nullptr);
+  const std::vector<uint8_t> got = PixelsOf(converted);
+  KivoPort* remembered = qd.thePort;
+  SetPort(converted);
+  for (int32_t i = 0; i < 4; ++i) {
+    RGBColor c;
+    Index2Color(got[static_cast<size_t>(i)], &c);
+    EXPECT_NEAR(c.red / 257, static_cast<int32_t>(greys[i]), 0x22) << i;
+  }
+  SetPort(remembered);
+  EXPECT_EQ(got[3], CouleurBlanc);
+  SeuilleOffscreen(converted, kSeuilPageDefaut);
+  EXPECT_EQ(ToAscii(converted), std::vector<std::string>{"#..."});
+  DisposeOffscreen(&converted);
+  // Only 32-bit sources convert.
+  KivoOffscreen* eight = CreeOffscreen(2, 2, 8);
+  EXPECT_EQ(ConvertitOffscreen32En8(eight), nullptr);
+  DisposeOffscreen(&eight);
+  KivoDisposeOffscreen(source);
+}
+
+TEST_F(PageImage, RunFilterKeepsCornersOfLongRuns) {
+  KivoOffscreen* o = FromAscii({"####.", "####.", "##...", "....."});
+  KivoOffscreen* f = FiltreRunsEncre(o, 3, 2);
+  EXPECT_EQ(ToAscii(f), (std::vector<std::string>{"##...", "##...", ".....", "....."}));
+  DisposeOffscreen(&o);
+  DisposeOffscreen(&f);
+}
+
+}  // namespace
