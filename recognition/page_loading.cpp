@@ -147,18 +147,14 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
     image = ChargePagePdf(chemin, page->NumPage, &page->ForceEchellePdf);
   } else {
     KivoOffscreen* decode = KivoLoadImageFileToOffscreen(chemin);
-    if (decode && decode->depth == 8 && decode->kind == 0) {
-      image = CreeOffscreen(KivoOffscreenWidth(decode), KivoOffscreenHeight(decode), 8);
-      if (image) {
-        const uint8_t* source = GetPixelsOffscreen(decode);
-        const int32_t rbSource = PixelsRowBytes;
-        uint8_t* destination = GetPixelsOffscreen(image);
-        CopieLignes8Bits(source, rbSource, destination, PixelsRowBytes, PixelsBornes.right, PixelsBornes.bottom);
-      }
+    if (decode && decode->depth == 8 && decode->kind == 0 && decode->portBits.backingScale <= 1) {
+      // Already colour-table indices: the page image itself.
+      InscritOffscreen(decode);
+      image = decode;
     } else if (decode) {
       image = ConvertitOffscreen32En8(decode);
+      KivoDisposeOffscreen(decode);
     }
-    KivoDisposeOffscreen(decode);
   }
   if (!image) return 2;
   if (page->NbRotations == 1) {

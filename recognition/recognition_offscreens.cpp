@@ -9,6 +9,7 @@
 #include "app/progress.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/copybits.h"
 
 Rect PixelsBornes{0, 0, 0, 0};
 int32_t PixelsRowBytes = 0;
@@ -55,6 +56,10 @@ uint8_t* Pixels(KivoOffscreen* offscreen) {
 int32_t RowBytes(KivoOffscreen* offscreen) { return KivoGetBitMapRowBytes(&offscreen->portBits); }
 
 }  // namespace
+
+void InscritOffscreen(KivoOffscreen* offscreen) {
+  if (offscreen) Ajoute(offscreen);
+}
 
 void CopieLignes8Bits(const uint8_t* source, int32_t rowBytesSource, uint8_t* destination,
                       int32_t rowBytesDestination, int32_t largeur, int32_t hauteur) {
@@ -149,6 +154,9 @@ KivoOffscreen* DupliqueOffscreen(KivoOffscreen* offscreen) {
   if (rowBytes == RowBytes(copie))
     std::memcpy(Pixels(copie), Pixels(offscreen),
                 static_cast<size_t>(rowBytes) * KivoOffscreenHeight(offscreen));
+  else  // a source held at another backing scale: its rows, as far as they go
+    CopieLignes8Bits(Pixels(offscreen), rowBytes, Pixels(copie), RowBytes(copie),
+                     std::min(rowBytes, RowBytes(copie)), KivoOffscreenHeight(offscreen));
   return copie;
 }
 
@@ -158,36 +166,16 @@ KivoOffscreen* CreeIconeOffscreen(KivoOffscreen* offscreen, int16_t largeur, int
     AfficheErreur("CreeIconeOffscreen: not enough memory");
     return nullptr;
   }
-  // Darkness of each colour index of the source, through the standard table.
-  uint8_t sombre[256];
-  {
-    KivoPort* remembered = qd.thePort;
-    SetPort(offscreen);
-    for (int32_t i = 0; i < 256; ++i) {
-      RGBColor c;
-      Index2Color(i, &c);
-      sombre[i] = (c.red + c.green + c.blue) / 768 < 128;
-    }
-    SetPort(remembered);
-  }
-  const int32_t w = KivoOffscreenWidth(offscreen), h = KivoOffscreenHeight(offscreen);
-  const uint8_t* source = Pixels(offscreen);
-  const int32_t rbSource = RowBytes(offscreen);
-  uint8_t* destination = Pixels(icone);
-  const int32_t rbDestination = RowBytes(icone);
-  for (int32_t v = 0; v < hauteur; ++v) {
-    const int32_t y0 = v * h / hauteur, y1 = std::max(y0 + 1, (v + 1) * h / hauteur);
-    for (int32_t u = 0; u < largeur; ++u) {
-      const int32_t x0 = u * w / largeur, x1 = std::max(x0 + 1, (u + 1) * w / largeur);
-      int32_t noirs = 0, total = 0;
-      for (int32_t y = y0; y < y1 && y < h; ++y)
-        for (int32_t x = x0; x < x1 && x < w; ++x) {
-          noirs += sombre[source[static_cast<size_t>(y) * rbSource + x]];
-          ++total;
-        }
-      // One-bit images are white-first greys: 0 white, 255 black.
-      destination[static_cast<size_t>(v) * rbDestination + u] = total && noirs * 4 >= total ? 255 : 0;
-    }
-  }
+  // The icon is current while it is drawn, so that a picture recorded on the
+  // caller's port does not take the copy; black on white maps the page's
+  // black and white onto the icon's own.
+  KivoPort* remembered = qd.thePort;
+  SetPort(icone);
+  ForeColor(33);
+  BackColor(30);
+  const Rect cible{0, 0, hauteur, largeur};
+  EraseRect(&cible);
+  CopyBits(&offscreen->portBits, &icone->portBits, &offscreen->portBits.bounds, &cible, kModeTrame, nullptr);
+  SetPort(remembered);
   return icone;
 }

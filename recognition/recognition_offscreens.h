@@ -32,9 +32,17 @@ void SetPixelOffscreen(uint8_t* base, int16_t x, int16_t y, int16_t valeur);
 KivoOffscreen* CloneOffscreen(KivoOffscreen* offscreen);
 // Same size, depth and pixels.
 KivoOffscreen* DupliqueOffscreen(KivoOffscreen* offscreen);
-// A 1-bit reduced copy of width x height (a plain box reduction: a point is
-// black when a quarter or more of its source pixels are dark).
+// A 1-bit reduced copy of width x height: erased to white, then the whole
+// source copied in by CopyBits in dither mode. One-bit images are held as
+// white-first greys, so each icon point is the grey level of the source box
+// it covers (0 white .. 255 black).
 KivoOffscreen* CreeIconeOffscreen(KivoOffscreen* offscreen, int16_t largeur, int16_t hauteur);
+// Transfer mode of the icon copy.
+constexpr int16_t kModeTrame = 64;
+
+// Puts an off-screen made elsewhere (a decoded image) on the live list, so
+// that DisposeOffscreen finds it.
+void InscritOffscreen(KivoOffscreen* offscreen);
 
 // Plain row copies between 8-bit images: `hauteur` rows of `largeur` bytes.
 void CopieLignes8Bits(const uint8_t* source, int32_t rowBytesSource, uint8_t* destination,

@@ -60,3 +60,7 @@ struct Portee {
 float InterlignePortee(int16_t portee, int16_t x);
 // y of the staff's top line at column x, relative to its origin rectangle.
 float PosYLignePortee(int16_t portee, int16_t x);
+// Makes the music font current on the current port (plain, at the staff's
+// music-font size) and returns the width of the glyph code (its low 8 bits).
+// 0 and nothing changed for a staff outside the table.
+int16_t FixeTaillePoliceMusique(int16_t portee, int16_t code);

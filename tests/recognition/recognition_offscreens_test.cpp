@@ -123,4 +123,70 @@ TEST_F(RecognitionOffscreens, BadOrShortSpoolsGiveNoOffscreen) {
   DisposeOffscreen(&o);
 }
 
+TEST_F(RecognitionOffscreens, DuplicationCopiesEveryByteOfEveryRow) {
+  KivoOffscreen* o = CreeOffscreen(37, 11, 8);
+  uint8_t* base = GetPixelsOffscreen(o);
+  const size_t bytes = static_cast<size_t>(PixelsRowBytes) * 11;
+  for (size_t i = 0; i < bytes; ++i) base[i] = static_cast<uint8_t>(i * 31 + 7);  // row padding included
+  KivoOffscreen* copy = DupliqueOffscreen(o);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->depth, o->depth);
+  EXPECT_EQ(KivoOffscreenWidth(copy), 37);
+  EXPECT_EQ(KivoOffscreenHeight(copy), 11);
+  ASSERT_EQ(KivoGetBitMapRowBytes(&copy->portBits), PixelsRowBytes);
+  EXPECT_EQ(std::memcmp(GetPixelsOffscreen(copy), base, bytes), 0);
+  DisposeOffscreen(&o);
+  DisposeOffscreen(&copy);
+}
+
+// A 160 x 80 page: black top-left quarter, white top-right, every fourth
+// column black bottom-left, white bottom-right with one black pixel.
+KivoOffscreen* QuarterPage() {
+  KivoOffscreen* o = CreeOffscreen(160, 80, 8);
+  uint8_t* base = GetPixelsOffscreen(o);
+  for (int32_t y = 0; y < 80; ++y)
+    for (int32_t x = 0; x < 160; ++x) {
+      const bool ink = y < 40 ? x < 80 : (x < 80 ? x % 4 == 0 : x == 120 && y == 60);
+      base[static_cast<size_t>(y) * PixelsRowBytes + x] = static_cast<uint8_t>(ink ? CouleurNoir : CouleurBlanc);
+    }
+  return o;
+}
+
+TEST_F(RecognitionOffscreens, IconIsTheBoxAverageOfThePageInWhiteFirstGreys) {
+  KivoOffscreen* page = QuarterPage();
+  // A picture open on the caller's port does not take the copy.
+  KivoPort* caller = KivoNewOffscreen(10, 10, 32, 1);
+  KivoPort* saved = qd.thePort;
+  SetPort(caller);
+  KivoOffscreen* icon = CreeIconeOffscreen(page, 20, 10);
+  EXPECT_EQ(qd.thePort, caller);
+  SetPort(saved);
+  KivoDisposeOffscreen(caller);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->kind, 255) << "a one-bit off-screen";
+  EXPECT_EQ(KivoOffscreenWidth(icon), 20);
+  EXPECT_EQ(KivoOffscreenHeight(icon), 10);
+  const std::vector<uint8_t> got = PixelsOf(icon);
+  // Each icon point covers 8 x 8 page pixels: black 255, white 0, a quarter
+  // black (three quarters of white, 191, as a white-first grey) 64; the lone
+  // black pixel darkens its point by a sixty-fourth.
+  for (int32_t v = 0; v < 10; ++v)
+    for (int32_t u = 0; u < 20; ++u) {
+      SCOPED_TRACE(testing::Message() << u << "," << v);
+      const uint8_t expected = v < 5 ? (u < 10 ? 255 : 0) : (u < 10 ? 64 : (u == 15 && v == 7 ? 4 : 0));
+      EXPECT_EQ(got[static_cast<size_t>(v) * 20 + u], expected);
+    }
+  DisposeOffscreen(&icon);
+  DisposeOffscreen(&page);
+}
+
+TEST_F(RecognitionOffscreens, IconOfNothingOrOfNoSizeIsRefused) {
+  DialogCapture dialogs;
+  KivoOffscreen* page = QuarterPage();
+  EXPECT_EQ(CreeIconeOffscreen(nullptr, 20, 10), nullptr);
+  EXPECT_EQ(CreeIconeOffscreen(page, 0, 10), nullptr);
+  EXPECT_TRUE(dialogs.Contains("CreeIconeOffscreen: not enough memory"));
+  DisposeOffscreen(&page);
+}
+
 }  // namespace
