@@ -1,0 +1,53 @@
+// The dot pass: up to two augmentation dots right of each note, the quarter rest's dot at the staff's middle line.
+#include <cmath>
+
+#include "app/progress.h"
+#include "recognition/note_details.h"
+#include "recognition/note_pass_support.h"
+#include "recognition/page_analysis.h"
+#include "recognition/probable_chars.h"
+#include "recognition/staff_start.h"
+#include "recognition/staff_table.h"
+#include "recognition/tuning.h"
+
+using namespace passes;
+
+void TrouvePointes(int16_t note) {
+  const int16_t portee = AnalysePage.PorteeCourante;
+  NotePortee* n = NoteDe(portee, note);
+  if (!n) return;
+  const float il = InterlignePortee(portee, n->x);
+  const float x = n->x, y = n->y;
+  const float w = LargeurGlyphePortee(portee, n->Glyphe);
+  Rect r;
+  if (n->Glyphe == static_cast<uint32_t>(kGlypheSoupir)) {
+    const float milieu = PosYLignePortee(portee, n->x) + 1.5f * il;
+    r = RectLTRB(x + w - 0.5f * il, milieu - 0.25f * il, x + w + 0.5f * il, milieu + 0.25f * il);
+  } else {
+    r = RectLTRB(x + w, y - 0.8f * il, x + w + 2.0f * il, y + 0.6f * il);
+  }
+  const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissancePointe);
+  int16_t nb = 0, premierY = 0;
+  while (nb < 2) {
+    Point p{};
+    int16_t score = 0, index = -1;
+    if (!MeilleurCarProb(false, &r, &p, &score, &index, seuil, {46})) break;
+    if (nb == 1 && std::abs(p.v - premierY) > 0.5f * il) break;
+    if (nb == 0) premierY = p.v;
+    ++nb;
+    n->ProbPointe = score;
+    SupprimeCarProb(index);
+  }
+  n->Pointes = static_cast<uint32_t>(nb);
+}
+
+int16_t TraitePointes() {
+  Trace("Traite pointes");
+  const Portee* p = PorteeDeLaPage(AnalysePage.PorteeCourante);
+  if (!p) return 1;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    if (TesteInterruption()) return 0;
+    if (NoteDe(AnalysePage.PorteeCourante, i)->Glyphe != static_cast<uint32_t>(kGlypheAppogiature)) TrouvePointes(i);
+  }
+  return 1;
+}

@@ -1,0 +1,159 @@
+// The start of a staff: the clef and the key signature read from the probable characters, windows tried along the staff's start, the user's key and time imposed in mode 0.
+#include <algorithm>
+#include <cstring>
+
+#include "app/error_dialog.h"
+#include "app/progress.h"
+#include "documents/document.h"
+#include "recognition/probable_chars.h"
+#include "recognition/staff_start.h"
+#include "recognition/staff_table.h"
+#include "recognition/tuning.h"
+
+namespace {
+
+ArmatureImposee gArmatureForcee{0, 4, 4};
+
+int16_t Px(float v) { return static_cast<int16_t>(v); }
+
+Rect RectLTRB(float l, float t, float r, float b) {
+  Rect x;
+  x.left = Px(l);
+  x.top = Px(t);
+  x.right = Px(r);
+  x.bottom = Px(b);
+  return x;
+}
+
+uint32_t GenreAlteration(uint32_t code) { return code == 98 ? 3u : code == 35 ? 1u : 0u; }
+
+}  // namespace
+
+const ArmatureImposee& ArmatureForcee() { return gArmatureForcee; }
+
+void FixeArmatureForcee(int16_t cle, int16_t nbTemps, int16_t valeurTemps) {
+  gArmatureForcee = ArmatureImposee{cle, nbTemps, valeurTemps};
+}
+
+bool DemandeArmature() {
+  // Without the key-and-time dialog the values set by FixeArmatureForcee stand.
+  return true;
+}
+
+int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
+  const float il = InterlignePortee(portee, a->FinX);
+  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceAlterationClef);
+  const int16_t x0 = a->FinX, pas = std::max<int16_t>(1, Px(0.25f * il));
+  const int16_t limite = Px(x0 + 2.5f * il);
+  Rect r{};
+  Point p{};
+  int16_t score = 0, index = -1;
+  uint32_t premier = 0;
+  for (int32_t x = x0; x < pas + limite - 1; x += pas) {
+    const float haut = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, static_cast<int16_t>(x))));
+    r = RectLTRB(static_cast<float>(x), haut - il, static_cast<float>(x + pas + 1), haut + 4.0f * il);
+    premier = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {98, 35, 110});
+    if (premier) break;
+  }
+  if (!premier) return 0;
+  int16_t stockees = 0;
+  for (uint32_t code = premier; code;) {
+    SupprimeCarProbGraphe(index);
+    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + LargeurGlyphePortee(portee, code) + 0.25f * il));
+    const uint32_t genre = GenreAlteration(code);
+    if (genre == 1) ++a->NbDieses;
+    else if (genre == 3) ++a->NbBemols;
+    else ++a->NbBecarres;
+    if (stockees >= kNbAlterationsArmature) {
+      AfficheErreur("Trop d'alterations a la clef portee %d", portee);
+    } else {
+      AlterationArmature& e = a->Alterations[stockees++];
+      e.Genre = genre;
+      e.Score = static_cast<uint16_t>(std::max<int16_t>(score, 0));
+      int16_t position = 0;
+      PositionNotePortee(portee, p.h, p.v, &position, false);
+      e.Position = position;
+    }
+    r.right = Px(r.right + 2.0f * il);
+    code = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {110, premier});
+  }
+  return 1;
+}
+
+int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOffscreen* image, bool clefRequise,
+                             Armature* a) {
+  Trace("Traite armature");
+  std::memset(a, 0, sizeof(Armature));
+  a->FinX = x;
+  const float il = InterlignePortee(portee, x);
+  const auto y0 = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, x) + 4.0f * il));
+  const Rect r = RectLTRB(x, y0 - 6.0f * il, x + largeur, y0 + 2.0f * il);
+  Point p{};
+  int16_t score = 0, index = -1;
+  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
+  const uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
+  bool trouve = false;
+  if (clef) {
+    switch (clef) {
+      case 38: a->TypeClef = kClefSol; break;
+      case 63: a->TypeClef = kClefFa; break;
+      case 66: a->TypeClef = kClefUt; break;
+      default: AfficheErreur("TraiteArmaturePortee"); break;
+    }
+    a->PositionClefV = p.v;
+    a->PositionClefH = p.h;
+    a->GlypheClef = static_cast<uint16_t>(clef);
+    a->ScoreClef = static_cast<uint16_t>(score);
+    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + LargeurGlyphePortee(portee, clef) - il));
+    SupprimeCarProbGraphe(index);
+    trouve = true;
+  } else {
+    a->PositionClefV = static_cast<int16_t>(y0);
+    a->PositionClefH = x;
+  }
+  if (!clef && clefRequise) return 0;
+  if (LitArmatureAlterations(a, portee, image)) trouve = true;
+  if (LitChiffrage(a, portee, image) || (ListePages.Config.NotationAbregee && LitChiffrageAbrege(a, portee, image)))
+    trouve = true;
+  return trouve ? 1 : 0;
+}
+
+void TraiteArmature(int16_t portee, KivoOffscreen* image) {
+  Portee* staff = PorteeDeLaPage(portee);
+  if (!staff) return;
+  const ConfigReconnaissance& config = ListePages.Config;
+  if (portee > 0 && !config.RechercherClef) return;
+  const int16_t gauche = static_cast<int16_t>(staff->Etendue.left - staff->Origine.left);
+  const float il = InterlignePortee(portee, gauche);
+  Armature a{};
+  bool trouve = false;
+  float x = gauche - 4.0f * il;
+  for (; x < gauche + 12.0f * il; x += 4.0f * il) {
+    if (TraiteArmaturePortee(portee, Px(x), Px(4.0f * il), image, true, &a)) {
+      trouve = true;
+      break;
+    }
+  }
+  if (config.ModeArmature == 0) {
+    if (!trouve) {
+      std::memset(&a, 0, sizeof a);
+      a.TypeClef = kClefSol;
+      a.GlypheClef = 38;
+      a.PositionClefV = Px(PosYLignePortee(portee, gauche) + 4.0f * il);
+      a.PositionClefH = Px(std::min(x, gauche + 12.0f * il) - 4.0f * il);
+    }
+    const ArmatureImposee& f = ArmatureForcee();
+    a.Numerateur = f.NbTemps;
+    a.Denominateur = f.ValeurTemps;
+    if (f.Cle < 8) {
+      a.NbDieses = f.Cle;
+      a.NbBemols = 0;
+    } else {
+      a.NbBemols = static_cast<int16_t>(f.Cle - 7);
+      a.NbDieses = 0;
+    }
+    staff->Cle = a;
+  } else if (trouve) {
+    staff->Cle = a;
+  }
+}

@@ -1,0 +1,49 @@
+// The start of a staff (clef, key signature, time signature), the accidentals of the notes and the staff position of a head.
+#pragma once
+
+#include "recognition/key_signature.h"
+#include "recognition/note_record.h"
+#include "toolkit/graphics/offscreens.h"
+
+// The key and time the user gives when the key-signature mode is 0: forced
+// key 0-7 = that many sharps, 8-14 = (key - 7) flats; notes per bar; note value.
+struct ArmatureImposee {
+  int16_t Cle;
+  int16_t NbTemps;
+  int16_t ValeurTemps;
+};
+// The values in use (default: no key, 4/4) and their setter; the key-and-time
+// dialog fills them through this setter.
+const ArmatureImposee& ArmatureForcee();
+void FixeArmatureForcee(int16_t cle, int16_t nbTemps, int16_t valeurTemps);
+// True to go on with a recognition: at once when the mode is not 0.
+bool DemandeArmature();
+
+// Clef, key and time of staff `portee`, stored in its record.
+void TraiteArmature(int16_t portee, KivoOffscreen* image);
+// One window of the staff's start; 1 when anything was found.
+int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOffscreen* image, bool clefRequise,
+                             Armature* armature);
+int16_t LitArmatureAlterations(Armature* armature, int16_t portee, KivoOffscreen* image);
+int16_t LitChiffrage(Armature* armature, int16_t portee, KivoOffscreen* image);
+int16_t LitChiffrageAbrege(Armature* armature, int16_t portee, KivoOffscreen* image);
+
+// Accidental of a new head at (x, y): its code (2 none), score and graph.
+int32_t CalculeAlteration(int16_t portee, int16_t x, int16_t y, int16_t position, int16_t* score, int16_t* graphe);
+int32_t CalculeAlterationAppogiature(int16_t portee, int16_t x, int16_t y, int16_t position, int16_t* score,
+                                     int16_t* graphe);
+// The accidentals left in the rectangle go to the nearest heads on their
+// right; 0 when the user aborted.
+int16_t TraiteAlteration(const Rect* rectPortee);
+
+// Staff position of (x, y) in half-interline steps down from the top line;
+// with `lignesSup`, heads outside the staff count the ledger lines of the
+// staff image with its lines. False when no position can be given.
+bool PositionNotePortee(int16_t portee, int16_t x, int16_t y, int16_t* position, bool lignesSup);
+// Columns of thin line ink on `rangee` walking both ways from x.
+int16_t MesureLigneSupplementaire(int16_t portee, const uint8_t* pixels, int16_t x, int16_t rangee, float i);
+
+// Width of a glyph at the staff's music-font size (0 at size 0).
+int16_t LargeurGlyphePortee(int16_t portee, uint32_t code);
+// Note i of a staff; null outside its table.
+NotePortee* NoteDe(int16_t portee, int16_t i);

@@ -1,0 +1,103 @@
+// Time signatures at a staff's start: the two numbers from digit candidates, or the common-time and cut-time signs.
+#include <algorithm>
+
+#include "documents/document.h"
+#include "recognition/probable_chars.h"
+#include "recognition/staff_start.h"
+#include "recognition/staff_table.h"
+#include "recognition/tuning.h"
+
+namespace {
+
+int16_t Px(float v) { return static_cast<int16_t>(v); }
+
+Rect RectLTRB(float l, float t, float r, float b) {
+  Rect x;
+  x.left = Px(l);
+  x.top = Px(t);
+  x.right = Px(r);
+  x.bottom = Px(b);
+  return x;
+}
+
+// One number of the time signature in r: its value (0 none), the x right of
+// its glyphs and the candidates it used.
+struct Nombre {
+  int16_t Valeur = 0;
+  int16_t FinX = 0;
+  int16_t Index[2] = {-1, -1};
+};
+
+Nombre LitNombre(int16_t portee, const Rect& r, bool haut, int16_t seuil, bool deuxChiffres) {
+  Nombre n;
+  Point p{};
+  int16_t score = 0, index = -1;
+  if (!deuxChiffres) {
+    const uint32_t code = haut ? MeilleurCarProb(false, &r, &p, &score, &index, seuil, {50, 51, 52, 54})
+                               : MeilleurCarProb(false, &r, &p, &score, &index, seuil, {49, 50, 52, 56});
+    if (!code) return n;
+    n.Valeur = static_cast<int16_t>(code - 48);
+    n.FinX = static_cast<int16_t>(p.h + LargeurGlyphePortee(portee, code));
+    n.Index[0] = index;
+    return n;
+  }
+  int16_t dizaine = 0;
+  if (MeilleurCarProb(false, &r, &p, &score, &index, seuil, {49})) {
+    dizaine = 10;
+    n.Index[0] = index;
+    n.FinX = static_cast<int16_t>(p.h + LargeurGlyphePortee(portee, 49));
+  }
+  const uint32_t code = MeilleurCarProb(false, &r, &p, &score, &index, seuil, {48, 50, 51, 52, 53, 54, 55, 56, 57});
+  if (!code) {
+    n.Index[0] = -1;  // a lone 1 is no number
+    return n;
+  }
+  n.Valeur = static_cast<int16_t>(dizaine + code - 48);
+  n.FinX = std::max<int16_t>(n.FinX, static_cast<int16_t>(p.h + LargeurGlyphePortee(portee, code)));
+  n.Index[1] = index;
+  return n;
+}
+
+void Retire(const Nombre& n) {
+  for (const int16_t i : n.Index)
+    if (i >= 0) SupprimeCarProbGraphe(i);
+}
+
+}  // namespace
+
+int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*) {
+  const float il = InterlignePortee(portee, a->FinX);
+  const auto top = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, a->FinX)));
+  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceChiffre);
+  const bool deux = ListePages.Config.ModeArmature == 2;
+  const float x = a->FinX;
+  const Nombre haut = LitNombre(portee, RectLTRB(x, top - il, x + 4.0f * il, top + 1.5f * il), true, seuil, deux);
+  if (!haut.Valeur) return 0;
+  const Nombre bas = LitNombre(portee, RectLTRB(x, top + 2.0f * il, x + 4.0f * il, top + 4.0f * il), false, seuil, deux);
+  a->Numerateur = haut.Valeur;
+  a->FinX = std::max(a->FinX, haut.FinX);
+  Retire(haut);
+  if (!bas.Valeur) return 0;
+  a->Denominateur = bas.Valeur;
+  a->FinX = std::max(a->FinX, bas.FinX);
+  Retire(bas);
+  return 1;
+}
+
+int16_t LitChiffrageAbrege(Armature* a, int16_t portee, KivoOffscreen*) {
+  const float il = InterlignePortee(portee, a->FinX);
+  const auto top = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, a->FinX)));
+  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceNotationAbregee);
+  const float x = a->FinX;
+  const Rect r = RectLTRB(x, top - 0.25f * il, x + 4.0f * il, top + 4.0f * il);
+  Point p{};
+  int16_t score = 0, index = -1;
+  const uint32_t code = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {67, 99});
+  if (!code) return 0;
+  a->Abrege = 1;
+  a->Numerateur = code == 99 ? 4 : 2;
+  a->Denominateur = code == 99 ? 4 : 2;
+  a->FinX = std::max<int16_t>(a->FinX, static_cast<int16_t>(p.h + LargeurGlyphePortee(portee, code)));
+  SupprimeCarProbGraphe(index);
+  return 1;
+}

@@ -1,0 +1,43 @@
+// Verifiers of symbol codes 212 (repeat the previous bar: a slash between two dots) and 66 (no check of its own).
+#include "recognition/symbol_verifiers.h"
+#include "recognition/verifier_support.h"
+
+using namespace verif;
+
+bool EstGlyphe212(uint32_t code) { return code == 212; }
+
+int16_t VerifieSymbole66(Graphe*, Point*, float) { return 0; }
+
+int16_t VerifieSymbole212(Graphe* g, Point* position, float i) {
+  if (!g) return 0;
+  int16_t score = 0;
+  const int16_t x = g->Bornes.left;
+  const auto y0 = static_cast<int16_t>(LigneHaut(x));
+  const Rect sonde = RectLTRB(x, y0 + i, x + 2.0f * i, y0 + 3.0f * i);
+  Graphe* f = ExtraitFormeRect(&sonde, true, FourCC("DfRp"));
+  if (!f) return 0;
+  if (TesteDimensionsForme(f, 1.7f * i, 2.3f * i, 2.0f * i, 2.8f * i)) {
+    // The shape's own blobs (its count is the one the shape caches).
+    if (CompteSegmentsGraphe(f) >= 2) {
+      const int16_t gauche = f->Bornes.left, droite = f->Bornes.right, h = f->NbRangees;
+      BouleGraphe* a = ChercheSegmentProche(f, gauche, 0);
+      BouleGraphe* b = ChercheSegmentProche(f, droite, h);
+      if (a && b && a != b && a->Diametre > 0.3f * i && std::abs(a->Diametre - b->Diametre) < 0.3f * i) {
+        const int16_t milieuX = static_cast<int16_t>((gauche + droite) / 2), milieuY = static_cast<int16_t>(h / 2);
+        auto q1 = [&](const BouleGraphe* s) {
+          return s->x >= gauche && s->x < milieuX && s->Rangee >= 0 && s->Rangee < milieuY;
+        };
+        auto q4 = [&](const BouleGraphe* s) {
+          return s->x >= milieuX && s->x < droite && s->Rangee >= milieuY && s->Rangee < h;
+        };
+        if ((q1(a) && q4(b)) || (q1(b) && q4(a))) score = static_cast<int16_t>(score + 500);
+      }
+    }
+    *position = CentreRect(f->Bornes);
+  }
+  g->Compteur = 0;
+  // A graph outside its own probe would otherwise be asked again and again.
+  MarqueGraphe(g, 0);
+  DisposeGraphe(f);
+  return score;
+}

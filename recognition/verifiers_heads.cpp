@@ -1,0 +1,164 @@
+// Verifiers of the note heads: filled heads by blobs, whole notes and half-note heads by their rings.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "recognition/symbol_verifiers.h"
+#include "recognition/verifier_support.h"
+
+using namespace verif;
+
+int16_t ScoreTeteNoire(float d, float il) {
+  return static_cast<int16_t>(550.0f - 560.0f * std::fabs(d - 0.85f * il) / il);
+}
+
+int16_t VerifieNoire(Graphe* g, Point* position, float il) {
+  if (!g || CompteSegmentsGraphe(g) <= 0) return 0;
+  BouleGraphe* b = PlusGrosseBoule(g);
+  if (!b || b->Diametre <= px(0.6f * il)) return 0;
+  b->Drapeau = 0;
+  position->h = static_cast<int16_t>(b->x - b->Diametre / 2);
+  position->v = static_cast<int16_t>(g->Bornes.top + b->Rangee);
+  return ScoreTeteNoire(b->Diametre, il);
+}
+
+int16_t ChercheAnneaux(const Graphe* f, AnneauForme* anneaux, int16_t max) {
+  if (!f || f->NbRangees <= 0) return 0;
+  const int32_t w = LargeurGraphe(f), n = f->NbRangees;
+  if (w <= 0) return 0;
+  // 0 background, 1 ink, 2 background reached from outside or already a ring.
+  std::vector<uint8_t> carte(static_cast<size_t>(w) * n, 0);
+  for (int32_t r = 0; r < n; ++r)
+    for (int16_t k = 0; k < f->Rangees[r].NbRuns; ++k) {
+      const RunGraphe& run = f->Rangees[r].Runs[k];
+      const int32_t debut = run.Centre - (run.Longueur - 1) / 2 - f->Bornes.left;
+      for (int32_t x = std::max(0, debut); x < std::min(w, debut + run.Longueur); ++x)
+        carte[static_cast<size_t>(r) * w + x] = 1;
+    }
+  auto at = [&](int32_t x, int32_t y) -> uint8_t& { return carte[static_cast<size_t>(y) * w + x]; };
+  // Background regions are 4-connected (ink is 8-connected); an explicit
+  // stack keeps the fill's depth off the call stack.
+  std::vector<int32_t> pile;
+  struct Zone {
+    int32_t gauche, droite, haut, bas, pixels;
+    bool bord;
+  };
+  auto remplit = [&](int32_t x0, int32_t y0) {
+    Zone z{x0, x0 + 1, y0, y0 + 1, 0, false};
+    pile.clear();
+    pile.push_back(y0 * w + x0);
+    at(x0, y0) = 2;
+    while (!pile.empty()) {
+      const int32_t i = pile.back();
+      pile.pop_back();
+      const int32_t x = i % w, y = i / w;
+      ++z.pixels;
+      z.gauche = std::min(z.gauche, x);
+      z.droite = std::max(z.droite, x + 1);
+      z.haut = std::min(z.haut, y);
+      z.bas = std::max(z.bas, y + 1);
+      if (x == 0 || y == 0 || x == w - 1 || y == n - 1) z.bord = true;
+      const int32_t voisins[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+      for (const auto& v : voisins) {
+        if (v[0] < 0 || v[1] < 0 || v[0] >= w || v[1] >= n || at(v[0], v[1]) != 0) continue;
+        at(v[0], v[1]) = 2;
+        pile.push_back(v[1] * w + v[0]);
+      }
+    }
+    return z;
+  };
+  int16_t nb = 0;
+  for (int32_t y = 0; y < n && nb < max; ++y)
+    for (int32_t x = 0; x < w && nb < max; ++x) {
+      if (at(x, y) != 0) continue;
+      const Zone z = remplit(x, y);
+      if (z.bord || z.pixels < 2) continue;
+      AnneauForme& a = anneaux[nb++];
+      a.TrouGauche = static_cast<int16_t>(f->Bornes.left + z.gauche);
+      a.TrouDroite = static_cast<int16_t>(f->Bornes.left + z.droite);
+      a.TrouHaut = static_cast<int16_t>(z.haut);
+      a.TrouBas = static_cast<int16_t>(z.bas);
+      // The ink around the hole, along its middle row and middle column.
+      const int32_t ym = (z.haut + z.bas) / 2, xm = (z.gauche + z.droite) / 2;
+      int32_t g = z.gauche - 1;
+      while (g >= 0 && at(g, ym) != 1) --g;
+      while (g >= 0 && at(g, ym) == 1) --g;
+      int32_t d = z.droite;
+      while (d < w && at(d, ym) != 1) ++d;
+      while (d < w && at(d, ym) == 1) ++d;
+      int32_t h = z.haut - 1;
+      while (h >= 0 && at(xm, h) != 1) --h;
+      while (h >= 0 && at(xm, h) == 1) --h;
+      int32_t b = z.bas;
+      while (b < n && at(xm, b) != 1) ++b;
+      while (b < n && at(xm, b) == 1) ++b;
+      a.Gauche = static_cast<int16_t>(f->Bornes.left + g + 1);
+      a.Droite = static_cast<int16_t>(f->Bornes.left + d);
+      a.Haut = static_cast<int16_t>(h + 1);
+      a.Bas = static_cast<int16_t>(b);
+    }
+  std::stable_sort(anneaux, anneaux + nb, [](const AnneauForme& a, const AnneauForme& b) { return a.Haut < b.Haut; });
+  return nb;
+}
+
+namespace {
+
+constexpr int16_t kMaxAnneaux = 16;
+
+}  // namespace
+
+int16_t VerifieRonde(Graphe* g, Point* position, float il) {
+  if (!g) return 0;
+  Rect r = g->Bornes;
+  const float largeurMin = 1.3f * static_cast<float>(px(il));
+  if (LargeurGraphe(g) < largeurMin) {
+    const int16_t marge = static_cast<int16_t>((largeurMin - LargeurGraphe(g)) / 2.0f + 1.0f);
+    r.left = static_cast<int16_t>(r.left - marge);
+    r.right = static_cast<int16_t>(r.right + marge);
+  }
+  Graphe* f = ExtraitFormeRect(&r, false, FourCC("DefR"));
+  int16_t score = 0;
+  if (f && LargeurGraphe(f) >= largeurMin && LargeurGraphe(f) <= 3.2f * il && r.bottom - r.top >= 0.8f * il) {
+    AnneauForme anneaux[kMaxAnneaux];
+    const int16_t k = ChercheAnneaux(f, anneaux, kMaxAnneaux);
+    if (k > 0 && std::fabs(f->NbRangees - k * il) <= il / 2.0f && g->Compteur < k) {
+      const AnneauForme& a = anneaux[g->Compteur++];
+      position->h = static_cast<int16_t>((a.Gauche + a.Droite) / 2);
+      position->v = static_cast<int16_t>(f->Bornes.top + (a.Haut + a.Bas) / 2);
+      score = 501;
+    }
+  }
+  if (score == 0) MarqueGraphe(g, 0);
+  DisposeGraphe(f);
+  return score;
+}
+
+int16_t VerifieBlanche(Graphe* g, Point* position, float il) {
+  if (!g) return 0;
+  TraitVerticalGraphe* tige = PlusLongTraitVertical(g);
+  if (!tige || LongueurTrait(tige) < 2.0f * il) return 0;
+  Graphe* f = ExtraitFormeRect(&g->Bornes, false, FourCC("DefB"));
+  int16_t score = 0;
+  if (f) {
+    AnneauForme anneaux[kMaxAnneaux];
+    const int16_t n = ChercheAnneaux(f, anneaux, kMaxAnneaux);
+    int16_t k = 0;
+    for (int16_t i = 0; i < n; ++i) {
+      const int16_t w = static_cast<int16_t>(anneaux[i].Droite - anneaux[i].Gauche);
+      const int16_t h = static_cast<int16_t>(anneaux[i].Bas - anneaux[i].Haut);
+      if (w >= il && h >= 0.9f * il && w <= 3.5f * static_cast<float>(px(il))) anneaux[k++] = anneaux[i];
+    }
+    if (g->Compteur < k) {
+      const AnneauForme& a = anneaux[g->Compteur++];
+      const float cx = (a.Gauche + a.Droite) / 2.0f, tx = (tige->x1 + tige->x2) / 2.0f;
+      const auto ecart = static_cast<int32_t>(std::fabs(std::fabs(cx - tx) - 0.75f * il));
+      score = static_cast<int16_t>(900.0f - static_cast<float>(ecart) * 400.0f / il);
+      position->h = static_cast<int16_t>(cx);
+      position->v = static_cast<int16_t>(f->Bornes.top + (a.Haut + a.Bas) / 2);
+      if (score == 0) score = -1;
+    }
+  }
+  if (score == 0) MarqueGraphe(g, 0);
+  DisposeGraphe(f);
+  return score;
+}

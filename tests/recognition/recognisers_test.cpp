@@ -1,0 +1,354 @@
+// Recogniser scores the code gives exactly, key and time signatures read back from drawn and fixture staves, imposed glyphs, staff positions on ledger lines and ring finding.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/application_colours.h"
+#include "documents/document.h"
+#include "recognition/command_areas.h"
+#include "recognition/glyph_measure.h"
+#include "recognition/page_analysis.h"
+#include "recognition/page_image.h"
+#include "recognition/probable_chars.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_start.h"
+#include "recognition/staff_table.h"
+#include "recognition/symbol_verifiers.h"
+#include "tests/recognition/support/glyph_staff.h"
+#include "tests/recognition/support/recognition_setup.h"
+#include "toolkit/base/memory.h"
+
+namespace {
+
+int16_t I(float v) { return static_cast<int16_t>(v); }
+
+class Recognisers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGlyphStaffEnvironment();
+    ConfigReconnaissance& c = ListePages.Config;
+    c.AutoriserRondes = c.AutoriserAppogiatures = c.AutoriserRuptures = c.AutoriserEffets = 0;
+    c.ModeArmature = 1;
+    c.RechercherClef = 1;
+    c.NotationAbregee = 1;
+    ListePages.PageCourante = -1;
+  }
+  void TearDown() override {
+    FixeGeometrieGraphes(nullptr);
+    DisposeCarProb();
+    DisposeTableauGraphes();
+    DisposeGlyphStaff(staff_);
+    EffacePortees();
+    FixeArmatureForcee(0, 4, 4);
+  }
+  GlyphStaff staff_;
+};
+
+int CountCode(uint32_t code) {
+  int n = 0;
+  for (int16_t k = 0; k < NbCarProb; ++k) n += CarProbDe(k)->Code == code;
+  return n;
+}
+
+TEST_F(Recognisers, ScoresGivenExactly) {
+  EXPECT_EQ(ScoreTeteNoire(17.0f, 20.0f), 550) << "a blob of 0.85 interline";
+  EXPECT_EQ(ScoreTeteNoire(25.0f, 20.0f), 326) << "a blob of 1.25 interline";
+  EXPECT_EQ(ScoreSoupir(450), 480);
+  EXPECT_EQ(ScoreSoupir(418), 450) << "kept";
+  EXPECT_EQ(ScoreSoupir(417), 0) << "dropped";
+}
+
+// A natural drawn by hand above the staff: left stroke from the top, right
+// stroke `drop` rows lower, two crossbars.
+void DrawNatural(GlyphStaff& s, int16_t x, int16_t y, int16_t drop) {
+  FillRect(s, x, y, static_cast<int16_t>(x + 3), static_cast<int16_t>(y + 45));
+  FillRect(s, static_cast<int16_t>(x + 14), static_cast<int16_t>(y + drop), static_cast<int16_t>(x + 17),
+           static_cast<int16_t>(y + 57));
+  FillRect(s, x, static_cast<int16_t>(y + 14), static_cast<int16_t>(x + 17), static_cast<int16_t>(y + 20));
+  FillRect(s, x, static_cast<int16_t>(y + 36), static_cast<int16_t>(x + 17), static_cast<int16_t>(y + 42));
+}
+
+TEST_F(Recognisers, NaturalScoresAThousandAndLosesFourHundredWhenItsRightStrokeIsNotLower) {
+  staff_ = NewGlyphStaff(300, 20.0f, 120.0f);
+  DrawNatural(staff_, 60, 20, 12);
+  DrawNatural(staff_, 160, 20, 5);
+  FinishGlyphStaff(staff_);
+  ASSERT_TRUE(ConstruitTableauGraphes());
+  ASSERT_EQ(NbGraphes, 2);
+  Point p{};
+  MarqueGraphe(GrapheDeTable(0), 1);
+  EXPECT_EQ(VerifieBecarre(GrapheDeTable(0), 110, &p, 20.0f), 1000);
+  EXPECT_EQ(p.h, 68);
+  EXPECT_EQ(GrapheDeTable(0)->Marque, 0);
+  MarqueGraphe(GrapheDeTable(1), 1);
+  EXPECT_EQ(VerifieBecarre(GrapheDeTable(1), 110, &p, 20.0f), 600);
+}
+
+TEST_F(Recognisers, TwoTouchingHeadsGiveTwoCandidatesOnOneGraph) {
+  staff_ = NewGlyphStaff(300, 20.0f, 120.0f);
+  DrawGlyph(staff_, 207, 100, 140);
+  DrawGlyph(staff_, 207, 100, 160);
+  FinishGlyphStaff(staff_);
+  ASSERT_TRUE(ExtraitCaracteresProbables(20.0f));
+  std::vector<int16_t> heads;
+  for (int16_t k = 0; k < NbCarProb; ++k)
+    if (CarProbDe(k)->Code == 207) heads.push_back(k);
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_EQ(CarProbDe(heads[0])->Graphe, CarProbDe(heads[1])->Graphe);
+  EXPECT_NE(CarProbDe(heads[0])->Position.v / 10, CarProbDe(heads[1])->Position.v / 10);
+}
+
+TEST_F(Recognisers, BestCandidateNeedsAScoreAboveTheMinimum) {
+  Point p{};
+  AjouteCarProb(0, 207, 500, Point{10, 10});
+  AjouteCarProb(1, 207, 500, Point{12, 12});
+  AjouteCarProb(2, 250, 900, Point{12, 12});
+  const Rect r{0, 0, 20, 20};
+  int16_t score = -1, index = -1;
+  EXPECT_EQ(MeilleurCarProb(false, &r, &p, &score, &index, 500, {207}), 0u);
+  EXPECT_EQ(score, 0);
+  EXPECT_EQ(MeilleurCarProb(true, &r, &p, &score, &index, 499, {207}), 207u);
+  EXPECT_EQ(index, 0) << "the first wins ties";
+  EXPECT_EQ(MeilleurCarProb(false, &r, &p, &score, &index, 0, {207}), 207u);
+  EXPECT_EQ(index, 1) << "the first was taken out of use";
+  const Rect away{20, 20, 40, 40};
+  EXPECT_EQ(MeilleurCarProb(false, &away, &p, &score, &index, 0, {207, 250}), 0u);
+}
+
+// A treble or bass clef, a key of `n` sharps or flats and 3/4 drawn at the start.
+void DrawStaffStart(GlyphStaff& s, int32_t clef, int n, bool sharps, int32_t upper, int32_t lower) {
+  const float il = s.Interline, top = s.Top;
+  const Rect c = DrawGlyph(s, clef, I(0.8f * il), I(top + 4 * il));
+  // Staff positions of the accidentals of the key (treble; the bass clef's are two steps lower).
+  static const int kSharps[7] = {0, 3, -1, 2, 5, 1, 4};
+  static const int kFlats[7] = {4, 1, 5, 2, 6, 3, 7};
+  const int shift = clef == 63 ? 2 : 0;
+  float x = c.right + 0.6f * il;
+  for (int k = 0; k < n; ++k) {
+    const int position = (sharps ? kSharps[k] : kFlats[k]) + shift;
+    const Rect a = DrawGlyph(s, sharps ? 35 : 98, I(x), I(top + position * il / 2));
+    x = a.right + 0.35f * il;
+  }
+  x += 0.8f * il;
+  if (upper && !lower) {
+    DrawGlyph(s, upper, I(x), I(top + 2 * il));
+  } else if (upper) {
+    DrawGlyph(s, upper, I(x), I(top + il));
+    DrawGlyph(s, lower, I(x), I(top + 3 * il));
+  }
+}
+
+TEST_F(Recognisers, KeySignaturesOfNoneToSevenSharpsAndFlatsAreReadBack) {
+  for (const float il : {14.0f, 20.0f}) {
+    for (const bool sharps : {true, false}) {
+      for (int n = 0; n <= 7; ++n) {
+        SCOPED_TRACE(std::to_string(n) + (sharps ? " sharps" : " flats") + " at interline " + std::to_string(il));
+        staff_ = NewGlyphStaff(I(24 * il), il, 6 * il);
+        DrawStaffStart(staff_, 38, n, sharps, 51, 52);
+        FinishGlyphStaff(staff_);
+        ASSERT_TRUE(ExtraitCaracteresProbables(il));
+        TraiteArmature(0, staff_.Image);
+        const Armature& a = PorteeDeLaPage(0)->Cle;
+        EXPECT_EQ(a.TypeClef, kClefSol);
+        EXPECT_EQ(a.NbDieses, sharps ? n : 0);
+        EXPECT_EQ(a.NbBemols, sharps ? 0 : n);
+        EXPECT_EQ(a.NbBecarres, 0);
+        EXPECT_EQ(a.Numerateur, 3);
+        EXPECT_EQ(a.Denominateur, 4);
+        for (int k = 0; k < n; ++k) EXPECT_EQ(a.Alterations[k].Genre, sharps ? 1u : 3u);
+        if (n > 0) {
+          EXPECT_EQ(a.Alterations[0].Position, sharps ? 0 : 4);
+        }
+        DisposeCarProb();
+        DisposeGlyphStaff(staff_);
+        EffacePortees();
+      }
+    }
+  }
+}
+
+TEST_F(Recognisers, BassClefAndCommonTime) {
+  staff_ = NewGlyphStaff(400, 20.0f, 120.0f);
+  DrawStaffStart(staff_, 63, 2, false, 99, 0);
+  FinishGlyphStaff(staff_);
+  ASSERT_TRUE(ExtraitCaracteresProbables(20.0f));
+  TraiteArmature(0, staff_.Image);
+  const Armature& a = PorteeDeLaPage(0)->Cle;
+  EXPECT_EQ(a.TypeClef, kClefFa);
+  EXPECT_EQ(a.NbBemols, 2);
+  EXPECT_EQ(a.Alterations[0].Position, 6);
+  EXPECT_EQ(a.Abrege, 1);
+  EXPECT_EQ(a.Numerateur, 4);
+  EXPECT_EQ(a.Denominateur, 4);
+}
+
+TEST_F(Recognisers, ModeZeroImposesTheUsersKeyAndTime) {
+  ListePages.Config.ModeArmature = 0;
+  FixeArmatureForcee(10, 6, 8);
+  staff_ = NewGlyphStaff(400, 20.0f, 120.0f);
+  DrawStaffStart(staff_, 38, 2, true, 51, 52);
+  FinishGlyphStaff(staff_);
+  ASSERT_TRUE(ExtraitCaracteresProbables(20.0f));
+  TraiteArmature(0, staff_.Image);
+  const Armature& a = PorteeDeLaPage(0)->Cle;
+  EXPECT_EQ(a.NbBemols, 3);
+  EXPECT_EQ(a.NbDieses, 0);
+  EXPECT_EQ(a.Numerateur, 6);
+  EXPECT_EQ(a.Denominateur, 8);
+  EXPECT_EQ(a.TypeClef, kClefSol);
+}
+
+TEST_F(Recognisers, AGlyphImposedByACommandAreaGivesExactlyOneCandidate) {
+  staff_ = NewGlyphStaff(300, 20.0f, 120.0f);
+  const Rect rest = DrawGlyph(staff_, 206, 100, 160);
+  FinishGlyphStaff(staff_);
+  ListePages.NbPages = 1;
+  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("TEST"));
+  auto* page = reinterpret_cast<PageDocument*>(*ListePages.Pages);
+  page->Aires = NewHandleClear(sizeof(AireCommande), FourCC("TEST"));
+  auto* aire = reinterpret_cast<AireCommande*>(*page->Aires);
+  aire->Zone = Rect{static_cast<int16_t>(rest.top + 5), static_cast<int16_t>(rest.left + 2), static_cast<int16_t>(rest.top + 25),
+                    static_cast<int16_t>(rest.left + 12)};
+  aire->Genre = kAireImposeGlyphe;
+  aire->Glyphe = 207;
+  ListePages.PageCourante = 0;
+  const bool ok = ExtraitCaracteresProbables(20.0f);
+  ListePages.PageCourante = -1;
+  DisposeHandle(page->Aires);
+  DisposeHandle(ListePages.Pages);
+  ListePages.Pages = nullptr;
+  ListePages.NbPages = 0;
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(CountCode(207), 1);
+  for (int16_t k = 0; k < NbCarProb; ++k) {
+    const CarProb* c = CarProbDe(k);
+    if (c->Code != 207) continue;
+    EXPECT_EQ(c->Score, kScoreImpose);
+    EXPECT_EQ(c->Position.v, rest.top + 15);
+    EXPECT_EQ(c->Position.h, rest.left + 7);
+  }
+  EXPECT_EQ(CountCode(206), 1) << "the rest's own step treats it as usual";
+}
+
+TEST_F(Recognisers, HeadOnTheSecondLedgerLineBelowIsPositionTwelve) {
+  const float il = 20.0f;
+  staff_ = NewGlyphStaff(300, il, 120.0f);
+  const Rect ink = GlyphInk(staff_, 207);
+  const int16_t x = 100, w = static_cast<int16_t>(ink.right - ink.left);
+  for (int k = 5; k <= 6; ++k)
+    FillRect(staff_, I(x - 0.4f * il), I(120 + k * il), I(x + w + 0.4f * il), I(120 + k * il + 2));
+  DrawGlyph(staff_, 207, x, I(120 + 6 * il + 1));
+  DrawGlyph(staff_, 207, 200, I(120 + 5 * il + 1));
+  FinishGlyphStaff(staff_);
+  int16_t p = 0;
+  ASSERT_TRUE(PositionNotePortee(0, static_cast<int16_t>(x + w / 2), I(120 + 6 * il + 1), &p, true));
+  EXPECT_EQ(p, 12);
+  ASSERT_TRUE(PositionNotePortee(0, static_cast<int16_t>(x + w / 2), I(120 + 3.5f * il), &p, true));
+  EXPECT_EQ(p, 7) << "inside the staff";
+  ASSERT_TRUE(PositionNotePortee(0, 210, I(120 + 5 * il + 1), &p, false));
+  EXPECT_EQ(p, 10);
+}
+
+TEST_F(Recognisers, RingsOfALargeHollowShapeAreFoundWithoutDeepRecursion) {
+  // A 300 x 300 square frame: its hole of 85 000 pixels is far deeper than a
+  // call stack of recursive fills could hold.
+  KivoOffscreen* image = CreeOffscreen(310, 310, 8);
+  uint8_t* base = GetPixelsOffscreen(image);
+  std::memset(base, CouleurBlanc, static_cast<size_t>(PixelsRowBytes) * 310);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x)
+      if (x < 4 || y < 4 || x >= 296 || y >= 296) base[y * PixelsRowBytes + x] = CouleurNoir;
+  GeometrieGraphes geo{20.0f, 0.0f, 5};
+  FixeGeometrieGraphes(&geo);
+  ConstruitTableauGraphesImage(image, 0);
+  ASSERT_EQ(NbGraphes, 1);
+  AnneauForme anneaux[4];
+  ASSERT_EQ(ChercheAnneaux(GrapheDeTable(0), anneaux, 4), 1);
+  EXPECT_EQ(anneaux[0].TrouGauche, 4);
+  EXPECT_EQ(anneaux[0].TrouDroite, 296);
+  EXPECT_EQ(anneaux[0].Gauche, 0);
+  EXPECT_EQ(anneaux[0].Bas, 300);
+  FixeGeometrieGraphes(nullptr);
+  DisposeTableauGraphes();
+  DisposeOffscreen(&image);
+}
+
+// The first two staves of a fixture page, cut out and measured.
+struct Cut {
+  KivoOffscreen* image = nullptr;
+  float top = 0, il = 0;
+};
+
+Cut CutStaff(KivoOffscreen* page, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  Cut c;
+  c.image = CreeOffscreen(static_cast<int16_t>(right - left), static_cast<int16_t>(bottom - top), 8);
+  uint8_t* dst = GetPixelsOffscreen(c.image);
+  const int32_t drb = PixelsRowBytes;
+  const uint8_t* src = GetPixelsOffscreen(page);
+  const int32_t srb = PixelsRowBytes;
+  for (int y = top; y < bottom; ++y) std::memcpy(dst + (y - top) * drb, src + y * srb + left, static_cast<size_t>(right - left));
+  // The five line rows: rows mostly ink over the cut's right half.
+  std::vector<float> lines;
+  const int w = right - left;
+  for (int y = 0; y < bottom - top;) {
+    int ink = 0;
+    for (int x = w / 2; x < w; ++x) ink += dst[y * drb + x] == CouleurNoir;
+    if (ink > 0.6 * (w / 2)) {
+      int y2 = y;
+      while (y2 + 1 < bottom - top) {
+        int n = 0;
+        for (int x = w / 2; x < w; ++x) n += dst[(y2 + 1) * drb + x] == CouleurNoir;
+        if (n <= 0.6 * (w / 2)) break;
+        ++y2;
+      }
+      lines.push_back((y + y2) / 2.0f);
+      y = y2 + 1;
+    } else {
+      ++y;
+    }
+  }
+  if (lines.size() == 5) {
+    c.top = lines[0];
+    c.il = (lines[4] - lines[0]) / 4;
+  }
+  return c;
+}
+
+TEST_F(Recognisers, ClefKeyAndTimeOfFixtureStaves) {
+  KivoOffscreen* decode = KivoLoadImageFileToOffscreen(DataPath("anna-magdalena-05.png").c_str());
+  ASSERT_NE(decode, nullptr);
+  KivoOffscreen* page = ConvertitOffscreen32En8(decode);
+  KivoDisposeOffscreen(decode);
+  ASSERT_NE(page, nullptr);
+  SeuilleOffscreen(page, kSeuilPageDefaut);
+  struct Expect {
+    int16_t top, bottom;
+    uint32_t clef;
+  };
+  // The Menuet in G minor: treble and bass staves of the first system, two flats, 3/4.
+  for (const Expect& e : {Expect{200, 470, kClefSol}, Expect{420, 680, kClefFa}}) {
+    SCOPED_TRACE(e.clef);
+    Cut c = CutStaff(page, 280, e.top, 1300, e.bottom);
+    ASSERT_GT(c.il, 10.0f);
+    staff_ = NewGlyphStaff(static_cast<int16_t>(1300 - 280), c.il, c.top);
+    DisposeOffscreen(&staff_.Image);
+    staff_.Image = c.image;
+    FinishGlyphStaff(staff_);
+    ASSERT_TRUE(ExtraitCaracteresProbables(c.il));
+    TraiteArmature(0, staff_.Image);
+    const Armature& a = PorteeDeLaPage(0)->Cle;
+    EXPECT_EQ(a.TypeClef, e.clef);
+    EXPECT_EQ(a.NbBemols, 2);
+    EXPECT_EQ(a.NbDieses, 0);
+    EXPECT_EQ(a.Numerateur, 3);
+    EXPECT_EQ(a.Denominateur, 4);
+    DisposeCarProb();
+    DisposeGlyphStaff(staff_);
+    EffacePortees();
+  }
+  DisposeOffscreen(&page);
+}
+
+}  // namespace
