@@ -29,6 +29,11 @@
 namespace {
 
 TempsPage gTemps{};
+RapportPageProc gRapport = nullptr;
+
+void Rapporte(int16_t page, bool reussi) {
+  if (gRapport) gRapport(page, reussi);
+}
 
 using Horloge = std::chrono::steady_clock;
 double Millisecondes(Horloge::time_point depuis) {
@@ -95,6 +100,7 @@ const char* NomSeul(const char* chemin) {
 }  // namespace
 
 const TempsPage& TempsDernierePage() { return gTemps; }
+void DefinitRapportPage(RapportPageProc proc) { gRapport = proc; }
 
 KivoOffscreen* ExtraitImagePortee(int16_t portee, FILE* spool) {
   AnalysePage.PorteeCourante = portee;
@@ -146,7 +152,9 @@ bool TraitePortee(int16_t portee, FILE* spool) {
 
 bool TraitePageLot(const char* nomPage) {
   const uint32_t debut = TickCount();
+  const double chargement = gTemps.Chargement;
   gTemps = TempsPage{};
+  gTemps.Chargement = chargement;
   if (TesteInterruption()) return false;
   bool resultat = true;
   PortSauve port;
@@ -266,11 +274,16 @@ bool ReconnaitPage(int16_t indice) {
   RazCompteurNotes();
   RazNumeroLiaison();
   if (!page->Seuillage && ListePages.ImageCourante) SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
-  if (TraitePageLot(page->NomFichier)) {
+  const bool traitee = TraitePageLot(page->NomFichier);
+  Rapporte(indice, traitee);
+  if (traitee) {
     if (FILE* flux = OuvreFichierResultat(intermediaire)) {
+      const auto t = Horloge::now();
       const bool ecrit = EcritPageResultat(flux, &AnalysePage);
       FermeFichierResultat(intermediaire, flux);
-      if (ecrit && ConvertitFichierIntermediaire(intermediaire, musique)) {
+      const bool converti = ecrit && ConvertitFichierIntermediaire(intermediaire, musique);
+      gTemps.Conversion = Millisecondes(t);
+      if (converti) {
         ReporteModifs();
         LibereTablesConversion();
         if (PreferencesApplication.ChargeAuto == 1) EcritFichierCommande(musique, 0, DossierSortie(), 0);
@@ -306,14 +319,19 @@ bool ReconnaitLot() {
   OuvreFenetreProgression(ListePages.NbPages, musique);
   MontreFenetrePage();
   for (int16_t i = 0; i < ListePages.NbPages && resultat; ++i) {
-    if (!SelectionnePage(i, true)) {
+    const auto t = Horloge::now();
+    const bool selectionnee = SelectionnePage(i, true);
+    gTemps.Chargement = Millisecondes(t);
+    if (!selectionnee) {
       resultat = false;
       break;
     }
     AjustePageFenetre();
     PageDocument* page = PageDuDocument(i);
     if (!page->Seuillage && ListePages.ImageCourante) SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
-    if (TraitePageLot(page->NomFichier)) {
+    const bool traitee = TraitePageLot(page->NomFichier);
+    Rapporte(i, traitee);
+    if (traitee) {
       if (!EcritPageResultat(flux, &AnalysePage)) resultat = false;
       SauvePorteesPage(i);
     } else {
@@ -322,7 +340,10 @@ bool ReconnaitLot() {
   }
   FermeFichierResultat(intermediaire, flux);
   if (resultat) {
-    if (ConvertitFichierIntermediaire(intermediaire, musique)) {
+    const auto t = Horloge::now();
+    const bool converti = ConvertitFichierIntermediaire(intermediaire, musique);
+    gTemps.Conversion = Millisecondes(t);
+    if (converti) {
       if (PreferencesApplication.ChargeAuto == 1 || PreferencesApplication.ChargeAuto == 2)
         EcritFichierCommande(musique, 0, DossierSortie(), 0);
       Trace("Report de la mise en forme des pages.");

@@ -34,8 +34,14 @@ KivoOffscreen* ExtraitImagePortee(int16_t portee, FILE* spool);
 
 // Time of each stage of the last page, in milliseconds (the tools print them).
 struct TempsPage {
+  double Chargement;  // page image loaded (batch runs)
   double Portees;   // staff finding
   double Symboles;  // per-staff passes
   double Systemes;  // systems, bars and note positions
+  double Conversion;  // result and music files written (once per run)
 };
 const TempsPage& TempsDernierePage();
+// Called after each page of a run, before its staff table is spooled (for
+// the tools' reports); null for none.
+using RapportPageProc = void (*)(int16_t page, bool reussi);
+void DefinitRapportPage(RapportPageProc proc);
