@@ -1,5 +1,7 @@
 // recognise: runs the page drivers on image and PDF files and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
+#include <climits>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,7 +74,10 @@ void SepareChemin(const char* chemin, std::string* dossier, std::string* nom) {
   }
 }
 
-bool ReconnaitFichier(const char* chemin) {
+bool ReconnaitFichier(const char* donne) {
+  // The PDF layer opens files by URI: the path is made absolute first.
+  char absolu[PATH_MAX];
+  const char* chemin = realpath(donne, absolu) ? absolu : donne;
   std::string dossier, nom;
   SepareChemin(chemin, &dossier, &nom);
   const int16_t pages = NbPagesFichier(dossier.c_str(), nom.c_str());
