@@ -9,13 +9,19 @@ bool SonsAutorises = true;
 
 namespace {
 bool gInterruption = false;
+InterruptionTestProc gProcTest = nullptr;
 int16_t gPourcent = 0;
 char gErreurProgression[1024];
 }  // namespace
 
 void SetInterruption(bool drapeau) { gInterruption = drapeau; }
 
-bool TesteInterruption() { return gInterruption; }
+bool TesteInterruption() {
+  if (!gInterruption && gProcTest && gProcTest()) gInterruption = true;
+  return gInterruption;
+}
+
+void DefinitProcInterruptionTest(InterruptionTestProc proc) { gProcTest = proc; }
 
 void AfficheProgression(int16_t pourcent) { gPourcent = pourcent; }
 

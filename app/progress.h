@@ -8,6 +8,10 @@
 void SetInterruption(bool drapeau);
 // Returns the abort flag; without windows there are no events to process.
 bool TesteInterruption();
+// Test seam: a procedure asked at every poll while the flag is clear; true
+// sets the flag (the stop button pressed at that moment). Null for none.
+using InterruptionTestProc = bool (*)();
+void DefinitProcInterruptionTest(InterruptionTestProc proc);
 
 void AfficheProgression(int16_t pourcent);
 void AfficheMessageProgression(int16_t n);

@@ -1,0 +1,80 @@
+// The windowless page view: the page shown, an off-screen port standing for the view, the current staff and the progress window's run frame.
+#include "app/page_window.h"
+
+#include "toolkit/graphics/offscreens.h"
+#include "toolkit/graphics/regions.h"
+
+namespace {
+
+KivoPort* gPage = nullptr;
+KivoOffscreen* gVue = nullptr;
+int16_t gPorteeCourante = -1;
+int32_t gPagesProgression = 0;
+
+Rect BornesPage() {
+  Rect r{0, 0, 1, 1};
+  if (gPage) r = Rect{0, 0, KivoOffscreenHeight(gPage), KivoOffscreenWidth(gPage)};
+  return r;
+}
+
+}  // namespace
+
+void DefinitOffscreenPage(KivoPort* offscreen) { gPage = offscreen; }
+KivoPort* OffscreenPage() { return gPage; }
+void MontreFenetrePage() { SetPortFenetrePage(); }
+void AjustePageFenetre() {}
+void RedessineFenetrePage() {}
+
+void SetPortFenetrePage() {
+  const Rect r = BornesPage();
+  if (gVue && (KivoOffscreenWidth(gVue) != r.right || KivoOffscreenHeight(gVue) != r.bottom)) LibereVuePage();
+  if (!gVue) gVue = KivoNewOffscreen(r.right, r.bottom, 32, 1);
+  if (gVue) SetPort(gVue);
+}
+
+void GetRectVuePage(Rect* r) {
+  if (r) *r = BornesPage();
+}
+
+void LibereVuePage() {
+  if (!gVue) return;
+  KivoPort* courant = nullptr;
+  GetPort(&courant);
+  if (courant == gVue) SetPort(KivoGetScreenPort());
+  KivoDisposeOffscreen(gVue);
+  gVue = nullptr;
+}
+
+int16_t SetPorteeCourante(int16_t portee) {
+  const int16_t ancienne = gPorteeCourante;
+  gPorteeCourante = portee;
+  return ancienne;
+}
+
+void SurlignePortee(const Rect*) {}
+void SetDrapeauTraitementPage(bool) {}
+void CentrePageSurPoint(Point) {}
+void VideMarquePortee(int16_t, void*) {}
+void DessineResultatPortee(int16_t, int16_t, int16_t, int16_t) {}
+void DessineDebutPortee(int16_t, const Armature*) {}
+
+RgnHandle ClipSurRect(const Rect* r) {
+  RgnHandle sauve = NewRgn();
+  if (sauve) GetClip(sauve);
+  if (r) ClipRect(r);
+  return sauve;
+}
+
+void RestaureClip(RgnHandle sauve) {
+  if (!sauve) return;
+  SetClip(sauve);
+  DisposeRgn(sauve);
+}
+
+void OuvreFenetreProgression(int16_t, const char*) { gPagesProgression = 0; }
+void DefinitTexteProgression(const char*, int32_t, int32_t, int32_t) {}
+void AjoutePageTraitee(int32_t) { ++gPagesProgression; }
+void AttendOkProgression() {}
+int32_t NbPagesProgression() { return gPagesProgression; }
+void CurseurAttente() {}
+void CurseurFleche() {}

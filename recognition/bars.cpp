@@ -1,0 +1,240 @@
+// The bar table of a staff, the bar pass over its vertical lines and probable characters, and the notes' places in their bars.
+#include "recognition/bars.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/error_dialog.h"
+#include "app/progress.h"
+#include "documents/document.h"
+#include "recognition/page_analysis.h"
+#include "recognition/probable_chars.h"
+#include "recognition/record_tables.h"
+#include "recognition/staff_start.h"
+#include "recognition/staff_table.h"
+#include "recognition/systems.h"
+#include "recognition/tuning.h"
+#include "recognition/vertical_lines.h"
+#include "toolkit/base/memory.h"
+
+namespace {
+
+constexpr int16_t kScoreMinimumSigne = 300;
+
+uint32_t GenreRupture(uint32_t code) {
+  switch (code) {
+    case 210: return kRuptureDebutMusique;
+    case 211: return kRuptureFinMusique;
+    case 93: return kRuptureDebutRepetition;
+    case 125: return kRuptureFinRepetition;
+    default: return kRuptureAucune;
+  }
+}
+
+bool EstCodeRupture(uint32_t code) { return code == 93 || code == 125 || code == 210 || code == 211 || code == 91; }
+
+void PoseRupture(MesurePortee* m, uint32_t genre) {
+  if (!m || genre == kRuptureAucune) return;
+  for (uint32_t& slot : m->Ruptures)
+    if (slot == kRuptureAucune) {
+      slot = genre;
+      return;
+    }
+}
+
+// The key signature right of a new bar, when the key may change at every bar.
+void LitArmatureMesure(int16_t portee, int16_t indice, int16_t x, float il) {
+  if (ListePages.Config.RechercherClef != 2) return;
+  Armature a{};
+  if (TraiteArmaturePortee(portee, x, static_cast<int16_t>(6.0f * il), AnalysePage.ImagePortee, false, &a))
+    if (MesurePortee* m = MesureDe(portee, indice)) m->Cle = a;
+}
+
+bool EchecTable() {
+  AfficheErreur("RechercheBarresMesure: the bar table can't grow");
+  return false;
+}
+
+}  // namespace
+
+MesurePortee* MesureDe(int16_t portee, int16_t i) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return nullptr;
+  return EnregistrementDe<MesurePortee>(p->Mesures, p->NbMesures, i);
+}
+
+int16_t AjouteMesure(int16_t portee) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return kMesureEchec;
+  const int16_t i = AjouteEnregistrement(&p->Mesures, &p->NbMesures, sizeof(MesurePortee), FourCC("NHM5"));
+  return i < 0 ? kMesureEchec : i;
+}
+
+int16_t InsereMesure(int16_t portee, int16_t x) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return kMesureEchec;
+  const float limite = 2.0f * p->Interligne;
+  for (int16_t i = 0; i < p->NbMesures; ++i)
+    if (static_cast<float>(std::abs(MesureDe(portee, i)->x - x)) < limite) return kMesureProche;
+  const int16_t i = AjouteMesure(portee);
+  if (i >= 0) MesureDe(portee, i)->x = x;
+  return i;
+}
+
+void SupprimeMesure(int16_t portee, int16_t index) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p || index < 0 || index >= p->NbMesures) return;
+  auto* m = reinterpret_cast<MesurePortee*>(*p->Mesures);
+  std::memmove(m + index, m + index + 1, sizeof(MesurePortee) * static_cast<size_t>(p->NbMesures - index - 1));
+  --p->NbMesures;
+}
+
+void TrieMesures(int16_t portee) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p || p->NbMesures < 2) return;
+  auto* m = reinterpret_cast<MesurePortee*>(*p->Mesures);
+  std::stable_sort(m, m + p->NbMesures, [](const MesurePortee& a, const MesurePortee& b) { return a.x < b.x; });
+}
+
+void DisposeMesures(int16_t portee) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return;
+  if (p->Mesures) DisposeHandle(p->Mesures);
+  p->Mesures = nullptr;
+  p->NbMesures = 0;
+}
+
+int16_t MesureDeX(int16_t portee, int16_t x) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return -1;
+  int16_t n = 0;
+  while (n < p->NbMesures && MesureDe(portee, n)->x < x) ++n;
+  return static_cast<int16_t>(n - 1);
+}
+
+bool RechercheBarresMesure() {
+  const int16_t portee = AnalysePage.PorteeCourante;
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return false;
+  const float il = p->Interligne;
+  const int32_t hauteur = static_cast<int32_t>((p->NbLignes - 1) * il);
+  const int16_t xe = p->Cle.FinX;
+  const float tolerance = ReglagesReconnaissance().MesureToleranceRecherche * il;
+  bool resultat = true;
+
+  if (xe != 0 && InsereMesure(portee, xe) == kMesureEchec) return EchecTable();
+
+  for (int16_t n = 0; n < p->NbLignesVerticales; ++n) {
+    LigneVerticale* l = LigneVerticaleDe(portee, n);
+    if (l->Type == kLigneNonClassee && l->x > xe) {
+      const auto y = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, l->x)));
+      if (l->Haut < y + tolerance && l->Haut + l->Hauteur > y + hauteur - tolerance) {
+        const int16_t x = l->x;
+        SetTypeLigneVert(portee, n, kLigneBarreMesure);
+        const int16_t indice = InsereMesure(portee, x);
+        if (indice == kMesureEchec) return EchecTable();
+        if (indice > 0) LitArmatureMesure(portee, indice, x, il);
+      }
+    }
+    if (TesteInterruption()) {
+      resultat = false;
+      break;
+    }
+  }
+
+  // Breaks and repeat signs go to the bar they stand on, or make one.
+  for (int16_t i = 0; i < NbCarProb; ++i) {
+    const CarProb* c = CarProbDe(i);
+    if (!c->Utilise || c->Score < kScoreMinimumSigne || c->Position.h <= xe || !EstCodeRupture(c->Code)) continue;
+    const uint32_t genre = GenreRupture(c->Code);
+    const int16_t h = c->Position.h;
+    bool pose = false;
+    for (int16_t b = 0; b < p->NbMesures; ++b) {
+      MesurePortee* m = MesureDe(portee, b);
+      if (static_cast<float>(std::abs(m->x - h)) < 4.0f * il) {
+        PoseRupture(m, genre);
+        pose = true;
+        break;
+      }
+    }
+    if (pose) continue;
+    const int16_t indice = InsereMesure(portee, h);
+    if (indice == kMesureEchec) return EchecTable();
+    if (indice >= 0) {
+      PoseRupture(MesureDe(portee, indice), genre);
+      LitArmatureMesure(portee, indice, h, il);
+    }
+  }
+
+  if (InsereMesure(portee, static_cast<int16_t>(p->Etendue.right - p->Origine.left)) == kMesureEchec)
+    return EchecTable();
+  TrieMesures(portee);
+
+  for (int16_t i = 0; i < NbCarProb; ++i) {
+    const CarProb* c = CarProbDe(i);
+    if (!c->Utilise || c->Code != 212 || c->Score < kScoreMinimumSigne || c->Position.h <= xe) continue;
+    for (int16_t b = 0; b + 1 < p->NbMesures; ++b)
+      if (MesureDe(portee, b)->x < c->Position.h && c->Position.h < MesureDe(portee, b + 1)->x) {
+        MesureDe(portee, b)->RepetePrecedente = 1;
+        break;
+      }
+  }
+  return resultat;
+}
+
+bool PositionDansMesure(const int16_t* barres, int16_t nbBarres, int16_t x, int16_t* mesure, int16_t* position) {
+  if (!barres || nbBarres <= 0) return false;
+  int16_t b = 0;
+  while (b < nbBarres && barres[b] < x) ++b;
+  b = static_cast<int16_t>(std::max(b - 1, 0));
+  if (nbBarres == 1) {
+    *mesure = 0;
+    *position = 0;
+    return true;
+  }
+  // Right of the last bar line there is no following line: the note closes the last bar.
+  const bool apresFin = b >= nbBarres - 1;
+  if (apresFin) b = static_cast<int16_t>(nbBarres - 2);
+  *mesure = b;
+  const int32_t largeur = barres[b + 1] - barres[b];
+  if (largeur < 1) {
+    std::printf("*** Error : CalculePosMesureNotesPortee bar size is 0\n");
+    *position = 0;
+    return true;
+  }
+  int32_t pos = (x - barres[b]) * 1000 / largeur;
+  if (apresFin) pos = std::min(pos, 1000);
+  *position = static_cast<int16_t>(pos);
+  return true;
+}
+
+bool CalculePosMesureNotesPortee(int16_t portee) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p || p->NbMesures <= 0) return true;
+  TracePortee(portee);
+  int16_t* barres = reinterpret_cast<int16_t*>(KivoNewBlock(p->NbMesures * static_cast<int32_t>(sizeof(int16_t)), FourCC("NHMX")));
+  if (!barres) {
+    AfficheErreur("CalculePosMesureNotesPortee: out of memory");
+    return false;
+  }
+  for (int16_t b = 0; b < p->NbMesures; ++b) barres[b] = MesureDe(portee, b)->x;
+  auto* notes = reinterpret_cast<NotePortee*>(p->Notes ? *p->Notes : nullptr);
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    int16_t mesure = 0, position = 0;
+    if (PositionDansMesure(barres, p->NbMesures, notes[i].x, &mesure, &position)) {
+      notes[i].Mesure = mesure;
+      notes[i].PosMesure = position;
+    }
+  }
+  KivoDisposeBlock(barres);
+  return true;
+}
+
+bool CalculePosMesures() {
+  if (!AligneMesuresSystemes()) return false;
+  for (int16_t i = 0; i < AnalysePage.NbPortees; ++i)
+    if (!CalculePosMesureNotesPortee(i)) return false;
+  return true;
+}

@@ -1,0 +1,368 @@
+// The page drivers: the per-page and per-staff pipelines, single-page, point and batch recognition, and the results they write.
+#include "recognition/page_drivers.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "app/app_strings.h"
+#include "app/page_window.h"
+#include "app/progress.h"
+#include "app/temporary_files.h"
+#include "documents/conversion.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/page_selection.h"
+#include "documents/preferences.h"
+#include "documents/result_file.h"
+#include "recognition/bars.h"
+#include "recognition/page_analysis.h"
+#include "recognition/page_image.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_finding.h"
+#include "recognition/staff_notes.h"
+#include "recognition/staff_table.h"
+#include "recognition/systems.h"
+#include "recognition/ties.h"
+#include "recognition/vertical_lines.h"
+#include "toolkit/base/clock.h"
+
+namespace {
+
+TempsPage gTemps{};
+RapportPageProc gRapport = nullptr;
+
+void Rapporte(int16_t page, bool reussi) {
+  if (gRapport) gRapport(page, reussi);
+}
+
+using Horloge = std::chrono::steady_clock;
+double Millisecondes(Horloge::time_point depuis) {
+  return std::chrono::duration<double, std::milli>(Horloge::now() - depuis).count();
+}
+
+// The port current at the start of a driver, put back at its end.
+struct PortSauve {
+  KivoPort* port = nullptr;
+  PortSauve() { GetPort(&port); }
+  ~PortSauve() {
+    if (port) SetPort(port);
+  }
+};
+
+void MontrePage(KivoOffscreen* page) {
+  DefinitOffscreenPage(page);
+  RedessineFenetrePage();
+}
+
+// The current page image becomes the one read back from the spool.
+void RelitPage(FILE* spool) {
+  if (ListePages.ImageCourante) DisposeOffscreen(&ListePages.ImageCourante);
+  if (spool) ListePages.ImageCourante = PopOffscreen(spool);
+  MontrePage(ListePages.ImageCourante);
+}
+
+// Common start of the per-page pipelines: staff table cleared, page bounds
+// taken, the command-area copy and the page spool made.
+bool PrepareSpools(const char* nomPage, FILE** copieAires, FILE** spool) {
+  EffacePortees();
+  KivoOffscreen* page = ListePages.ImageCourante;
+  if (page) AnalysePage.RectPage = Rect{0, 0, KivoOffscreenHeight(page), KivoOffscreenWidth(page)};
+  AnalysePage.HauteurImage = AnalysePage.RectPage.bottom;
+  AnalysePage.LargeurImage = AnalysePage.RectPage.right;
+  std::snprintf(AnalysePage.NomPage, sizeof AnalysePage.NomPage, "%s", nomPage ? nomPage : "");
+  *copieAires = nullptr;
+  *spool = page ? PushOffscreen(page) : nullptr;
+  return *spool != nullptr;
+}
+
+void RestaureCopieAires(FILE* copieAires) {
+  if (!copieAires) return;
+  RelitPage(copieAires);
+  DisposeFichierTemporaire(copieAires);
+}
+
+void NomMusique(const char* nom, char* musique, size_t taille, const char* extension) {
+  std::snprintf(musique, taille, "%s", nom);
+  ChangeExtension(musique, taille, extension);
+}
+
+void SupprimeFichierSortie(const char* nom) {
+  char chemin[1024];
+  if (CheminFichierDossier(kDossierSortie, nom, chemin, sizeof chemin)) std::remove(chemin);
+}
+
+// Just the name of a path.
+const char* NomSeul(const char* chemin) {
+  const char* barre = std::strrchr(chemin, '/');
+  return barre ? barre + 1 : chemin;
+}
+
+}  // namespace
+
+const TempsPage& TempsDernierePage() { return gTemps; }
+void DefinitRapportPage(RapportPageProc proc) { gRapport = proc; }
+
+KivoOffscreen* ExtraitImagePortee(int16_t portee, FILE* spool) {
+  AnalysePage.PorteeCourante = portee;
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p || !spool) return nullptr;
+  Rect zone{};
+  RectPortee(portee, &zone);
+  p->Zone = RectPortee16{zone.top, zone.left, zone.bottom, zone.right};
+  KivoOffscreen* image = DupliquePartieOffscreenFromFile(spool, &zone);
+  if (!image) return nullptr;
+  AnalysePage.ImagePortee = image;
+  AnalysePage.ImagePorteeLignes = DupliqueOffscreen(image);
+  EffaceLignesPortee(portee, image, 0);
+  return image;
+}
+
+bool TraitePortee(int16_t portee, FILE* spool) {
+  bool resultat = false;
+  PortSauve port;
+  SetPorteeCourante(portee);
+  SetPortFenetrePage();
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return false;
+  const auto* e = p->Echantillons ? reinterpret_cast<const EchantillonPortee*>(*p->Echantillons) : nullptr;
+  if (p->NbEchantillons == 0 || !e || e[0].y == -1.0f) {
+    Trace("Portee trop bizarre. Ignoree");
+    return false;
+  }
+  if (p->NbLignes > 5) {
+    if (portee > 0) PorteeDeLaPage(static_cast<int16_t>(portee - 1))->SuivieTablature = 1;
+    PorteeDeLaPage(portee)->Tablature = 1;
+    Trace("Portee tablature ignoree");
+    return true;
+  }
+  if (!ExtraitImagePortee(portee, spool)) return false;
+  p = PorteeDeLaPage(portee);
+  const Rect r{0, 0, static_cast<int16_t>(p->Zone.bottom - p->Zone.top), static_cast<int16_t>(p->Zone.right - p->Zone.left)};
+  SetDrapeauTraitementPage(false);
+  SurlignePortee(&r);
+  if (RechercheLiaisons() && RechercheLignesVerticales()) {
+    if (ReconnaitSymbolesPortee()) resultat = true;
+    DisposeLignesVerticales(portee);
+  }
+  SurlignePortee(&r);
+  if (AnalysePage.ImagePortee) DisposeOffscreen(&AnalysePage.ImagePortee);
+  if (AnalysePage.ImagePorteeLignes) DisposeOffscreen(&AnalysePage.ImagePorteeLignes);
+  return resultat;
+}
+
+bool TraitePageLot(const char* nomPage) {
+  const uint32_t debut = TickCount();
+  const double chargement = gTemps.Chargement;
+  gTemps = TempsPage{};
+  gTemps.Chargement = chargement;
+  if (TesteInterruption()) return false;
+  bool resultat = true;
+  PortSauve port;
+  int16_t etape = 1;
+  AfficheMessageProgression(etape++);
+  OuvreFenetreProgression(0, nullptr);
+  AfficheProgression(0);
+  DefinitTexteProgression("Ok", 409, 0, 0);
+
+  FILE* copieAires = nullptr;
+  FILE* spool = nullptr;
+  if (!PrepareSpools(nomPage, &copieAires, &spool)) {
+    resultat = false;
+  } else {
+    AfficheProgression(5);
+    AfficheMessageProgression(2);
+    auto t = Horloge::now();
+    KivoOffscreen* page = ListePages.ImageCourante;
+    ListePages.ImageCourante = nullptr;
+    if (OffscreenPage() == page) DefinitOffscreenPage(nullptr);
+    const bool portees = RecherchePortees(page);
+    gTemps.Portees = Millisecondes(t);
+    if (!portees) {
+      RelitPage(spool);
+      resultat = false;
+    } else {
+      RelitPage(spool);
+      AfficheMessageProgression(3);
+      t = Horloge::now();
+      const int16_t n = AnalysePage.NbPortees;
+      for (int16_t i = 0; i < n; ++i) {
+        AfficheProgression(static_cast<int16_t>(i * 60 / n + 15));
+        TraitePortee(i, spool);
+        if (TesteInterruption()) {
+          resultat = false;
+          break;
+        }
+      }
+      gTemps.Symboles = Millisecondes(t);
+      if (resultat) {
+        t = Horloge::now();
+        AfficheProgression(80);
+        AfficheMessageProgression(4);
+        if (!ListePages.ImageCourante) RelitPage(spool);
+        if (DoAnalyseSystemes()) {
+          AfficheProgression(90);
+          if (!CalculePosMesures()) resultat = false;
+          AfficheProgression(100);
+        }
+        gTemps.Systemes = Millisecondes(t);
+      }
+    }
+    if (!ListePages.ImageCourante) RelitPage(spool);
+    MontrePage(ListePages.ImageCourante);
+  }
+  if (spool) DisposeFichierTemporaire(spool);
+  RestaureCopieAires(copieAires);
+  if (resultat) {
+    CentrePageSurPoint(Point{0, 0});
+    const uint32_t ecoule = TickCount() - debut;
+    AnalysePage.DureeTraitement = static_cast<int16_t>(ecoule * (1.0 / 60.0));
+    AjoutePageTraitee(static_cast<int32_t>(ecoule));
+    Trace("Page : %d secondes", AnalysePage.DureeTraitement);
+  }
+  SetPorteeCourante(-1);
+  CurseurFleche();
+  return resultat;
+}
+
+bool TraitePage(Point pt) {
+  const uint32_t debut = TickCount();
+  bool resultat = true;
+  SetInterruption(false);
+  PortSauve port;
+  CurseurAttente();
+  const PageDocument* doc = PageDuDocument(ListePages.PageCourante);
+  FILE* copieAires = nullptr;
+  FILE* spool = nullptr;
+  if (!PrepareSpools(doc ? doc->NomFichier : "", &copieAires, &spool)) {
+    resultat = false;
+  } else {
+    KivoOffscreen* page = ListePages.ImageCourante;
+    ListePages.ImageCourante = nullptr;
+    if (OffscreenPage() == page) DefinitOffscreenPage(nullptr);
+    if (RecherchePortees(page)) {
+      RelitPage(spool);
+      for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) {
+        Rect r{};
+        RectPortee(i, &r);
+        if (pt.v >= r.top && pt.v < r.bottom && pt.h >= r.left && pt.h < r.right && !TraitePortee(i, spool))
+          resultat = false;
+      }
+    } else {
+      RelitPage(spool);
+      resultat = false;
+    }
+  }
+  if (spool) DisposeFichierTemporaire(spool);
+  RestaureCopieAires(copieAires);
+  AnalysePage.DureeTraitement = static_cast<int16_t>((TickCount() - debut) * (1.0 / 60.0));
+  Trace("Termine : %d secondes", AnalysePage.DureeTraitement);
+  SetPorteeCourante(-1);
+  CurseurFleche();
+  return resultat;
+}
+
+bool ReconnaitPage(int16_t indice) {
+  bool resultat = false;
+  SetInterruption(false);
+  PageDocument* page = PageDuDocument(indice);
+  if (!page) return false;
+  char musique[256], intermediaire[256];
+  NomMusique(page->NomFichier, musique, sizeof musique, "msf");
+  NomMusique(page->NomFichier, intermediaire, sizeof intermediaire, "msb");
+  OuvreFenetreProgression(1, musique);
+  MontreFenetrePage();
+  RazCompteurNotes();
+  RazNumeroLiaison();
+  if (!page->Seuillage && ListePages.ImageCourante) SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
+  const bool traitee = TraitePageLot(page->NomFichier);
+  Rapporte(indice, traitee);
+  if (traitee) {
+    if (FILE* flux = OuvreFichierResultat(intermediaire)) {
+      const auto t = Horloge::now();
+      const bool ecrit = EcritPageResultat(flux, &AnalysePage);
+      FermeFichierResultat(intermediaire, flux);
+      const bool converti = ecrit && ConvertitFichierIntermediaire(intermediaire, musique);
+      gTemps.Conversion = Millisecondes(t);
+      if (converti) {
+        ReporteModifs();
+        LibereTablesConversion();
+        if (PreferencesApplication.ChargeAuto == 1) EcritFichierCommande(musique, 0, DossierSortie(), 0);
+        SauvePorteesPage(indice);
+        resultat = true;
+        JoueSonApplication(2);
+      } else {
+        LibereTablesConversion();
+        SupprimeFichierSortie(musique);
+      }
+      SupprimeFichierIntermediaire(intermediaire);
+      RedessineFenetrePage();
+    }
+  }
+  AttendOkProgression();
+  return resultat;
+}
+
+bool ReconnaitLot() {
+  bool resultat = true;
+  const uint32_t debut = TickCount();
+  SetInterruption(false);
+  RazCompteurNotes();
+  RazNumeroLiaison();
+  char musique[800], intermediaire[800];
+  NomMusique(NomSeul(ListePages.NomDocument), musique, sizeof musique, "msf");
+  NomMusique(NomSeul(ListePages.NomDocument), intermediaire, sizeof intermediaire, "msb");
+  FILE* flux = OuvreFichierResultat(intermediaire);
+  if (!flux) {
+    AttendOkProgression();
+    return false;
+  }
+  OuvreFenetreProgression(ListePages.NbPages, musique);
+  MontreFenetrePage();
+  for (int16_t i = 0; i < ListePages.NbPages && resultat; ++i) {
+    const auto t = Horloge::now();
+    const bool selectionnee = SelectionnePage(i, true);
+    gTemps.Chargement = Millisecondes(t);
+    if (!selectionnee) {
+      resultat = false;
+      break;
+    }
+    AjustePageFenetre();
+    PageDocument* page = PageDuDocument(i);
+    if (!page->Seuillage && ListePages.ImageCourante) SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
+    const bool traitee = TraitePageLot(page->NomFichier);
+    Rapporte(i, traitee);
+    if (traitee) {
+      if (!EcritPageResultat(flux, &AnalysePage)) resultat = false;
+      SauvePorteesPage(i);
+    } else {
+      resultat = false;
+    }
+  }
+  FermeFichierResultat(intermediaire, flux);
+  if (resultat) {
+    const auto t = Horloge::now();
+    const bool converti = ConvertitFichierIntermediaire(intermediaire, musique);
+    gTemps.Conversion = Millisecondes(t);
+    if (converti) {
+      if (PreferencesApplication.ChargeAuto == 1 || PreferencesApplication.ChargeAuto == 2)
+        EcritFichierCommande(musique, 0, DossierSortie(), 0);
+      Trace("Report de la mise en forme des pages.");
+      for (int16_t i = 0; i < ListePages.NbPages && resultat; ++i) {
+        ChargePorteesPage(i);
+        ReporteModifs();
+        SauvePorteesPage(i);
+        ListePages.NbPagesTraites = ListePages.NbPages;
+        ListePages.DureeTraitementTotal = static_cast<int32_t>(TickCount() - debut);
+      }
+      JoueSonApplication(2);
+    } else {
+      SupprimeFichierSortie(musique);
+      resultat = false;
+    }
+    LibereTablesConversion();
+  }
+  SupprimeFichierIntermediaire(intermediaire);
+  RedessineFenetrePage();
+  AttendOkProgression();
+  return resultat;
+}

@@ -1,0 +1,290 @@
+// The per-staff symbol driver and the note pass: heads, rests and grace notes from the probable characters, chords on one component, shared stems, then flags, ties, bars and accidentals.
+#include "recognition/staff_notes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/error_dialog.h"
+#include "app/page_window.h"
+#include "app/progress.h"
+#include "documents/document.h"
+#include "recognition/bars.h"
+#include "recognition/glyph_measure.h"
+#include "recognition/note_details.h"
+#include "recognition/page_analysis.h"
+#include "recognition/probable_chars.h"
+#include "recognition/record_tables.h"
+#include "recognition/staff_start.h"
+#include "recognition/staff_table.h"
+#include "recognition/ties.h"
+#include "recognition/tuning.h"
+#include "recognition/vertical_lines.h"
+
+uint32_t CompteurNotes = 1;
+
+void RazCompteurNotes() { CompteurNotes = 1; }
+
+namespace {
+
+bool EstSilence(uint32_t code) {
+  return code == 206 || code == 228 || code == 197 || code == 168 || code == 244 || code == 183 || code == 238;
+}
+
+bool Gardee(const NotePortee* n) { return n->Etat != kNoteSupprimee; }
+
+void TrieNotes(int16_t portee) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p || p->NbNotes < 2) return;
+  auto* n = reinterpret_cast<NotePortee*>(*p->Notes);
+  std::stable_sort(n, n + p->NbNotes, [](const NotePortee& a, const NotePortee& b) { return a.x < b.x; });
+}
+
+// Far end of a note's stem.
+int32_t BoutTige(const NotePortee* n) {
+  return n->Queue == kQueueNormale || n->Queue == kQueueHautGauche ? n->y - n->HauteurQueue : n->y + n->HauteurQueue;
+}
+
+// Heads without a stem share the nearest stem within 1.5 interlines.
+void PartageTiges(int16_t portee, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  const bool obligatoire = ListePages.Config.TigeObligatoire != 0;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    NotePortee* n = NoteDe(portee, i);
+    if (!Gardee(n) || n->Queue != kQueueAucune || (n->Glyphe != kGlypheNoire && n->Glyphe != kGlypheBlanche)) continue;
+    int16_t proche = -1;
+    int32_t distance = INT32_MAX;
+    for (int16_t k = 0; k < p->NbNotes; ++k) {
+      const NotePortee* o = NoteDe(portee, k);
+      if (k == i || !Gardee(o) || o->Queue == kQueueAucune) continue;
+      const int32_t d = std::abs(o->x - n->x);
+      if (d < distance) {
+        distance = d;
+        proche = k;
+      }
+    }
+    if (proche >= 0 && static_cast<float>(distance) < 1.5f * il) {
+      const NotePortee* o = NoteDe(portee, proche);
+      n->Queue = o->Queue;
+      n->Accrochee = o->Accrochee;
+      n->Accroche = o->Accroche;
+      n->x = o->x;
+      if (n->Glyphe == kGlypheNoire) n->DivDuree = o->DivDuree;
+      n->HauteurQueue = static_cast<int16_t>(std::abs(n->y - BoutTige(o)));
+    } else if (obligatoire) {
+      n->Etat = kNoteSupprimee;
+    }
+  }
+}
+
+// A filled head seen inside an open head or a whole note is the same note.
+void OteTetesDansBlanches(int16_t portee, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    NotePortee* n = NoteDe(portee, i);
+    if (!Gardee(n) || n->Glyphe != kGlypheNoire) continue;
+    for (int16_t k = 0; k < p->NbNotes; ++k) {
+      const NotePortee* o = NoteDe(portee, k);
+      if (k == i || !Gardee(o) || (o->Glyphe != kGlypheBlanche && o->Glyphe != kGlypheRonde)) continue;
+      if (static_cast<float>(std::abs(o->x - n->x)) < 1.0f * il && static_cast<float>(std::abs(o->y - n->y)) < 0.75f * il) {
+        n->Etat = kNoteSupprimee;
+        break;
+      }
+    }
+  }
+}
+
+void TraiteAppogiatures(int16_t portee, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    NotePortee* g = NoteDe(portee, i);
+    if (!Gardee(g) || g->Glyphe != static_cast<uint32_t>(kGlypheAppogiature)) continue;
+    int32_t fin = g->x;
+    for (int16_t k = 0; k < p->NbNotes; ++k) {
+      const NotePortee* o = NoteDe(portee, k);
+      if (k == i || o->Glyphe != static_cast<uint32_t>(kGlypheAppogiature)) continue;
+      const float d = static_cast<float>(o->x - fin);
+      if (d > 0.5f * il && d < 2.0f * il) fin = o->x;
+    }
+    bool recouvre = false;
+    int16_t principale = -1;
+    for (int16_t k = 0; k < p->NbNotes; ++k) {
+      const NotePortee* o = NoteDe(portee, k);
+      if (!Gardee(o) || o->Glyphe == static_cast<uint32_t>(kGlypheAppogiature)) continue;
+      const float d = static_cast<float>(o->x - fin);
+      if (std::fabs(d) < 0.5f * il) {
+        recouvre = true;
+        break;
+      }
+      if (d > 0.5f * il && d < 3.0f * il && static_cast<float>(std::abs(o->y - g->y)) < 5.0f * il) {
+        principale = k;
+        break;
+      }
+    }
+    bool alteration = false;
+    for (int16_t k = 0; k < p->NbNotes && !alteration; ++k) {
+      const NotePortee* o = NoteDe(portee, k);
+      alteration = k != i && Gardee(o) && o->GrapheAlteration == static_cast<int16_t>(g->GrapheTete);
+    }
+    if (recouvre || principale < 0 || alteration) {
+      g->Etat = kNoteSupprimee;
+      continue;
+    }
+    for (int16_t k = 0; k < p->NbNotes; ++k) {
+      NotePortee* o = NoteDe(portee, k);
+      if (k != principale && o->Glyphe != static_cast<uint32_t>(kGlypheAppogiature) && o->GrapheTete == g->GrapheTete)
+        o->Etat = kNoteSupprimee;
+    }
+  }
+}
+
+}  // namespace
+
+int16_t AjouteNotePortee(int16_t portee) {
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return -1;
+  const int16_t i = AjouteEnregistrement(&p->Notes, &p->NbNotes, sizeof(NotePortee), FourCC("NHM1"));
+  if (i < 0) return -1;
+  NotePortee* n = NoteDe(portee, i);
+  n->Alteration = kSansAlteration;
+  n->GrapheAlteration = -1;
+  return i;
+}
+
+int16_t CreeNotePortee(int16_t carProb, int16_t portee, bool efface, int16_t x, int16_t y, uint32_t glyphe,
+                       int16_t score, bool silence, bool tige) {
+  int16_t position = 0;
+  if (!PositionNotePortee(portee, x, y, &position, glyphe != static_cast<uint32_t>(kGlypheAppogiature))) return -1;
+  int16_t longueur = 0, nbAccroches = 0, numAccroche = 0;
+  uint16_t genreTige = kQueueAucune;
+  if (tige) genreTige = ChercheTige(portee, x, y, &longueur, &nbAccroches, &numAccroche);
+  const int16_t i = AjouteNotePortee(portee);
+  if (i < 0) return kNoteTableEchec;
+  NotePortee* n = NoteDe(portee, i);
+  const CarProb* c = CarProbDe(carProb);
+  n->IdNote = static_cast<uint32_t>(std::max<int16_t>(ListePages.PageCourante, 0)) * 10000000u +
+              static_cast<uint32_t>(portee) * 10000u + CompteurNotes++;
+  n->Etat = kNoteReconnue;
+  n->GrapheTete = c ? c->Graphe : 0;
+  n->ProbNote = score;
+  n->x = x;
+  n->y = y;
+  n->Silence = silence ? 1 : 0;
+  n->Glyphe = glyphe;
+  if (silence) {
+    n->Interligne = 1;
+    return i;
+  }
+  n->Interligne = position;
+  if (tige) {
+    n->Queue = genreTige;
+    n->HauteurQueue = longueur;
+    n->DivDuree = nbAccroches;
+    n->Accroche = numAccroche;
+    n->Accrochee = nbAccroches != 0 ? 1 : 0;
+  }
+  int16_t prob = 0, graphe = -1;
+  const int32_t alteration = glyphe == static_cast<uint32_t>(kGlypheAppogiature)
+                                 ? CalculeAlterationAppogiature(portee, x, y, position, &prob, &graphe)
+                                 : CalculeAlteration(portee, x, y, position, &prob, &graphe);
+  n = NoteDe(portee, i);
+  n->Alteration = static_cast<uint32_t>(alteration);
+  if (alteration != kSansAlteration) {
+    n->ProbAlteration = prob;
+    n->GrapheAlteration = graphe;
+  }
+  if (efface) SupprimeCarProb(carProb);
+  return i;
+}
+
+int16_t TraiteNotes() {
+  Trace("Traite notes");
+  const int16_t portee = AnalysePage.PorteeCourante;
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p) return 0;
+  const float il = p->Interligne;
+  const Rect zone{-32000, static_cast<int16_t>(p->Etendue.left - p->Origine.left), 32000,
+                  static_cast<int16_t>(p->Etendue.right - p->Origine.left)};
+  const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceNote);
+  const bool graces = ListePages.Config.AutoriserAppogiatures != 0;
+  int16_t resultat = 1;
+  bool interrompu = false;
+  for (;;) {
+    Point pos{};
+    int16_t score = 0, index = -1;
+    const uint32_t code = graces ? MeilleurCarProb(false, &zone, &pos, &score, &index, seuil,
+                                                   {206, 228, 197, 168, 244, 183, 238, 207, 250, 119, 59})
+                                 : MeilleurCarProb(false, &zone, &pos, &score, &index, seuil,
+                                                   {206, 228, 197, 168, 244, 183, 238, 207, 250, 119});
+    if (!code) break;
+    const bool silence = EstSilence(code);
+    const int16_t note = CreeNotePortee(index, portee, true, pos.h, pos.v, code, score, silence,
+                                        !silence && code != static_cast<uint32_t>(kGlypheAppogiature));
+    if (note == kNoteTableEchec) {
+      AfficheErreur("TraiteNotes: the note table can't grow");
+      resultat = 0;
+      break;
+    }
+    if (silence) SupprimeCarProbGraphe(index);
+    else if (code != static_cast<uint32_t>(kGlypheAppogiature)) MarqueCarProbGraphe(index);
+    SupprimeCarProb(index);
+    if (TesteInterruption()) {
+      interrompu = true;
+      resultat = 0;
+      break;
+    }
+  }
+  if (resultat) {
+    TrieNotes(portee);
+    PartageTiges(portee, il);
+    OteTetesDansBlanches(portee, il);
+    TraiteAppogiatures(portee, il);
+  }
+  if (resultat && !interrompu) {
+    TraiteCroches();
+    TrieNotes(portee);
+    AttacheLiaisonsNotes();
+    if (RechercheBarresMesure()) resultat = 1;
+    else resultat = 0;
+    if (resultat) {
+      Rect r{};
+      r.top = -32000;
+      r.bottom = 32000;
+      r.left = static_cast<int16_t>(p->Etendue.left - p->Origine.left);
+      r.right = static_cast<int16_t>(p->Etendue.right - p->Origine.left);
+      resultat = TraiteAlteration(&r) ? 1 : 0;
+    }
+  }
+  SupprimeCarProbMarques();
+  return resultat;
+}
+
+int16_t TraiteNotesPortee() {
+  if (!TraiteNotes()) return 0;
+  Trace("Traite Tuplets");
+  if (!TraiteTuplets()) return 0;
+  Trace("Traite pointes");
+  if (!TraitePointes()) return 0;
+  Trace("Traite effets");
+  return TraiteEffets() ? 1 : 0;
+}
+
+int16_t ReconnaitSymbolesPortee() {
+  const int16_t portee = AnalysePage.PorteeCourante;
+  Portee* p = PorteeDeLaPage(portee);
+  if (!p || !RechercheAccroches()) return 0;
+  int16_t resultat = 0;
+  const float il = p->Interligne;
+  if (ExtraitCaracteresProbables(il)) {
+    PorteeDeLaPage(portee)->TaillePoliceMusique = MesureGlyphesMusique(il);
+    TraiteArmature(portee, AnalysePage.ImagePortee);
+    resultat = TraiteNotesPortee();
+  }
+  Rect vue{};
+  GetRectVuePage(&vue);
+  RgnHandle clip = ClipSurRect(&vue);
+  DessineResultatPortee(0, portee, 1, 1);
+  RestaureClip(clip);
+  DisposeCarProb();
+  return resultat;
+}

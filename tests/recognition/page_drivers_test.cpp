@@ -1,0 +1,216 @@
+// The page drivers on a synthetic page drawn with the music font: notes, durations and bars in the music file; a blank page; an aborted run; the command file.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/page_window.h"
+#include "app/progress.h"
+#include "app/temporary_files.h"
+#include "documents/conversion.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/music_file.h"
+#include "documents/page_selection.h"
+#include "documents/preferences.h"
+#include "recognition/glyph_measure.h"
+#include "recognition/page_analysis.h"
+#include "recognition/page_drivers.h"
+#include "recognition/page_image.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_table.h"
+#include "tests/recognition/support/glyph_staff.h"
+#include "tests/recognition/support/recognition_setup.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/cairo_bridge.h"
+#include "toolkit/graphics/colour.h"
+#include "toolkit/text/fonts.h"
+#include "toolkit/text/text.h"
+
+namespace {
+
+constexpr int16_t kLargeur = 1400, kHauteur = 600;
+constexpr int16_t kHaut = 200;
+constexpr int16_t kInterligne = 20;
+// Staff positions (half interlines down from the top line) of C4 .. C5.
+constexpr int16_t kGamme[] = {10, 9, 8, 7, 6, 5, 4, 3};
+
+void Rectangle(int16_t l, int16_t t, int16_t r, int16_t b) {
+  const Rect rect{t, l, b, r};
+  PaintRect(&rect);
+}
+
+void Glyphe(int16_t code, int16_t taille, int16_t x, int16_t y) {
+  MoveTo(x, y);
+  TextFont(kKivoMusicFontNumber);
+  TextFace(0);
+  TextSize(taille);
+  DrawChar(code);
+}
+
+// One treble staff, 4/4, the C major scale in quarter notes, a bar line after
+// the fourth and a final bar line; returned as an 8-bit page image.
+KivoOffscreen* PageGamme(bool vide, const char* png = nullptr, int16_t portees = 1) {
+  KivoPort* sauve = nullptr;
+  GetPort(&sauve);
+  KivoOffscreen* dessin = KivoNewOffscreen(kLargeur, kHauteur, 32, 1);
+  SetPort(dessin);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF}, noir{0, 0, 0};
+  RGBBackColor(&blanc);
+  RGBForeColor(&noir);
+  const Rect tout{0, 0, kHauteur, kLargeur};
+  EraseRect(&tout);
+  for (int16_t s = 0; s < portees && !vide; ++s) {
+    const int16_t kHaut = static_cast<int16_t>(::kHaut + 220 * s);
+    const int16_t taille = MesureGlyphesMusique(kInterligne);
+    for (int16_t k = 0; k < 5; ++k) Rectangle(60, kHaut + k * kInterligne, 1300, kHaut + k * kInterligne + 2);
+    Glyphe(38, taille, 80, kHaut + 3 * kInterligne);
+    Glyphe('4', taille, 170, kHaut + kInterligne);
+    Glyphe('4', taille, 170, kHaut + 3 * kInterligne);
+    Rect tete{};
+    MesureEncreGlyphe(207, taille, &tete);
+    const int16_t largeurTete = static_cast<int16_t>(tete.right - tete.left + 1);
+    for (int16_t i = 0; i < 8; ++i) {
+      const int16_t x = static_cast<int16_t>(i < 4 ? 260 + 110 * i : 760 + 110 * (i - 4));
+      const auto y = static_cast<int16_t>(kHaut + kGamme[i] * kInterligne / 2);
+      Glyphe(207, taille, x, y);
+      if (kGamme[i] >= 10) Rectangle(x - 8, kHaut + 5 * kInterligne, x + largeurTete + 8, kHaut + 5 * kInterligne + 2);
+      Rectangle(x + largeurTete - 3, y - 7 * kInterligne / 2, x + largeurTete - 1, y - 2);
+    }
+    Rectangle(700, kHaut, 703, kHaut + 4 * kInterligne + 2);
+    Rectangle(1296, kHaut, 1300, kHaut + 4 * kInterligne + 2);
+  }
+  if (png) cairo_surface_write_to_png(cairo_get_target(KivoPortCairo(dessin)), png);
+  SetPort(sauve);
+  KivoOffscreen* page = ConvertitOffscreen32En8(dessin);
+  KivoDisposeOffscreen(dessin);
+  SeuilleOffscreen(page, kSeuilPageDefaut);
+  return page;
+}
+
+struct NoteLue {
+  int32_t duree = 0;
+  int32_t hauteur = 0;
+};
+
+struct Musique {
+  int32_t mesures = 0;
+  std::vector<NoteLue> notes;
+};
+
+Musique LitMusique(const std::string& chemin) {
+  Musique m;
+  std::ifstream f(chemin);
+  std::string mot;
+  while (f >> mot) {
+    if (mot == "DebutMesure") ++m.mesures;
+    else if (mot == "DebutNote") m.notes.emplace_back();
+    else if (mot == "DureeNote" && !m.notes.empty()) f >> m.notes.back().duree;
+    else if (mot == "Interligne" && !m.notes.empty()) f >> m.notes.back().hauteur;
+  }
+  return m;
+}
+
+class PageDrivers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGlyphStaffEnvironment();
+    EffacePortees();
+    std::memset(&ListePages, 0, sizeof ListePages);
+    InitConfigReconnaissance(&ListePages.Config);
+    InitReglagesDefaut();
+    InitPreferences(&PreferencesApplication);
+    PreferencesApplication.ChargeAuto = 1;
+    ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("NHMD"));
+    ListePages.NbPages = 1;
+    ListePages.PageCourante = 0;
+    PageDocument* p = PageDuDocument(0);
+    std::snprintf(p->NomFichier, sizeof p->NomFichier, "gamme.png");
+    p->NumPage = 1;
+    p->Seuillage = 1;
+    DefinitDossierSortie(dossier_.path().c_str());
+  }
+  void TearDown() override {
+    LiberePageCourante();
+    if (PageDocument* p = PageDuDocument(0)) DisposeFichierTemporaire(p->FichierPortees);
+    DisposeHandle(ListePages.Pages);
+    ListePages.Pages = nullptr;
+    EffacePortees();
+    LibereVuePage();
+    DefinitDossierSortie("");
+    SetInterruption(false);
+    EXPECT_EQ(NbOffscreensVivants(), 0);
+    EXPECT_EQ(NbFichiersTemporaires(), 0);
+  }
+  TempFolder dossier_;
+  TempHome home_;
+};
+
+TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
+  ListePages.ImageCourante = PageGamme(false, (dossier_.path() / "gamme-dessin.png").c_str());
+  DefinitOffscreenPage(ListePages.ImageCourante);
+  ASSERT_TRUE(ReconnaitPage(0));
+  EXPECT_EQ(AnalysePage.NbPortees, 1);
+  const Musique m = LitMusique(dossier_.file("gamme.msf"));
+  EXPECT_EQ(m.mesures, 2);
+  ASSERT_EQ(m.notes.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m.notes[i].duree, kDureeNoire);
+    EXPECT_EQ(m.notes[i].hauteur, HauteurMusique(1, kGamme[i]));
+  }
+  // The music file is listed once in the command file, however often it is made.
+  EXPECT_TRUE(FichierCommandeContient("gamme.msf"));
+  ASSERT_TRUE(ReconnaitPage(0));
+  char chemin[1024];
+  ASSERT_TRUE(CheminFichierDossier(kDossierPreferences, kFichierCommande, chemin, sizeof chemin));
+  std::ifstream f(chemin);
+  std::stringstream tout;
+  tout << f.rdbuf();
+  EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
+}
+
+TEST_F(PageDrivers, BlankPageFailsAndLeavesThePageUnchanged) {
+  ListePages.ImageCourante = PageGamme(true);
+  const std::vector<uint8_t> avant = PixelsOf(ListePages.ImageCourante);
+  DialogCapture dialog;
+  EXPECT_FALSE(ReconnaitPage(0));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_EQ(PixelsOf(ListePages.ImageCourante), avant);
+  EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msb")));
+  EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msf")));
+}
+
+TEST_F(PageDrivers, AbortStopsBetweenStavesAndWritesNothing) {
+  ListePages.ImageCourante = PageGamme(false, nullptr, 2);
+  // The stop button is pressed once the second staff is under way.
+  DefinitProcInterruptionTest([] { return AnalysePage.PorteeCourante >= 1; });
+  EXPECT_FALSE(ReconnaitPage(0));
+  DefinitProcInterruptionTest(nullptr);
+  EXPECT_EQ(AnalysePage.NbPortees, 2);
+  EXPECT_GT(PorteeDeLaPage(0)->NbNotes, 0);
+  EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msb")));
+  EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msf")));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+}
+
+TEST_F(PageDrivers, CommandFileRefusesLongLines) {
+  DialogCapture dialog;
+  const std::string long_(300, 'a');
+  EXPECT_FALSE(EcritFichierCommande("x.msf", 0, long_.c_str(), 0));
+  EXPECT_FALSE(FichierCommandeContient("x.msf"));
+  EXPECT_TRUE(EcritFichierCommande("x.msf", 0, "/tmp", 0));
+  EXPECT_TRUE(FichierCommandeContient("X.MSF"));
+  EXPECT_FALSE(EcritFichierCommande("x.msf", 0, "/tmp", 0));
+  EffaceFichierCommande();
+  EXPECT_FALSE(FichierCommandeContient("x.msf"));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""accuracy: compares recognised music files with the MIDI files of the same
+music and reports, per piece, the share of reference notes matched on pitch,
+on pitch and duration, and on pitch and onset, with the time of each pass.
+
+  accuracy.py --recognise BUILD/tools/recognise --data tests/data/recognition [PIECE...]
+  accuracy.py --compare MUSIC.msf REFERENCE.midi
+"""
+import argparse
+import collections
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+QUARTER = 40320  # ticks of a quarter note in the music file
+SHARPS = "FCGDAEB"
+FLATS = "BEADGCF"
+STEPS = [0, 2, 4, 5, 7, 9, 11]  # C D E F G A B
+ACCIDENTALS = {"Becarre": 0, "Diese": 1, "Bemol": -1, "DoubleDiese": 2, "DoubleBemol": -2}
+REST = -9999
+
+
+def read_midi(path):
+    """Notes (onset, pitch, duration) in quarters of every track of a MIDI file."""
+    data = open(path, "rb").read()
+    if data[:4] != b"MThd":
+        raise ValueError(f"{path}: not a MIDI file")
+    ntracks = int.from_bytes(data[10:12], "big")
+    division = int.from_bytes(data[12:14], "big")
+    if division & 0x8000:
+        raise ValueError(f"{path}: SMPTE time division is not handled")
+    pos = 8 + int.from_bytes(data[4:8], "big")
+    notes = []
+    for _ in range(ntracks):
+        if data[pos:pos + 4] != b"MTrk":
+            raise ValueError(f"{path}: bad track header")
+        end = pos + 8 + int.from_bytes(data[pos + 4:pos + 8], "big")
+        pos += 8
+        time = 0
+        status = 0
+        open_notes = {}
+        while pos < end:
+            delta = 0
+            while True:
+                b = data[pos]
+                pos += 1
+                delta = (delta << 7) | (b & 0x7F)
+                if not b & 0x80:
+                    break
+            time += delta
+            b = data[pos]
+            if b & 0x80:
+                status = b
+                pos += 1
+            if status == 0xFF:
+                pos += 1
+                length = 0
+                while True:
+                    c = data[pos]
+                    pos += 1
+                    length = (length << 7) | (c & 0x7F)
+                    if not c & 0x80:
+                        break
+                pos += length
+                continue
+            if status in (0xF0, 0xF7):
+                length = 0
+                while True:
+                    c = data[pos]
+                    pos += 1
+                    length = (length << 7) | (c & 0x7F)
+                    if not c & 0x80:
+                        break
+                pos += length
+                continue
+            kind = status & 0xF0
+            size = 1 if kind in (0xC0, 0xD0) else 2
+            args = data[pos:pos + size]
+            pos += size
+            channel = status & 0x0F
+            if kind == 0x90 and args[1] > 0:
+                open_notes.setdefault((channel, args[0]), []).append(time)
+            elif kind == 0x80 or (kind == 0x90 and args[1] == 0):
+                starts = open_notes.get((channel, args[0]))
+                if starts:
+                    start = starts.pop(0)
+                    notes.append((start / division, args[0], (time - start) / division))
+        pos = end
+    return sorted(notes)
+
+
+def key_alterations(code):
+    """Letter -> alteration of a key code (1-7 sharps, 8-14 flats)."""
+    alt = {}
+    if 1 <= code <= 7:
+        for letter in SHARPS[:code]:
+            alt[letter] = 1
+    elif 8 <= code <= 14:
+        for letter in FLATS[:code - 7]:
+            alt[letter] = -1
+    return alt
+
+
+def read_music(path):
+    """Notes (onset, pitch, duration) in quarters of every part of a music file,
+    the key and the accidentals carried through the bar applied."""
+    words = re.findall(r'"[^"]*"|\S+', open(path, encoding="utf-8", errors="replace").read())
+    notes = []
+    key = 0
+    part_key = 0
+    bar_start = 0.0
+    bar_length = 0.0
+    in_grace = False
+    in_bar = False
+    carried = {}
+    note = None
+
+    def close_note():
+        nonlocal note
+        if note and note.get("v") is not None and note["v"] != REST:
+            v = note["v"]
+            step = (v - 35) % 7
+            octave = 4 + (v - 35) // 7
+            letter = "CDEFGAB"[step]
+            if "acc" in note:
+                carried[v] = note["acc"]
+            alt = carried.get(v, key_alterations(key).get(letter, 0))
+            pitch = 12 * (octave + 1) + STEPS[step] + alt
+            notes.append((bar_start + note["pos"] / QUARTER, pitch, note["dur"] / QUARTER))
+        note = None
+
+    i = 0
+    while i < len(words):
+        w = words[i]
+        nxt = words[i + 1] if i + 1 < len(words) else ""
+        if w == "DebutPortee":
+            bar_start = 0.0
+            bar_length = 0.0
+            key = part_key
+        elif w == "DebutMesure":
+            bar_start += bar_length
+            bar_length = 0.0
+            carried = {}
+            in_bar = True
+        elif w == "FinMesure":
+            in_bar = False
+        elif w == "Tonalite":
+            key = int(nxt)
+            if not in_bar and note is None:
+                part_key = key
+        elif w == "DebutAppogiature":
+            in_grace = True
+        elif w == "FinAppogiature":
+            in_grace = False
+        elif w == "DebutNote":
+            note = {"pos": 0, "dur": 0, "v": None}
+        elif w == "FinNote":
+            close_note()
+        elif note is not None and not in_grace:
+            if w == "DureeNote":
+                note["dur"] = int(nxt)
+            elif w == "PosNote":
+                note["pos"] = int(nxt)
+                bar_length = max(bar_length, (int(nxt) + note["dur"]) / QUARTER)
+            elif w == "Interligne":
+                note["v"] = int(nxt)
+            elif w in ACCIDENTALS:
+                note["acc"] = ACCIDENTALS[w]
+        i += 1
+    return sorted(notes)
+
+
+def matched(reference, found, key):
+    a = collections.Counter(key(n) for n in reference)
+    b = collections.Counter(key(n) for n in found)
+    return sum((a & b).values())
+
+
+def compare(music, midi):
+    ref = read_midi(midi)
+    got = read_music(music)
+    n = max(1, len(ref))
+    q = lambda x: round(x * 8) / 8
+    return {
+        "reference": len(ref),
+        "found": len(got),
+        "pitch": matched(ref, got, lambda t: t[1]) / n,
+        "pitch+duration": matched(ref, got, lambda t: (t[1], q(t[2]))) / n,
+        "onset": matched(ref, got, lambda t: (t[1], q(t[0]))) / n,
+    }
+
+
+def run(recognise, data, pieces):
+    pieces = pieces or sorted(f[:-5] for f in os.listdir(data) if f.endswith(".midi"))
+    out = tempfile.mkdtemp(prefix="zint-accuracy-")
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    print(f"{'piece':28} {'ref':>5} {'found':>5} {'pitch':>6} {'p+dur':>6} {'onset':>6}   times per page (ms)")
+    for piece in pieces:
+        pdf = os.path.join(data, piece + ".pdf")
+        midi = os.path.join(data, piece + ".midi")
+        proc = subprocess.run([recognise, "-o", out, pdf], capture_output=True, text=True, env=env)
+        times = []
+        for line in proc.stdout.splitlines():
+            m = re.search(r"page (\d+): .*load (\d+) ms, staves (\d+) ms, symbols (\d+) ms, systems (\d+) ms", line)
+            if m:
+                times.append("p%s load %s staves %s symbols %s systems %s" % m.groups())
+            m = re.search(r"conversion (\d+) ms", line)
+            if m:
+                times.append("conversion " + m.group(1))
+        music = os.path.join(out, piece + ".msf")
+        if not os.path.exists(music):
+            print(f"{piece:28} recognition failed: {proc.stdout.strip()} {proc.stderr.strip()[:200]}")
+            continue
+        r = compare(music, midi)
+        print(f"{piece:28} {r['reference']:5} {r['found']:5} {r['pitch']:6.1%} {r['pitch+duration']:6.1%} "
+              f"{r['onset']:6.1%}   {'; '.join(times)}")
+        sys.stdout.flush()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--recognise")
+    ap.add_argument("--data")
+    ap.add_argument("--compare", nargs=2, metavar=("MUSIC", "MIDI"))
+    ap.add_argument("pieces", nargs="*")
+    a = ap.parse_args()
+    if a.compare:
+        for k, v in compare(*a.compare).items():
+            print(f"{k}: {v:.3f}" if isinstance(v, float) else f"{k}: {v}")
+        return 0
+    if not a.recognise or not a.data:
+        ap.error("--recognise and --data are needed")
+    run(a.recognise, a.data, a.pieces)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
