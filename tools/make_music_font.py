@@ -236,9 +236,9 @@ def bars(*parts):
 def measure_repeat(source):
     """Repeat-the-previous-bar sign: a thick slash between two dots.
 
-    Two staff spaces wide, the slash 2.4 spaces tall; the dots, half a space
-    across, sit in the two middle spaces of the staff (half a space above
-    and below the middle line), upper left and lower right."""
+    About two staff spaces wide, the slash 2.4 spaces tall; the dots, 0.6
+    space across, sit in the two middle spaces of the staff (half a space
+    above and below the middle line), upper left and lower right."""
     outline = Outline()
     half = 1.2 * SPACE
     thick = 0.6 * SPACE
@@ -247,7 +247,7 @@ def measure_repeat(source):
     dot = Outline()
     dot.add_glyph(source, "dots.dot")
     x0, y0, x1, y1 = dot.bounds()
-    factor = 0.5 * SPACE / (x1 - x0)
+    factor = 0.6 * SPACE / (x1 - x0)
     for cx, cy in ((0.25 * SPACE, 0.5 * SPACE), (1.75 * SPACE, -0.5 * SPACE)):
         outline.add_glyph(source, "dots.dot", scaled(
             factor, dx=cx - factor * (x0 + x1) / 2,
