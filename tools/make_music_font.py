@@ -81,6 +81,9 @@ SOURCE_SPACE = 250               # staff space of emmentaler-20 in its units
 HEAD_SCALE = SPACE / 272.0       # Emmentaler heads are 272 units tall
 GRACE = 0.46                     # grace-note accidentals against normal ones
 GRACE_HEAD = 0.6                 # grace-note head, stem and flag
+# The grace sharp is drawn a little wider than GRACE so that its two strokes
+# stay more than a quarter of a staff space apart, as printed ones are.
+GRACE_SHARP_WIDTH = 0.62
 DIGIT_GAP = 25                   # right side bearing of digits
 THIN_BAR = 0.25 * SPACE
 THICK_BAR = 0.6 * SPACE
@@ -309,7 +312,7 @@ GLYPHS = [
     (110, "natural", "accidentals.natural",
      copy("accidentals.natural"), NATIVE),
     (73, "grace-note sharp", "accidentals.sharp, small",
-     copy("accidentals.sharp", GRACE), NATIVE),
+     copy("accidentals.sharp", GRACE_SHARP_WIDTH, GRACE), NATIVE),
     (105, "grace-note flat", "accidentals.flat, small",
      copy("accidentals.flat", GRACE), NATIVE),
     (233, "grace-note natural", "accidentals.natural, small",
