@@ -6,6 +6,7 @@
 #include "app/progress.h"
 #include "documents/document.h"
 #include "recognition/probable_chars.h"
+#include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
@@ -59,7 +60,8 @@ int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
   int16_t stockees = 0;
   for (uint32_t code = premier; code;) {
     SupprimeCarProbGraphe(index);
-    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + LargeurGlyphePortee(portee, code) + 0.25f * il));
+    const int16_t largeur = FixeTaillePoliceMusique(portee, static_cast<int16_t>(code));
+    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + largeur + 0.25f * il));
     const uint32_t genre = GenreAlteration(code);
     if (genre == 1) ++a->NbDieses;
     else if (genre == 3) ++a->NbBemols;
@@ -104,7 +106,7 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
     a->PositionClefH = p.h;
     a->GlypheClef = static_cast<uint16_t>(clef);
     a->ScoreClef = static_cast<uint16_t>(score);
-    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + LargeurGlyphePortee(portee, clef) - il));
+    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(clef)) - il));
     SupprimeCarProbGraphe(index);
     trouve = true;
   } else {

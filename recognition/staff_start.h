@@ -43,7 +43,5 @@ bool PositionNotePortee(int16_t portee, int16_t x, int16_t y, int16_t* position,
 // Columns of thin line ink on `rangee` walking both ways from x.
 int16_t MesureLigneSupplementaire(int16_t portee, const uint8_t* pixels, int16_t x, int16_t rangee, float i);
 
-// Width of a glyph at the staff's music-font size (0 at size 0).
-int16_t LargeurGlyphePortee(int16_t portee, uint32_t code);
 // Note i of a staff; null outside its table.
 NotePortee* NoteDe(int16_t portee, int16_t i);
