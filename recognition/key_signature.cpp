@@ -13,8 +13,6 @@
 
 namespace {
 
-ArmatureImposee gArmatureForcee{0, 4, 4};
-
 int16_t Px(float v) { return static_cast<int16_t>(v); }
 
 Rect RectLTRB(float l, float t, float r, float b) {
@@ -30,14 +28,8 @@ uint32_t GenreAlteration(uint32_t code) { return code == 98 ? 3u : code == 35 ? 
 
 }  // namespace
 
-const ArmatureImposee& ArmatureForcee() { return gArmatureForcee; }
-
-void FixeArmatureForcee(int16_t cle, int16_t nbTemps, int16_t valeurTemps) {
-  gArmatureForcee = ArmatureImposee{cle, nbTemps, valeurTemps};
-}
-
 bool DemandeArmature() {
-  // Without the key-and-time dialog the values set by FixeArmatureForcee stand.
+  // Without the key-and-time dialog the document's imposed key and time stand.
   return true;
 }
 
@@ -144,14 +136,14 @@ void TraiteArmature(int16_t portee, KivoOffscreen* image) {
       a.PositionClefV = Px(PosYLignePortee(portee, gauche) + 4.0f * il);
       a.PositionClefH = Px(std::min(x, gauche + 12.0f * il) - 4.0f * il);
     }
-    const ArmatureImposee& f = ArmatureForcee();
-    a.Numerateur = f.NbTemps;
-    a.Denominateur = f.ValeurTemps;
-    if (f.Cle < 8) {
-      a.NbDieses = f.Cle;
+    a.Numerateur = ListePages.NbNoteRefParMesure;
+    a.Denominateur = ListePages.NbNoteRefParRonde;
+    const int16_t cle = ListePages.TonaliteForcee;
+    if (cle < 8) {
+      a.NbDieses = cle;
       a.NbBemols = 0;
     } else {
-      a.NbBemols = static_cast<int16_t>(f.Cle - 7);
+      a.NbBemols = static_cast<int16_t>(cle - 7);
       a.NbDieses = 0;
     }
     staff->Cle = a;

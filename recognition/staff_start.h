@@ -5,18 +5,9 @@
 #include "recognition/note_record.h"
 #include "toolkit/graphics/offscreens.h"
 
-// The key and time the user gives when the key-signature mode is 0: forced
-// key 0-7 = that many sharps, 8-14 = (key - 7) flats; notes per bar; note value.
-struct ArmatureImposee {
-  int16_t Cle;
-  int16_t NbTemps;
-  int16_t ValeurTemps;
-};
-// The values in use (default: no key, 4/4) and their setter; the key-and-time
-// dialog fills them through this setter.
-const ArmatureImposee& ArmatureForcee();
-void FixeArmatureForcee(int16_t cle, int16_t nbTemps, int16_t valeurTemps);
-// True to go on with a recognition: at once when the mode is not 0.
+// True to go on with a recognition: at once when the mode is not 0. In mode
+// 0 the key and time imposed on every staff are the document's
+// (ListePages.TonaliteForcee, NbNoteRefParMesure, NbNoteRefParRonde).
 bool DemandeArmature();
 
 // Clef, key and time of staff `portee`, stored in its record.
