@@ -178,8 +178,13 @@ Outcome RunCase(const GlyphCase& c, float il) {
 }
 
 // Glyphs the recognisers do not yet find on these drawings (printed, not
-// asserted): three and four stacked flags are counted wrongly; two flags
-// are missed at the smallest interline.
+// asserted). Several flags are drawn as copies of the single engraved flag
+// stacked down the stem (the font has no engraved sixteenth or shorter flag;
+// codes 107 to 1002 are the compact flags of the palette). Each copy's wedge
+// by the stem is about an interline tall, so in the columns the flag count
+// reads beside the stem the copies merge or part with the pitch (0.8, 1.0 and
+// 1.2 interlines each give other counts): three and four flags are
+// miscounted, two are missed at interline 10.
 bool KnownGap(int32_t code, float il) {
   switch (code) {
     case 1000: case 1002: return true;
