@@ -52,6 +52,12 @@ struct ListePagesRecord {
   KivoPort* ImageCourante;     // the current page's 8-bit image; null for none
   int32_t NbPagesTraites;
   int32_t DureeTraitementTotal;
+  // The key and time the user imposes on every staff when the key-signature
+  // mode is 0: forced key 0-7 = that many sharps, 8-14 = (key - 7) flats;
+  // notes per bar; note value (notes per whole note).
+  int16_t TonaliteForcee = 0;
+  int16_t NbNoteRefParMesure = 4;
+  int16_t NbNoteRefParRonde = 4;
 };
 
 // The open document (one at any time).

@@ -6,6 +6,7 @@
 #include "recognition/note_pass_support.h"
 #include "recognition/page_analysis.h"
 #include "recognition/probable_chars.h"
+#include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
@@ -18,7 +19,7 @@ void TrouvePointes(int16_t note) {
   if (!n) return;
   const float il = InterlignePortee(portee, n->x);
   const float x = n->x, y = n->y;
-  const float w = LargeurGlyphePortee(portee, n->Glyphe);
+  const float w = FixeTaillePoliceMusique(portee, static_cast<int16_t>(n->Glyphe));
   Rect r;
   if (n->Glyphe == static_cast<uint32_t>(kGlypheSoupir)) {
     const float milieu = PosYLignePortee(portee, n->x) + 1.5f * il;

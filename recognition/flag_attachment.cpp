@@ -4,6 +4,7 @@
 #include "recognition/note_pass_support.h"
 #include "recognition/page_analysis.h"
 #include "recognition/probable_chars.h"
+#include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
@@ -17,7 +18,7 @@ void ChercheCrochetsNote(int16_t note) {
   n->DivDuree = 0;
   const float il = InterlignePortee(portee, n->x);
   const float x = n->x, y = n->y, h = n->HauteurQueue;
-  const float w = LargeurGlyphePortee(portee, n->Glyphe);
+  const float w = FixeTaillePoliceMusique(portee, static_cast<int16_t>(n->Glyphe));
   const float bout = y - h;
   Rect r;
   switch (n->Queue) {

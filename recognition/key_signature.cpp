@@ -6,13 +6,12 @@
 #include "app/progress.h"
 #include "documents/document.h"
 #include "recognition/probable_chars.h"
+#include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 
 namespace {
-
-ArmatureImposee gArmatureForcee{0, 4, 4};
 
 int16_t Px(float v) { return static_cast<int16_t>(v); }
 
@@ -29,14 +28,8 @@ uint32_t GenreAlteration(uint32_t code) { return code == 98 ? 3u : code == 35 ? 
 
 }  // namespace
 
-const ArmatureImposee& ArmatureForcee() { return gArmatureForcee; }
-
-void FixeArmatureForcee(int16_t cle, int16_t nbTemps, int16_t valeurTemps) {
-  gArmatureForcee = ArmatureImposee{cle, nbTemps, valeurTemps};
-}
-
 bool DemandeArmature() {
-  // Without the key-and-time dialog the values set by FixeArmatureForcee stand.
+  // Without the key-and-time dialog the document's imposed key and time stand.
   return true;
 }
 
@@ -59,7 +52,8 @@ int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
   int16_t stockees = 0;
   for (uint32_t code = premier; code;) {
     SupprimeCarProbGraphe(index);
-    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + LargeurGlyphePortee(portee, code) + 0.25f * il));
+    const int16_t largeur = FixeTaillePoliceMusique(portee, static_cast<int16_t>(code));
+    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + largeur + 0.25f * il));
     const uint32_t genre = GenreAlteration(code);
     if (genre == 1) ++a->NbDieses;
     else if (genre == 3) ++a->NbBemols;
@@ -104,7 +98,7 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
     a->PositionClefH = p.h;
     a->GlypheClef = static_cast<uint16_t>(clef);
     a->ScoreClef = static_cast<uint16_t>(score);
-    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + LargeurGlyphePortee(portee, clef) - il));
+    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(clef)) - il));
     SupprimeCarProbGraphe(index);
     trouve = true;
   } else {
@@ -142,14 +136,14 @@ void TraiteArmature(int16_t portee, KivoOffscreen* image) {
       a.PositionClefV = Px(PosYLignePortee(portee, gauche) + 4.0f * il);
       a.PositionClefH = Px(std::min(x, gauche + 12.0f * il) - 4.0f * il);
     }
-    const ArmatureImposee& f = ArmatureForcee();
-    a.Numerateur = f.NbTemps;
-    a.Denominateur = f.ValeurTemps;
-    if (f.Cle < 8) {
-      a.NbDieses = f.Cle;
+    a.Numerateur = ListePages.NbNoteRefParMesure;
+    a.Denominateur = ListePages.NbNoteRefParRonde;
+    const int16_t cle = ListePages.TonaliteForcee;
+    if (cle < 8) {
+      a.NbDieses = cle;
       a.NbBemols = 0;
     } else {
-      a.NbBemols = static_cast<int16_t>(f.Cle - 7);
+      a.NbBemols = static_cast<int16_t>(cle - 7);
       a.NbDieses = 0;
     }
     staff->Cle = a;

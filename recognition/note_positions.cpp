@@ -1,11 +1,8 @@
 // Staff positions of heads, counting ledger lines outside the staff; glyph widths at a staff's font size; note access.
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
 
 #include "app/application_colours.h"
-#include "recognition/glyph_measure.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_start.h"
@@ -117,22 +114,6 @@ bool PositionNotePortee(int16_t portee, int16_t x, int16_t y, int16_t* p, bool l
   if (y > courante + d / 4.0f) s = 1;
   *p = static_cast<int16_t>(2 * indice + s);
   return true;
-}
-
-int16_t LargeurGlyphePortee(int16_t portee, uint32_t code) {
-  const Portee* p = PorteeDeLaPage(portee);
-  const int16_t taille = p ? p->TaillePoliceMusique : 0;
-  if (taille <= 0) return 0;
-  static std::map<std::pair<uint32_t, int16_t>, int16_t> cache;
-  const auto cle = std::make_pair(code, taille);
-  const auto trouve = cache.find(cle);
-  if (trouve != cache.end()) return trouve->second;
-  Rect r{};
-  int16_t largeur = 0;
-  if (MesureEncreGlyphe(static_cast<int16_t>(code), taille, &r) && r.right > r.left)
-    largeur = static_cast<int16_t>(r.right - r.left + 1);
-  cache[cle] = largeur;
-  return largeur;
 }
 
 NotePortee* NoteDe(int16_t portee, int16_t i) {

@@ -112,6 +112,9 @@ int16_t ReconnaitTrille(Graphe* g, Point* position, float il) {
   if (TesteDimensionsForme(f, 1.5f * il, 2.5f * il, 1.5f * il, 2.5f * il)) {
     const int16_t w = LargeurGraphe(f), n = f->NbRangees;
     int16_t *haut = nullptr, *bas = nullptr, *gauche = nullptr, *droite = nullptr;
+    // The outline of all the shape's ink: runs taken by the stroke walks of
+    // earlier recognisers on its graphs must not open holes in it.
+    EffaceMarquesRuns(f);
     ProfilColonnes(f, &haut, &bas);
     ProfilRangees(f, &gauche, &droite);
     if (haut && bas && gauche && droite) {

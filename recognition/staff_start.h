@@ -5,18 +5,9 @@
 #include "recognition/note_record.h"
 #include "toolkit/graphics/offscreens.h"
 
-// The key and time the user gives when the key-signature mode is 0: forced
-// key 0-7 = that many sharps, 8-14 = (key - 7) flats; notes per bar; note value.
-struct ArmatureImposee {
-  int16_t Cle;
-  int16_t NbTemps;
-  int16_t ValeurTemps;
-};
-// The values in use (default: no key, 4/4) and their setter; the key-and-time
-// dialog fills them through this setter.
-const ArmatureImposee& ArmatureForcee();
-void FixeArmatureForcee(int16_t cle, int16_t nbTemps, int16_t valeurTemps);
-// True to go on with a recognition: at once when the mode is not 0.
+// True to go on with a recognition: at once when the mode is not 0. In mode
+// 0 the key and time imposed on every staff are the document's
+// (ListePages.TonaliteForcee, NbNoteRefParMesure, NbNoteRefParRonde).
 bool DemandeArmature();
 
 // Clef, key and time of staff `portee`, stored in its record.
@@ -43,7 +34,5 @@ bool PositionNotePortee(int16_t portee, int16_t x, int16_t y, int16_t* position,
 // Columns of thin line ink on `rangee` walking both ways from x.
 int16_t MesureLigneSupplementaire(int16_t portee, const uint8_t* pixels, int16_t x, int16_t rangee, float i);
 
-// Width of a glyph at the staff's music-font size (0 at size 0).
-int16_t LargeurGlyphePortee(int16_t portee, uint32_t code);
 // Note i of a staff; null outside its table.
 NotePortee* NoteDe(int16_t portee, int16_t i);

@@ -3,6 +3,7 @@
 
 #include "documents/document.h"
 #include "recognition/probable_chars.h"
+#include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
@@ -37,7 +38,7 @@ Nombre LitNombre(int16_t portee, const Rect& r, bool haut, int16_t seuil, bool d
                                : MeilleurCarProb(false, &r, &p, &score, &index, seuil, {49, 50, 52, 56});
     if (!code) return n;
     n.Valeur = static_cast<int16_t>(code - 48);
-    n.FinX = static_cast<int16_t>(p.h + LargeurGlyphePortee(portee, code));
+    n.FinX = static_cast<int16_t>(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(code)));
     n.Index[0] = index;
     return n;
   }
@@ -45,7 +46,7 @@ Nombre LitNombre(int16_t portee, const Rect& r, bool haut, int16_t seuil, bool d
   if (MeilleurCarProb(false, &r, &p, &score, &index, seuil, {49})) {
     dizaine = 10;
     n.Index[0] = index;
-    n.FinX = static_cast<int16_t>(p.h + LargeurGlyphePortee(portee, 49));
+    n.FinX = static_cast<int16_t>(p.h + FixeTaillePoliceMusique(portee, 49));
   }
   const uint32_t code = MeilleurCarProb(false, &r, &p, &score, &index, seuil, {48, 50, 51, 52, 53, 54, 55, 56, 57});
   if (!code) {
@@ -53,7 +54,8 @@ Nombre LitNombre(int16_t portee, const Rect& r, bool haut, int16_t seuil, bool d
     return n;
   }
   n.Valeur = static_cast<int16_t>(dizaine + code - 48);
-  n.FinX = std::max<int16_t>(n.FinX, static_cast<int16_t>(p.h + LargeurGlyphePortee(portee, code)));
+  const int16_t largeur = FixeTaillePoliceMusique(portee, static_cast<int16_t>(code));
+  n.FinX = std::max<int16_t>(n.FinX, static_cast<int16_t>(p.h + largeur));
   n.Index[1] = index;
   return n;
 }
@@ -97,7 +99,8 @@ int16_t LitChiffrageAbrege(Armature* a, int16_t portee, KivoOffscreen*) {
   a->Abrege = 1;
   a->Numerateur = code == 99 ? 4 : 2;
   a->Denominateur = code == 99 ? 4 : 2;
-  a->FinX = std::max<int16_t>(a->FinX, static_cast<int16_t>(p.h + LargeurGlyphePortee(portee, code)));
+  const int16_t largeur = FixeTaillePoliceMusique(portee, static_cast<int16_t>(code));
+  a->FinX = std::max<int16_t>(a->FinX, static_cast<int16_t>(p.h + largeur));
   SupprimeCarProbGraphe(index);
   return 1;
 }

@@ -40,6 +40,9 @@ int16_t VerifieMordant(Graphe* g, uint32_t code, Point* position, float il) {
   if (TesteDimensionsForme(f, l.wMin * il, l.wMax * il, l.hMin * il, l.hMax * il) &&
       (l.rapport == 0.0f || w >= l.rapport * h)) {
     int16_t *haut = nullptr, *bas = nullptr;
+    // The outline of all the shape's ink: runs taken by the stroke walks of
+    // earlier recognisers on its graphs must not open holes in it.
+    EffaceMarquesRuns(f);
     ProfilColonnes(f, &haut, &bas);
     if (haut && bas) {
       NormaliseProfil(haut, bas, LargeurGraphe(f));

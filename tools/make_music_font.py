@@ -79,12 +79,17 @@ SOURCE_PATTERN = "/usr/share/lilypond/*/fonts/otf/emmentaler-20.otf"
 SOURCE_UNITS_PER_EM = 1000
 SOURCE_SPACE = 250               # staff space of emmentaler-20 in its units
 HEAD_SCALE = SPACE / 272.0       # Emmentaler heads are 272 units tall
-GRACE = 0.46                     # grace-note symbols against normal ones
+GRACE = 0.46                     # grace-note accidentals against normal ones
+GRACE_HEAD = 0.6                 # grace-note head, stem and flag
+# The grace sharp is drawn a little wider than GRACE so that its two strokes
+# stay more than a quarter of a staff space apart, as printed ones are.
+GRACE_SHARP_WIDTH = 0.62
 DIGIT_GAP = 25                   # right side bearing of digits
 THIN_BAR = 0.25 * SPACE
 THICK_BAR = 0.6 * SPACE
 BAR_GAP = 0.4 * SPACE
 FLAG_PITCH = 1.0 * SPACE         # step between stacked compact flags
+MORDENT_STROKE = 0.16 * SPACE    # vertical stroke of the lower mordents
 
 DIGIT_NAMES = ["zero", "one", "two", "three", "four",
                "five", "six", "seven", "eight", "nine"]
@@ -162,6 +167,35 @@ def to_height(name, height):
     return build
 
 
+def to_size(name, width, height):
+    """The source glyph scaled to the given ink width and height."""
+    def build(source):
+        outline = Outline()
+        outline.add_glyph(source, name)
+        x0, y0, x1, y1 = outline.bounds()
+        result = Outline()
+        result.add_glyph(source, name,
+                         scaled(width / (x1 - x0), height / (y1 - y0)))
+        return result
+    return build
+
+
+def mordent_with_stroke(name, width, height):
+    """A mordent scaled to the given ink size, its vertical stroke at least
+    MORDENT_STROKE wide (the source's hairline vanishes at small sizes)."""
+    def build(source):
+        outline = to_size(name, width, height)(source)
+        x0, y0, x1, y1 = outline.bounds()
+        # The stroke is the only ink at the outline's top.
+        top = [x for operator, points in outline.recording.value
+               for x, y in points if y >= y1 - 0.02 * (y1 - y0)]
+        centre = (min(top) + max(top)) / 2
+        outline.add_rect(centre - MORDENT_STROKE / 2, y0,
+                         centre + MORDENT_STROKE / 2, y1)
+        return outline
+    return build
+
+
 def compact_flag(count):
     """count flattened eighth flags stacked upward from the baseline."""
     def build(source):
@@ -203,17 +237,21 @@ def bars(*parts):
 
 
 def measure_repeat(source):
-    """Repeat-the-previous-bar sign: a thick slash between two dots."""
+    """Repeat-the-previous-bar sign: a thick slash between two dots.
+
+    About two staff spaces wide, the slash 2.4 spaces tall; the dots, 0.6
+    space across, sit in the two middle spaces of the staff (half a space
+    above and below the middle line), upper left and lower right."""
     outline = Outline()
     half = 1.2 * SPACE
     thick = 0.6 * SPACE
-    outline.add_polygon([(0.25 * SPACE, -half), (0.25 * SPACE + thick, -half),
-                         (1.75 * SPACE, half), (1.75 * SPACE - thick, half)])
+    outline.add_polygon([(0.3 * SPACE, -half), (0.3 * SPACE + thick, -half),
+                         (1.7 * SPACE, half), (1.7 * SPACE - thick, half)])
     dot = Outline()
     dot.add_glyph(source, "dots.dot")
     x0, y0, x1, y1 = dot.bounds()
-    factor = 0.45 * SPACE / (x1 - x0)
-    for cx, cy in ((0.35 * SPACE, 0.75 * SPACE), (1.65 * SPACE, -0.75 * SPACE)):
+    factor = 0.6 * SPACE / (x1 - x0)
+    for cx, cy in ((0.25 * SPACE, 0.5 * SPACE), (1.75 * SPACE, -0.5 * SPACE)):
         outline.add_glyph(source, "dots.dot", scaled(
             factor, dx=cx - factor * (x0 + x1) / 2,
             dy=cy - factor * (y0 + y1) / 2))
@@ -221,15 +259,19 @@ def measure_repeat(source):
 
 
 def grace_note(source):
-    """Small filled head with its stem, flag and slash, the head centred."""
+    """Small filled head with its stem, flag and slash, the head centred.
+
+    Drawn at the grace-note head scale (six tenths of a normal note, as
+    engraved grace notes are), larger than the grace accidentals, which
+    must stay under one and a half staff spaces."""
     outline = Outline()
-    head_scale = HEAD_SCALE * GRACE
+    head_scale = HEAD_SCALE * GRACE_HEAD
     outline.add_glyph(source, "noteheads.s2", scaled(head_scale))
     hx0, hy0, hx1, hy1 = outline.bounds()
-    stem = 0.08 * SPACE
-    top = 3.5 * SPACE * GRACE
+    stem = 0.1 * SPACE
+    top = 3.5 * SPACE * GRACE_HEAD
     outline.add_rect(hx1 - stem, 0, hx1, top)
-    flag_frame = scaled(GRACE, dx=hx1 - stem + 16 * GRACE, dy=top)
+    flag_frame = scaled(GRACE_HEAD, dx=hx1 - stem + 16 * GRACE_HEAD, dy=top)
     outline.add_glyph(source, "flags.u3", flag_frame)
     outline.add_glyph(source, "flags.ugrace", flag_frame)
     return outline
@@ -270,7 +312,7 @@ GLYPHS = [
     (110, "natural", "accidentals.natural",
      copy("accidentals.natural"), NATIVE),
     (73, "grace-note sharp", "accidentals.sharp, small",
-     copy("accidentals.sharp", GRACE), NATIVE),
+     copy("accidentals.sharp", GRACE_SHARP_WIDTH, GRACE), NATIVE),
     (105, "grace-note flat", "accidentals.flat, small",
      copy("accidentals.flat", GRACE), NATIVE),
     (233, "grace-note natural", "accidentals.natural, small",
@@ -306,14 +348,19 @@ GLYPHS = [
     (91, "double bar line", "bars", bars("thin", "thin"), BOTTOM),
     (212, "repeat the previous bar", "slash + dots.dot",
      measure_repeat, CENTRE),
+    # Mordents: the single ones 1.2 spaces wide, the double ones 2; without
+    # a stroke 0.6 spaces tall, with one 1.25 (the middle of the sizes the
+    # recognition accepts, so that pixel rounding keeps them inside).
     (109, "upper mordent", "scripts.prall",
-     copy("scripts.prall", 0.7), CENTRE),
+     to_size("scripts.prall", 1.2 * SPACE, 0.6 * SPACE), CENTRE),
     (77, "lower mordent", "scripts.mordent",
-     copy("scripts.mordent", 0.7, 0.85), CENTRE),
+     mordent_with_stroke("scripts.mordent", 1.2 * SPACE, 1.25 * SPACE),
+     CENTRE),
     (181, "double upper mordent", "scripts.prallprall",
-     copy("scripts.prallprall", 0.7), CENTRE),
+     to_size("scripts.prallprall", 2.0 * SPACE, 0.6 * SPACE), CENTRE),
     (160, "double mordent with stroke", "scripts.prallmordent",
-     copy("scripts.prallmordent", 0.7, 0.85), CENTRE),
+     mordent_with_stroke("scripts.prallmordent", 2.0 * SPACE,
+                         1.25 * SPACE), CENTRE),
     (96, "trill (tr)", "scripts.trill", copy("scripts.trill"), CENTRE),
     (58, "plus (eleventh time-signature sign)", "plus, doubled",
      copy("plus", 2.0), CENTRE),

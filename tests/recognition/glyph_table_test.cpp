@@ -10,6 +10,8 @@
 #include "recognition/page_analysis.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_table.h"
+#include "recognition/symbol_verifiers.h"
+#include "recognition/graphs.h"
 #include "tests/recognition/support/glyph_staff.h"
 #include "tests/recognition/support/recognition_setup.h"
 
@@ -56,6 +58,17 @@ Drawing InkTopAt(float lineIndex) {
     return DrawGlyphInk(s, code, x, I(s.Top + lineIndex * s.Interline - (lineIndex == 2 ? ink.bottom - ink.top : 0)));
   };
 }
+// A rest with hooks as printed: its ink top `below` interlines under staff
+// line `lineIndex`, so that the hooks' dots sit in the spaces (the font
+// centres the glyph's ink on its baseline, which for the sixteenth and
+// sixty-fourth rests would put the dots on the lines).
+Drawing HooksInSpaces(float lineIndex, float below = 0.18f) {
+  return [lineIndex, below](GlyphStaff& s, int32_t code, int16_t x) {
+    const Rect ink = GlyphInk(s, code);
+    const float top = s.Top + (lineIndex + below) * s.Interline;
+    return DrawGlyph(s, code, x, I(top - ink.top + 0.5f));
+  };
+}
 // A time signature of the digit over itself.
 Drawing TimeDigits() {
   return [](GlyphStaff& s, int32_t code, int16_t x) {
@@ -89,10 +102,10 @@ std::vector<GlyphCase> Cases() {
       {"three flags", 1000, Stemmed(207, 251, 3)},
       {"four flags", 1002, Stemmed(207, 251, 4)},
       {"quarter rest", 206, Centred(4)},
-      {"eighth rest", 228, Centred(4)},
-      {"sixteenth rest", 197, Centred(4)},
-      {"thirty-second rest", 168, Centred(4)},
-      {"sixty-fourth rest", 244, Centred(4)},
+      {"eighth rest", 228, HooksInSpaces(1)},
+      {"sixteenth rest", 197, HooksInSpaces(1)},
+      {"thirty-second rest", 168, HooksInSpaces(0)},
+      {"sixty-fourth rest", 244, HooksInSpaces(0)},
       {"whole rest", 183, InkTopAt(1)},
       {"half rest", 238, InkTopAt(2)},
       {"repeat start", 93, OnBottomLine()},
@@ -165,15 +178,17 @@ Outcome RunCase(const GlyphCase& c, float il) {
 }
 
 // Glyphs the recognisers do not yet find on these drawings (printed, not
-// asserted): the bar-repeat sign's dots sit a quarter interline off the
-// half-interline grid of the blob list; the mordents' boxes lie on the edges
-// of their size windows; three and four stacked flags are counted wrongly;
-// the grace note's blob is off its size window at the larger interlines.
+// asserted). Several flags are drawn as copies of the single engraved flag
+// stacked down the stem (the font has no engraved sixteenth or shorter flag;
+// codes 107 to 1002 are the compact flags of the palette). Each copy's wedge
+// by the stem is about an interline tall, so in the columns the flag count
+// reads beside the stem the copies merge or part with the pitch (0.8, 1.0 and
+// 1.2 interlines each give other counts): three and four flags are
+// miscounted, two are missed at interline 10.
 bool KnownGap(int32_t code, float il) {
   switch (code) {
-    case 212: case 181: case 160: case 1000: case 1002: return true;
-    case 109: case 77: case 107: case 244: case 73: return il < 15.0f;
-    case 59: return il > 11.0f;
+    case 1000: case 1002: return true;
+    case 107: return il < 11.0f;
     default: return false;
   }
 }
@@ -189,6 +204,36 @@ TEST_F(GlyphTable, EachGlyphIsTheBestCandidateOfItsCode) {
       EXPECT_GT(o.score, 0);
       EXPECT_TRUE(o.inside);
     }
+  }
+}
+
+// The mordents' outline is that of all their ink: the runs an earlier
+// recogniser's stroke walk took on the graph do not change the score.
+TEST_F(GlyphTable, MordentScoreIgnoresRunsTakenByEarlierStrokeWalks) {
+  const float il = 14.0f;
+  for (const int32_t code : {77, 160}) {
+    SCOPED_TRACE(code);
+    GlyphStaff s = NewGlyphStaff(I(14 * il), il, 6 * il);
+    Centred(-3)(s, code, I(5 * il));
+    FinishGlyphStaff(s);
+    int16_t scores[2] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(ConstruitTableauGraphes());
+      ASSERT_EQ(NbGraphes, 1);
+      Graphe* g = GrapheDeTable(0);
+      if (pass == 1) {
+        ASSERT_GT(CompteTraitsVerticauxGraphe(g), 0);
+        CompteTraitsEpaisGraphe(g);
+      }
+      MarqueGraphe(g, 1);
+      Point p{};
+      scores[pass] = VerifieMordant(g, static_cast<uint32_t>(code), &p, il);
+      DisposeTableauGraphes();
+    }
+    EXPECT_GE(scores[0], 500);
+    EXPECT_EQ(scores[1], scores[0]);
+    DisposeGlyphStaff(s);
+    EffacePortees();
   }
 }
 

@@ -21,7 +21,7 @@ class PageLoading : public ::testing::Test {
  protected:
   void SetUp() override {
     InitRecognitionForTest();
-    std::memset(&ListePages, 0, sizeof ListePages);
+    ListePages = ListePagesRecord{};
     InitReglagesDefaut();
   }
   void TearDown() override { EffacePortees(); }

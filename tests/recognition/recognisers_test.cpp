@@ -41,7 +41,9 @@ class Recognisers : public ::testing::Test {
     DisposeTableauGraphes();
     DisposeGlyphStaff(staff_);
     EffacePortees();
-    FixeArmatureForcee(0, 4, 4);
+    ListePages.TonaliteForcee = 0;
+    ListePages.NbNoteRefParMesure = 4;
+    ListePages.NbNoteRefParRonde = 4;
   }
   GlyphStaff staff_;
 };
@@ -186,7 +188,9 @@ TEST_F(Recognisers, BassClefAndCommonTime) {
 
 TEST_F(Recognisers, ModeZeroImposesTheUsersKeyAndTime) {
   ListePages.Config.ModeArmature = 0;
-  FixeArmatureForcee(10, 6, 8);
+  ListePages.TonaliteForcee = 10;
+  ListePages.NbNoteRefParMesure = 6;
+  ListePages.NbNoteRefParRonde = 8;
   staff_ = NewGlyphStaff(400, 20.0f, 120.0f);
   DrawStaffStart(staff_, 38, 2, true, 51, 52);
   FinishGlyphStaff(staff_);
@@ -198,6 +202,23 @@ TEST_F(Recognisers, ModeZeroImposesTheUsersKeyAndTime) {
   EXPECT_EQ(a.Numerateur, 6);
   EXPECT_EQ(a.Denominateur, 8);
   EXPECT_EQ(a.TypeClef, kClefSol);
+}
+
+TEST_F(Recognisers, ModeZeroWithANewDocumentsValuesGivesNoKeyInFourFour) {
+  ListePages = ListePagesRecord{};
+  ListePages.PageCourante = -1;
+  InitConfigReconnaissance(&ListePages.Config);
+  ListePages.Config.ModeArmature = 0;
+  staff_ = NewGlyphStaff(400, 20.0f, 120.0f);
+  DrawStaffStart(staff_, 38, 2, false, 51, 52);
+  FinishGlyphStaff(staff_);
+  ASSERT_TRUE(ExtraitCaracteresProbables(20.0f));
+  TraiteArmature(0, staff_.Image);
+  const Armature& a = PorteeDeLaPage(0)->Cle;
+  EXPECT_EQ(a.NbBemols, 0);
+  EXPECT_EQ(a.NbDieses, 0);
+  EXPECT_EQ(a.Numerateur, 4);
+  EXPECT_EQ(a.Denominateur, 4);
 }
 
 TEST_F(Recognisers, AGlyphImposedByACommandAreaGivesExactlyOneCandidate) {

@@ -48,7 +48,7 @@ void DocumentsTest::SetUp() {
   SetInterruption(false);
   LangueInterface = kLangueAnglais;
   InitPreferences(&PreferencesApplication);
-  std::memset(&ListePages, 0, sizeof ListePages);
+  ListePages = ListePagesRecord{};
   InitConfigReconnaissance(&ListePages.Config);
   std::memset(&AnalysePage, 0, sizeof AnalysePage);
   DefinitLimiteEcritureTest(-1);

@@ -15,6 +15,7 @@
 #include "recognition/staff_table.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/quickdraw.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 
@@ -26,6 +27,11 @@ void InitGlyphStaffEnvironment() {
     KivoInstallTextHooks();
     text = true;
   }
+  // The recognisers set the music font on the current port to read glyph
+  // widths (FixeTaillePoliceMusique); the application always has one.
+  static KivoPort* port = nullptr;
+  if (!port) port = KivoNewOffscreen(40, 40, 8, 1);
+  SetPort(port);
 }
 
 GlyphStaff NewGlyphStaff(int16_t width, float il, float top) {
