@@ -123,7 +123,7 @@ class PageDrivers : public ::testing::Test {
   void SetUp() override {
     InitGlyphStaffEnvironment();
     EffacePortees();
-    std::memset(&ListePages, 0, sizeof ListePages);
+    ListePages = ListePagesRecord{};
     InitConfigReconnaissance(&ListePages.Config);
     InitReglagesDefaut();
     InitPreferences(&PreferencesApplication);

@@ -25,7 +25,7 @@ class SystemsBars : public ::testing::Test {
  protected:
   void SetUp() override {
     InitRecognitionForTest();
-    std::memset(&ListePages, 0, sizeof ListePages);
+    ListePages = ListePagesRecord{};
     InitConfigReconnaissance(&ListePages.Config);
     InitReglagesDefaut();
   }
