@@ -22,6 +22,7 @@
 #include "recognition/page_analysis.h"
 #include "recognition/page_drivers.h"
 #include "recognition/page_image.h"
+#include "recognition/page_loading.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "tests/recognition/support/glyph_staff.h"
