@@ -95,9 +95,11 @@ void Glyphe(cairo_t* cr, uint32_t code, double x, double y, double interligne) {
     texte[1] = static_cast<char>(0x80 | (u & 0x3F));
     texte[2] = 0;
   }
-  // A staff space is a twelfth of the design em at 12 points per interline.
-  cairo_set_font_size(cr, interligne * 4.0);
+  // Scaled so that the filled head's ink is one interline high.
   cairo_text_extents_t e{};
+  cairo_set_font_size(cr, 100.0);
+  cairo_text_extents(cr, "\xC3\x8F", &e);  // code 207
+  cairo_set_font_size(cr, e.height > 0 ? 100.0 * interligne / e.height : interligne * 4.0);
   cairo_text_extents(cr, texte, &e);
   cairo_move_to(cr, x - e.x_bearing - e.width / 2, y - e.y_bearing - e.height / 2);
   cairo_show_text(cr, texte);
