@@ -49,7 +49,9 @@ struct NotePortee {
   uint16_t Etat;             // kNoteReconnue, kNoteModifiee, kNoteSupprimee
   uint16_t GrapheTete;       // graph of the head's connected component
   int16_t ProbNote;
-  int16_t y;                 // head centre, page pixels
+  // Head centre in pixels of the staff image, as the recognisers, the tie and
+  // bar passes use it; the staff's origin rectangle gives its page offset.
+  int16_t y;
   int16_t x;
   int16_t Interligne;        // staff position in half-interline steps down from the top line
   uint8_t Silence;           // 1 for a rest

@@ -145,9 +145,9 @@ bool AttacheLiaisonsNotesPortee(int16_t portee) {
       const Liaison l = *LiaisonDe(portee, t);
       bool utilise = false;
       for (int32_t bout = 0; bout < 2; ++bout) {
-        // Note positions are page pixels; tie ends are staff-image pixels.
+        // Tie ends and note positions are both staff-image pixels.
         const Point pt = bout == 0 ? l.Debut : l.Fin;
-        const int32_t x = pt.h + p->Origine.left, y = pt.v + p->Origine.top;
+        const int32_t x = pt.h, y = pt.v;
         NotePortee* choisie = nullptr;
         int32_t meilleur = 0;
         for (int16_t k = 0; k < p->NbNotes; ++k) {

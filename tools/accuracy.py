@@ -180,12 +180,17 @@ def matched(reference, found, key):
 
 def compare(music, midi):
     ref = read_midi(midi)
-    got = read_music(music)
+    written = read_music(music)
     n = max(1, len(ref))
     q = lambda x: round(x * 8) / 8
+    # A transposing part sounds an octave away from what the page shows: the
+    # written notes are compared at the octave shift that matches most pitches.
+    shift = max((0, -12, 12), key=lambda s: matched(ref, [(o, p + s, d) for o, p, d in written], lambda t: t[1]))
+    got = [(o, p + shift, d) for o, p, d in written]
     return {
         "reference": len(ref),
         "found": len(got),
+        "octave shift": shift,
         "pitch": matched(ref, got, lambda t: t[1]) / n,
         "pitch+duration": matched(ref, got, lambda t: (t[1], q(t[2]))) / n,
         "onset": matched(ref, got, lambda t: (t[1], q(t[0]))) / n,
@@ -196,7 +201,7 @@ def run(recognise, data, pieces):
     pieces = pieces or sorted(f[:-5] for f in os.listdir(data) if f.endswith(".midi"))
     out = tempfile.mkdtemp(prefix="zint-accuracy-")
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-    print(f"{'piece':28} {'ref':>5} {'found':>5} {'pitch':>6} {'p+dur':>6} {'onset':>6}   times per page (ms)")
+    print(f"{'piece':28} {'ref':>5} {'found':>5} {'pitch':>6} {'p+dur':>6} {'onset':>6} {'oct':>4}   times per page (ms)")
     for piece in pieces:
         pdf = os.path.join(data, piece + ".pdf")
         midi = os.path.join(data, piece + ".midi")
@@ -215,7 +220,7 @@ def run(recognise, data, pieces):
             continue
         r = compare(music, midi)
         print(f"{piece:28} {r['reference']:5} {r['found']:5} {r['pitch']:6.1%} {r['pitch+duration']:6.1%} "
-              f"{r['onset']:6.1%}   {'; '.join(times)}")
+              f"{r['onset']:6.1%} {r['octave shift']:+4d}   {'; '.join(times)}")
         sys.stdout.flush()
 
 

@@ -27,14 +27,20 @@
 #include "toolkit/gtk/image_decoding.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
+#include "tools/recognition_dump.h"
 
 namespace {
 
+const char* gDump = nullptr;
+std::string gNomDump;
+std::string gPolice;
+
 void Usage() {
   std::fprintf(stderr,
-               "usage: recognise [-o OUTPUT-FOLDER] [-s SETTINGS.cfg] [-f FONTS-FOLDER] FILE...\n"
+               "usage: recognise [-o OUTPUT-FOLDER] [-s SETTINGS.cfg] [-f FONTS-FOLDER] [-d DUMP-FOLDER] FILE...\n"
                "  Recognises every page of each image or PDF file into FILE.msb and FILE.msf\n"
-               "  in the output folder (default: the current folder).\n");
+               "  in the output folder (default: the current folder). With -d, each page's\n"
+               "  staves and notes are written as text and drawn over the page into a PNG.\n");
 }
 
 bool LitReglages(const char* chemin) {
@@ -61,6 +67,7 @@ void RapportPage(int16_t page, bool reussi) {
               "load %.0f ms, staves %.0f ms, symbols %.0f ms, systems %.0f ms\n",
               page + 1, reussi ? "ok" : "FAILED", AnalysePage.NbPortees, AnalysePage.NbSystemes, mesures, notes,
               gardees, t.Chargement, t.Portees, t.Symboles, t.Systemes);
+  if (gDump) EcritDumpPage(gDump, gNomDump.c_str(), page, gPolice.c_str());
 }
 
 void SepareChemin(const char* chemin, std::string* dossier, std::string* nom) {
@@ -80,6 +87,7 @@ bool ReconnaitFichier(const char* donne) {
   const char* chemin = realpath(donne, absolu) ? absolu : donne;
   std::string dossier, nom;
   SepareChemin(chemin, &dossier, &nom);
+  gNomDump = nom.substr(0, nom.rfind('.'));
   const int16_t pages = NbPagesFichier(dossier.c_str(), nom.c_str());
   if (pages <= 0) return false;
   ListePages.Pages = NewHandleClear(pages * static_cast<int32_t>(sizeof(PageDocument)), FourCC("NHMD"));
@@ -140,6 +148,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "-o") && i + 1 < argc) sortie = argv[++i];
     else if (!std::strcmp(argv[i], "-s") && i + 1 < argc) reglages = argv[++i];
     else if (!std::strcmp(argv[i], "-f") && i + 1 < argc) polices = argv[++i];
+    else if (!std::strcmp(argv[i], "-d") && i + 1 < argc) gDump = argv[++i];
     else {
       Usage();
       return 2;
@@ -155,6 +164,7 @@ int main(int argc, char** argv) {
   KivoInstallImageDecoding();
   InitCouleursApplication();
   KivoSetFontsFolder(polices ? polices : ZINT_APP_DIR "/Fonts");
+  gPolice = std::string(polices ? polices : ZINT_APP_DIR "/Fonts") + "/STambrel.ttf";
   KivoInstallTextHooks();
   DefinitDossierSortie(sortie);
   InitPreferences(&PreferencesApplication);

@@ -22,6 +22,7 @@
 #include "recognition/page_analysis.h"
 #include "recognition/page_drivers.h"
 #include "recognition/page_image.h"
+#include "recognition/page_loading.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "tests/recognition/support/glyph_staff.h"
@@ -199,6 +200,80 @@ TEST_F(PageDrivers, AbortStopsBetweenStavesAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msb")));
   EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msf")));
   ASSERT_NE(ListePages.ImageCourante, nullptr);
+}
+
+TEST_F(PageDrivers, PointRecognisesOnlyTheStaffUnderIt) {
+  ListePages.ImageCourante = PageGamme(false, nullptr, 2);
+  // A point on the second staff: its notes only, no systems and no files.
+  ASSERT_TRUE(TraitePage(Point{static_cast<int16_t>(kHaut + 220 + 2 * kInterligne), 500}));
+  ASSERT_EQ(AnalysePage.NbPortees, 2);
+  EXPECT_EQ(PorteeDeLaPage(0)->NbNotes, 0);
+  EXPECT_GE(PorteeDeLaPage(1)->NbNotes, 8);
+  EXPECT_EQ(AnalysePage.NbSystemes, 0);
+  EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msb")));
+  EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msf")));
+  ASSERT_NE(ListePages.ImageCourante, nullptr) << "the page image is put back";
+  // A point above every staff recognises nothing and succeeds.
+  ASSERT_TRUE(TraitePage(Point{5, 500}));
+  EXPECT_EQ(AnalysePage.NbPortees, 2);
+  EXPECT_EQ(PorteeDeLaPage(0)->NbNotes, 0);
+  EXPECT_EQ(PorteeDeLaPage(1)->NbNotes, 0);
+  // No staff at all: failure, the page unchanged.
+  LiberePageCourante();
+  ListePages.ImageCourante = PageGamme(true);
+  const std::vector<uint8_t> avant = PixelsOf(ListePages.ImageCourante);
+  DialogCapture dialog;
+  EXPECT_FALSE(TraitePage(Point{300, 500}));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_EQ(PixelsOf(ListePages.ImageCourante), avant);
+}
+
+std::vector<int16_t> gPortees;
+void NotePortees(int16_t, bool) { gPortees.push_back(AnalysePage.NbPortees); }
+
+// The two pages of a PDF recognised into one music file, each page's staff
+// table kept in its spool; a batch writes the command file with ChargeAuto 2.
+TEST_F(PageDrivers, BatchOfATwoPagePdfMakesOneMusicFile) {
+  DisposeHandle(ListePages.Pages);
+  const std::string dossier = DataPath("");
+  const char* nom = "GiulianiOp100No12.pdf";
+  ASSERT_EQ(NbPagesFichier(dossier.c_str(), nom), 2);
+  ListePages.Pages = NewHandleClear(2 * sizeof(PageDocument), FourCC("NHMD"));
+  ListePages.NbPages = 2;
+  for (int16_t i = 0; i < 2; ++i) {
+    PageDocument* p = PageDuDocument(i);
+    std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
+    std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom);
+    p->NumPage = static_cast<int16_t>(i + 1);
+    p->VideoInverse = -1;
+    p->Seuil = 182000;
+    p->MangeMarge = 1;
+    p->NiveauDepoussiere = 3;
+    p->Seuillage = 1;
+  }
+  ListePages.PageCourante = -1;
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", nom);
+  PreferencesApplication.ChargeAuto = 2;
+  gPortees.clear();
+  DefinitRapportPage(NotePortees);
+  const bool ok = ReconnaitLot();
+  DefinitRapportPage(nullptr);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(gPortees.size(), 2u);
+  EXPECT_GE(gPortees[0], 8);
+  EXPECT_GE(gPortees[1], 5);
+  // Page 1 alone holds 27 bars and about 310 notes.
+  const Musique m = LitMusique(dossier_.file("GiulianiOp100No12.msf"));
+  EXPECT_GE(m.mesures, 40) << "the bars of both pages follow one another";
+  EXPECT_GE(m.notes.size(), 400u);
+  EXPECT_TRUE(FichierCommandeContient("GiulianiOp100No12.msf"));
+  for (int16_t i = 0; i < 2; ++i) {
+    PageDocument* p = PageDuDocument(i);
+    EXPECT_NE(p->FichierPortees, nullptr) << "page " << i;
+    DisposeFichierTemporaire(p->FichierPortees);
+    p->FichierPortees = nullptr;
+  }
 }
 
 TEST_F(PageDrivers, CommandFileRefusesLongLines) {

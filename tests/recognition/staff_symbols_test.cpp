@@ -238,6 +238,29 @@ TEST_F(StaffSymbols, EachTieHasItsOwnId) {
   DisposeOffscreen(&image);
 }
 
+// Notes and ties are both in staff-image pixels: a staff whose image starts
+// well down and right on the page attaches its ties exactly as one at the top.
+TEST_F(StaffSymbols, TiesAttachInStaffImageCoordinatesWhereverTheStaffIs) {
+  KivoOffscreen* image = CreeOffscreen(400, 220, 8);
+  MakeStaff(image, 60.0f, 20.0f);
+  Portee* p = PorteeDeLaPage(0);
+  p->Origine = RectPortee16{700, 40, 920, 440};
+  AjouteLiaison(0);
+  *LiaisonDe(0, 0) = {0, {110, 50}, {110, 150}};  // below, from (50, 110) to (150, 110)
+  p->NbNotes = 2;
+  p->Notes = NewHandleClear(2 * sizeof(NotePortee), FourCC("NHMI"));
+  auto* notes = reinterpret_cast<NotePortee*>(*p->Notes);
+  notes[0].x = 52, notes[0].y = 100;
+  notes[1].x = 148, notes[1].y = 100;
+  RazNumeroLiaison();
+  ASSERT_TRUE(AttacheLiaisonsNotes());
+  EXPECT_EQ(notes[0].DebutLiaison, 1);
+  EXPECT_EQ(notes[1].FinLiaison, 1);
+  EXPECT_EQ(NumeroLiaison, 2);
+  DisposeLiaisons(0);
+  DisposeOffscreen(&image);
+}
+
 TEST_F(StaffSymbols, CurvesThroughTwoAndThreePoints) {
   KivoOffscreen* port = CreeOffscreen(120, 80, 8);
   KivoPort* saved = nullptr;
