@@ -164,16 +164,26 @@ TEST_F(StaffSymbols, CloseEighthPairsKeepTheirBeams) {
     groups[static_cast<size_t>(l->NumAccroche)].push_back(l->x);
     EXPECT_EQ(l->NbAccroches, 1) << "stem at " << l->x;
   }
-  // The pairs lie at x 117-149, 291-323 and 464-496 of the cut-out.
-  const int pairs[3] = {117, 291, 464};
+  // The flat pairs lie at x 117-149, 291-323 and 464-496 of the cut-out; the
+  // steep ones (rising 0.6 pixel a column) at 58-103, 232-277 and 406-451.
+  const int pairs[6] = {117, 291, 464, 58, 232, 406};
   for (int left : pairs) {
     int found = 0;
     for (const auto& g : groups) {
       if (g.size() != 2) continue;
       const int a = std::min(g[0], g[1]), b = std::max(g[0], g[1]);
-      if (a >= left - 8 && a <= left + 8 && b >= left + 24 && b <= left + 42) ++found;
+      if (a >= left - 8 && a <= left + 8 && b >= left + 24 && b <= left + 52) ++found;
     }
     EXPECT_EQ(found, 1) << "pair at " << left;
+  }
+  // The steep beams are erased up to the stem tops, so no thick corner is left
+  // there for the head verifier to take as a head above the staff.
+  uint8_t* base = GetPixelsOffscreen(AnalysePage.ImagePortee);
+  for (int left : {58, 232, 406}) {
+    int ink = 0;
+    for (int y = 4; y < 30; ++y)
+      for (int x = left + 20; x < left + 43; ++x) ink += base[y * PixelsRowBytes + x] == CouleurNoir;
+    EXPECT_LT(ink, 10) << "beam at " << left;  // a few stray edge pixels at most
   }
 }
 
