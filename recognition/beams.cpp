@@ -128,7 +128,14 @@ bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t
     y = haut;
   }
   const int32_t n = N - 2;
-  if (n < P.AccrocheLargeurMinimaleBarre * I) return libere(), false;
+  // The filter shortens a bar by W - 1 columns and n drops two more: the bar's
+  // own length is n + W + 1. Two eighths printed closer than two interlines
+  // (usual in dense engraving) still make a beam, so a bar of three quarters
+  // of the minimum width in ink is enough; the stem test below keeps out
+  // other thick strokes.
+  const auto Wf = static_cast<int32_t>(0.4f * I + 1.0f);
+  const int32_t longueurEncre = n + Wf + 1;
+  if (n < 1 || longueurEncre < 0.75f * P.AccrocheLargeurMinimaleBarre * I) return libere(), false;
 
   // Smoothing: short runs of one piece count take a neighbour column.
   const float court = P.AccrocheLargeurMinimaleMorceauAccroche * I;

@@ -82,8 +82,9 @@ void EcritTexte(const std::string& chemin) {
   std::fclose(f);
 }
 
-// Glyph `code` of the music font with its ink centred on (x, y), ink height about `hauteur`.
-void Glyphe(cairo_t* cr, uint32_t code, double x, double y, double interligne) {
+// Glyph `code` of the music font with its ink centred on (x, y) (or its ink's
+// left side at x when `gauche`), scaled to the interline.
+void Glyphe(cairo_t* cr, uint32_t code, double x, double y, double interligne, bool gauche = false) {
   char texte[8];
   const uint32_t u = code & 0xFF;
   // Byte code N is Unicode U+00NN: UTF-8 of one code point below 256.
@@ -101,7 +102,7 @@ void Glyphe(cairo_t* cr, uint32_t code, double x, double y, double interligne) {
   cairo_text_extents(cr, "\xC3\x8F", &e);  // code 207
   cairo_set_font_size(cr, e.height > 0 ? 100.0 * interligne / e.height : interligne * 4.0);
   cairo_text_extents(cr, texte, &e);
-  cairo_move_to(cr, x - e.x_bearing - e.width / 2, y - e.y_bearing - e.height / 2);
+  cairo_move_to(cr, x - e.x_bearing - (gauche ? 0.0 : e.width / 2), y - e.y_bearing - e.height / 2);
   cairo_show_text(cr, texte);
 }
 
@@ -162,7 +163,8 @@ void EcritImage(const std::string& chemin, const char* police) {
       else if (note.Silence) cairo_set_source_rgba(cr, 0, 0.5, 0, 0.8);
       else cairo_set_source_rgba(cr, 0.9, 0, 0, 0.8);
       const double x = ox + note.x, y = oy + note.y;
-      Glyphe(cr, note.Glyphe, x, y, il);
+      // Filled heads and grace notes are placed by their blob's left side.
+      Glyphe(cr, note.Glyphe, x, y, il, note.Glyphe == 207 || note.Glyphe == 59);
       if (note.Etat == kNoteSupprimee || note.Silence) continue;
       if (note.Queue != kQueueAucune) {
         const double bout = note.Queue == kQueueNormale || note.Queue == kQueueHautGauche ? y - note.HauteurQueue

@@ -1,6 +1,7 @@
 // Vertical lines, beams and stems on a staff cut out of a fixture page; ties and slurs on synthetic staves; fixed-point curves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,50 @@ TEST_F(StaffSymbols, HeadsFindTheirStems) {
   length = 77;
   EXPECT_EQ(ChercheTige(0, 600, 20, &length, &beams, &group), 0);
   EXPECT_EQ(length, 77) << "the length is left as it was";
+}
+
+// Banzai-Bushi, bars 1 to 3: in each bar a pair of eighths under one flat beam
+// whose stems are 1.9 interlines apart (the beam is about two interlines long).
+TEST_F(StaffSymbols, CloseEighthPairsKeepTheirBeams) {
+  KivoOffscreen* image = LoadPng("staff-banzai-beams.png");
+  ASSERT_NE(image, nullptr);
+  MakeStaff(image, 41.0f, 20.75f);
+  AnalysePage.EpaisseurLigne = 3.0f;
+  AnalysePage.ImagePorteeLignes = DupliqueOffscreen(image);
+  ASSERT_TRUE(EffaceLignesPortee(0, image, 0));
+  AnalysePage.ImagePortee = image;
+  ASSERT_TRUE(RechercheLignesVerticales());
+  ASSERT_TRUE(RechercheAccroches());
+  // Group number -> stems (and their beam counts) under it.
+  std::vector<std::vector<int16_t>> groups(32);
+  for (int16_t n = 0; n < PorteeDeLaPage(0)->NbLignesVerticales; ++n) {
+    const LigneVerticale* l = LigneVerticaleDe(0, n);
+    if (l->NbAccroches == 0) continue;
+    ASSERT_LT(l->NumAccroche, 32);
+    groups[static_cast<size_t>(l->NumAccroche)].push_back(l->x);
+    EXPECT_EQ(l->NbAccroches, 1) << "stem at " << l->x;
+  }
+  // The flat pairs lie at x 117-149, 291-323 and 464-496 of the cut-out; the
+  // steep ones (rising 0.6 pixel a column) at 58-103, 232-277 and 406-451.
+  const int pairs[6] = {117, 291, 464, 58, 232, 406};
+  for (int left : pairs) {
+    int found = 0;
+    for (const auto& g : groups) {
+      if (g.size() != 2) continue;
+      const int a = std::min(g[0], g[1]), b = std::max(g[0], g[1]);
+      if (a >= left - 8 && a <= left + 8 && b >= left + 24 && b <= left + 52) ++found;
+    }
+    EXPECT_EQ(found, 1) << "pair at " << left;
+  }
+  // The steep beams are erased up to the stem tops, so no thick corner is left
+  // there for the head verifier to take as a head above the staff.
+  uint8_t* base = GetPixelsOffscreen(AnalysePage.ImagePortee);
+  for (int left : {58, 232, 406}) {
+    int ink = 0;
+    for (int y = 4; y < 30; ++y)
+      for (int x = left + 20; x < left + 43; ++x) ink += base[y * PixelsRowBytes + x] == CouleurNoir;
+    EXPECT_LT(ink, 10) << "beam at " << left;  // a few stray edge pixels at most
+  }
 }
 
 TEST_F(StaffSymbols, LineTableAndTypes) {
