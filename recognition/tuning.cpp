@@ -28,9 +28,7 @@ constexpr Reglage kReglages[kNbReglages] = {
     {"AccrocheMargeYIntersecteLigneVert", 0.8f, &ParametresReconnaissance::AccrocheMargeYIntersecteLigneVert},
     {"AccrocheLargeurMinimaleMorceauAccroche", 0.4f, &ParametresReconnaissance::AccrocheLargeurMinimaleMorceauAccroche},
     {"AccrocheEpaisseurMinimaleBarreSimple", 0.25f, &ParametresReconnaissance::AccrocheEpaisseurMinimaleBarreSimple},
-    // Mean rise per column of a beam: up to 0.8 (39 degrees); two-note beams over a
-    // wide interval are printed steeper than 0.5 (27 degrees).
-    {"AccrochePenteLimite", 0.8f, &ParametresReconnaissance::AccrochePenteLimite},
+    {"AccrochePenteLimite", 0.5f, &ParametresReconnaissance::AccrochePenteLimite},
     {"TigeToleranceX", 0.7f, &ParametresReconnaissance::TigeToleranceX},
     {"TigeToleranceY", 2.0f, &ParametresReconnaissance::TigeToleranceY},
     {"MesureToleranceRecherche", 0.2f, &ParametresReconnaissance::MesureToleranceRecherche},

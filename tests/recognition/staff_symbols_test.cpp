@@ -154,7 +154,11 @@ TEST_F(StaffSymbols, CloseEighthPairsKeepTheirBeams) {
   ASSERT_TRUE(EffaceLignesPortee(0, image, 0));
   AnalysePage.ImagePortee = image;
   ASSERT_TRUE(RechercheLignesVerticales());
+  // The steep pairs rise 0.6 pixel a column, past the default slope limit of
+  // 0.5: the page's beam slope is raised as the beam-parameters dialog does.
+  ReglagesReconnaissance().AccrochePenteLimite = 0.8f;
   ASSERT_TRUE(RechercheAccroches());
+  InitReglagesDefaut();
   // Group number -> stems (and their beam counts) under it.
   std::vector<std::vector<int16_t>> groups(32);
   for (int16_t n = 0; n < PorteeDeLaPage(0)->NbLignesVerticales; ++n) {
