@@ -100,6 +100,15 @@ void RunOnCopy(benchmark::State& state, Stage stage) {
 void BM_Threshold(benchmark::State& state) { RunOnCopy(state, [](KivoOffscreen* o) { SeuilleOffscreen(o, kSeuilPageDefaut); }); }
 void BM_Margins(benchmark::State& state) { RunOnCopy(state, [](KivoOffscreen* o) { SupprimeMarges(o); }); }
 void BM_Despeckle3(benchmark::State& state) { RunOnCopy(state, [](KivoOffscreen* o) { DepoussiereOffscreen(o, 3); }); }
+// Baseline: the counting walk started from every pixel, without the shortcut.
+void BM_Despeckle3WalkEveryPixel(benchmark::State& state) {
+  RunOnCopy(state, [](KivoOffscreen* o) {
+    uint8_t* base = GetPixelsOffscreen(o);
+    DepoussiereImageParMarche({base, PixelsRowBytes, PixelsBornes.right - PixelsBornes.left,
+                               PixelsBornes.bottom - PixelsBornes.top},
+                              3, CouleurNoir, CouleurBlanc, CouleurRouge);
+  });
+}
 void BM_NoiseScore(benchmark::State& state) {
   RunOnCopy(state, [](KivoOffscreen* o) {
     uint8_t* base = GetPixelsOffscreen(o);
@@ -137,6 +146,7 @@ BENCHMARK(BM_BaselineReadEveryPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Margins)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Despeckle3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Despeckle3WalkEveryPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoiseScore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HorizontalFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnScans)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 // Despeckling of a page image: small ink specks cleared and small background holes filled.
+#include <cstddef>
 #include <vector>
 
 #include "app/application_colours.h"
@@ -27,7 +28,25 @@ struct Etape {
 
 }  // namespace
 
-void DepoussiereImage(const ImageOctets& image, int16_t niveau, uint8_t encre, uint8_t fond, uint8_t marque) {
+namespace {
+
+// Whether at least `niveau` of the 8 neighbours of an interior pixel have
+// value c; the nearest ones are read first, so a plain area answers after
+// `niveau` reads.
+bool AssezDeVoisinsEgaux(const uint8_t* p, ptrdiff_t rowBytes, uint8_t c, int32_t niveau) {
+  const ptrdiff_t decalages[8] = {-1, 1, -rowBytes, rowBytes, -rowBytes - 1, rowBytes - 1, -rowBytes + 1, rowBytes + 1};
+  int32_t egaux = 0, restants = 8;
+  for (ptrdiff_t d : decalages) {
+    egaux += p[d] == c;
+    --restants;
+    if (egaux >= niveau) return true;
+    if (egaux + restants < niveau) return false;
+  }
+  return false;
+}
+
+void Depoussiere(const ImageOctets& image, int16_t niveau, uint8_t encre, uint8_t fond, uint8_t marque,
+                 bool raccourci) {
   if (!image.pixels || niveau < 1) return;
   const auto at = [&](int32_t x, int32_t y) -> uint8_t& {
     return image.pixels[static_cast<size_t>(y) * image.rowBytes + x];
@@ -36,8 +55,14 @@ void DepoussiereImage(const ImageOctets& image, int16_t niveau, uint8_t encre, u
   std::vector<std::pair<int32_t, int32_t>> pile;
   chemin.reserve(static_cast<size_t>(niveau) + 2);
   for (int32_t y0 = 0; y0 < image.hauteur; ++y0) {
+    const bool ligneInterieure = y0 > 0 && y0 + 1 < image.hauteur;
     for (int32_t x0 = 0; x0 < image.largeur; ++x0) {
       const uint8_t c = at(x0, y0);
+      // The walk visits every same-valued neighbour of its start at least
+      // once, so a pixel with `niveau` of them is never a speck: skip the walk.
+      if (raccourci && ligneInterieure && x0 > 0 && x0 + 1 < image.largeur &&
+          AssezDeVoisinsEgaux(&at(x0, y0), image.rowBytes, c, niveau))
+        continue;
       // Counting walk.
       int32_t visites = 1;
       chemin.clear();
@@ -77,6 +102,17 @@ void DepoussiereImage(const ImageOctets& image, int16_t niveau, uint8_t encre, u
       }
     }
   }
+}
+
+}  // namespace
+
+void DepoussiereImage(const ImageOctets& image, int16_t niveau, uint8_t encre, uint8_t fond, uint8_t marque) {
+  Depoussiere(image, niveau, encre, fond, marque, true);
+}
+
+void DepoussiereImageParMarche(const ImageOctets& image, int16_t niveau, uint8_t encre, uint8_t fond,
+                               uint8_t marque) {
+  Depoussiere(image, niveau, encre, fond, marque, false);
 }
 
 void DepoussiereOffscreen(KivoOffscreen* offscreen, int16_t niveau) {

@@ -42,3 +42,8 @@ struct ImageOctets {
 };
 // Despeckle of one buffer with given ink, background and walk-mark values.
 void DepoussiereImage(const ImageOctets& image, int16_t niveau, uint8_t encre, uint8_t fond, uint8_t marque);
+// The same despeckle with the counting walk run from every pixel, without the
+// shortcut for pixels that have enough same-valued neighbours: the model that
+// the tests and the benchmark compare against.
+void DepoussiereImageParMarche(const ImageOctets& image, int16_t niveau, uint8_t encre, uint8_t fond,
+                               uint8_t marque);

@@ -87,6 +87,28 @@ TEST_F(PageImage, DespeckleClearsSpecksAndFillsHoles) {
   }
 }
 
+TEST_F(PageImage, DespeckleShortcutGivesTheWalksResult) {
+  // Random ink of several densities, with a few pixels of a third value that
+  // neither walk may fill: the shortcut must leave exactly what the walk from
+  // every pixel leaves, at every level.
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    const int32_t w = 5 + static_cast<int32_t>(rng() % 40), h = 3 + static_cast<int32_t>(rng() % 30);
+    const uint32_t density = 10 + rng() % 80;
+    std::vector<uint8_t> a(static_cast<size_t>(w) * h);
+    for (uint8_t& p : a) {
+      const uint32_t r = rng() % 100;
+      p = r < 2 ? CouleurBleu : r < density ? CouleurNoir : CouleurBlanc;
+    }
+    std::vector<uint8_t> b = a;
+    const int16_t level = static_cast<int16_t>(1 + seed % 9);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " level " << level);
+    DepoussiereImage({a.data(), w, w, h}, level, CouleurNoir, CouleurBlanc, CouleurRouge);
+    DepoussiereImageParMarche({b.data(), w, w, h}, level, CouleurNoir, CouleurBlanc, CouleurRouge);
+    ASSERT_EQ(a, b);
+  }
+}
+
 TEST_F(PageImage, DespeckleWalksLongComponentsOnItsOwnStack) {
   // A line of 3000 pixels: the walk goes 3000 deep. At level 3000 the whole
   // line is a speck and is cleared; at 2999 it stays.
