@@ -68,6 +68,24 @@ void BM_MemcpyRows(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyRows);
 
+// Baseline of the 8-bit source: a plain lookup of each index in a 256-entry
+// table of 32-bit pixels, written straight into the destination rows.
+void BM_LookupRows8To32(benchmark::State& state) {
+  Fixture& f = Get();
+  uint32_t lut[256];
+  for (uint32_t i = 0; i < 256; ++i) lut[i] = 0xFF000000u | i * 0x010101u;
+  for (auto _ : state) {
+    for (int y = 0; y < kSide; ++y) {
+      const uint8_t* s = &f.src8[y * kSide];
+      uint32_t* d = &f.dst[y * kSide];
+      for (int x = 0; x < kSide; ++x) d[x] = lut[s[x]];
+    }
+    benchmark::DoNotOptimize(f.dst.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
+}
+BENCHMARK(BM_LookupRows8To32);
+
 void BM_PixmanCompositeSrc(benchmark::State& state) {
   Fixture& f = Get();
   pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, f.src32.data(), kSide * 4);

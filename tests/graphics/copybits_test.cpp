@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "tests/graphics/support/test_port.h"
 #include "tests/support/error_capture.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/memory_testing.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/regions.h"
 
@@ -136,6 +142,50 @@ TEST_F(CopyBitsTest, Copies8BitThroughItsColourTable) {
   DisposeHandle(reinterpret_cast<Handle>(table));
 }
 
+TEST_F(CopyBitsTest, ModesOverEightAndThirtyTwoBitSources) {
+  // Source pixels white, black, 0x336699 over a green destination, red on
+  // white. An 8-bit source is read through its table, black as the fore
+  // colour; a 32-bit source of the same size is read as it is, and only the
+  // copy and or kernels turn its black into the fore colour.
+  struct Case {
+    const char* name;
+    int16_t mode;
+    uint32_t from8[3];
+    uint32_t from32[3];
+  } cases[] = {
+      {"copy", srcCopy, {0xFFFFFFFFu, 0xFFFF0000u, 0xFF336699u}, {0xFFFFFFFFu, 0xFFFF0000u, 0xFF336699u}},
+      {"or", srcOr, {0xFF00FF00u, 0xFFFF0000u, 0xFF336699u}, {0xFF00FF00u, 0xFFFF0000u, 0xFF336699u}},
+      {"xor", srcXor, {0xFF00FF00u, 0xFF0000FFu, 0xFFCC6666u}, {0xFF00FF00u, 0xFFFF00FFu, 0xFFCC6666u}},
+      {"blend by half", kBlendMode, {0xFF80FF80u, 0xFF807F00u, 0xFF19B24Cu}, {0xFF80FF80u, 0xFF007F00u, 0xFF19B24Cu}},
+      {"transparent", kTransparentMode, {0xFF00FF00u, 0xFFFF0000u, 0xFF336699u},
+       {0xFF00FF00u, 0xFFFF0000u, 0xFF336699u}},
+  };
+  CTabHandle table = MakeTable({0xFFFFFF, 0x000000, 0x336699});
+  std::vector<uint8_t> indexes = {0, 1, 2, 0};
+  PixMap p8{};
+  p8.bits = BitMap{reinterpret_cast<Ptr>(indexes.data()), 0x8000 | 4, 1, Rect{0, 0, 1, 3}};
+  p8.pixelSize = 8;
+  p8.pmTable = reinterpret_cast<Handle>(table);
+  std::vector<uint32_t> words = {0xFFFFFFFFu, 0xFF000000u, 0xFF336699u};
+  const PixMap p32 = Pix32(words, 3, 1);
+  const Rect r{0, 0, 1, 3};
+  for (const Case& c : cases) {
+    for (const bool eight : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (eight ? " from 8 bits" : " from 32 bits"));
+      TestPort port(3, 1);
+      port.Clear(0xFF00FF00u);
+      KivoForeColorRGB(65535, 0, 0);
+      const RGBColor half{0x8080, 0x8080, 0x8080};
+      OpColor(&half);
+      CopyBits(eight ? &p8.bits : &p32.bits, nullptr, &r, &r, c.mode, nullptr);
+      const uint32_t* expected = eight ? c.from8 : c.from32;
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(port.Pixel(x, 0), expected[x]) << "pixel " << x << std::hex << " got " << port.Pixel(x, 0);
+    }
+  }
+  DisposeHandle(reinterpret_cast<Handle>(table));
+}
+
 TEST_F(CopyBitsTest, OneBitPlainBitMapUsesForeAndBack) {
   TestPort port(8, 1);
   uint8_t bits[2] = {0xA0, 0};
@@ -164,6 +214,35 @@ TEST_F(CopyBitsTest, ClipsToANonRectangularClipRegion) {
   DisposeRgn(a);
   DisposeRgn(b);
   DisposeRgn(clip);
+}
+
+TEST_F(CopyBitsTest, EightBitSourceIsClippedAndReadFromItsSourceRect) {
+  // An 8 x 8 map of indexes: black (1) everywhere but a white (0) column at
+  // x = 3. Its rect (2, 1)-(8, 7) lands on a 6 x 6 port through a clip of two
+  // squares, in copy mode (written straight) and in or mode (through a row).
+  CTabHandle table = MakeTable({0xFFFFFF, 0x000000});
+  std::vector<uint8_t> indexes(64, 1);
+  for (int y = 0; y < 8; ++y) indexes[y * 8 + 3] = 0;
+  PixMap p8{};
+  p8.bits = BitMap{reinterpret_cast<Ptr>(indexes.data()), 0x8000 | 8, 1, Rect{0, 0, 8, 8}};
+  p8.pixelSize = 8;
+  p8.pmTable = reinterpret_cast<Handle>(table);
+  RgnHandle a = NewRgn(), b = NewRgn(), clip = NewRgn();
+  SetRectRgn(a, 0, 0, 3, 3);
+  SetRectRgn(b, 3, 3, 6, 6);
+  UnionRgn(a, b, clip);
+  const Rect from{1, 2, 7, 8}, to{0, 0, 6, 6};
+  for (const int16_t mode : {int16_t{srcCopy}, int16_t{srcOr}}) {
+    SCOPED_TRACE(mode);
+    TestPort port(6, 6);
+    SetClip(clip);
+    CopyBits(&p8.bits, nullptr, &from, &to, mode, nullptr);
+    EXPECT_EQ(port.Ascii(), AsciiOf({"#.#...", "#.#...", "#.#...", "...###", "...###", "...###"}));
+  }
+  DisposeRgn(a);
+  DisposeRgn(b);
+  DisposeRgn(clip);
+  DisposeHandle(reinterpret_cast<Handle>(table));
 }
 
 TEST_F(CopyBitsTest, MaskRegionLimitsTheCopyAndLeavesTheClip) {
@@ -225,6 +304,59 @@ TEST_F(CopyBitsTest, SameSizeCopiesUseNoCache) {
   EXPECT_EQ(c.hits + c.misses + c.uncached, 0);
 }
 
+// A 4 x 4 eight-bit source of index 1 throughout, over the given table.
+struct IndexedSource {
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(16, 1);
+  PixMap pm{};
+  explicit IndexedSource(CTabHandle table) {
+    pm.bits = BitMap{reinterpret_cast<Ptr>(pixels.data()), 0x8000 | 4, 1, Rect{0, 0, 4, 4}};
+    pm.pixelSize = 8;
+    pm.pmTable = reinterpret_cast<Handle>(table);
+  }
+};
+
+TEST_F(CopyBitsTest, EveryColourTableEntryKeysTheCache) {
+  TestPort port(2, 2);
+  CTabHandle table = MakeTable({0xFFFFFF, 0x336699});
+  IndexedSource source(table);
+  const Rect s{0, 0, 4, 4}, d{0, 0, 2, 2};
+  CopyBits(&source.pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  EXPECT_EQ(port.Pixel(1, 1), 0xFF336699u);
+  // Same pixels, another colour in the table's last entry: another image.
+  (*table)->ctTable[1].rgb = RGBColor{0x9999, 0x6666, 0x3333};
+  CopyBits(&source.pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  EXPECT_EQ(port.Pixel(1, 1), 0xFF996633u);
+  const KivoResampleCounters c = KivoGetResampleCounters();
+  EXPECT_EQ(c.misses, 2);
+  EXPECT_EQ(c.hits, 0);
+  DisposeHandle(reinterpret_cast<Handle>(table));
+}
+
+// Refuses the digest state's block only.
+void* FailDigestState(size_t size) { return size == sizeof(XXH64_state_t) ? nullptr : std::malloc(size); }
+
+TEST_F(CopyBitsTest, FailedDigestResamplesWithoutTheCache) {
+  TestPort port(2, 2);
+  CTabHandle table = MakeTable({0xFFFFFF, 0x336699});
+  IndexedSource source(table);
+  const Rect s{0, 0, 4, 4}, d{0, 0, 2, 2};
+  CopyBits(&source.pm.bits, nullptr, &s, &d, srcCopy, nullptr);  // cached under its real digest
+  KivoSetMallocProc(FailDigestState);
+  // Without a digest, two different images must not meet under one key.
+  (*table)->ctTable[1].rgb = RGBColor{0x9999, 0x6666, 0x3333};
+  CopyBits(&source.pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  EXPECT_EQ(port.Pixel(0, 0), 0xFF996633u);
+  std::fill(source.pixels.begin(), source.pixels.end(), 0);
+  CopyBits(&source.pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  KivoSetMallocProc(nullptr);
+  EXPECT_EQ(port.Pixel(0, 0), 0xFFFFFFFFu);
+  const KivoResampleCounters c = KivoGetResampleCounters();
+  EXPECT_EQ(c.misses, 1);
+  EXPECT_EQ(c.hits, 0);
+  EXPECT_EQ(c.uncached, 2);
+  DisposeHandle(reinterpret_cast<Handle>(table));
+}
+
 TEST_F(CopyBitsTest, SourceRectPastTheBoundsReadsWhite) {
   TestPort port(4, 1);
   port.Clear(0xFF000000u);
@@ -254,7 +386,7 @@ TEST_F(CopyBitsTest, WideDestinationIsCut) {
   EXPECT_EQ(port.Ascii(), "....");
 }
 
-TEST_F(CopyBitsTest, OneAndFourBitDestinationsStayInTheirBuffer) {
+TEST_F(CopyBitsTest, OneTwoAndFourBitDestinationsStayInTheirBuffer) {
   TestPort port(1, 1);
   std::vector<uint32_t> src(12, 0xFF000000u);
   src[1] = 0xFFFFFFFFu;
@@ -278,6 +410,17 @@ TEST_F(CopyBitsTest, OneAndFourBitDestinationsStayInTheirBuffer) {
   EXPECT_EQ(nibbles[0], 0x10);
   EXPECT_EQ(nibbles[5], 0x11);
   KivoDisposeBlock(nibbles);
+  // A two-bit destination whose rows are shorter than its bounds: the row's
+  // 8 pixels are written, the other 4 are not, and nothing past the block.
+  uint8_t* pairs = reinterpret_cast<uint8_t*>(KivoNewBlockClear(2, FourCC("test")));
+  PixMap p2{};
+  p2.bits = BitMap{reinterpret_cast<Ptr>(pairs), 0x8000 | 2, 1, Rect{0, 0, 1, 12}};
+  p2.pixelSize = 2;
+  p2.pmTable = reinterpret_cast<Handle>(table);
+  KivoCopyDeepMask(&pm.bits, nullptr, &p2.bits, &r, nullptr, &r, srcCopy, nullptr);
+  EXPECT_EQ(pairs[0], 0x45);
+  EXPECT_EQ(pairs[1], 0x55);
+  KivoDisposeBlock(pairs);
   DisposeHandle(reinterpret_cast<Handle>(table));
 }
 

@@ -1,4 +1,6 @@
 // CopyBits: picture recording of copies, the copy engine (conversion to 32-bit views, clipping, walking the clip, write-back) and the rectangle blitter.
+#include <vector>
+
 #include "toolkit/graphics/copybits.h"
 
 #include <algorithm>
@@ -184,6 +186,7 @@ void CopyTransparent(const BitMap* src, const BitMap* dst, const Rect* srcRect, 
 struct Blit {
   int16_t scale;
   const KivoView32* src;
+  const KivoIndexedView8* indexed;  // when set, the source instead of src
   const KivoView32* mask;
   KivoView32* dst;
   int16_t mode;
@@ -191,15 +194,45 @@ struct Blit {
   const Rect* dstRect;
 };
 
+// A piece from an 8-bit source: each row converted as it is written, straight
+// into the destination in copy mode, else through a row buffer.
+void BlitIndexedPiece(const Blit& b, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const int32_t s = b.scale < 1 ? 1 : b.scale;
+  const int32_t x0 = left * s, y0 = top * s;
+  const int32_t count = (right + 1) * s - x0, rows = (bottom + 1) * s - y0;
+  const KivoIndexedView8& src = *b.indexed;
+  const bool masked = b.mask && b.mask->rowBytes != 0;
+  const bool direct = b.mode == srcCopy && !masked;
+  const KivoBlitColours colours = CurrentColours();
+  std::vector<uint32_t> buffer(direct ? 0 : static_cast<size_t>(count));
+  for (int32_t j = 0; j < rows; ++j) {
+    const int32_t y = y0 + j;
+    const uint8_t* srow = src.base + static_cast<ptrdiff_t>(y) * src.rowBytes + x0;
+    auto* drow = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(b.dst->base) +
+                                             static_cast<ptrdiff_t>(y) * b.dst->rowBytes) + x0;
+    uint32_t* out = direct ? drow : buffer.data();
+    for (int32_t i = 0; i < count; ++i) out[i] = src.lut[srow[i]];
+    if (direct) continue;
+    const uint32_t* mrow = masked ? reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(b.mask->base) +
+                                                                     static_cast<ptrdiff_t>(y) * b.mask->rowBytes) + x0
+                                  : nullptr;
+    KivoBlitRow(b.mode, colours, buffer.data(), mrow, drow, count);
+  }
+}
+
 void BlitPiece(const Blit& b, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t w, int32_t h) {
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, w - 1);
   bottom = std::min(bottom, h - 1);
   if (right < left || bottom < top) return;
-  KivoBlitRect(b.scale, static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+  if (b.indexed) {
+    BlitIndexedPiece(b, left, top, right, bottom);
+  } else {
+    KivoBlitRect(b.scale, static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
                static_cast<int16_t>(bottom), b.src->base, b.src->rowBytes, b.mask ? b.mask->base : nullptr,
                b.mask ? b.mask->rowBytes : 0, b.dst->base, b.dst->rowBytes, b.mode);
+  }
   if (b.writeBack)
     WriteBack(*b.writeBack, *b.dstRect, *b.dst, left * b.scale, top * b.scale, (right + 1) * b.scale - 1,
               (bottom + 1) * b.scale - 1);
@@ -392,6 +425,8 @@ void KivoCopyDeepMask(const BitMap* src, const BitMap* mask, const BitMap* dst, 
   const uint32_t scale = static_cast<uint32_t>(dinfo.scale);
   const int16_t W = static_cast<int16_t>(dr.right - dr.left), H = static_cast<int16_t>(dr.bottom - dr.top);
   KivoView32 sv{}, mv{}, dv{};
+  KivoIndexedView8 iv;
+  bool indexed = false;
   bool ok = dstOk;
   if (ok && mask && maskRect) {
     KivoBitsInfo sinfo;
@@ -403,11 +438,14 @@ void KivoCopyDeepMask(const BitMap* src, const BitMap* mask, const BitMap* dst, 
       ok = KivoPixMapTo32(src, srcRect, &dr, &sv, scale, true) && KivoPixMapTo32(mask, maskRect, &dr, &mv, scale, true);
     }
   } else if (ok) {
-    ok = KivoPixMapTo32(src, srcRect, &dr, &sv, scale, true);
+    // An 8-bit source of the same size is converted row by row as it is
+    // copied, with no whole 32-bit copy of it made first.
+    indexed = KivoIndexedView8Of(src, srcRect, &dr, scale, &iv);
+    if (!indexed) ok = KivoPixMapTo32(src, srcRect, &dr, &sv, scale, true);
   }
   if (ok) ok = KivoPixMapTo32(dst, &dr, &dr, &dv, scale, true);
   if (ok) {
-    Blit b{static_cast<int16_t>(scale), &sv, mask ? &mv : nullptr, &dv, mode, dv.owned ? &dinfo : nullptr, &dr};
+    Blit b{static_cast<int16_t>(scale), &sv, indexed ? &iv : nullptr, mask ? &mv : nullptr, &dv, mode, dv.owned ? &dinfo : nullptr, &dr};
     if (dstPort) {
       KivoValidateClip();
       RgnHandle clip = KivoGetGlobalClipRgn();

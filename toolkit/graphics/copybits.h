@@ -102,6 +102,18 @@ struct KivoView32 {
 bool KivoPixMapTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRect, KivoView32* view, uint32_t scale,
                     bool check);
 void KivoFreeView32(KivoView32* view);
+// An 8-bit source read in place: its first pixel, row stride and the 32-bit
+// pixel of every index (fore and back colours substituted as in a 32-bit view).
+struct KivoIndexedView8 {
+  const uint8_t* base;
+  int32_t rowBytes;
+  uint32_t lut[256];
+};
+// Fills the view when srcRect of the bit map is 8-bit pixels inside its array,
+// at `scale` and of sizeRect's size, so that a copy can convert each row as it
+// writes it instead of converting the whole source first; false otherwise.
+bool KivoIndexedView8Of(const BitMap* bits, const Rect* srcRect, const Rect* sizeRect, uint32_t scale,
+                        KivoIndexedView8* view);
 // Source and mask resampled together, mask-weighted, to W x H points at
 // `scale` (through the keyed cache). False when a block cannot be had.
 bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* srcRect, int16_t width, int16_t height,

@@ -1,4 +1,6 @@
 // Pixels of any depth read as RGB, 32-bit views of bit maps, the box-filter resampler and the mask-weighted resampler, with the resampling cache.
+// The state record's layout, so that it can live in a block of the memory manager.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
 #include <algorithm>
@@ -128,8 +130,10 @@ bool DigestBits(XXH64_state_t* state, const KivoBitsInfo& in) {
   const size_t bytes = static_cast<size_t>(in.pixelHeight) * static_cast<size_t>(in.rowBytes);
   if (XXH64_update(state, in.base, bytes) == XXH_ERROR) return false;
   if (in.table && *in.table && in.depth <= 8) {
-    const int32_t last = (*in.table)->ctSize;
-    if (last > 0 && XXH64_update(state, (*in.table)->ctTable, static_cast<size_t>(last) * 8) == XXH_ERROR)
+    // Every entry, the last one included: any of them can colour the result.
+    const int32_t entries = (*in.table)->ctSize + 1;
+    if (entries > 0 &&
+        XXH64_update(state, (*in.table)->ctTable, static_cast<size_t>(entries) * sizeof(ColorSpec)) == XXH_ERROR)
       return false;
   }
   return true;
@@ -141,11 +145,11 @@ bool BuildKey(uint8_t key[kKeyLength], const KivoBitsInfo& src, const KivoBitsIn
               int16_t width, int16_t height, uint32_t scale, uint8_t check, uint32_t pieceSize, uint32_t fore,
               uint32_t back) {
   std::memset(key, 0, kKeyLength);
-  XXH64_state_t* state = XXH64_createState();
+  auto* state = reinterpret_cast<XXH64_state_t*>(KivoNewBlock(sizeof(XXH64_state_t), FourCC("awx1")));
   if (!state) return false;
   bool ok = XXH64_reset(state, kDigestSeed) != XXH_ERROR && DigestBits(state, src) && (!mask || DigestBits(state, *mask));
   const uint64_t h = ok ? XXH64_digest(state) : 0;
-  XXH64_freeState(state);
+  KivoDisposeBlock(state);
   if (!ok) return false;
   const uint64_t d = h ^ (h >> 32);
   for (int copy = 0; copy < 2; ++copy) {
@@ -422,6 +426,25 @@ bool KivoPixMapTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRec
   } else {
     ++gCounters.uncached;
   }
+  return true;
+}
+
+bool KivoIndexedView8Of(const BitMap* bits, const Rect* srcRect, const Rect* sizeRect, uint32_t scale,
+                        KivoIndexedView8* view) {
+  KivoBitsInfo in;
+  if (!KivoDescribeBits(bits, &in) || in.depth != 8 || static_cast<uint32_t>(in.scale) != (scale < 1 ? 1 : scale))
+    return false;
+  if (srcRect->right - srcRect->left != sizeRect->right - sizeRect->left ||
+      srcRect->bottom - srcRect->top != sizeRect->bottom - sizeRect->top)
+    return false;
+  const PixelRect pr = SourcePixels(in, *srcRect);
+  if (pr.left < 0 || pr.top < 0 || pr.right > in.pixelWidth || pr.bottom > in.pixelHeight) return false;
+  Reader r;
+  InitReader(&r, in);
+  if (!r.readable) return false;
+  view->base = in.base + static_cast<ptrdiff_t>(pr.top) * in.rowBytes + pr.left;
+  view->rowBytes = in.rowBytes;
+  for (int32_t i = 0; i < 256; ++i) view->lut[i] = 0xFF000000u | r.lut[i];
   return true;
 }
 
