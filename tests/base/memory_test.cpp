@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -278,23 +279,40 @@ TEST(GuardedMode, DamagedSizeIsReportedAndTheBlockLeftAlone) {
 
 // --- Mode 0 record blocks -----------------------------------------------------
 
-TEST(RecordBlocks, FirstBlockHolds65000AndFreedRecordsAreReusedFirst) {
+// Record blocks are never given back, so the layout of the first one can only
+// be seen in a process that has taken no handle yet. Exits with 0 when it is
+// as it should be, else with 1 after saying what is wrong.
+void CheckFirstRecordBlock() {
+  int faults = 0;
+  auto fault = [&faults](const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    ++faults;
+  };
   std::vector<Handle> handles;
   handles.reserve(65001);
   for (int i = 0; i < 65000; ++i) handles.push_back(NewHandle(0, FourCC("test")));
   const auto [lo, hi] = std::minmax_element(handles.begin(), handles.end());
   // The 65000 records of the first block lie together in one block.
-  EXPECT_LT(reinterpret_cast<char*>(*hi) - reinterpret_cast<char*>(*lo), 65000 * 64);
+  if (reinterpret_cast<char*>(*hi) - reinterpret_cast<char*>(*lo) >= 65000 * 64) {
+    fault("the first 65000 records are not in one block");
+  }
   Handle next = NewHandle(0, FourCC("test"));
-  EXPECT_TRUE(next < *lo || next > *hi) << "the 65001st record comes from a second block";
+  if (!(next < *lo || next > *hi)) fault("the 65001st record does not come from a second block");
   Handle middle = handles[30000];
   DisposeHandle(middle);
   Handle reused = NewHandle(0, FourCC("test"));
-  EXPECT_EQ(reused, middle);
+  if (reused != middle) fault("a record freed in the first block is not reused first");
   handles[30000] = reused;
   DisposeHandle(next);
   for (Handle h : handles) DisposeHandle(h);
-  EXPECT_EQ(MemError(), noErr);
+  if (MemError() != noErr) fault("disposing the handles set the error word");
+  std::exit(faults == 0 ? 0 : 1);
+}
+
+TEST(RecordBlocks, FirstBlockHolds65000AndFreedRecordsAreReusedFirst) {
+  // A fresh run of this test alone, whatever ran before it in this process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CheckFirstRecordBlock(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RecordBlocks, DisposingAForeignRecordFreesItsDataAndReportsIt) {

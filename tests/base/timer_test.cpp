@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/error_capture.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/queues.h"
+#include "toolkit/base/timer_testing.h"
 
 namespace {
 
@@ -221,6 +227,7 @@ void CountingProc(TimerTask* task) {
 }
 
 TEST(TimerThread, RunsTheQueueAndStopsOnRequest) {
+  TempHome home;  // a refused real-time priority is logged
   TimerTask task{};
   task.tmAddr = CountingProc;
   task.tmCount = 1;
@@ -246,6 +253,59 @@ TEST(TimerThread, StopWithoutAThreadReturnsAtOnce) {
   ASSERT_FALSE(KivoTimerThreadRunning());
   KivoStopTimerThread();
   EXPECT_FALSE(KivoTimerThreadRunning());
+}
+
+int RefuseToCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; }
+
+TEST(TimerThread, ThreadThatCannotStartIsReportedAndTheStopDoesNotWait) {
+  ErrorCapture errors;
+  KivoSetThreadCreateProc(RefuseToCreate);
+  EXPECT_EQ(KivoStartTimerThread(KivoTimer1000Tick), 0);
+  StartTimer1000();
+  KivoSetThreadCreateProc(nullptr);
+  ASSERT_EQ(errors.messages().size(), 1u);
+  EXPECT_EQ(errors.messages()[0], "StartTimer1000: Impossible de lancer un timer");
+  EXPECT_FALSE(KivoTimerThreadRunning());
+  const auto start = std::chrono::steady_clock::now();
+  KivoStopTimerThread();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+}
+
+int RefuseRealTime(pthread_t, int, const sched_param*) { return EPERM; }
+
+std::atomic<int> gNormalPriorityRuns{0};
+void NormalPriorityProc(TimerTask* task) {
+  gNormalPriorityRuns.fetch_add(1);
+  task->tmCount = 1;
+}
+
+TEST(TimerThread, RefusedRealTimePolicyRunsAtNormalPriorityAndIsLoggedOnce) {
+  TempHome home;
+  KivoSetThreadPriorityProc(RefuseRealTime);
+  TimerTask task{};
+  task.tmAddr = NormalPriorityProc;
+  task.tmCount = 1;
+  Enqueue(reinterpret_cast<QElem*>(&task), KivoTimerQueue());
+  for (int start = 0; start < 2; ++start) {
+    gNormalPriorityRuns.store(0);
+    ASSERT_EQ(KivoStartTimerThread(KivoTimer1000Tick), 1);
+    EXPECT_TRUE(KivoTimerThreadRunning());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (gNormalPriorityRuns.load() < 5 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    KivoStopTimerThread();
+    EXPECT_GE(gNormalPriorityRuns.load(), 5) << "start " << start;
+  }
+  Dequeue(reinterpret_cast<QElem*>(&task), KivoTimerQueue());
+  KivoSetThreadPriorityProc(nullptr);
+  std::ifstream log(home.preferences() / "LogKivo.txt");
+  int lines = 0;
+  for (std::string line; std::getline(log, line);) {
+    EXPECT_NE(line.find("real-time priority refused"), std::string::npos) << line;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "toolkit/base/clock.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/timer_testing.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ TimerTask* gTaskBeingRun = nullptr;
 uint8_t gInTick = 0;
 QHdr gTimerQueue{};
 bool gExitStopRegistered = false;
+KivoThreadCreateProc gCreateThread = pthread_create;
+KivoThreadPriorityProc gSetPriority = pthread_setschedparam;
+// The refused real-time policy is logged once per run, not at every start.
+bool gPriorityRefusalLogged = false;
 
 void* TimerThreadLoop(void*) {
   while (gStopFlag.load() == 0) {
@@ -102,14 +107,15 @@ int32_t KivoStartTimerThread(KivoTimerCallback callback) {
   gCallback = callback;
   gLastReading = 0;
   gStopFlag.store(0);
-  if (pthread_create(&gThread, nullptr, TimerThreadLoop, nullptr) != 0) return 0;
+  if (gCreateThread(&gThread, nullptr, TimerThreadLoop, nullptr) != 0) return 0;
   gThreadStarted.store(true);
   sched_param param{};
   param.sched_priority = sched_get_priority_max(SCHED_FIFO);
-  if (pthread_setschedparam(gThread, SCHED_FIFO, &param) != 0) {
-    static bool logged = false;
-    if (!logged) {
-      logged = true;
+  if (gSetPriority(gThread, SCHED_FIFO, &param) != 0) {
+    // An ordinary user may not use the real-time policy: the thread keeps
+    // the normal priority it was created with.
+    if (!gPriorityRefusalLogged) {
+      gPriorityRefusalLogged = true;
       SystemDependantLog("KivoStartTimerThread: real-time priority refused, timer runs at normal priority");
     }
   }
@@ -134,4 +140,11 @@ void StartTimer1000() {
     gExitStopRegistered = true;
     std::atexit(KivoStopTimerThread);
   }
+}
+
+void KivoSetThreadCreateProc(KivoThreadCreateProc proc) { gCreateThread = proc ? proc : pthread_create; }
+
+void KivoSetThreadPriorityProc(KivoThreadPriorityProc proc) {
+  gSetPriority = proc ? proc : pthread_setschedparam;
+  gPriorityRefusalLogged = false;
 }
