@@ -336,6 +336,17 @@ TEST_F(PictureImages, MalformedPixelRecordsStopTheReaderWithAMessage) {
          p.W16(0);
        },
        "malformed pixel record"},
+      {"bounds of more rows than the data holds",
+       [](BigEndianPicture& p) {
+         p.W16(0x0098);
+         p.W16(1000);
+         p.Rect16(0, 0, 8000, 8000);
+         p.Rect16(0, 0, 2, 4);
+         p.Rect16(0, 0, 2, 4);
+         p.W16(0);
+         p.Bytes({1, 0x00, 0x00});
+       },
+       "malformed pixel record"},
       {"colour table past 256 entries", [&](BigEndianPicture& p) { pixMapHeader(p, 0x8010, 8, 300); },
        "malformed pixel record"},
       {"depth 3", [&](BigEndianPicture& p) { pixMapHeader(p, 0x8010, 3, 1); }, "malformed pixel record"},
@@ -410,6 +421,91 @@ TEST_F(PictureImages, RefusedShapesComeBackAsPaths) {
   EXPECT_EQ(seen.kinds, (std::vector<int32_t>{0, 6, 3, 6, 1, 6}));
   EXPECT_EQ(seen.pathCounts, (std::vector<int32_t>{5, 4, 8}));
   KillPicture(pic);
+}
+
+}  // namespace
+
+namespace {
+
+// Every prefix and every single-byte change of recorded pictures of both
+// kinds, holding shapes, a polygon, a line, text, comments and an image, is
+// drawn without reading past the handle. A binary picture cut anywhere after
+// its header is refused with a message.
+TEST_F(PictureImages, EveryCutAndEveryChangedByteIsDrawnInsideTheData) {
+  KivoOffscreen* image = QuarterImage();
+  const Rect src{0, 0, 4, 6}, dst{5, 3, 9, 9};
+  const Rect frame{0, 0, kSize, kSize};
+  const Rect r{3, 2, 18, 21};
+  const Point pts[3] = {{2, 2}, {20, 5}, {12, 22}};
+  Handle poly = KivoNewPoly(pts, 3);
+  const auto record = [&](TestPort& port) {
+    PicHandle pic = OpenPicture(&frame);
+    PaintOval(&r);
+    FrameRoundRect(&r, 6, 6);
+    PaintArc(&r, 30, 120);
+    PaintPoly(poly);
+    MoveTo(1, 1);
+    LineTo(20, 12);
+    if (KivoIsRecordingRaster(port.port())) {
+      const int16_t at[2] = {12, 4};
+      uint8_t text[4 + 1 + 3];
+      std::memcpy(text, at, 4);
+      text[4] = 3;
+      std::memcpy(text + 5, "abc", 3);
+      KivoPictureAppend(0x28, text, sizeof text);
+      Handle unicode = NewHandle(6, FourCC("test"));
+      const int16_t words[3] = {30, 0x65E5, 0x672C};  // an angle, then two characters
+      std::memcpy(*unicode, words, 6);
+      PicComment(0x1566, 6, unicode);
+      DisposeHandle(unicode);
+    }
+    CopyBits(&image->portBits, &port.port()->portBits, &src, &dst, srcCopy, nullptr);
+    ClosePicture();
+    return pic;
+  };
+  struct Kind {
+    const char* name;
+    uint8_t quickDrawMode;
+  };
+  for (const Kind kind : {Kind{"binary", 1}, Kind{"FPCT", 0}}) {
+    std::vector<uint8_t> good;
+    {
+      TestPort port(kSize, kSize);
+      port.port()->quickDrawMode = kind.quickDrawMode;
+      PicHandle pic = record(port);
+      good.assign(reinterpret_cast<const uint8_t*>(*pic), reinterpret_cast<const uint8_t*>(*pic) + GetHandleSize(pic));
+      KillPicture(pic);
+    }
+    ASSERT_EQ(good.size() > 4 && std::memcmp(good.data(), "FPCT", 4) == 0, kind.quickDrawMode == 0) << kind.name;
+    const bool binary = kind.quickDrawMode != 0;
+    TestPort target(kSize, kSize);
+    target.port()->quickDrawMode = kind.quickDrawMode;
+    const auto draw = [&](const std::vector<uint8_t>& bytes) {
+      // An exact-size handle, so that the sanitizer catches any read past it.
+      Handle h = NewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
+      if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+      ErrorCapture errors;
+      DrawPicture(h, &frame);
+      DisposeHandle(h);
+      return !errors.messages().empty();
+    };
+    EXPECT_FALSE(draw(good)) << kind.name << ": the whole picture draws without a message";
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+      const bool refused = draw(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut)));
+      if (binary) {
+        EXPECT_EQ(refused, cut >= 12) << kind.name << " cut at " << cut;
+      }
+    }
+    for (size_t at = 0; at < good.size(); ++at) {
+      for (const uint8_t change : {uint8_t{0xFF}, uint8_t{0x80}, uint8_t{0x01}}) {
+        auto bytes = good;
+        bytes[at] = static_cast<uint8_t>(bytes[at] ^ change);
+        draw(bytes);
+      }
+    }
+  }
+  KillPoly(poly);
+  KivoDisposeOffscreen(image);
 }
 
 }  // namespace

@@ -76,12 +76,22 @@ std::vector<VerbCase> Cases() {
       {"paint oval", [] { PaintOval(&r); }},
       {"erase oval", [] { EraseOval(&r); }},
       {"invert oval", [] { InvertOval(&r); }},
+      {"fill oval", [] { FillOval(&r, &grey); }},
       {"frame round rect", [] { FrameRoundRect(&r, 12, 12); }},
       {"paint round rect", [] { PaintRoundRect(&r, 12, 12); }},
+      {"erase round rect", [] { EraseRoundRect(&r, 12, 12); }},
+      {"invert round rect", [] { InvertRoundRect(&r, 12, 12); }},
+      {"fill round rect", [] { FillRoundRect(&r, 12, 12, &grey); }},
       {"frame arc", [] { FrameArc(&r, 30, 200); }},
       {"paint arc", [] { PaintArc(&r, 30, 200); }},
+      {"erase arc", [] { EraseArc(&r, 30, 200); }},
+      {"invert arc", [] { InvertArc(&r, 30, 200); }},
+      {"fill arc", [] { FillArc(&r, 30, 200, &grey); }},
       {"frame poly", [] { FramePoly(poly); }},
       {"paint poly", [] { PaintPoly(poly); }},
+      {"erase poly", [] { ErasePoly(poly); }},
+      {"invert poly", [] { InvertPoly(poly); }},
+      {"fill poly", [] { FillPoly(poly, &grey); }},
   };
 }
 
@@ -95,7 +105,8 @@ void Background(TestPort& p) {
 TEST_F(Replay, AntiAliasedRecordThenReplayMatchesDirectDrawing) {
   const Rect frame{0, 0, kSize, kSize};
   for (const auto& c : Cases()) {
-    // Text pictures carry a fill as paint in the pattern's mean colour.
+    // A rect on whole pixels fills with the pixel pattern when drawn, and
+    // text pictures carry its fill as paint in the pattern's colour.
     if (std::string(c.name) == "fill rect") continue;
     TestPort direct(kSize, kSize);
     direct.port()->quickDrawMode = 0;

@@ -143,6 +143,86 @@ TEST_F(TextDrawing, RecordedTextReplaysIdentically) {
   EXPECT_EQ(differing, 0);
 }
 
+bool DeclineShapes(void*, int32_t, int32_t, const KivoShapeData*, const float*, const float*, const Pattern*, int16_t,
+                   const float*) {
+  return false;
+}
+
+// Turned text goes through the vector picture whole: the text record keeps
+// the pen and the angle, and the player turns both with the picture.
+TEST_F(TextDrawing, TurnedTextReplaysWhereItWasDrawn) {
+  KivoInstallPictureHooks();
+  const Rect frame{0, 0, 120, 120};
+  KivoFRect dst;
+  KivoRectToFRect(&frame, &dst);
+  const auto setUp = [](KivoPort* port, float h, float v) {
+    TextFont(0);
+    TextSize(20);
+    TextFace(0);
+    PenAt(port, h, v);
+  };
+  const auto differing = [](const TestPort& a, const TestPort& b) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < 240; ++y)
+      for (int32_t x = 0; x < 240; ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+  };
+  // Text recorded at an angle, played unturned.
+  for (const float angle : {30.0f, 90.0f, -60.0f}) {
+    TestPort direct(120, 120, 32, 2);
+    setUp(direct.port(), 60, 60);
+    direct.port()->txAngle = angle;
+    KivoDrawTextRun("Turn", 0, 4, false);
+    PicHandle pic = nullptr;
+    {
+      TestPort recorder(120, 120, 32, 2);
+      recorder.port()->quickDrawMode = 0;
+      pic = OpenPicture(&frame);
+      setUp(recorder.port(), 60, 60);
+      recorder.port()->txAngle = angle;
+      KivoDrawTextRun("Turn", 0, 4, false);
+      ClosePicture();
+    }
+    ASSERT_NE(pic, nullptr);
+    TestPort replay(120, 120, 32, 2);
+    setUp(replay.port(), 0, 0);
+    const KivoPictureHooks hooks{nullptr, nullptr, nullptr, nullptr, KivoPictureTextHook, nullptr};
+    KivoPlayPicture(pic, &dst, &hooks, 0);
+    KillPicture(pic);
+    ASSERT_FALSE(InkOf(direct).Empty()) << angle;
+    EXPECT_EQ(differing(direct, replay), 0) << angle;
+    EXPECT_FLOAT_EQ(replay.port()->txAngle, 0) << "the port's angle is put back";
+  }
+  // Unturned text played at 90 degrees lands as text drawn at 90 degrees
+  // from its pen turned a quarter turn about the destination's centre:
+  // (60, 30) becomes (30, 60).
+  PicHandle pic = nullptr;
+  {
+    TestPort recorder(120, 120, 32, 2);
+    recorder.port()->quickDrawMode = 0;
+    pic = OpenPicture(&frame);
+    setUp(recorder.port(), 60, 30);
+    KivoDrawTextRun("Turn", 0, 4, false);
+    ClosePicture();
+  }
+  TestPort turned(120, 120, 32, 2);
+  setUp(turned.port(), 0, 0);
+  const KivoPictureHooks hooks{nullptr, nullptr, nullptr, DeclineShapes, KivoPictureTextHook, nullptr};
+  KivoPlayPicture(pic, &dst, &hooks, 90.0f);
+  KillPicture(pic);
+  TestPort expected(120, 120, 32, 2);
+  setUp(expected.port(), 30, 60);
+  KivoDrawTextInPort(expected.port(), "Turn", 0, 4, false, 90.0f);
+  const InkBox want = InkOf(expected), got = InkOf(turned);
+  ASSERT_FALSE(want.Empty());
+  ASSERT_FALSE(got.Empty());
+  EXPECT_NEAR(got.left, want.left, 1);
+  EXPECT_NEAR(got.right, want.right, 1);
+  EXPECT_NEAR(got.top, want.top, 1);
+  EXPECT_NEAR(got.bottom, want.bottom, 1);
+  EXPECT_LT(want.right - want.left, want.bottom - want.top) << "at 90 degrees the text stands upright";
+}
+
 TEST_F(TextDrawing, ColourSentinelReusesTheLastColour) {
   TestPort port(60, 30);
   TextSize(20);

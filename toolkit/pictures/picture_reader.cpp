@@ -406,6 +406,9 @@ struct Reader {
     else need = pw * 4;
     const bool packed = rb >= 8 && !(direct && depth == 32 && (packType == 1 || packType == 2));
     if (rb < need && !(packed && direct && depth == 32)) return false;
+    // Every row takes at least its length byte (packed) or its row bytes: a
+    // record too short for its rows is refused before any buffer is made.
+    if (!c.Need(packed ? static_cast<int64_t>(ph) : static_cast<int64_t>(rb) * ph)) return false;
     const int32_t rowSize = std::max(rb, need);
     auto* row = reinterpret_cast<uint8_t*>(KivoNewBlockClear(rowSize, FourCC("prow")));
     KivoOffscreen* off = row ? KivoNewOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, static_cast<int16_t>(scale)) : nullptr;
