@@ -86,11 +86,6 @@ void NomMusique(const char* nom, char* musique, size_t taille, const char* exten
   ChangeExtension(musique, taille, extension);
 }
 
-void SupprimeFichierSortie(const char* nom) {
-  char chemin[1024];
-  if (CheminFichierDossier(kDossierSortie, nom, chemin, sizeof chemin)) std::remove(chemin);
-}
-
 // Just the name of a path.
 const char* NomSeul(const char* chemin) {
   const char* barre = std::strrchr(chemin, '/');
@@ -291,8 +286,9 @@ bool ReconnaitPage(int16_t indice) {
         resultat = true;
         JoueSonApplication(2);
       } else {
+        // The music file is written whole or not at all: an old one stays as it was.
         LibereTablesConversion();
-        SupprimeFichierSortie(musique);
+        SupprimeFichierIntermediaire(musique);
       }
       SupprimeFichierIntermediaire(intermediaire);
       RedessineFenetrePage();
@@ -356,7 +352,7 @@ bool ReconnaitLot() {
       }
       JoueSonApplication(2);
     } else {
-      SupprimeFichierSortie(musique);
+      SupprimeFichierIntermediaire(musique);
       resultat = false;
     }
     LibereTablesConversion();

@@ -178,6 +178,31 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
 }
 
+TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {
+  {
+    std::ofstream ancien(dossier_.file("gamme.msf"));
+    ancien << "the old music file";
+  }
+  ListePages.ImageCourante = PageGamme(false);
+  DialogCapture dialog;
+  DefinitLimiteEcritureTest(200);  // the disk fills up while the music file is written
+  const bool ok = ReconnaitPage(0);
+  DefinitLimiteEcritureTest(-1);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(dialog.Contains("Can't write result file 'gamme.msf'"));
+  std::ifstream f(dossier_.file("gamme.msf"));
+  std::stringstream tout;
+  tout << f.rdbuf();
+  EXPECT_EQ(tout.str(), "the old music file");
+  EXPECT_FALSE(FichierCommandeContient("gamme.msf"));
+  size_t fichiers = 0;
+  for (const auto& entree : std::filesystem::directory_iterator(dossier_.path())) {
+    (void)entree;
+    ++fichiers;
+  }
+  EXPECT_EQ(fichiers, 2u) << "gamme.msb and gamme.msf, no temporary file";
+}
+
 TEST_F(PageDrivers, BlankPageFailsAndLeavesThePageUnchanged) {
   ListePages.ImageCourante = PageGamme(true);
   const std::vector<uint8_t> avant = PixelsOf(ListePages.ImageCourante);
@@ -238,17 +263,14 @@ TEST_F(PageDrivers, BatchOfATwoPagePdfMakesOneMusicFile) {
   const std::string dossier = DataPath("");
   const char* nom = "GiulianiOp100No12.pdf";
   ASSERT_EQ(NbPagesFichier(dossier.c_str(), nom), 2);
-  ListePages.Pages = NewHandleClear(2 * sizeof(PageDocument), FourCC("NHMD"));
-  ListePages.NbPages = 2;
+  ListePages.Pages = nullptr;
+  ListePages.NbPages = 0;
   for (int16_t i = 0; i < 2; ++i) {
-    PageDocument* p = PageDuDocument(i);
+    PageDocument* p = PageDuDocument(AjouteEntreePage());
+    ASSERT_NE(p, nullptr);
     std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
     std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom);
     p->NumPage = static_cast<int16_t>(i + 1);
-    p->VideoInverse = -1;
-    p->Seuil = 182000;
-    p->MangeMarge = 1;
-    p->NiveauDepoussiere = 3;
     p->Seuillage = 1;
   }
   ListePages.PageCourante = -1;

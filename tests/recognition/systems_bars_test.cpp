@@ -11,8 +11,10 @@
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
+#include "recognition/probable_chars.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
+#include "recognition/staff_notes.h"
 #include "recognition/staff_table.h"
 #include "recognition/systems.h"
 #include "recognition/vertical_lines.h"
@@ -235,6 +237,25 @@ TEST_F(SystemsBars, BarTableInsertsAwayFromOtherBarsAndRefusesToOverflow) {
   EXPECT_EQ(InsereMesure(s, 500), kMesureEchec);
   EXPECT_EQ(p->NbMesures, INT16_MAX);
   EXPECT_EQ(GetHandleSize(p->Mesures), INT16_MAX * static_cast<int32_t>(sizeof(MesurePortee)));
+}
+
+TEST_F(SystemsBars, NotePassStopsWhenTheNoteTableCannotGrow) {
+  DialogCapture dialog;
+  const int16_t s = Staff(100, 10.0f);
+  AnalysePage.PorteeCourante = s;
+  Portee* p = PorteeDeLaPage(s);
+  const int32_t taille = INT16_MAX * static_cast<int32_t>(sizeof(NotePortee));
+  p->Notes = NewHandleClear(taille, FourCC("NHM1"));
+  ASSERT_NE(p->Notes, nullptr);
+  p->NbNotes = INT16_MAX;
+  // A quarter rest on the staff: its note has no room left.
+  ASSERT_EQ(AjouteCarProb(0, 206, 900, Point{120, 300}), 0);
+  EXPECT_EQ(TraiteNotes(), 0);
+  DisposeCarProb();
+  EXPECT_TRUE(dialog.Contains("TraiteNotes: the note table can't grow"));
+  EXPECT_EQ(p->NbNotes, INT16_MAX);
+  EXPECT_EQ(GetHandleSize(p->Notes), taille);
+  EXPECT_EQ(p->NbMesures, 0) << "the pass stopped before the bars";
 }
 
 TEST_F(SystemsBars, NotePositionsInTheirBars) {
