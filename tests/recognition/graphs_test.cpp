@@ -189,4 +189,22 @@ TEST_F(Graphs, SmallQueries) {
   EXPECT_FALSE(TesteDimensionsForme(GrapheDeTable(0), 4.0f, 5.0f, 2.0f, 4.0f)) << "bounds are strict";
 }
 
+TEST_F(Graphs, TheGraphCountStopsAt32767) {
+  // Single ink pixels two apart: 182 x 182 = 33124 components, more than the
+  // 16-bit count holds. The table keeps the first 32767 and stays whole.
+  std::vector<std::string> rows(364, std::string(364, '.'));
+  for (size_t y = 0; y < rows.size(); y += 2)
+    for (size_t x = 0; x < rows[y].size(); x += 2) rows[y][x] = '#';
+  ASSERT_TRUE(Build(rows));
+  ASSERT_EQ(NbGraphes, kMaxGraphes);
+  EXPECT_EQ(kMaxGraphes, 32767);
+  // Found column by column: the last kept one lies in column 2 x (32766 / 182).
+  const Graphe* last = GrapheDeTable(static_cast<int16_t>(NbGraphes - 1));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->Bornes.left, 2 * (32766 / 182));
+  EXPECT_EQ(last->Bornes.top, 2 * (32766 % 182));
+  EXPECT_EQ(GrapheDeTable(kMaxGraphes), nullptr);
+  EXPECT_EQ(AjouteSlotGraphe(), -1);
+}
+
 }  // namespace

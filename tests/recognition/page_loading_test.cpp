@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include "app/application_colours.h"
 #include "documents/document.h"
@@ -13,6 +14,7 @@
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
 #include "tests/recognition/support/recognition_setup.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
 
 namespace {
@@ -90,6 +92,77 @@ TEST_F(PageLoading, EveryFixturePageGivesTheStavesItShows) {
       }
     }
   }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+// A one-page PDF with the given media box and no content.
+std::string OnePagePdf(const char* mediaBox) {
+  std::string pdf = "%PDF-1.4\n";
+  const std::string objects[3] = {"1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n",
+                                  "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n",
+                                  std::string("3 0 obj << /Type /Page /Parent 2 0 R /MediaBox ") + mediaBox + " >> endobj\n"};
+  size_t offsets[3];
+  for (int i = 0; i < 3; ++i) {
+    offsets[i] = pdf.size();
+    pdf += objects[i];
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 4\n0000000000 65535 f \n";
+  for (const size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  return pdf + "trailer << /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+TEST_F(PageLoading, PdfPagesRenderAtTheirHeightAndEmptyOrHugePagesAreRefused) {
+  TempFolder folder;
+  const std::string letter = folder.file("letter.pdf"), flat = folder.file("flat.pdf");
+  std::ofstream(letter) << OnePagePdf("[0 0 612 792]");
+  std::ofstream(flat) << OnePagePdf("[0 0 612 0.5]");
+  DialogCapture dialogs;
+  // 792 points high: 2075 pixels at scale 1, twice that at scale 2.
+  for (const float scale : {1.0f, 2.0f}) {
+    KivoOffscreen* page = RendPagePdf(letter.c_str(), 1, scale);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(KivoOffscreenHeight(page), static_cast<int16_t>(2075 * scale));
+    // The renderer rounds the width up: 1603.4 pixels give 1604.
+    EXPECT_NEAR(KivoOffscreenWidth(page), 612 * (2075.0 / 792) * scale, 1.0);
+    DisposeOffscreen(&page);
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+  struct Case {
+    const char* name;
+    const std::string* file;
+    int16_t page;
+    float scale;
+    const char* message;  // null: refused without a message
+  };
+  const Case cases[] = {
+      {"box of height 0", &flat, 1, 1.0f, "empty page"},
+      {"scale 0", &letter, 1, 0.0f, "empty page"},
+      {"scale over 32767 pixels", &letter, 1, 16.0f, "over 32767 pixels"},
+      {"page past the last", &letter, 2, 1.0f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.clear();
+    EXPECT_EQ(RendPagePdf(c.file->c_str(), c.page, c.scale), nullptr);
+    if (c.message) {
+      ASSERT_EQ(dialogs.messages().size(), 1u);
+      EXPECT_NE(dialogs.messages()[0].find(c.message), std::string::npos) << dialogs.messages()[0];
+    } else {
+      EXPECT_TRUE(dialogs.messages().empty());
+    }
+  }
+  // Automatic mode on a page without staves keeps the first rendering and scale 1.
+  float scale = 0.0f;
+  KivoOffscreen* page = ChargePagePdf(letter.c_str(), 1, &scale);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(scale, 1.0f);
+  EXPECT_EQ(KivoOffscreenHeight(page), 2075);
+  DisposeOffscreen(&page);
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }
 

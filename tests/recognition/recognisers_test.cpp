@@ -310,18 +310,19 @@ Cut CutStaff(KivoOffscreen* page, int16_t left, int16_t top, int16_t right, int1
   const uint8_t* src = GetPixelsOffscreen(page);
   const int32_t srb = PixelsRowBytes;
   for (int y = top; y < bottom; ++y) std::memcpy(dst + (y - top) * drb, src + y * srb + left, static_cast<size_t>(right - left));
-  // The five line rows: rows mostly ink over the cut's right half.
+  // The five line rows: rows inked on four fifths of the cut's right half
+  // (beams and dense groups ink less of it).
   std::vector<float> lines;
   const int w = right - left;
   for (int y = 0; y < bottom - top;) {
     int ink = 0;
     for (int x = w / 2; x < w; ++x) ink += dst[y * drb + x] == CouleurNoir;
-    if (ink > 0.6 * (w / 2)) {
+    if (ink > 0.8 * (w / 2)) {
       int y2 = y;
       while (y2 + 1 < bottom - top) {
         int n = 0;
         for (int x = w / 2; x < w; ++x) n += dst[(y2 + 1) * drb + x] == CouleurNoir;
-        if (n <= 0.6 * (w / 2)) break;
+        if (n <= 0.8 * (w / 2)) break;
         ++y2;
       }
       lines.push_back((y + y2) / 2.0f);
@@ -338,22 +339,47 @@ Cut CutStaff(KivoOffscreen* page, int16_t left, int16_t top, int16_t right, int1
 }
 
 TEST_F(Recognisers, ClefKeyAndTimeOfFixtureStaves) {
-  KivoOffscreen* decode = KivoLoadImageFileToOffscreen(DataPath("anna-magdalena-05.png").c_str());
-  ASSERT_NE(decode, nullptr);
-  KivoOffscreen* page = ConvertitOffscreen32En8(decode);
-  KivoDisposeOffscreen(decode);
-  ASSERT_NE(page, nullptr);
-  SeuilleOffscreen(page, kSeuilPageDefaut);
+  // The start of the first staves of the fixture pages, as the pages show
+  // them: the cut spans the staff's zone, from just left of the staff.
   struct Expect {
-    int16_t top, bottom;
+    const char* page;
+    int16_t left, top, bottom;
     uint32_t clef;
+    int16_t sharps, flats, numerator, denominator, sign;
   };
-  // The Menuet in G minor: treble and bass staves of the first system, two flats, 3/4.
-  for (const Expect& e : {Expect{200, 470, kClefSol}, Expect{420, 680, kClefFa}}) {
-    SCOPED_TRACE(e.clef);
-    Cut c = CutStaff(page, 280, e.top, 1300, e.bottom);
+  const Expect expected[] = {
+      {"anna-magdalena-05.png", 280, 200, 470, kClefSol, 0, 2, 3, 4, 0},
+      {"anna-magdalena-05.png", 280, 420, 680, kClefFa, 0, 2, 3, 4, 0},
+      {"BWV-127.png", 280, 180, 460, kClefSol, 0, 3, 2, 2, 1},
+      {"BWV-127.png", 280, 408, 690, kClefFa, 0, 3, 2, 2, 1},
+      {"Czerny_Op_821_No_002.png", 280, 234, 515, kClefSol, 0, 0, 3, 4, 0},
+      {"Czerny_Op_821_No_002.png", 280, 478, 760, kClefFa, 0, 0, 3, 4, 0},
+      {"liszt-consolation-no1.png", 280, 245, 585, kClefSol, 4, 0, 4, 4, 1},
+      {"liszt-consolation-no1.png", 280, 492, 822, kClefFa, 4, 0, 4, 4, 1},
+      {"02-BlueBells.png", 270, 225, 565, kClefSol, 0, 3, 2, 4, 0},
+      {"GiulianiOp100No12-page1.png", 353, 212, 540, kClefSol, 1, 0, 6, 8, 0},
+      {"J95000-Banzai-Bushi.png", 281, 465, 808, kClefSol, 0, 0, 2, 4, 0},
+      {"JPM069-Asaku-Tomo.png", 281, 444, 680, kClefSol, 0, 0, 4, 4, 1},
+      {"knjze12monferD.png", 388, 320, 575, kClefSol, 0, 1, 6, 8, 0},
+  };
+  std::string loaded;
+  KivoOffscreen* page = nullptr;
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(::testing::Message() << e.page << " staff at " << e.top);
+    if (loaded != e.page) {
+      if (page) DisposeOffscreen(&page);
+      KivoOffscreen* decode = KivoLoadImageFileToOffscreen(DataPath(e.page).c_str());
+      ASSERT_NE(decode, nullptr);
+      page = ConvertitOffscreen32En8(decode);
+      KivoDisposeOffscreen(decode);
+      ASSERT_NE(page, nullptr);
+      SeuilleOffscreen(page, kSeuilPageDefaut);
+      loaded = e.page;
+    }
+    const int16_t right = static_cast<int16_t>(e.left + 1020);
+    Cut c = CutStaff(page, e.left, e.top, right, e.bottom);
     ASSERT_GT(c.il, 10.0f);
-    staff_ = NewGlyphStaff(static_cast<int16_t>(1300 - 280), c.il, c.top);
+    staff_ = NewGlyphStaff(static_cast<int16_t>(right - e.left), c.il, c.top);
     DisposeOffscreen(&staff_.Image);
     staff_.Image = c.image;
     FinishGlyphStaff(staff_);
@@ -361,15 +387,16 @@ TEST_F(Recognisers, ClefKeyAndTimeOfFixtureStaves) {
     TraiteArmature(0, staff_.Image);
     const Armature& a = PorteeDeLaPage(0)->Cle;
     EXPECT_EQ(a.TypeClef, e.clef);
-    EXPECT_EQ(a.NbBemols, 2);
-    EXPECT_EQ(a.NbDieses, 0);
-    EXPECT_EQ(a.Numerateur, 3);
-    EXPECT_EQ(a.Denominateur, 4);
+    EXPECT_EQ(a.NbDieses, e.sharps);
+    EXPECT_EQ(a.NbBemols, e.flats);
+    EXPECT_EQ(a.Numerateur, e.numerator);
+    EXPECT_EQ(a.Denominateur, e.denominator);
+    EXPECT_EQ(a.Abrege, e.sign);
     DisposeCarProb();
     DisposeGlyphStaff(staff_);
     EffacePortees();
   }
-  DisposeOffscreen(&page);
+  if (page) DisposeOffscreen(&page);
 }
 
 }  // namespace

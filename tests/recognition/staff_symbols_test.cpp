@@ -342,4 +342,53 @@ TEST_F(StaffSymbols, CurvesThroughTwoAndThreePoints) {
   DisposeOffscreen(&port);
 }
 
+// Strokes on the image's edges (the first and last columns, the top and
+// bottom rows) and beams running into the left and right edges: every trace
+// and every erased column stays inside the image.
+TEST_F(StaffSymbols, StrokesAndBeamsAtTheImageEdgesStayInside) {
+  const int16_t w = 160, h = 100;
+  KivoOffscreen* image = CreeOffscreen(w, h, 8);
+  uint8_t* base = GetPixelsOffscreen(image);
+  const int32_t rb = PixelsRowBytes;
+  std::memset(base, CouleurBlanc, static_cast<size_t>(rb) * h);
+  auto fill = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) base[y * rb + x] = CouleurNoir;
+  };
+  fill(0, 0, 2, h);          // stem on the left edge, top to bottom
+  fill(w - 2, 0, w, h);      // stem on the right edge, top to bottom
+  fill(40, 0, 42, 70);       // stems joined to the edges by beams: one
+  fill(110, 20, 112, 90);    // along the top row, one into the right edge
+  fill(0, 0, 42, 5);
+  fill(110, 85, w, 90);
+  MakeStaff(image, 30.0f, 10.0f);
+  AnalysePage.ImagePortee = image;
+  ASSERT_TRUE(RechercheLignesVerticales());
+  std::vector<int16_t> xs;
+  for (int16_t n = 0; n < PorteeDeLaPage(0)->NbLignesVerticales; ++n) {
+    const LigneVerticale* l = LigneVerticaleDe(0, n);
+    xs.push_back(l->x);
+    EXPECT_GE(l->Haut, 0);
+    EXPECT_LE(l->Haut + l->Hauteur, h);
+    EXPECT_GE(l->x, 0);
+    EXPECT_LE(l->x + l->Largeur, w);
+  }
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(xs, (std::vector<int16_t>{0, 40, 110, w - 2}));
+  ASSERT_TRUE(RechercheAccroches());
+  // The beams are erased up to the edges; the left-edge stem beside the right
+  // beam's rows (the next bytes after each row's end when rows are not padded)
+  // is left whole.
+  ASSERT_EQ(rb, w);
+  int beamInk = 0, stemInk = 0;
+  for (int y = 0; y < 4; ++y)
+    for (int x : {10, 20, 30}) beamInk += base[y * rb + x] == CouleurNoir;
+  for (int y = 86; y < 89; ++y)
+    for (int x : {130, 140, 150}) beamInk += base[y * rb + x] == CouleurNoir;
+  for (int y = 70; y < h; ++y)
+    for (int x = 0; x < 2; ++x) stemInk += base[y * rb + x] == CouleurNoir;
+  EXPECT_EQ(beamInk, 0);
+  EXPECT_EQ(stemInk, 60);
+}
+
 }  // namespace
