@@ -62,17 +62,12 @@ int16_t OuvreDocument(const char* piece) {
   const std::string nom = std::string(piece) + ".pdf";
   const int16_t pages = NbPagesFichier(dossier.c_str(), nom.c_str());
   if (pages <= 0) return 0;
-  ListePages.Pages = NewHandleClear(pages * static_cast<int32_t>(sizeof(PageDocument)), FourCC("NHMD"));
-  ListePages.NbPages = pages;
   for (int16_t i = 0; i < pages; ++i) {
-    PageDocument* p = PageDuDocument(i);
+    PageDocument* p = PageDuDocument(AjouteEntreePage());
+    if (!p) return 0;
     std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
     std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom.c_str());
     p->NumPage = static_cast<int16_t>(i + 1);
-    p->VideoInverse = -1;
-    p->Seuil = 182000;
-    p->MangeMarge = 1;
-    p->NiveauDepoussiere = 3;
     p->Seuillage = 1;
   }
   std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());

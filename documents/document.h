@@ -65,6 +65,12 @@ extern ListePagesRecord ListePages;
 
 // Entry n of the page table; null outside it.
 PageDocument* PageDuDocument(int16_t n);
+// Fills a new page entry: the defaults for the document's first page, else a
+// copy of the last page's settings; never inverted yet, no spools, no areas.
+void InitPageDocument(PageDocument* entree);
+// Grows the page table by one entry filled by InitPageDocument; its index, or
+// -1 when the table can't grow.
+int16_t AjouteEntreePage();
 
 // Loads the entry's page file (turned and inverted by the entry), then
 // thresholds, removes margins and despeckles it by the entry's settings.

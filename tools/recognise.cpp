@@ -90,18 +90,12 @@ bool ReconnaitFichier(const char* donne) {
   gNomDump = nom.substr(0, nom.rfind('.'));
   const int16_t pages = NbPagesFichier(dossier.c_str(), nom.c_str());
   if (pages <= 0) return false;
-  ListePages.Pages = NewHandleClear(pages * static_cast<int32_t>(sizeof(PageDocument)), FourCC("NHMD"));
-  if (!ListePages.Pages) return false;
-  ListePages.NbPages = pages;
   for (int16_t i = 0; i < pages; ++i) {
-    PageDocument* p = PageDuDocument(i);
+    PageDocument* p = PageDuDocument(AjouteEntreePage());
+    if (!p) return false;
     std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
     std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom.c_str());
     p->NumPage = static_cast<int16_t>(i + 1);
-    p->VideoInverse = -1;
-    p->Seuil = 182000;
-    p->MangeMarge = 1;
-    p->NiveauDepoussiere = 3;
     p->Seuillage = EstFichierPdf(nom.c_str()) ? 1 : 0;
   }
   std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
