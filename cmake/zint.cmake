@@ -19,6 +19,8 @@ function(zint_test_suite label)
   if(NOT sources)
     return()
   endif()
+  # A home folder of the tests' own, never the real user's.
+  list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/private_home.cpp)
   set(target ${label}_tests)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
