@@ -3,6 +3,7 @@
 
 #include "app/error_dialog.h"
 #include "app/progress.h"
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_start.h"
@@ -10,17 +11,6 @@
 #include "recognition/tuning.h"
 
 namespace {
-
-int16_t Px(float v) { return static_cast<int16_t>(v); }
-
-Rect RectLTRB(float l, float t, float r, float b) {
-  Rect x;
-  x.left = Px(l);
-  x.top = Px(t);
-  x.right = Px(r);
-  x.bottom = Px(b);
-  return x;
-}
 
 int16_t SeuilAlteration() { return static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceAlteration); }
 

@@ -5,6 +5,7 @@
 #include "app/error_dialog.h"
 #include "app/progress.h"
 #include "documents/document.h"
+#include "recognition/interline_rect.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
@@ -12,17 +13,6 @@
 #include "recognition/tuning.h"
 
 namespace {
-
-int16_t Px(float v) { return static_cast<int16_t>(v); }
-
-Rect RectLTRB(float l, float t, float r, float b) {
-  Rect x;
-  x.left = Px(l);
-  x.top = Px(t);
-  x.right = Px(r);
-  x.bottom = Px(b);
-  return x;
-}
 
 uint32_t GenreAlteration(uint32_t code) { return code == 98 ? 3u : code == 35 ? 1u : 0u; }
 

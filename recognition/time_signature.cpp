@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "documents/document.h"
+#include "recognition/interline_rect.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
@@ -9,17 +10,6 @@
 #include "recognition/tuning.h"
 
 namespace {
-
-int16_t Px(float v) { return static_cast<int16_t>(v); }
-
-Rect RectLTRB(float l, float t, float r, float b) {
-  Rect x;
-  x.left = Px(l);
-  x.top = Px(t);
-  x.right = Px(r);
-  x.bottom = Px(b);
-  return x;
-}
 
 // One number of the time signature in r: its value (0 none), the x right of
 // its glyphs and the candidates it used.

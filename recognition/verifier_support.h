@@ -5,23 +5,15 @@
 #include <cstdlib>
 
 #include "recognition/graphs.h"
+#include "recognition/interline_rect.h"
 #include "recognition/profiles.h"
 #include "toolkit/base/memory.h"
 
 namespace verif {
 
 // Pixel coordinate of an interline multiple: truncated toward zero.
-inline int16_t px(float v) { return static_cast<int16_t>(v); }
-
-// Rectangle (left, top, right, bottom) from float coordinates.
-inline Rect RectLTRB(float l, float t, float r, float b) {
-  Rect x;
-  x.left = px(l);
-  x.top = px(t);
-  x.right = px(r);
-  x.bottom = px(b);
-  return x;
-}
+inline int16_t px(float v) { return Px(v); }
+using ::RectLTRB;
 
 // The staff's top line at column x (staff-image coordinates).
 inline float LigneHaut(int16_t x) { return LigneHautGraphe(x); }
