@@ -3,7 +3,7 @@
 music and reports, per piece, the share of reference notes matched on pitch,
 on pitch and duration, and on pitch and onset, with the time of each pass.
 
-  accuracy.py --recognise BUILD/tools/recognise --data tests/data/recognition [PIECE...]
+  accuracy.py --recognise BUILD/tools/recognise --data tests/data/recognition [--from pdf|png] [PIECE...]
   accuracy.py --compare MUSIC.msf REFERENCE.midi
 """
 import argparse
@@ -20,6 +20,17 @@ FLATS = "BEADGCF"
 STEPS = [0, 2, 4, 5, 7, 9, 11]  # C D E F G A B
 ACCIDENTALS = {"Becarre": 0, "Diese": 1, "Bemol": -1, "DoubleDiese": 2, "DoubleBemol": -2}
 REST = -9999
+
+
+def read_varlen(data, pos):
+    """A MIDI variable-length number at pos: its value and the position after it."""
+    value = 0
+    while True:
+        b = data[pos]
+        pos += 1
+        value = (value << 7) | (b & 0x7F)
+        if not b & 0x80:
+            return value, pos
 
 
 def read_midi(path):
@@ -42,37 +53,16 @@ def read_midi(path):
         status = 0
         open_notes = {}
         while pos < end:
-            delta = 0
-            while True:
-                b = data[pos]
-                pos += 1
-                delta = (delta << 7) | (b & 0x7F)
-                if not b & 0x80:
-                    break
+            delta, pos = read_varlen(data, pos)
             time += delta
             b = data[pos]
             if b & 0x80:
                 status = b
                 pos += 1
-            if status == 0xFF:
-                pos += 1
-                length = 0
-                while True:
-                    c = data[pos]
-                    pos += 1
-                    length = (length << 7) | (c & 0x7F)
-                    if not c & 0x80:
-                        break
-                pos += length
-                continue
-            if status in (0xF0, 0xF7):
-                length = 0
-                while True:
-                    c = data[pos]
-                    pos += 1
-                    length = (length << 7) | (c & 0x7F)
-                    if not c & 0x80:
-                        break
+            if status in (0xFF, 0xF0, 0xF7):
+                if status == 0xFF:
+                    pos += 1  # the meta event's type
+                length, pos = read_varlen(data, pos)
                 pos += length
                 continue
             kind = status & 0xF0
@@ -197,15 +187,18 @@ def compare(music, midi):
     }
 
 
-def run(recognise, data, pieces):
+def run(recognise, data, pieces, source="pdf"):
     pieces = pieces or sorted(f[:-5] for f in os.listdir(data) if f.endswith(".midi"))
     out = tempfile.mkdtemp(prefix="zint-accuracy-")
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
     print(f"{'piece':28} {'ref':>5} {'found':>5} {'pitch':>6} {'p+dur':>6} {'onset':>6} {'oct':>4}   times per page (ms)")
     for piece in pieces:
-        pdf = os.path.join(data, piece + ".pdf")
+        page = os.path.join(data, piece + "." + source)
         midi = os.path.join(data, piece + ".midi")
-        proc = subprocess.run([recognise, "-o", out, pdf], capture_output=True, text=True, env=env)
+        if not os.path.exists(page):
+            print(f"{piece:28} no single {source.upper()} file of the piece")
+            continue
+        proc = subprocess.run([recognise, "-o", out, page], capture_output=True, text=True, env=env)
         times = []
         for line in proc.stdout.splitlines():
             m = re.search(r"page (\d+): .*load (\d+) ms, staves (\d+) ms, symbols (\d+) ms, systems (\d+) ms", line)
@@ -229,6 +222,8 @@ def main():
     ap.add_argument("--recognise")
     ap.add_argument("--data")
     ap.add_argument("--compare", nargs=2, metavar=("MUSIC", "MIDI"))
+    ap.add_argument("--from", dest="source", choices=("pdf", "png"), default="pdf",
+                    help="recognise the PDF (default) or the PNG page of each piece")
     ap.add_argument("pieces", nargs="*")
     a = ap.parse_args()
     if a.compare:
@@ -237,7 +232,7 @@ def main():
         return 0
     if not a.recognise or not a.data:
         ap.error("--recognise and --data are needed")
-    run(a.recognise, a.data, a.pieces)
+    run(a.recognise, a.data, a.pieces, a.source)
     return 0
 
 
