@@ -419,7 +419,8 @@ TEST_F(PictureImages, RefusedShapesComeBackAsPaths) {
   KivoPictureHooks hooks{&seen, nullptr, nullptr, RefuseAllButPaths, nullptr, nullptr};
   EXPECT_EQ(KivoBrowsePicture(pic, nullptr, &hooks), noErr);
   EXPECT_EQ(seen.kinds, (std::vector<int32_t>{0, 6, 3, 6, 1, 6}));
-  EXPECT_EQ(seen.pathCounts, (std::vector<int32_t>{5, 4, 8}));
+  // The rect's, oval's and round rect's outlines, each closed by its first point again.
+  EXPECT_EQ(seen.pathCounts, (std::vector<int32_t>{5, 5, 9}));
   KillPicture(pic);
 }
 

@@ -114,9 +114,14 @@ TEST_F(TextDrawing, RecordedTextReplaysIdentically) {
     TextFace(0);
     PenAt(port, 10, 30);
   };
+  // The control character cuts the text into two records; the player puts
+  // the pen of each record on the nearest point, so the second piece lands
+  // where the first one's rounded end is.
   TestPort direct(160, 60, 32, 2);
   setUp(direct.port());
-  KivoDrawTextRun("Hello\rWorld", 0, 11, false);
+  KivoDrawTextRun("Hello", 0, 5, false);
+  PenAt(direct.port(), std::round(direct.port()->penLocH), std::round(direct.port()->penLocV));
+  KivoDrawTextRun("World", 0, 5, false);
 
   PicHandle pic = nullptr;
   {

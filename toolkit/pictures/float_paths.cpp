@@ -127,6 +127,19 @@ void KivoFillStrokeFloatPath(KivoPort* port, const KivoPathSegment* segments, in
   KivoGetGraphicsHooks().invalPortRect(box.left, box.top, box.right, box.bottom);
 }
 
+void KivoFillFPath(Handle path, int32_t count, bool, bool, bool, float, float) {
+  KivoPort* port = qd.thePort;
+  if (!port || !path) return;
+  count = std::min(count, GetHandleSize(path) / 24);
+  // One point encloses nothing.
+  if (count < 2) return;
+  const int8_t state = HGetState(path);
+  HLock(path);
+  KivoFillStrokeFloatPath(port, reinterpret_cast<const KivoPathSegment*>(*path), count, kFVerbPaint, kPathCapButt,
+                          kJoinMiter, 1.414f, 0.0f);
+  HSetState(path, state);
+}
+
 void KivoDrawFloatPath(const KivoPathSegment* segments, int32_t count, int32_t verb, int32_t cap,
                        int32_t join, float width, float mitre) {
   KivoPort* port = qd.thePort;
@@ -194,7 +207,7 @@ void KivoStrokeLineF(int32_t cap, float x0, float y0, float x1, float y1, float 
   KivoDrawFloatPath(segs, 2, kFVerbFrame, cap, kJoinRound, width, 1.0f);
 }
 
-Handle KivoPolyToFloatPath(PolyHandle poly) {
+Handle KivoPolyToFPath(PolyHandle poly) {
   if (!poly) return nullptr;
   const int32_t size = GetHandleSize(poly);
   Handle out = NewHandle(0, FourCC("bphp"));

@@ -258,7 +258,7 @@ void KivoFloatArcVerb(int32_t verb, const KivoFRect* r, int16_t startAngle, int1
 }
 
 void KivoFloatPolyVerb(int32_t verb, PolyHandle poly) {
-  Handle path = KivoPolyToFloatPath(poly);
+  Handle path = KivoPolyToFPath(poly);
   if (!path) return;
   const int32_t n = GetHandleSize(path) / 24;
   if (n > 0) DrawShape(reinterpret_cast<const KivoPathSegment*>(*path), n, verb);

@@ -180,23 +180,19 @@ struct Reader {
       KivoDisposeBlock(segs);
       return;
     }
-    KivoPathSegment segs[16];
-    int32_t count = 0;
+    KivoPathSegment segs[kRoundRectPathPoints];
+    KivoPathShape path{};
     if (kind == kShapeRect) {
-      const float pts[5][2] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
-      for (const auto& q : pts) segs[count++] = KivoPathSegment{{q[0], q[1], q[0], q[1], q[0], q[1]}};
+      KivoRectPath(&r, &path, segs);
     } else if (kind == kShapeOval) {
-      KivoBuildOvalShape(&r);
-      count = KivoGetShapeBuffer()->count;
-      std::memcpy(segs, KivoGetShapeBuffer()->points, sizeof(KivoPathSegment) * static_cast<size_t>(count));
+      KivoOvalPath(&r, &path, segs);
     } else if (kind == kShapeRoundRect) {
-      KivoBuildRoundRectShape(&r, data.cornerWidth, data.cornerHeight);
-      count = KivoGetShapeBuffer()->count;
-      std::memcpy(segs, KivoGetShapeBuffer()->points, sizeof(KivoPathSegment) * static_cast<size_t>(count));
+      // The shape carries the corner radii; the builder takes the oval size.
+      KivoRoundRectPath(&r, 2 * data.cornerWidth, 2 * data.cornerHeight, &path, segs);
     } else {
       return;
     }
-    OfferPath(verb, segs, count, 1.5f, width, r, pattern);
+    OfferPath(verb, segs, path.count, path.mitre, width, r, pattern);
   }
 
   // A line the line hook did not draw: the pen-swept outline offered as a
@@ -226,10 +222,10 @@ struct Reader {
     const bool straight = l[0] == l[2] || l[1] == l[3];
     if (straight) {
       if (hooks->shape(hooks->context, kShapeRect, kFVerbPaint, &data, fore, back, &penPat, penMode, size)) return;
-      const float pts[5][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
-      KivoPathSegment rect[5];
-      for (int i = 0; i < 5; ++i) rect[i] = KivoPathSegment{{pts[i][0], pts[i][1], pts[i][0], pts[i][1], pts[i][0], pts[i][1]}};
-      OfferPath(kFVerbPaint, rect, 5, 10.0f, std::max(penW, penH), bounds, &penPat);
+      KivoPathSegment rect[kRectPathPoints];
+      KivoPathShape path{};
+      KivoRectPath(&bounds, &path, rect);
+      OfferPath(kFVerbPaint, rect, path.count, 10.0f, std::max(penW, penH), bounds, &penPat);
       return;
     }
     float points[32];
@@ -347,133 +343,6 @@ struct Reader {
   }
 
 
-  // A pixel record (0x90, 0x98, 0x9A, 0x9B): its pixels become a 32-bit
-  // off-screen handed to the off-screen hook. False stops the reader (data
-  // malformed, or the unsupported region form 0x9B).
-  bool Pixels(uint8_t o) {
-    const bool direct = o == 0x9A || o == 0x9B;
-    if (direct) c.Skip(4);  // base address
-    const auto rowWord = static_cast<uint16_t>(c.I16());
-    const bool pixMap = direct || (rowWord & 0x8000) != 0;
-    const int32_t rb = rowWord & 0x7FFF;
-    const Rect bounds = c.ReadRect();
-    int16_t depth = 1, packType = 0, cmpCount = 1;
-    if (pixMap) {
-      c.Skip(2);  // version
-      packType = c.I16();
-      c.Skip(4 + 4 + 4 + 2);  // pack size, resolutions, pixel type
-      depth = c.I16();
-      cmpCount = c.I16();
-      c.Skip(2 + 4 + 4 + 4);  // component size, plane bytes, table, reserved
-    }
-    uint32_t table[256];
-    for (auto& entry : table) entry = Opaque(0, 0, 0);
-    table[0] = Opaque(255, 255, 255);
-    if (pixMap && !direct) {
-      c.Skip(4);
-      const auto flags = static_cast<uint16_t>(c.I16());
-      const int16_t last = c.I16();
-      if (!c.ok || last < 0 || last > 255) return false;
-      for (int32_t i = 0; i <= last; ++i) {
-        const int16_t value = c.I16();
-        uint16_t rgb[3];
-        for (auto& v : rgb) v = static_cast<uint16_t>(c.I16());
-        table[(flags & 0x8000) ? i : (value & 0xFF)] = Opaque(rgb[0] >> 8, rgb[1] >> 8, rgb[2] >> 8);
-      }
-    }
-    const Rect srcRect = c.ReadRect(), dstRect = c.ReadRect();
-    const int16_t mode = c.I16();
-    if (!c.ok) return false;
-    if (o == 0x9B) {
-      KivoErrorMessage("KivoBrowsePict : opcode 9B unknown");
-      return false;
-    }
-    const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
-    const bool depthOk = direct ? (depth == 16 || depth == 32) : (depth == 1 || depth == 2 || depth == 4 || depth == 8);
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || !depthOk || (direct && depth == 32 && cmpCount != 3 && cmpCount != 4))
-      return false;
-    // Direct pixels recorded from a port at a backing scale hold scale x the
-    // bounds' width per row and scale x its height in rows.
-    int32_t scale = 1;
-    if (direct && depth == 32 && packType == 4 && rb > cmpCount * w && rb % (4 * w) == 0) scale = rb / (4 * w);
-    if (scale > 4) return false;
-    const int32_t pw = w * scale, ph = h * scale;
-    int32_t need;
-    if (!direct) need = (pw * depth + 7) / 8;
-    else if (depth == 16) need = pw * 2;
-    else if (packType == 4) need = pw * cmpCount;
-    else if (packType == 2) need = pw * 3;
-    else need = pw * 4;
-    const bool packed = rb >= 8 && !(direct && depth == 32 && (packType == 1 || packType == 2));
-    if (rb < need && !(packed && direct && depth == 32)) return false;
-    // Every row takes at least its length byte (packed) or its row bytes: a
-    // record too short for its rows is refused before any buffer is made.
-    if (!c.Need(packed ? static_cast<int64_t>(ph) : static_cast<int64_t>(rb) * ph)) return false;
-    const int32_t rowSize = std::max(rb, need);
-    auto* row = reinterpret_cast<uint8_t*>(KivoNewBlockClear(rowSize, FourCC("prow")));
-    KivoOffscreen* off = row ? KivoNewOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, static_cast<int16_t>(scale)) : nullptr;
-    uint32_t* base = nullptr;
-    int32_t stride = 0;
-    if (off) {
-      KivoEnableOffscreenAlpha(off);
-      KivoGetOffscreenChannels(off, nullptr, &base, &stride, nullptr, nullptr);
-    }
-    const uint32_t foreWord = Opaque(static_cast<uint32_t>(fore[0] * 255), static_cast<uint32_t>(fore[1] * 255),
-                                     static_cast<uint32_t>(fore[2] * 255));
-    const uint32_t backWord = Opaque(static_cast<uint32_t>(back[0] * 255), static_cast<uint32_t>(back[1] * 255),
-                                     static_cast<uint32_t>(back[2] * 255));
-    bool good = true;
-    for (int32_t y = 0; y < ph && good; ++y) {
-      if (packed) {
-        const int32_t length = rb > 250 ? c.BE16() : c.U8();
-        good = c.Need(length) && UnpackRow(c.data + c.pos, length, row, rowSize, depth == 16 ? 2 : 1);
-        if (good) c.pos += length;
-      } else {
-        good = c.Need(rb);
-        if (good) {
-          std::memcpy(row, c.data + c.pos, static_cast<size_t>(rb));
-          c.pos += rb;
-        }
-      }
-      if (!good || !base) continue;
-      auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(base) + static_cast<ptrdiff_t>(y) * stride);
-      for (int32_t x = 0; x < pw; ++x) {
-        uint32_t px;
-        if (!direct) {
-          const int32_t bit = x * depth;
-          const int32_t index = (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
-          px = table[index];
-        } else if (depth == 16) {
-          const uint32_t v = static_cast<uint32_t>(row[2 * x] << 8 | row[2 * x + 1]);
-          const auto five = [](uint32_t c5) { return (c5 << 3) | (c5 >> 2); };
-          px = Opaque(five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
-        } else if (packType == 4) {
-          const int32_t first = cmpCount == 4 ? pw : 0;
-          const uint32_t a = cmpCount == 4 ? row[x] : 255;
-          const uint32_t r = row[first + x], g = row[first + pw + x], b = row[first + 2 * pw + x];
-          px = (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
-        } else if (packType == 2) {
-          px = Opaque(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-        } else {
-          px = Opaque(row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]);
-        }
-        if ((px & 0xFFFFFF) == 0 && (px >> 24) == 255) px = foreWord;
-        else if ((px & 0xFFFFFF) == 0xFFFFFF && (px >> 24) == 255) px = mode == 1 ? 0 : backWord;
-        out[x] = px;
-      }
-    }
-    if (row) KivoDisposeBlock(row);
-    if (good && off && base && hooks->offscreen) {
-      const KivoFRect src{static_cast<float>(srcRect.left - bounds.left), static_cast<float>(srcRect.top - bounds.top),
-                          static_cast<float>(srcRect.right - bounds.left),
-                          static_cast<float>(srcRect.bottom - bounds.top)};
-      const KivoFRect dst = MapRect(dstRect);
-      hooks->offscreen(hooks->context, off, &src, &dst);
-    }
-    KivoDisposeOffscreen(off);
-    return good;
-  }
-
   // A region field: size word, box, scan lines. Returns a validated copy (or null).
   RgnHandle ReadRegion() {
     const int32_t start = c.pos;
@@ -500,6 +369,137 @@ struct Reader {
   }
 };
 
+// A pixel record (0x90, 0x98, 0x9A, 0x9B): its pixels become a 32-bit
+// off-screen handed to the off-screen hook. False stops the reader (data
+// malformed, or the unsupported region form 0x9B).
+bool KivoReadPictPixels(Reader& reader, uint8_t o) {
+  ByteCursor& c = reader.c;
+  const KivoPictureHooks* hooks = reader.hooks;
+  const float* fore = reader.fore;
+  const float* back = reader.back;
+  const bool direct = o == 0x9A || o == 0x9B;
+  if (direct) c.Skip(4);  // base address
+  const auto rowWord = static_cast<uint16_t>(c.I16());
+  const bool pixMap = direct || (rowWord & 0x8000) != 0;
+  const int32_t rb = rowWord & 0x7FFF;
+  const Rect bounds = c.ReadRect();
+  int16_t depth = 1, packType = 0, cmpCount = 1;
+  if (pixMap) {
+    c.Skip(2);  // version
+    packType = c.I16();
+    c.Skip(4 + 4 + 4 + 2);  // pack size, resolutions, pixel type
+    depth = c.I16();
+    cmpCount = c.I16();
+    c.Skip(2 + 4 + 4 + 4);  // component size, plane bytes, table, reserved
+  }
+  uint32_t table[256];
+  for (auto& entry : table) entry = Opaque(0, 0, 0);
+  table[0] = Opaque(255, 255, 255);
+  if (pixMap && !direct) {
+    c.Skip(4);
+    const auto flags = static_cast<uint16_t>(c.I16());
+    const int16_t last = c.I16();
+    if (!c.ok || last < 0 || last > 255) return false;
+    for (int32_t i = 0; i <= last; ++i) {
+      const int16_t value = c.I16();
+      uint16_t rgb[3];
+      for (auto& v : rgb) v = static_cast<uint16_t>(c.I16());
+      table[(flags & 0x8000) ? i : (value & 0xFF)] = Opaque(rgb[0] >> 8, rgb[1] >> 8, rgb[2] >> 8);
+    }
+  }
+  const Rect srcRect = c.ReadRect(), dstRect = c.ReadRect();
+  const int16_t mode = c.I16();
+  if (!c.ok) return false;
+  if (o == 0x9B) {
+    KivoErrorMessage("KivoBrowsePict : opcode 9B unknown");
+    return false;
+  }
+  const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  const bool depthOk = direct ? (depth == 16 || depth == 32) : (depth == 1 || depth == 2 || depth == 4 || depth == 8);
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || !depthOk || (direct && depth == 32 && cmpCount != 3 && cmpCount != 4))
+    return false;
+  // Direct pixels recorded from a port at a backing scale hold scale x the
+  // bounds' width per row and scale x its height in rows.
+  int32_t scale = 1;
+  if (direct && depth == 32 && packType == 4 && rb > cmpCount * w && rb % (4 * w) == 0) scale = rb / (4 * w);
+  if (scale > 4) return false;
+  const int32_t pw = w * scale, ph = h * scale;
+  int32_t need;
+  if (!direct) need = (pw * depth + 7) / 8;
+  else if (depth == 16) need = pw * 2;
+  else if (packType == 4) need = pw * cmpCount;
+  else if (packType == 2) need = pw * 3;
+  else need = pw * 4;
+  const bool packed = rb >= 8 && !(direct && depth == 32 && (packType == 1 || packType == 2));
+  if (rb < need && !(packed && direct && depth == 32)) return false;
+  // Every row takes at least its length byte (packed) or its row bytes: a
+  // record too short for its rows is refused before any buffer is made.
+  if (!c.Need(packed ? static_cast<int64_t>(ph) : static_cast<int64_t>(rb) * ph)) return false;
+  const int32_t rowSize = std::max(rb, need);
+  auto* row = reinterpret_cast<uint8_t*>(KivoNewBlockClear(rowSize, FourCC("prow")));
+  KivoOffscreen* off = row ? KivoNewOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, static_cast<int16_t>(scale)) : nullptr;
+  uint32_t* base = nullptr;
+  int32_t stride = 0;
+  if (off) {
+    KivoEnableOffscreenAlpha(off);
+    KivoGetOffscreenChannels(off, nullptr, &base, &stride, nullptr, nullptr);
+  }
+  const uint32_t foreWord = Opaque(static_cast<uint32_t>(fore[0] * 255), static_cast<uint32_t>(fore[1] * 255),
+                                   static_cast<uint32_t>(fore[2] * 255));
+  const uint32_t backWord = Opaque(static_cast<uint32_t>(back[0] * 255), static_cast<uint32_t>(back[1] * 255),
+                                   static_cast<uint32_t>(back[2] * 255));
+  bool good = true;
+  for (int32_t y = 0; y < ph && good; ++y) {
+    if (packed) {
+      const int32_t length = rb > 250 ? c.BE16() : c.U8();
+      good = c.Need(length) && UnpackRow(c.data + c.pos, length, row, rowSize, depth == 16 ? 2 : 1);
+      if (good) c.pos += length;
+    } else {
+      good = c.Need(rb);
+      if (good) {
+        std::memcpy(row, c.data + c.pos, static_cast<size_t>(rb));
+        c.pos += rb;
+      }
+    }
+    if (!good || !base) continue;
+    auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(base) + static_cast<ptrdiff_t>(y) * stride);
+    for (int32_t x = 0; x < pw; ++x) {
+      uint32_t px;
+      if (!direct) {
+        const int32_t bit = x * depth;
+        const int32_t index = (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        px = table[index];
+      } else if (depth == 16) {
+        const uint32_t v = static_cast<uint32_t>(row[2 * x] << 8 | row[2 * x + 1]);
+        const auto five = [](uint32_t c5) { return (c5 << 3) | (c5 >> 2); };
+        px = Opaque(five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
+      } else if (packType == 4) {
+        const int32_t first = cmpCount == 4 ? pw : 0;
+        const uint32_t a = cmpCount == 4 ? row[x] : 255;
+        const uint32_t r = row[first + x], g = row[first + pw + x], b = row[first + 2 * pw + x];
+        px = (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
+      } else if (packType == 2) {
+        px = Opaque(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+      } else {
+        px = Opaque(row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]);
+      }
+      if ((px & 0xFFFFFF) == 0 && (px >> 24) == 255) px = foreWord;
+      else if ((px & 0xFFFFFF) == 0xFFFFFF && (px >> 24) == 255) px = mode == 1 ? 0 : backWord;
+      out[x] = px;
+    }
+  }
+  if (row) KivoDisposeBlock(row);
+  if (good && off && base && hooks->offscreen) {
+    const KivoFRect src{static_cast<float>(srcRect.left - bounds.left), static_cast<float>(srcRect.top - bounds.top),
+                        static_cast<float>(srcRect.right - bounds.left),
+                        static_cast<float>(srcRect.bottom - bounds.top)};
+    const KivoFRect dst = reader.MapRect(dstRect);
+    hooks->offscreen(hooks->context, off, &src, &dst);
+  }
+  KivoDisposeOffscreen(off);
+  return good;
+}
+
 void Report(const char* what, uint16_t op, uint16_t previous) {
   KivoErrorMessage("KivoBrowsePicture : %s (opcode $%04x, previous: %04x)", what, op, previous);
 }
@@ -519,6 +519,59 @@ void KivoSwapRect(Rect* r) {
   r->left = static_cast<int16_t>(KivoSwap16(static_cast<uint16_t>(r->left)));
   r->bottom = static_cast<int16_t>(KivoSwap16(static_cast<uint16_t>(r->bottom)));
   r->right = static_cast<int16_t>(KivoSwap16(static_cast<uint16_t>(r->right)));
+}
+
+namespace {
+
+KivoPathSegment Corner(float x, float y) { return {{x, y, x, y, x, y}}; }
+
+void SetPathRecord(KivoPathShape* path, const KivoPathSegment* points, int32_t count) {
+  *path = KivoPathShape{-1, kPathCapButt, kJoinMiter, 1.5f, 0.0f, count, points};
+}
+
+}  // namespace
+
+void KivoRectPath(const KivoFRect* r, KivoPathShape* path, KivoPathSegment* points) {
+  points[0] = Corner(r->left, r->top);
+  points[1] = Corner(r->right, r->top);
+  points[2] = Corner(r->right, r->bottom);
+  points[3] = Corner(r->left, r->bottom);
+  points[4] = points[0];
+  SetPathRecord(path, points, kRectPathPoints);
+}
+
+void KivoRoundRectPath(const KivoFRect* r, float ovalWidth, float ovalHeight, KivoPathShape* path,
+                       KivoPathSegment* points) {
+  const float l = r->left, t = r->top, rt = r->right, b = r->bottom;
+  const float rx = std::min(ovalWidth, rt - l) / 2, ry = std::min(ovalHeight, b - t) / 2;
+  const float hx = 0.62f * rx, hy = 0.62f * ry;
+  // Two anchors per corner, where the straight sides meet the corner's curve;
+  // the handle of each anchor points into the curve, the other coincides.
+  points[0] = KivoPathSegment{{l + rx, t, l + rx, t, l + rx, t}};
+  points[1] = KivoPathSegment{{rt - rx, t, rt - rx, t, rt - rx + hx, t}};
+  points[2] = KivoPathSegment{{rt, t + ry - hy, rt, t + ry, rt, t + ry}};
+  points[3] = KivoPathSegment{{rt, b - ry, rt, b - ry, rt, b - ry + hy}};
+  points[4] = KivoPathSegment{{rt - rx + hx, b, rt - rx, b, rt - rx, b}};
+  points[5] = KivoPathSegment{{l + rx, b, l + rx, b, l + rx - hx, b}};
+  points[6] = KivoPathSegment{{l, b - ry + hy, l, b - ry, l, b - ry}};
+  points[7] = KivoPathSegment{{l, t + ry, l, t + ry, l, t + ry - hy}};
+  // Back to the start through the top-left corner.
+  points[8] = KivoPathSegment{{l + rx - hx, t, l + rx, t, l + rx, t}};
+  SetPathRecord(path, points, kRoundRectPathPoints);
+}
+
+void KivoOvalPath(const KivoFRect* r, KivoPathShape* path, KivoPathSegment* points) {
+  const float l = r->left, t = r->top, rt = r->right, b = r->bottom;
+  const float cx = (l + rt) / 2, cy = (t + b) / 2;
+  const float hx = 0.31f * (rt - l), hy = 0.31f * (b - t);
+  // The first anchor opens the path with no incoming handle and the last
+  // repeats it with no outgoing one, so closing it adds no curve.
+  points[0] = KivoPathSegment{{cx, t, cx, t, cx + hx, t}};
+  points[1] = KivoPathSegment{{rt, cy - hy, rt, cy, rt, cy + hy}};
+  points[2] = KivoPathSegment{{cx + hx, b, cx, b, cx - hx, b}};
+  points[3] = KivoPathSegment{{l, cy + hy, l, cy, l, cy - hy}};
+  points[4] = KivoPathSegment{{cx - hx, t, cx, t, cx, t}};
+  SetPathRecord(path, points, kOvalPathPoints);
 }
 
 OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const KivoPictureHooks* hooks) {
@@ -727,7 +780,7 @@ OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const K
       RgnHandle rgn = r.ReadRegion();
       if (rgn) DisposeRgn(rgn);
     } else if (o == 0x90 || o == 0x98 || o == 0x9A || o == 0x9B) {
-      if (!r.Pixels(o)) {
+      if (!KivoReadPictPixels(r, o)) {
         if (o != 0x9B || !c.ok) Report("malformed pixel record", op, previous);
         return kPictureCorruptErr;
       }

@@ -105,220 +105,6 @@ void BinaryAppend(KivoPort* port, uint16_t opcode, const void* data, int32_t len
   AppendRecord(rec, opcode, data, length);
 }
 
-// ---------------------------------------------------------------------------
-// DrawPicture's hooks.
-
-struct DrawContext {
-  KivoPort* port;
-  RgnHandle originalClip;
-};
-
-uint16_t Word(float v) { return static_cast<uint16_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }
-
-// Through the state calls, so that a picture recorded on the port keeps them.
-void SetColours(const float fore[3], const float back[3]) {
-  if (fore) {
-    const RGBColor c{Word(fore[0]), Word(fore[1]), Word(fore[2])};
-    RGBForeColor(&c);
-  }
-  if (back) {
-    const RGBColor c{Word(back[0]), Word(back[1]), Word(back[2])};
-    RGBBackColor(&c);
-  }
-}
-
-void SetPen(const Pattern* pattern, int16_t penMode, const float penSize[2]) {
-  PenPat(pattern ? pattern : &qd.black);
-  PenMode(penMode);
-  if (penSize) KivoPenSizeF(penSize[0], penSize[1]);
-}
-
-bool LineHook(void*, const float line[4], const float colour[3], const Pattern* pattern, int16_t penMode,
-              const float penSize[2]) {
-  KivoVerbState state;
-  KivoSaveVerbState(&state);
-  SetColours(colour, nullptr);
-  SetPen(pattern, penMode, penSize);
-  KivoMoveToF(line[0], line[1]);
-  KivoLineToF(line[2], line[3]);
-  KivoRestoreVerbState(&state);
-  return true;
-}
-
-bool ClipHook(void* context, Handle rects, RgnHandle rgn, float angle) {
-  auto* ctx = static_cast<DrawContext*>(context);
-  if (!rects && !rgn) return ctx && KivoIsRecordingFPCT(qd.thePort);
-  if (!ctx) return false;
-  qd.thePort->clipAngle = angle;
-  RgnHandle clip = NewRgn();
-  if (!clip) return false;
-  if (rgn) {
-    CopyRgn(rgn, clip);
-  } else {
-    const int32_t n = GetHandleSize(rects) / 16;
-    if (n == 0) {
-      DisposeRgn(clip);
-      return false;
-    }
-    RgnHandle one = NewRgn();
-    for (int32_t i = n > 1 ? 1 : 0; i < n && one; ++i) {
-      KivoFRect f;
-      std::memcpy(&f, *rects + 16 * i, 16);
-      Rect r;
-      KivoFRectToRect(&f, &r);
-      RectRgn(one, &r);
-      UnionRgn(clip, one, clip);
-    }
-    if (one) DisposeRgn(one);
-  }
-  SectRgn(clip, ctx->originalClip, clip);
-  SetClip(clip);
-  DisposeRgn(clip);
-  return false;
-}
-
-bool ShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, const float fore[3], const float back[3],
-               const Pattern* pattern, int16_t penMode, const float penSize[2]) {
-  KivoVerbState state;
-  KivoSaveVerbState(&state);
-  SetColours(fore, back);
-  if (verb == kFVerbFill) {
-    // The pattern of a fill is the fill pattern; the pen stays plain.
-    qd.thePort->fillPat = pattern ? *pattern : qd.black;
-    pattern = nullptr;
-  }
-  SetPen(pattern, penMode, penSize);
-  bool drew = true;
-  // Arcs and polygons frame open, as FrameArc and FramePoly draw them, also
-  // when the player hands their frame as the closed frame.
-  const int32_t open = verb == kFVerbClosedFrame ? static_cast<int32_t>(kFVerbFrame) : verb;
-  switch (kind) {
-    case kShapeRect: KivoFloatRectVerb(verb, &data->rect); break;
-    case kShapeRoundRect: KivoFloatRoundRectVerb(verb, &data->rect, data->cornerWidth, data->cornerHeight); break;
-    case kShapeArc: KivoFloatArcVerb(open, &data->rect, data->startAngle, data->arcAngle); break;
-    case kShapeOval: KivoFloatOvalVerb(verb, &data->rect); break;
-    case kShapePoly: {
-      // Polygons as float paths of their corners.
-      KivoPathSegment* segs = reinterpret_cast<KivoPathSegment*>(
-          KivoNewBlock(std::max<int32_t>(1, data->pointCount) * 24, FourCC("bphp")));
-      if (!segs) break;
-      for (int32_t i = 0; i < data->pointCount; ++i) {
-        const float x = data->points[2 * i], y = data->points[2 * i + 1];
-        segs[i] = KivoPathSegment{{x, y, x, y, x, y}};
-      }
-      KivoDrawFloatPath(segs, data->pointCount, open, kPathCapButt, kJoinRound, 0.0f, 1.0f);
-      KivoDisposeBlock(segs);
-      break;
-    }
-    case kShapePath:
-      if (data->path)
-        KivoDrawFloatPath(data->path->segments, data->path->count, data->path->verb, data->path->cap,
-                          data->path->join, data->path->width, data->path->mitre);
-      break;
-    case 5: break;
-    default: drew = false; break;
-  }
-  KivoRestoreVerbState(&state);
-  return drew;
-}
-
-// Text of a picture: the port's text state set from the record, then drawn
-// through the text-run slots of the graphics layer (or recorded into the
-// picture being recorded on the port, as the text calls would).
-void RecordTextOpcodes(KivoPort* port, const char* text, int32_t length) {
-  int32_t count = 0;
-  Ptr bytes = KivoUTF8ToMacRoman(text, 0, length, &count);
-  if (!bytes) return;
-  const auto* b = reinterpret_cast<const uint8_t*>(bytes);
-  int32_t done = 0;
-  while (done < count) {
-    const int32_t n = std::min<int32_t>(count - done, 255);
-    uint8_t data[4 + 1 + 255];
-    int32_t at = 0;
-    if (done == 0) {
-      std::memcpy(data, &port->pnLoc, 4);  // long text at the pen
-      at = 4;
-    } else {
-      data[0] = 0;  // horizontal-offset text, offset 0
-      at = 1;
-    }
-    data[at] = static_cast<uint8_t>(n);
-    std::memcpy(data + at + 1, b + done, static_cast<size_t>(n));
-    KivoPictureAppend(done == 0 ? 0x28 : 0x29, data, at + 1 + n);
-    done += n;
-  }
-  KivoReleaseTextBuffer(bytes);
-}
-
-bool TextHook(void*, const char* text, int32_t length, int16_t font, int16_t face, int16_t mode,
-              const float colour[3], bool flag, float x, float y, float size, float spaceExtra, float angle) {
-  KivoPort* port = qd.thePort;
-  if (!port || !text || length <= 0) return false;
-  KivoVerbState state;
-  KivoSaveVerbState(&state);
-  KivoMoveToF(x, y);
-  TextFont(font);
-  TextFace(static_cast<uint8_t>(face));
-  TextSize(std::max(size, 0.1f));
-  TextMode(mode);
-  SpaceExtra(static_cast<int32_t>(std::lround(spaceExtra)));
-  if (colour) {
-    const RGBColor c{Word(colour[0]), Word(colour[1]), Word(colour[2])};
-    RGBForeColor(&c);
-  }
-  const float savedAngle = port->txAngle;
-  port->txAngle = std::round(angle);
-  if (KivoIsRecordingFPCT(port)) {
-    char* copy = KivoNewBlock(length + 1, FourCC("utfd"));
-    if (copy) {
-      std::memcpy(copy, text, static_cast<size_t>(length));
-      copy[length] = 0;
-      KivoRecordFPCT(kFPCTText, copy, flag ? 1 : 0, static_cast<double>(x), static_cast<double>(y));
-      KivoDisposeBlock(copy);
-    }
-  } else if (KivoIsRecordingRaster(port)) {
-    RecordTextOpcodes(port, text, length);
-  } else {
-    int32_t units = 0;
-    UniChar* u = KivoUTF8ToUnicode(text, 0, length, &units);
-    if (u) {
-      // Control characters are never drawn: they cut the text into runs.
-      int32_t start = 0;
-      while (start < units) {
-        int32_t end = start;
-        while (end < units && u[end] > 31) ++end;
-        if (end > start) KivoDrawUniTextRun(u + start, end - start, port->txAngle);
-        start = end + 1;
-      }
-      KivoReleaseTextBuffer(u);
-    }
-  }
-  port->txAngle = savedAngle;
-  KivoRestoreVerbState(&state);
-  return true;
-}
-
-bool OffscreenHook(void*, KivoOffscreen* off, const KivoFRect* src, const KivoFRect* dst) {
-  if (!off || !src || !dst) return false;
-  KivoPort* port = qd.thePort;
-  if (KivoIsRecordingFPCT(port)) {
-    KivoRecordFPCT(kFPCTOffscreen, static_cast<int>(KivoOffscreenWidth(off)), static_cast<int>(KivoOffscreenHeight(off)),
-                   0, off, static_cast<double>(dst->left), static_cast<double>(dst->top),
-                   static_cast<double>(dst->right), static_cast<double>(dst->bottom));
-    return true;
-  }
-  Rect s, d;
-  KivoFRectToRect(src, &s);
-  KivoFRectToRect(dst, &d);
-  KivoVerbState state;
-  KivoSaveVerbState(&state);
-  BackColor(whiteColor);
-  ForeColor(blackColor);
-  KivoDrawOffscreen(off, &s, &d, true);
-  KivoRestoreVerbState(&state);
-  return true;
-}
-
 // CopyBits into a port that records a text vector picture: the OFFSCREEN record.
 void HookRecordOffscreen(int16_t width, int16_t height, int16_t mode, KivoPort* offscreen, float left, float top,
                          float right, float bottom) {
@@ -408,23 +194,237 @@ void HookPlayPicture(Handle picture, const Rect* frame, const KivoRgnPlayCallbac
   KivoPlayPicture(picture, &f, &hooks, 0.0f);
 }
 
-// Raster PaintPoly: the polygon as a closed float path, painted with the pen
+// Raster PaintPoly: the polygon as a closed float path, filled with the pen
 // that the verb set up.
 void HookFillPolyPath(Handle poly) {
-  Handle path = KivoPolyToFloatPath(poly);
+  Handle path = KivoPolyToFPath(poly);
   if (!path) return;
-  const int32_t n = GetHandleSize(path) / 24;
-  if (n >= 2) {
-    HLock(path);
-    KivoFillStrokeFloatPath(qd.thePort, reinterpret_cast<const KivoPathSegment*>(*path), n, kFVerbPaint,
-                            kPathCapButt, kJoinMiter, 1.414f, 0.0f);
-    HUnlock(path);
-  }
+  KivoFillFPath(path, GetHandleSize(path) / 24, true, false, false, 0.0f, 1.414f);
   DisposeHandle(path);
 }
 void HookClosePicture() { ClosePicture(); }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// DrawPicture's hooks.
+
+namespace {
+
+uint16_t Word(float v) { return static_cast<uint16_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }
+
+// Through the state calls, so that a picture recorded on the port keeps them.
+void SetColours(const float fore[3], const float back[3]) {
+  if (fore) {
+    const RGBColor c{Word(fore[0]), Word(fore[1]), Word(fore[2])};
+    RGBForeColor(&c);
+  }
+  if (back) {
+    const RGBColor c{Word(back[0]), Word(back[1]), Word(back[2])};
+    RGBBackColor(&c);
+  }
+}
+
+void SetPen(const Pattern* pattern, int16_t penMode, const float penSize[2]) {
+  PenPat(pattern ? pattern : &qd.black);
+  PenMode(penMode);
+  if (penSize) KivoPenSizeF(penSize[0], penSize[1]);
+}
+
+// Text recorded into the binary picture of the port as the text calls
+// record it: LongText at the pen, then DHText records of 255 bytes at most.
+void RecordTextOpcodes(KivoPort* port, const char* text, int32_t length) {
+  int32_t count = 0;
+  Ptr bytes = KivoUTF8ToMacRoman(text, 0, length, &count);
+  if (!bytes) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t n = std::min<int32_t>(count - done, 255);
+    uint8_t data[4 + 1 + 255];
+    int32_t at = 0;
+    if (done == 0) {
+      std::memcpy(data, &port->pnLoc, 4);  // long text at the pen
+      at = 4;
+    } else {
+      data[0] = 0;  // horizontal-offset text, offset 0
+      at = 1;
+    }
+    data[at] = static_cast<uint8_t>(n);
+    std::memcpy(data + at + 1, b + done, static_cast<size_t>(n));
+    KivoPictureAppend(done == 0 ? 0x28 : 0x29, data, at + 1 + n);
+    done += n;
+  }
+  KivoReleaseTextBuffer(bytes);
+}
+
+int16_t Round16(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -32767.0f, 32767.0f))); }
+
+}  // namespace
+
+bool KivoPictureLineHook(void*, const float line[4], const float colour[3], const Pattern* pattern, int16_t penMode,
+                         const float penSize[2]) {
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  SetColours(colour, nullptr);
+  SetPen(pattern, penMode, penSize);
+  KivoMoveToF(line[0], line[1]);
+  KivoLineToF(line[2], line[3]);
+  KivoRestoreVerbState(&state);
+  return true;
+}
+
+bool KivoPictureClipHook(void* context, Handle rects, RgnHandle rgn, float angle) {
+  auto* target = static_cast<KivoPort*>(context);
+  if (!rects && !rgn) return target && KivoIsRecordingFPCT(qd.thePort);
+  if (!target) return false;
+  qd.thePort->clipAngle = angle;
+  RgnHandle clip = NewRgn();
+  if (!clip) return false;
+  if (rgn) {
+    CopyRgn(rgn, clip);
+  } else {
+    const int32_t n = GetHandleSize(rects) / 16;
+    if (n == 0) {
+      DisposeRgn(clip);
+      return false;
+    }
+    RgnHandle one = NewRgn();
+    for (int32_t i = n > 1 ? 1 : 0; i < n && one; ++i) {
+      KivoFRect f;
+      std::memcpy(&f, *rects + 16 * i, 16);
+      Rect r;
+      KivoFRectToRect(&f, &r);
+      RectRgn(one, &r);
+      UnionRgn(clip, one, clip);
+    }
+    if (one) DisposeRgn(one);
+  }
+  if (target->clipRgn) SectRgn(clip, target->clipRgn, clip);
+  SetClip(clip);
+  DisposeRgn(clip);
+  return false;
+}
+
+bool KivoPictureShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, const float fore[3],
+                          const float back[3], const Pattern* pattern, int16_t penMode, const float penSize[2]) {
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  SetColours(fore, back);
+  if (verb == kFVerbFill) {
+    // The pattern of a fill is the fill pattern; the pen stays plain.
+    qd.thePort->fillPat = pattern ? *pattern : qd.black;
+    pattern = nullptr;
+  }
+  SetPen(pattern, penMode, penSize);
+  bool drew = true;
+  // Arcs and polygons frame open, as FrameArc and FramePoly draw them, also
+  // when the player hands their frame as the closed frame.
+  const int32_t open = verb == kFVerbClosedFrame ? static_cast<int32_t>(kFVerbFrame) : verb;
+  switch (kind) {
+    case kShapeRect: KivoFloatRectVerb(verb, &data->rect); break;
+    case kShapeRoundRect: KivoFloatRoundRectVerb(verb, &data->rect, data->cornerWidth, data->cornerHeight); break;
+    case kShapeArc: KivoFloatArcVerb(open, &data->rect, data->startAngle, data->arcAngle); break;
+    case kShapeOval: KivoFloatOvalVerb(verb, &data->rect); break;
+    case kShapePoly: {
+      // Polygons as float paths of their corners.
+      KivoPathSegment* segs = reinterpret_cast<KivoPathSegment*>(
+          KivoNewBlock(std::max<int32_t>(1, data->pointCount) * 24, FourCC("bphp")));
+      if (!segs) break;
+      for (int32_t i = 0; i < data->pointCount; ++i) {
+        const float x = data->points[2 * i], y = data->points[2 * i + 1];
+        segs[i] = KivoPathSegment{{x, y, x, y, x, y}};
+      }
+      KivoDrawFloatPath(segs, data->pointCount, open, kPathCapButt, kJoinRound, 0.0f, 1.0f);
+      KivoDisposeBlock(segs);
+      break;
+    }
+    case kShapePath:
+      if (data->path)
+        KivoDrawFloatPath(data->path->segments, data->path->count, data->path->verb, data->path->cap,
+                          data->path->join, data->path->width, data->path->mitre);
+      break;
+    case 5: break;
+    default: drew = false; break;
+  }
+  KivoRestoreVerbState(&state);
+  return drew;
+}
+
+// Text of a picture: the port's text state set from the record, then drawn
+// through the text-run slot of the graphics layer (this layer sits below the
+// text layer), or recorded into the picture being recorded on the port as
+// the text calls would record it.
+bool KivoPictureTextHook(void*, const char* text, int32_t length, int16_t font, int16_t face, int16_t mode,
+                         const float colour[3], bool flag, float x, float y, float size, float spaceExtra,
+                         float angle) {
+  KivoPort* port = qd.thePort;
+  if (!port || !text || length <= 0) return false;
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  const int16_t h = Round16(x), v = Round16(y);
+  MoveTo(h, v);
+  TextFont(font);
+  TextFace(static_cast<uint8_t>(face));
+  TextSize(std::max(size, 0.1f));
+  TextMode(mode);
+  SpaceExtra(static_cast<int32_t>(std::lround(spaceExtra)));
+  if (colour) {
+    const RGBColor c{Word(colour[0]), Word(colour[1]), Word(colour[2])};
+    RGBForeColor(&c);
+  }
+  const float savedAngle = port->txAngle;
+  port->txAngle = std::round(angle);
+  if (KivoIsRecordingFPCT(port)) {
+    char* copy = KivoNewBlock(length + 1, FourCC("utfd"));
+    if (copy) {
+      std::memcpy(copy, text, static_cast<size_t>(length));
+      copy[length] = 0;
+      KivoRecordFPCT(kFPCTText, copy, flag ? 1 : 0, static_cast<double>(h), static_cast<double>(v));
+      KivoDisposeBlock(copy);
+    }
+  } else if (KivoIsRecordingRaster(port)) {
+    RecordTextOpcodes(port, text, length);
+  } else {
+    int32_t units = 0;
+    UniChar* u = KivoUTF8ToUnicode(text, 0, length, &units);
+    if (u) {
+      // Control characters are never drawn: they cut the text into runs.
+      int32_t start = 0;
+      while (start < units) {
+        int32_t end = start;
+        while (end < units && u[end] > 31) ++end;
+        if (end > start) KivoDrawUniTextRun(u + start, end - start, port->txAngle);
+        start = end + 1;
+      }
+      KivoReleaseTextBuffer(u);
+    }
+  }
+  port->txAngle = savedAngle;
+  KivoRestoreVerbState(&state);
+  return true;
+}
+
+bool KivoPictureOffscreenHook(void*, KivoOffscreen* off, const KivoFRect* src, const KivoFRect* dst) {
+  if (!off || !src || !dst) return false;
+  KivoPort* port = qd.thePort;
+  if (KivoIsRecordingFPCT(port)) {
+    KivoRecordFPCT(kFPCTOffscreen, static_cast<int>(KivoOffscreenWidth(off)), static_cast<int>(KivoOffscreenHeight(off)),
+                   0, off, static_cast<double>(dst->left), static_cast<double>(dst->top),
+                   static_cast<double>(dst->right), static_cast<double>(dst->bottom));
+    return true;
+  }
+  Rect s, d;
+  KivoFRectToRect(src, &s);
+  KivoFRectToRect(dst, &d);
+  KivoVerbState state;
+  KivoSaveVerbState(&state);
+  BackColor(whiteColor);
+  ForeColor(blackColor);
+  KivoDrawOffscreen(off, &s, &d, true);
+  KivoRestoreVerbState(&state);
+  return true;
+}
 
 bool KivoIsBinaryPicture(Handle h) { return h && KivoIsNotFPCT(h); }
 
@@ -529,8 +529,13 @@ void KivoDrawPictureScaled(PicHandle picture, const Rect* destination, float val
   scratch->clipRgn = clip;
   qd.thePort = scratch;
   KivoInvalidateClip();
-  DrawContext ctx{port, port->clipRgn};
-  KivoPictureHooks hooks{&ctx, LineHook, ClipHook, ShapeHook, TextHook, OffscreenHook};
+  // The clip hook bounds every clip by the real port's clip.
+  KivoPictureHooks hooks{port,
+                         KivoPictureLineHook,
+                         KivoPictureClipHook,
+                         KivoPictureShapeHook,
+                         KivoPictureTextHook,
+                         KivoPictureOffscreenHook};
   KivoPlayPicture(picture, &dst, &hooks, value);
   // Left in the picture being recorded: the pen and clip of a fresh port.
   PenNormal();

@@ -137,7 +137,14 @@ Handle KivoSerialisePath(const KivoPathSegment* segments, int32_t count, int32_t
 void KivoAppendPathNumber(Handle h, float value);
 void KivoFloatPathBounds(float width, const KivoPathSegment* segments, int32_t count, Rect* out);
 void KivoStrokeLineF(int32_t cap, float x0, float y0, float x1, float y1, float width);
-Handle KivoPolyToFloatPath(PolyHandle poly);
+// A polygon's points as a closed float path (24-byte segments, straight
+// corners); null on failure. The caller disposes it.
+Handle KivoPolyToFPath(PolyHandle poly);
+// Fills the first `count` segments of a float path, closed, into the current
+// port with its pen colour and mode by the non-zero winding rule. The closed
+// flag, the two further flags and the two floats are the caller's (raster
+// PaintPoly passes true, false, false, 0 and 1.414); the fill does not use them.
+void KivoFillFPath(Handle path, int32_t count, bool closed, bool flag1, bool flag2, float value1, float value2);
 int32_t KivoPathKindToVerb(int32_t kind);
 
 // ---------------------------------------------------------------------------
@@ -236,6 +243,22 @@ void KivoPlayPicture(PicHandle picture, const KivoFRect* destination, const Kivo
 // stops there and reports it once through KivoErrorMessage).
 OSErr KivoBrowsePicture(PicHandle picture, const KivoFRect* destination, const KivoPictureHooks* hooks);
 bool KivoIsNotFPCT(PicHandle picture);
+// Outline paths of the shapes a shape hook refuses, offered again as paths
+// (kind 6). Each writes its points into `points`, which has room for the
+// count below, and sets the record: verb -1 (the caller sets the verb it
+// offers), butt caps, mitre joins, mitre 1.5, width 0, the count and the
+// points. The last point repeats the first, so the outline is whole when it
+// is drawn open too.
+enum : int32_t { kRectPathPoints = 5, kRoundRectPathPoints = 9, kOvalPathPoints = 5 };
+// The four corners clockwise from the top-left, then the top-left again.
+void KivoRectPath(const KivoFRect* r, KivoPathShape* path, KivoPathSegment* points);
+// Radii half the oval width and height, each at most half the rect's size;
+// the corners' handles lie 0.62 x the radius from their anchors.
+void KivoRoundRectPath(const KivoFRect* r, float ovalWidth, float ovalHeight, KivoPathShape* path,
+                       KivoPathSegment* points);
+// Anchors at the middles of the sides, clockwise from the top; handles
+// 0.31 x the width (top and bottom) and 0.31 x the height (sides) away.
+void KivoOvalPath(const KivoFRect* r, KivoPathShape* path, KivoPathSegment* points);
 // Four points per float rect (tag 'tpcc'), each turned by `angle` degrees
 // about (cx, cy): left-top, right-top, right-bottom, left-bottom.
 Handle KivoRotateRectsToQuads(Handle rects, float cx, float cy, float angle);
@@ -256,6 +279,36 @@ void KillPicture(PicHandle picture);
 void PicComment(int16_t kind, int16_t size, Handle data);
 void DrawPicture(PicHandle picture, const Rect* destination);
 void KivoDrawPictureScaled(PicHandle picture, const Rect* destination, float value);
+
+// DrawPicture's drawing hooks (KivoPictureHooks), each drawing into the
+// current port with its verb state saved and restored; colours are 0..1 and
+// set as floor(value x 65535). Each answers true when it drew.
+// A line from (x0, y0) to (x1, y1) with the pen pattern (black when null),
+// mode and float pen size (kept when null).
+bool KivoPictureLineHook(void* context, const float line[4], const float colour[3], const Pattern* pattern,
+                         int16_t penMode, const float penSize[2]);
+// context: the port DrawPicture draws into, whose clip bounds every clip.
+// Without rects and region it answers whether the current port records a
+// text vector picture; otherwise it sets the clip (the region, or the union
+// of the rects after the bounding one) within the target's clip and answers
+// false.
+bool KivoPictureClipHook(void* context, Handle rects, RgnHandle rgn, float angle);
+// A shape of kind 0 rect, 1 round rect, 2 arc, 3 oval, 4 polygon, 5 nothing,
+// 6 path with the float verbs; a fill takes the pattern as its fill pattern.
+// Kinds above 6 are refused.
+bool KivoPictureShapeHook(void* context, int32_t kind, int32_t verb, const KivoShapeData* data, const float fore[3],
+                          const float back[3], const Pattern* pattern, int16_t penMode, const float penSize[2]);
+// UTF-8 text with the pen at the rounded (x, y), in the font, face, mode,
+// size (at least 0.1), rounded space extra, colour and rounded angle given;
+// recorded instead when the port records a picture. The pen, colours and
+// text angle are put back; the text state stays as set (DrawPicture plays
+// into a scratch copy of the port).
+bool KivoPictureTextHook(void* context, const char* text, int32_t length, int16_t font, int16_t face, int16_t mode,
+                         const float colour[3], bool flag, float x, float y, float size, float spaceExtra,
+                         float angle);
+// Copies the off-screen's source rect into the destination rect (black on
+// white, copy mode, no mask), or records it into a text vector picture.
+bool KivoPictureOffscreenHook(void* context, KivoOffscreen* offscreen, const KivoFRect* src, const KivoFRect* dst);
 // Fills the picture and anti-aliased slots of the graphics hook table.
 void KivoInstallPictureHooks();
 

@@ -209,37 +209,6 @@ void KivoDrawUtf8TextInPort(KivoPort* port, const char* text, int32_t offset, in
   qd.thePort = saved;
 }
 
-bool KivoPictureTextHook(void*, const char* text, int32_t length, int16_t font, int16_t face, int16_t,
-                         const float colour[3], bool, float x, float y, float size, float, float angle) {
-  KivoPort* port = qd.thePort;
-  if (!port || !text) return false;
-  const int16_t savedFont = port->txFont;
-  const uint8_t savedFace = port->txFace;
-  const float savedSize = port->txSize, savedH = port->penLocH, savedV = port->penLocV;
-  const Point savedPen = port->pnLoc;
-  const RGBColor savedColour = port->rgbFgColor;
-  if (font != 0) port->txFont = font;
-  port->txFace = static_cast<uint8_t>(face);
-  port->txSize = size;
-  if (colour) {
-    port->rgbFgColor = RGBColor{static_cast<uint16_t>(std::lround(colour[0] * 65535.0f)),
-                                static_cast<uint16_t>(std::lround(colour[1] * 65535.0f)),
-                                static_cast<uint16_t>(std::lround(colour[2] * 65535.0f))};
-  }
-  port->penLocH = x;
-  port->penLocV = y;
-  SetIntegerPenFromFloat(port);
-  KivoDrawUtf8TextInPort(port, text, 0, length, angle);
-  port->txFont = savedFont;
-  port->txFace = savedFace;
-  port->txSize = savedSize;
-  port->rgbFgColor = savedColour;
-  port->penLocH = savedH;
-  port->penLocV = savedV;
-  port->pnLoc = savedPen;
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // Angles, direction and themed text.
 
