@@ -20,6 +20,8 @@
 namespace {
 
 char gErreur[256];
+// The open BMP file, whole, while ChargeBMP reads it.
+std::vector<uint8_t> gFichier;
 
 uint32_t Lit32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -97,13 +99,15 @@ bool EstFichierBMP(const char* chemin) {
   return bmp;
 }
 
-KivoOffscreen* DecodeBMP(const uint8_t* octets, int32_t taille, char* erreur) {
+KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   erreur[0] = 0;
+  const uint8_t* octets = gFichier.data();
+  const auto taille = static_cast<int32_t>(gFichier.size());
   const auto refuse = [&](const char* texte) -> KivoOffscreen* {
     std::snprintf(erreur, 256, "%s", texte);
     return nullptr;
   };
-  if (!octets || taille < 14 || Lit16(octets) != 19778) return refuse("BMP: Bad header.");
+  if (taille < 14 || Lit16(octets) != 19778) return refuse("BMP: Bad header.");
   if (taille < 54) return refuse("Can't extract bitMapInfo.");
   const uint8_t* info = octets + 14;
   Entete e{static_cast<int32_t>(Lit32(info + 4)), static_cast<int32_t>(Lit32(info + 8)), Lit16(info + 14),
@@ -116,6 +120,9 @@ KivoOffscreen* DecodeBMP(const uint8_t* octets, int32_t taille, char* erreur) {
   const int64_t hauteurAbs = e.hauteur < 0 ? -static_cast<int64_t>(e.hauteur) : e.hauteur;
   if (e.largeur <= 0 || hauteurAbs == 0) return refuse("Can't extract bitMapInfo.");
   if (e.largeur > 32767 || hauteurAbs > 32767) return refuse("BMP: image over 32767 pixels on a side.");
+  // The headers read again must give the caller's rectangle.
+  if (!image || image->top != 0 || image->left != 0 || image->right != e.largeur || image->bottom != hauteurAbs)
+    return refuse("BMP: Bad header.");
   if (e.compression == 2) {
     AfficheErreur("Codage RLE4 not tested: abort");
     return refuse("Codage RLE4 not tested: abort");
@@ -193,16 +200,33 @@ KivoOffscreen* ChargeBMP(const char* chemin) {
     AfficheErreur("Can't load data");
     return nullptr;
   }
-  std::vector<uint8_t> octets;
   std::fseek(f, 0, SEEK_END);
   const long taille = std::ftell(f);
   std::fseek(f, 0, SEEK_SET);
+  gFichier.clear();
   if (taille > 0 && taille < 0x7FFFFFFF) {
-    octets.resize(static_cast<size_t>(taille));
-    if (std::fread(octets.data(), 1, octets.size(), f) != octets.size()) octets.clear();
+    gFichier.resize(static_cast<size_t>(taille));
+    if (std::fread(gFichier.data(), 1, gFichier.size(), f) != gFichier.size()) gFichier.clear();
   }
   std::fclose(f);
-  return DecodeBMP(octets.data(), static_cast<int32_t>(octets.size()), gErreur);
+  // The image rectangle from the headers (empty when they are not there:
+  // DrawBMP then refuses the file).
+  Rect image{0, 0, 0, 0};
+  if (gFichier.size() >= 54 && Lit16(gFichier.data()) == 19778) {
+    const auto largeur = static_cast<int32_t>(Lit32(gFichier.data() + 18));
+    const auto hauteur = static_cast<int32_t>(Lit32(gFichier.data() + 22));
+    const int64_t hauteurAbs = hauteur < 0 ? -static_cast<int64_t>(hauteur) : hauteur;
+    if (largeur > 0 && largeur <= 32767 && hauteurAbs <= 32767) {
+      image.right = static_cast<int16_t>(largeur);
+      image.bottom = static_cast<int16_t>(hauteurAbs);
+    }
+  }
+  KivoPort* remembered = qd.thePort;
+  KivoOffscreen* offscreen = DrawBMP(&image, gErreur);
+  SetPort(remembered);
+  gFichier.clear();
+  gFichier.shrink_to_fit();
+  return offscreen;
 }
 
 const char* DerniereErreurBMP() { return gErreur; }

@@ -7,7 +7,12 @@
 bool EstFichierBMP(const char* chemin);
 // The image as an 8-bit off-screen of colour-table indices, or null.
 KivoOffscreen* ChargeBMP(const char* chemin);
-// The same from bytes in memory; the refusal's text goes to `erreur` (256 bytes).
-KivoOffscreen* DecodeBMP(const uint8_t* octets, int32_t taille, char* erreur);
-// The refusal text of the last ChargeBMP ("" after a success).
+// The inner reader of ChargeBMP: reads the headers of the open file again
+// and converts its pixels into an 8-bit off-screen of the image rectangle
+// (0, 0, width, |height|) that ChargeBMP read. A refusal gives null with its
+// text in `erreur` (256 bytes): "BMP: Bad header.", "Can't extract
+// bitMapInfo.", "Can't draw a %d bits BMP", or one about cut or malformed
+// pixel data. Without an open file: "BMP: Bad header.".
+KivoOffscreen* DrawBMP(const Rect* image, char* erreur);
+// The refusal text of the last ChargeBMP (DrawBMP's; "" after a success).
 const char* DerniereErreurBMP();

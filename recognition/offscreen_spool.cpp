@@ -34,9 +34,9 @@ bool EcritEntete(FILE* fichier, int16_t largeur, int16_t hauteur, int16_t rowByt
 
 }  // namespace
 
-FILE* PushOffscreen(KivoOffscreen* offscreen) {
+FichierOffscreenTemporaire* PushOffscreen(KivoOffscreen* offscreen) {
   if (!offscreen) return nullptr;
-  FILE* fichier = CreeFichierTemporaire();
+  FichierOffscreenTemporaire* fichier = CreeFichierTemporaire();
   if (!fichier) return nullptr;
   const uint8_t* base = GetPixelsOffscreen(offscreen);
   const int16_t largeur = PixelsBornes.right, hauteur = PixelsBornes.bottom;
@@ -50,8 +50,8 @@ FILE* PushOffscreen(KivoOffscreen* offscreen) {
   return fichier;
 }
 
-bool ReadEnteteOffscreenFromFile(FILE* fichier, int16_t* largeur, int16_t* hauteur, int16_t* rowBytes,
-                                 int16_t* profondeur) {
+bool ReadEnteteOffscreenFromFile(FichierOffscreenTemporaire* fichier, int16_t* largeur, int16_t* hauteur,
+                                 int16_t* rowBytes, int16_t* profondeur) {
   if (!fichier) return false;
   uint8_t entete[kTailleEnteteOffscreen];
   if (std::fseek(fichier, 0, SEEK_SET) != 0 || std::fread(entete, 1, sizeof entete, fichier) != sizeof entete) {
@@ -74,7 +74,7 @@ bool ReadEnteteOffscreenFromFile(FILE* fichier, int16_t* largeur, int16_t* haute
   return true;
 }
 
-int16_t GetOffscreenFromFile(FILE* fichier, KivoOffscreen* offscreen) {
+int16_t GetOffscreenFromFile(FichierOffscreenTemporaire* fichier, KivoOffscreen* offscreen) {
   int16_t largeur, hauteur, rowBytes, profondeur;
   if (!offscreen || !ReadEnteteOffscreenFromFile(fichier, &largeur, &hauteur, &rowBytes, &profondeur)) return 1;
   uint8_t* base = GetPixelsOffscreen(offscreen);
@@ -88,7 +88,7 @@ int16_t GetOffscreenFromFile(FILE* fichier, KivoOffscreen* offscreen) {
   return 1;
 }
 
-KivoOffscreen* PopOffscreen(FILE* fichier) {
+KivoOffscreen* PopOffscreen(FichierOffscreenTemporaire* fichier) {
   int16_t largeur, hauteur, rowBytes, profondeur;
   if (!ReadEnteteOffscreenFromFile(fichier, &largeur, &hauteur, &rowBytes, &profondeur)) return nullptr;
   KivoOffscreen* offscreen = CreeOffscreen(largeur, hauteur, 8);
@@ -97,7 +97,7 @@ KivoOffscreen* PopOffscreen(FILE* fichier) {
   return offscreen;
 }
 
-KivoOffscreen* DupliquePartieOffscreenFromFile(FILE* fichier, const Rect* r) {
+KivoOffscreen* DupliquePartieOffscreenFromFile(FichierOffscreenTemporaire* fichier, const Rect* r) {
   int16_t largeur, hauteur, rowBytes, profondeur;
   if (!r || !ReadEnteteOffscreenFromFile(fichier, &largeur, &hauteur, &rowBytes, &profondeur)) return nullptr;
   const int16_t w = static_cast<int16_t>(r->right - r->left), h = static_cast<int16_t>(r->bottom - r->top);

@@ -52,10 +52,13 @@ void CopieLignes8Bits(const uint8_t* source, int32_t rowBytesSource, uint8_t* de
 // height, row bytes, depth; little-endian) then the pixel rows, top first.
 constexpr uint32_t kMagicOffscreenTemporaire = 0x1562159A;
 constexpr int32_t kTailleEnteteOffscreen = 12;
+// A spool: a temporary file opened for update (CreeFichierTemporaire); its
+// owner closes and deletes it with DisposeFichierTemporaire.
+using FichierOffscreenTemporaire = FILE;
 
-FILE* PushOffscreen(KivoOffscreen* offscreen);
-bool ReadEnteteOffscreenFromFile(FILE* fichier, int16_t* largeur, int16_t* hauteur,
+FichierOffscreenTemporaire* PushOffscreen(KivoOffscreen* offscreen);
+bool ReadEnteteOffscreenFromFile(FichierOffscreenTemporaire* fichier, int16_t* largeur, int16_t* hauteur,
                                  int16_t* rowBytes, int16_t* profondeur);
-int16_t GetOffscreenFromFile(FILE* fichier, KivoOffscreen* offscreen);
-KivoOffscreen* PopOffscreen(FILE* fichier);
-KivoOffscreen* DupliquePartieOffscreenFromFile(FILE* fichier, const Rect* r);
+int16_t GetOffscreenFromFile(FichierOffscreenTemporaire* fichier, KivoOffscreen* offscreen);
+KivoOffscreen* PopOffscreen(FichierOffscreenTemporaire* fichier);
+KivoOffscreen* DupliquePartieOffscreenFromFile(FichierOffscreenTemporaire* fichier, const Rect* r);

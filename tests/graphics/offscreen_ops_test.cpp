@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "tests/graphics/support/test_port.h"
 #include "toolkit/graphics/colour.h"
@@ -185,6 +186,66 @@ TEST_F(OffscreenOpsTest, CopyPixelsCentresOnTheFill) {
   EXPECT_EQ(Px(dst, 0, 0), 0x00090909u);
   EXPECT_EQ(Px(dst, 1, 0), 0xFF112233u);
   EXPECT_EQ(Px(dst, 3, 0), 0x00090909u);
+  KivoDisposeOffscreen(src);
+  KivoDisposeOffscreen(dst);
+}
+
+TEST(OffscreenBlockCopy, ColourAndAlphaBytes) {
+  // Two rows of 8 bytes; each source byte differs from the destination's.
+  struct Case {
+    const char* name;
+    ptrdiff_t srcAlpha;  // offset from the colour base, or kNone
+    ptrdiff_t dstAlpha;
+    int32_t rows;
+    const char* copied;  // per destination byte: 'c' copied, '.' kept
+  };
+  constexpr ptrdiff_t kNone = 100;
+  const Case cases[] = {
+      {"no alpha: the last byte is not a colour byte", kNone, kNone, 2, "ccccccccccccccc."},
+      {"destination without alpha", 3, kNone, 2, "ccccccccccccccc."},
+      {"source without alpha", kNone, 3, 2, "ccccccccccccccc."},
+      {"alpha after the colour bytes: one block", 3, 3, 2, "cccccccccccccccc"},
+      {"one row", 3, 3, 1, "cccccccc........"},
+      {"no rows", 3, 3, 0, "................"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t src[16], dst[16];
+    for (int i = 0; i < 16; ++i) {
+      src[i] = static_cast<uint8_t>(i + 1);
+      dst[i] = static_cast<uint8_t>(200 + i);
+    }
+    KivoCopyOffscreenBlock(src, 8, c.srcAlpha == kNone ? nullptr : src + c.srcAlpha, c.srcAlpha == kNone ? 0 : 8,
+                           dst, c.dstAlpha == kNone ? nullptr : dst + c.dstAlpha, c.rows);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(dst[i], c.copied[i] == 'c' ? src[i] : 200 + i) << "byte " << i;
+  }
+  // Alpha byte before the colour bytes (colour base one byte into the pixel).
+  uint8_t src[17], dst[17];
+  for (int i = 0; i < 17; ++i) {
+    src[i] = static_cast<uint8_t>(i + 1);
+    dst[i] = static_cast<uint8_t>(200 + i);
+  }
+  KivoCopyOffscreenBlock(src + 1, 8, src, 8, dst + 1, dst, 2);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(dst[i], src[i]) << "byte " << i;
+  EXPECT_EQ(dst[16], 216) << "nothing past the block";
+  // Separate alpha planes: the colour block and the whole plane.
+  uint8_t colour[8] = {1, 2, 3, 4, 5, 6, 7, 8}, plane[4] = {9, 10, 11, 12};
+  uint8_t toColour[8] = {}, toPlane[4] = {};
+  KivoCopyOffscreenBlock(colour, 4, plane, 2, toColour, toPlane, 2);
+  EXPECT_EQ(std::vector<uint8_t>(toColour, toColour + 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(toPlane, toPlane + 4), (std::vector<uint8_t>{9, 10, 11, 12}));
+}
+
+TEST_F(OffscreenOpsTest, SameSizeCopyKeepsEveryPixelAndAlpha) {
+  KivoOffscreen* src = KivoNewOffscreen(3, 2, 32, 1);
+  KivoOffscreen* dst = KivoNewOffscreen(3, 2, 32, 1);
+  src->alphaWord = dst->alphaWord = 1;
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 3; ++x) Px(src, x, y) = 0x10203040u + static_cast<uint32_t>(x + 3 * y) * 0x01010101u;
+  KivoCopyOffscreenPixels(src, dst, 9, 9, 9, 9);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(Px(dst, x, y), Px(src, x, y)) << x << "," << y;
   KivoDisposeOffscreen(src);
   KivoDisposeOffscreen(dst);
 }

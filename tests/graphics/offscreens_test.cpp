@@ -373,4 +373,86 @@ TEST_F(Offscreens, PicturesNeedAFrameAndAVersion) {
   DisposeHandle(pict);
 }
 
+std::vector<KivoCachedImage*> CachedList() {
+  std::vector<KivoCachedImage*> list;
+  const KivoCachedImage* previous = nullptr;
+  for (KivoCachedImage* i = KivoFirstCachedImage(); i; i = i->next) {
+    EXPECT_EQ(i->previous, previous) << "back link of record " << list.size();
+    previous = i;
+    list.push_back(i);
+  }
+  return list;
+}
+
+TEST_F(Offscreens, CachedImagesLeaveTheListAtTheirLastReference) {
+  KivoCachedImage* a = KivoNewCachedImage(KivoNewOffscreen(2, 2, 32, 1));
+  KivoCachedImage* b = KivoNewCachedImage(KivoNewOffscreen(2, 2, 32, 1));
+  KivoCachedImage* c = KivoNewCachedImage(KivoNewOffscreen(2, 2, 32, 1));
+  KivoCachedImage* d = KivoNewCachedImage(KivoNewOffscreen(2, 2, 32, 1));
+  ASSERT_TRUE(a && b && c && d);
+  EXPECT_EQ(CachedList(), (std::vector<KivoCachedImage*>{a, b, c, d}));
+  b->references = 2;  // a second user of the image
+  struct Step {
+    KivoCachedImage* released;
+    std::vector<KivoCachedImage*> left;
+    const char* shows;
+  };
+  const Step steps[] = {
+      {b, {a, b, c, d}, "a shared record stays"},
+      {c, {a, b, d}, "a middle record is unlinked"},
+      {a, {b, d}, "the head moves on"},
+      {d, {b}, "the tail moves back"},
+      {b, {}, "the last reference of the shared record"},
+  };
+  for (const Step& s : steps) {
+    KivoReleaseCachedImage(s.released);
+    EXPECT_EQ(CachedList(), s.left) << s.shows;
+  }
+  KivoReleaseCachedImage(nullptr);
+  KivoCachedImage* again = KivoNewCachedImage(nullptr);
+  EXPECT_EQ(CachedList(), std::vector<KivoCachedImage*>{again}) << "an emptied list takes new records";
+  KivoReleaseCachedImage(again);
+}
+
+struct EraseLog {
+  int16_t brush = -1;
+  Rect inval{0, 0, 0, 0};
+  int calls = 0;
+};
+EraseLog gEraseLog;
+
+TEST_F(Offscreens, ThemeBackgroundEraseRestoresTheDrawingState) {
+  gEraseLog = EraseLog{};
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  hooks.setThemeBackground = [](int16_t brush, int16_t, bool) {
+    gEraseLog.brush = brush;
+    BackColor(whiteColor);
+  };
+  hooks.invalPortRect = [](int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    gEraseLog.inval = Rect{top, left, bottom, right};
+    ++gEraseLog.calls;
+  };
+  const Rect r{1, 1, 3, 3};
+  KivoEraseRectThemeBackground(&r);
+  EXPECT_EQ(gEraseLog.calls, 0) << "no current port: nothing";
+  TestPort port(4, 4);
+  port.Clear(0xFF000000u);
+  SetPort(port.port());
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBBackColor(&red);
+  KivoEraseRectThemeBackground(&r);
+  EXPECT_EQ(port.Ascii(), AsciiOf({"####", "#..#", "#..#", "####"}));
+  EXPECT_EQ(gEraseLog.brush, 15) << "the window background brush";
+  EXPECT_GE(gEraseLog.calls, 1);
+  // The last report is the rectangle added to the update region.
+  EXPECT_EQ(gEraseLog.inval.left, 1);
+  EXPECT_EQ(gEraseLog.inval.top, 1);
+  EXPECT_EQ(gEraseLog.inval.right, 2) << "the window hook takes right and bottom inclusive";
+  EXPECT_EQ(gEraseLog.inval.bottom, 2);
+  RGBColor back;
+  GetBackColor(&back);
+  EXPECT_EQ(back.red, 0xFFFF);
+  EXPECT_EQ(back.green, 0) << "the back colour is the caller's again";
+}
+
 }  // namespace

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/application_colours.h"
 #include "recognition/bmp_reader.h"
 #include "recognition/recognition_offscreens.h"
 #include "tests/recognition/support/recognition_setup.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -69,10 +73,14 @@ std::vector<uint8_t> Bmp(const std::vector<std::string>& rows, int bits, bool to
   return d;
 }
 
+// The bytes as a file read by ChargeBMP.
 std::vector<std::string> Decoded(const std::vector<uint8_t>& d, std::string* error = nullptr) {
-  char text[256];
-  KivoOffscreen* o = DecodeBMP(d.data(), static_cast<int32_t>(d.size()), text);
-  if (error) *error = text;
+  TempFolder folder;
+  const std::string path = folder.file("image.bmp");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(d.data()),
+                                                static_cast<std::streamsize>(d.size()));
+  KivoOffscreen* o = ChargeBMP(path.c_str());
+  if (error) *error = DerniereErreurBMP();
   if (!o) return {};
   std::vector<std::string> rows;
   const uint8_t* base = GetPixelsOffscreen(o);
@@ -160,6 +168,18 @@ TEST_F(BmpReader, TruncatedAndCorruptFilesAreRefused) {
   DialogCapture dialogs;
   EXPECT_TRUE(Decoded(with([](auto& d) { Put32(d, 30, 2); })).empty());
   EXPECT_TRUE(dialogs.Contains("Codage RLE4 not tested: abort"));
+}
+
+TEST_F(BmpReader, DrawBmpNeedsTheOpenFileAndItsRectangle) {
+  char text[256];
+  const Rect image{0, 0, 10, 41};
+  EXPECT_EQ(DrawBMP(&image, text), nullptr);
+  EXPECT_STREQ(text, "BMP: Bad header.") << "no file open";
+  TempFolder folder;
+  DialogCapture dialogs;
+  EXPECT_EQ(ChargeBMP(folder.file("missing.bmp").c_str()), nullptr);
+  EXPECT_STREQ(DerniereErreurBMP(), "Can't load data");
+  EXPECT_TRUE(dialogs.Contains("Can't load data"));
 }
 
 }  // namespace

@@ -89,6 +89,38 @@ TEST_F(HandMadeTable, DuplicateIsSkippedAndTheDefaultFontStillAnswers) {
   EXPECT_TRUE(KivoAddDefaultFont(1000, "Beta")) << "a number that exists needs no relation";
 }
 
+TEST_F(HandMadeTable, GetFontNameGivesPascalNamesAndReadsOneAsThree) {
+  for (const char* family : {"Alpha", "Beta", "Gamma"}) {
+    KivoFontEntry e = Entry(family);
+    ASSERT_TRUE(KivoAddFont(&e));
+  }
+  ASSERT_TRUE(KivoAddDefaultFont(1, "Beta"));
+  ASSERT_TRUE(KivoAddDefaultFont(3, "Gamma"));
+  KivoUpdateFontRelations();
+  struct Row {
+    int16_t number;
+    const char* expected;
+    const char* shows;
+  };
+  const Row rows[] = {
+      {1000, "Alpha", "a numbered font"},
+      {1002, "Gamma", "another one"},
+      {3, "Gamma", "a related classic number"},
+      {1, "Gamma", "1 is read as 3, not through its own relation"},
+  };
+  for (const Row& r : rows) {
+    Str255 name;
+    name[0] = 99;
+    GetFontName(r.number, name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), r.expected) << r.shows;
+  }
+  KivoShutDownText();
+  Str255 none;
+  none[0] = 5;
+  GetFontName(1000, none);
+  EXPECT_EQ(none[0], 0) << "no table: the empty name";
+}
+
 TEST_F(HandMadeTable, MetricsScaleWithSizeZeroMeaningTwelve) {
   KivoFontEntry e = Entry("Metric");
   ASSERT_TRUE(KivoAddFont(&e));

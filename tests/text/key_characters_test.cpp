@@ -82,9 +82,9 @@ TEST_F(CodePage, SwitchAndFontsDecideTheConversion) {
   EXPECT_EQ(KivoFontUsesTextEncoding(0), 0);
   KivoSetTextEncodingMode(true);
   EXPECT_EQ(KivoGetLanguageEncoding(), kKivoTextMacRoman);
-  KivoSetTextLanguage(5);
+  KivoSetLanguage(5);
   EXPECT_EQ(KivoGetLanguageEncoding(), kKivoTextJapanese);
-  KivoSetTextLanguage(0);
+  KivoSetLanguage(0);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct PathStackEntry {
 static_assert(sizeof(PathStackEntry) == 8);
 
 int32_t gSavedFolder = 0;
-Handle gPathStack = nullptr;
+Handle PathStack = nullptr;
 int32_t gOpenPanelFolder = 0;
 int32_t gSavePanelFolder = 0;
 int16_t gTemporaryVolume = 0;
@@ -99,28 +99,28 @@ int16_t RestorePath() {
 }
 
 void PushPath() {
-  if (!gPathStack) gPathStack = NewHandle(0, kStackTag);
-  if (!gPathStack) return;
+  if (!PathStack) PathStack = NewHandle(0, kStackTag);
+  if (!PathStack) return;
   // A folder that can't be registered is pushed as id 0 so that the
   // matching pop stays paired and switches nowhere.
   const PathStackEntry entry{CurrentFolderId(), kKivoVolumeNumber, 0};
-  PtrAndHand(&entry, gPathStack, sizeof entry);
+  PtrAndHand(&entry, PathStack, sizeof entry);
 }
 
 void PopPath() {
-  const int32_t size = gPathStack ? GetHandleSize(gPathStack) : 0;
+  const int32_t size = PathStack ? GetHandleSize(PathStack) : 0;
   if (size < static_cast<int32_t>(sizeof(PathStackEntry))) {
     KivoErrorMessage("PopPath : Empty stack");
     return;
   }
   PathStackEntry entry;
-  std::memcpy(&entry, *gPathStack + size - sizeof entry, sizeof entry);
-  SetHandleSize(gPathStack, size - static_cast<int32_t>(sizeof entry));
+  std::memcpy(&entry, *PathStack + size - sizeof entry, sizeof entry);
+  SetHandleSize(PathStack, size - static_cast<int32_t>(sizeof entry));
   if (entry.directoryId != 0) KivoSetCurrentFolder(entry.volumeNumber, entry.directoryId);
 }
 
 int32_t KivoPathStackDepth() {
-  return gPathStack ? GetHandleSize(gPathStack) / static_cast<int32_t>(sizeof(PathStackEntry)) : 0;
+  return PathStack ? GetHandleSize(PathStack) / static_cast<int32_t>(sizeof(PathStackEntry)) : 0;
 }
 
 OSErr FFixeChemin(int32_t directoryId, const char* path) {

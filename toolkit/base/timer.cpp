@@ -38,7 +38,7 @@ KivoThreadPriorityProc gSetPriority = pthread_setschedparam;
 // The refused real-time policy is logged once per run, not at every start.
 bool gPriorityRefusalLogged = false;
 
-void* TimerThreadLoop(void*) {
+void* KivoTimerThreadLoop(void*) {
   while (gStopFlag.load() == 0) {
     if (gCallback) {
       const uint32_t calls = KivoTimerCallsForTurn(&gLastReading, KivoMilliseconds());
@@ -107,7 +107,7 @@ int32_t KivoStartTimerThread(KivoTimerCallback callback) {
   gCallback = callback;
   gLastReading = 0;
   gStopFlag.store(0);
-  if (gCreateThread(&gThread, nullptr, TimerThreadLoop, nullptr) != 0) return 0;
+  if (gCreateThread(&gThread, nullptr, KivoTimerThreadLoop, nullptr) != 0) return 0;
   gThreadStarted.store(true);
   sched_param param{};
   param.sched_priority = sched_get_priority_max(SCHED_FIFO);

@@ -42,7 +42,6 @@ KivoOffscreen* QuartzConvertImageToOffscreen(KivoPlatformImage* image) {
     SystemDependantLog("QuartzConvertImageToOffscreen : image of %d x %d pixels refused", width, height);
     gImageError = kImageTooLargeErr;
   } else {
-    KivoPort* remembered = qd.thePort;
     offscreen = KivoNewOffscreen(static_cast<int16_t>(width), static_cast<int16_t>(height), 32, 1);
     if (!offscreen || !offscreen->contentBase) {
       SystemDependantLog("QuartzConvertImageToOffscreen offscreen NULL");
@@ -56,9 +55,8 @@ KivoOffscreen* QuartzConvertImageToOffscreen(KivoPlatformImage* image) {
       hooks.drawImage(image, reinterpret_cast<uint32_t*>(offscreen->contentBase), offscreen->rowStride);
       if (cairo_t* cr = static_cast<cairo_t*>(offscreen->bitmap.context))
         cairo_surface_mark_dirty(cairo_get_target(cr));
-      SetPort(offscreen);
-      hooks.invalPortRect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
-      SetPort(remembered);
+      const Rect drawn{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+      KivoInvalOffscreenRect(offscreen, &drawn);
       gImageError = noErr;
     }
   }

@@ -1,5 +1,6 @@
 // Off-screen drawing: off-screens drawn into ports at any scale, rescaled, padded and centred copies, alpha scaling, shadows with blur, and alpha from two renderings.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -72,7 +73,16 @@ void KivoCopyOffscreenPixels(KivoOffscreen* src, KivoOffscreen* dst, uint8_t red
   const Pixels s = PixelsOf(src), d = PixelsOf(dst);
   if (!s.base || !d.base) return;
   if (s.width == d.width && s.height == d.height && s.stride == d.stride && s.alpha == d.alpha) {
-    std::memmove(d.base, s.base, static_cast<size_t>(d.stride) * 4 * static_cast<size_t>(d.height));
+    // A pixel is one word with alpha in its high byte: the colour bytes come
+    // first in memory on a little-endian machine, after the alpha byte on a
+    // big-endian one.
+    constexpr bool kLittle = std::endian::native == std::endian::little;
+    constexpr ptrdiff_t kColour = kLittle ? 0 : 1, kAlpha = kLittle ? 3 : 0;
+    auto* sb = reinterpret_cast<uint8_t*>(s.base);
+    auto* db = reinterpret_cast<uint8_t*>(d.base);
+    const int32_t rowBytes = d.stride * 4;
+    KivoCopyOffscreenBlock(sb + kColour, rowBytes, s.alpha ? sb + kAlpha : nullptr, s.alpha ? rowBytes : 0,
+                           db + kColour, d.alpha ? db + kAlpha : nullptr, d.height);
     return;
   }
   const int32_t dx = (s.width - d.width) / 2, dy = (s.height - d.height) / 2;
@@ -91,6 +101,23 @@ void KivoCopyOffscreenPixels(KivoOffscreen* src, KivoOffscreen* dst, uint8_t red
       row[x] = d.alpha ? out : (row[x] & 0xFF000000u) | (out & 0xFFFFFFu);
     }
   }
+}
+
+void KivoCopyOffscreenBlock(const uint8_t* srcColour, int32_t rowBytes, const uint8_t* srcAlpha,
+                            int32_t alphaRowBytes, uint8_t* dstColour, uint8_t* dstAlpha, int32_t rows) {
+  if (!srcColour || !dstColour || rows < 1 || rowBytes < 1) return;
+  const size_t colourBytes = static_cast<size_t>(rows) * static_cast<size_t>(rowBytes) - 1;
+  const bool alpha = srcAlpha && dstAlpha && alphaRowBytes > 0;
+  if (alpha && alphaRowBytes == rowBytes) {
+    const ptrdiff_t at = srcAlpha - srcColour;
+    if (at == dstAlpha - dstColour && (at == -1 || at == 3)) {
+      const ptrdiff_t start = std::min<ptrdiff_t>(at, 0);
+      std::memmove(dstColour + start, srcColour + start, colourBytes + 1);
+      return;
+    }
+  }
+  std::memmove(dstColour, srcColour, colourBytes);
+  if (alpha) std::memmove(dstAlpha, srcAlpha, static_cast<size_t>(rows) * static_cast<size_t>(alphaRowBytes));
 }
 
 KivoOffscreen* KivoRescaleOffscreen(KivoOffscreen* off, int16_t scale) {

@@ -42,6 +42,13 @@ void KivoDrawOffscreen(KivoOffscreen* off, const Rect* srcRect, const Rect* dstR
 KivoOffscreen* KivoRescaleOffscreen(KivoOffscreen* off, int16_t scale);
 void KivoCopyOffscreenPixels(KivoOffscreen* src, KivoOffscreen* dst, uint8_t red, uint8_t green, uint8_t blue,
                              uint8_t alpha);
+// The same-size copy: rows x row bytes - 1 colour bytes from the colour base
+// in one block, and the alpha bytes when both sides have them (null alpha
+// bases: no alpha). When the alpha byte lies inside each 4-byte pixel, just
+// before or just after its colour bytes, one block covers colour and alpha;
+// a separate alpha plane is copied as rows x alpha row bytes.
+void KivoCopyOffscreenBlock(const uint8_t* srcColour, int32_t rowBytes, const uint8_t* srcAlpha,
+                            int32_t alphaRowBytes, uint8_t* dstColour, uint8_t* dstAlpha, int32_t rows);
 // insets: top, left, bottom, right (negative values crop).
 KivoOffscreen* KivoPadOffscreen(KivoOffscreen* off, const int16_t insets[4], uint8_t red, uint8_t green,
                                 uint8_t blue, uint8_t alpha);

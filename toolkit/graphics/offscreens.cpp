@@ -83,3 +83,58 @@ int32_t KivoGetBitMapRowBytes(const BitMap* bits) {
 }
 
 KivoPort* KivoGetDesktopPort() { return &gDesktopPort; }
+
+// ---------------------------------------------------------------------------
+// Drawn areas, themed erasing and cached menu-item images.
+
+namespace {
+
+// The theme brush of a document window's background.
+constexpr int16_t kWindowBackgroundBrush = 15;
+
+KivoCachedImage* gCachedHead = nullptr;
+KivoCachedImage* gCachedTail = nullptr;
+
+}  // namespace
+
+int16_t KivoInvalOffscreenRect(KivoOffscreen*, const Rect*) { return 0; }
+
+void KivoEraseRectThemeBackground(const Rect* r) {
+  KivoPort* port = qd.thePort;
+  if (!r || !port) return;
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  Ptr state = nullptr;
+  if (hooks.getThemeDrawingState(&state) != noErr) return;
+  const bool colour = port->kind != 255 && port->kind != 254;
+  hooks.setThemeBackground(kWindowBackgroundBrush, static_cast<int16_t>(port->depth), colour);
+  EraseRect(r);
+  // The window hook takes right and bottom inclusive.
+  hooks.invalPortRect(r->left, r->top, static_cast<int16_t>(r->right - 1), static_cast<int16_t>(r->bottom - 1));
+  hooks.setThemeDrawingState(state, true);
+}
+
+KivoCachedImage* KivoNewCachedImage(KivoOffscreen* offscreen) {
+  auto* image = reinterpret_cast<KivoCachedImage*>(KivoNewBlockClear(sizeof(KivoCachedImage), FourCC("AoF3")));
+  if (!image) return nullptr;
+  image->offscreen = offscreen;
+  image->references = 1;
+  image->previous = gCachedTail;
+  if (gCachedTail) gCachedTail->next = image;
+  else gCachedHead = image;
+  gCachedTail = image;
+  return image;
+}
+
+void KivoReleaseCachedImage(KivoCachedImage* image) {
+  if (!image) return;
+  if (image->references > 0) --image->references;
+  if (image->references > 0) return;
+  if (image->previous) image->previous->next = image->next;
+  else if (gCachedHead == image) gCachedHead = image->next;
+  if (image->next) image->next->previous = image->previous;
+  else if (gCachedTail == image) gCachedTail = image->previous;
+  KivoDisposeOffscreen(image->offscreen);
+  KivoDisposeBlock(image);
+}
+
+KivoCachedImage* KivoFirstCachedImage() { return gCachedHead; }

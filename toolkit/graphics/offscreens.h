@@ -37,6 +37,33 @@ int16_t KivoOffscreenHeight(const KivoPort* port);
 // for 8-bit ones.
 _cairo* KivoGetOffscreenCairo(KivoOffscreen* offscreen);
 
+// Reports an area drawn into an off-screen outside the port verbs (decoded
+// images, rendered pages). An off-screen has no window to refresh: nothing
+// to do; returns 0.
+int16_t KivoInvalOffscreenRect(KivoOffscreen* offscreen, const Rect* r);
+
+// Erases a local rectangle of the current port with the window theme
+// background and adds it to the window's update region (the window hook; an
+// off-screen has none). The drawing state is restored afterwards.
+void KivoEraseRectThemeBackground(const Rect* r);
+
+// Cached menu-item images: an off-screen shared by reference count, every
+// record on one list in creation order.
+struct KivoCachedImage {
+  KivoOffscreen* offscreen;
+  uint32_t references;
+  KivoCachedImage* previous;
+  KivoCachedImage* next;
+};
+// A record holding the off-screen (one reference), appended to the list;
+// null when memory runs out (the off-screen stays the caller's).
+KivoCachedImage* KivoNewCachedImage(KivoOffscreen* offscreen);
+// Drops one reference; at zero unlinks the record, disposes of its
+// off-screen and frees the record. Null is ignored.
+void KivoReleaseCachedImage(KivoCachedImage* image);
+// The first record of the list, or null.
+KivoCachedImage* KivoFirstCachedImage();
+
 // Bit maps that head a port (base address marker 1) and their pixels.
 bool KivoBitMapUsesBuffer(const BitMap* bits);
 Ptr KivoGetBitMapBase(const BitMap* bits);

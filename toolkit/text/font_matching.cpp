@@ -102,7 +102,7 @@ int32_t ReadBE16(const char* data, uint32_t length, uint32_t offset, bool isSign
 void* KivoFontConfig() { return Config(); }
 
 void KivoResetFontConfig() {
-  KivoResetTextEngine();
+  KivoResetSlotTable();
   FontConfigState& s = State();
   if (s.config) FcConfigDestroy(s.config);
   s.config = nullptr;
@@ -126,7 +126,7 @@ bool KivoAddFontFileToConfig(const char* path, char* family, int32_t size) {
   if (!config || !KivoQueryFontFile(path, family, size)) return false;
   if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path))) return false;
   State().installed.insert(Fold(family));
-  KivoResetTextEngine();  // the engine's font map must see the new file
+  KivoResetSlotTable();  // the engine's font map must see the new file
   return true;
 }
 

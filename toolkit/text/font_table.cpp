@@ -6,6 +6,7 @@
 // come from the "Fontes" section, from the "Ve " file-name rule, or are
 // 1000 + the count of fonts before; the system's families are added in sorted
 // order so that the same machine gives the same numbers on every run.
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -263,6 +264,16 @@ int16_t KivoGetFontNumber(const char* name) {
 
 void GetFNum(const char* name, int16_t* number) {
   if (number) *number = KivoGetFontNumber(name);
+}
+
+void GetFontName(int16_t number, Str255 name) {
+  if (!name) return;
+  name[0] = 0;
+  const char* own = KivoGetFontName(number == 1 ? int16_t{3} : number);
+  if (!own) return;
+  const size_t length = std::min<size_t>(std::strlen(own), 255);
+  name[0] = static_cast<uint8_t>(length);
+  std::memcpy(name + 1, own, length);
 }
 
 void KivoGetFontMetrics(int16_t number, float out[4], float size) {

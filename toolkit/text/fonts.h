@@ -55,6 +55,9 @@ int32_t KivoCountFonts();
 KivoFontEntry* KivoFontAt(int32_t index);
 // Classic name: the font number of a name (GetFNum's toolbox spelling).
 void GetFNum(const char* name, int16_t* number);
+// Classic name: the font's name as a Pascal string, empty when the number has
+// none (or there is no table); number 1 is read as 3, as TextFont stores it.
+void GetFontName(int16_t number, Str255 name);
 
 // The "Fontes" section: font-name keys with a hexadecimal number. Held for
 // the session; KivoInitFontCodes writes the defaults. Read copies at most

@@ -31,9 +31,9 @@ uint16_t ReadBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) |
 
 }  // namespace
 
-void KivoSetTextLanguage(int16_t language) { gLanguage = language; }
-int16_t KivoGetTextLanguage() { return gLanguage; }
-int32_t KivoGetLanguageEncoding() { return gLanguage == 5 ? kKivoTextJapanese : kKivoTextMacRoman; }
+void KivoSetLanguage(int16_t language) { gLanguage = language; }
+int16_t KivoGetLanguage() { return gLanguage; }
+int32_t KivoGetLanguageEncoding() { return KivoGetLanguage() == 5 ? kKivoTextJapanese : kKivoTextMacRoman; }
 
 // The text-input flag follows the toolkit's UTF-8 flag, which the base layer
 // keeps because file opening reads it too.

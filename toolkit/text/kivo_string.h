@@ -23,8 +23,8 @@ constexpr int32_t kKivoTextJapanese = 1536;
 constexpr int32_t kKivoTextUTF8 = 0x8000100;
 
 // The toolkit language (5 Japanese); the themes layer sets it at start-up.
-void KivoSetTextLanguage(int16_t language);
-int16_t KivoGetTextLanguage();
+void KivoSetLanguage(int16_t language);
+int16_t KivoGetLanguage();
 int32_t KivoGetLanguageEncoding();
 
 KivoStringRef KivoStringCreateWithCString(void* allocator, const char* text, int32_t encoding);

@@ -160,7 +160,7 @@ float LineWidth(PangoLayoutLine* line, uint8_t face) {
 
 }  // namespace
 
-void KivoResetTextEngine() {
+void KivoResetSlotTable() {
   Engine& e = gEngine;
   if (e.description) pango_font_description_free(e.description);
   if (e.measureLayout) g_object_unref(e.measureLayout);

@@ -21,6 +21,11 @@ void KivoInstallTextHooks();
 // Disposes of the font table, the loaded-file list, the text engine and the
 // private font configuration (tests and shut-down).
 void KivoShutDownText();
+// Rebuilds the text engine's table of slots empty: frees the font map, the
+// contexts and layouts it held and forgets the cached font description, so
+// the next run sets everything up again (pango_backend.cpp). Behind
+// KivoFlushTextCaches, and called whenever the font configuration changes.
+void KivoResetSlotTable();
 
 // Text runs (text_runs.cpp): draws a run at the current port's float pen, or
 // records it into the FPCT picture being recorded, and advances the pen along
@@ -54,12 +59,6 @@ void KivoDrawTextInPort(KivoPort* port, const void* text, int32_t first, int32_t
 void KivoDrawUtf8Text(const char* text, int32_t offset, int32_t length);
 void KivoDrawCString(const char* text);
 void KivoDrawUtf8TextInPort(KivoPort* port, const char* text, int32_t offset, int32_t length, float angle);
-// The picture player's text hook (KivoPictureHooks::text): draws UTF-8 text
-// at (x, y) of the current port in its font at the size, face, colour and
-// angle given; font 0 is the port's font.
-bool KivoPictureTextHook(void* context, const char* text, int32_t length, int16_t font, int16_t face, int16_t mode,
-                         const float colour[3], bool flag, float x, float y, float size, float spaceExtra,
-                         float angle);
 
 // Text angles in degrees (counter-clockwise on the screen).
 void KivoSetTextAngle(float angle);

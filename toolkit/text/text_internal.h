@@ -3,9 +3,8 @@
 
 #include "toolkit/base/types.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/text/text.h"
 
-// Drops the text engine's font map, contexts and layout caches (pango_backend.cpp).
-void KivoResetTextEngine();
 // Metrics of face `index` of a font file in thousandths of the em.
 bool KivoMeasureFontFile(const char* path, int index, int32_t* ascent, int32_t* descent, int32_t* leading,
                          int32_t* maxWidth);

@@ -1,6 +1,4 @@
 // Start-up of the text layer: the font table and the text slots of the graphics hook table.
-#include <algorithm>
-#include <cstring>
 
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/text/fonts.h"
@@ -15,14 +13,8 @@ int16_t SlotCodePage(int16_t font) {
 }
 
 bool SlotName(int16_t font, Str255 name) {
-  name[0] = 0;
-  if (KivoCountFonts() == 0) return false;
-  const KivoFontEntry* e = KivoGetFontEntry(font);
-  if (!e) return false;
-  const size_t length = std::min<size_t>(std::strlen(e->name), 255);
-  name[0] = static_cast<uint8_t>(length);
-  std::memcpy(name + 1, e->name, length);
-  return true;
+  GetFontName(font, name);
+  return name[0] != 0;
 }
 
 void SlotMetrics(int16_t font, FontInfo* info, float size) {
@@ -55,7 +47,7 @@ void KivoInstallTextHooks() {
   hooks.fontMetrics = SlotMetrics;
   hooks.drawTextRun = KivoEngineDrawRun;
   hooks.textRunWidth = KivoEngineRunWidth;
-  hooks.resetTextSlots = KivoResetTextEngine;
+  hooks.resetTextSlots = KivoResetSlotTable;
   hooks.drawThemeTextBox = KivoPlainThemeTextBox;
   hooks.fontNumber = SlotNumber;
 }
