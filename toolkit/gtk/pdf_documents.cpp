@@ -138,11 +138,9 @@ int16_t KivoDrawPDFPage(KivoPDFPage* page, const Rect* destination, KivoOffscree
   poppler_page_render(page->page, cr);
   cairo_restore(cr);
   cairo_surface_flush(cairo_get_target(cr));
-  KivoPort* remembered = qd.thePort;
-  SetPort(offscreen);
-  KivoGetGraphicsHooks().invalPortRect(0, 0, static_cast<int16_t>(std::fmin(w * scale, 32767.0f)),
-                                       static_cast<int16_t>(std::fmin(h * scale, 32767.0f)));
-  SetPort(remembered);
+  const Rect drawn{0, 0, static_cast<int16_t>(std::fmin(h * scale, 32767.0f)),
+                   static_cast<int16_t>(std::fmin(w * scale, 32767.0f))};
+  KivoInvalOffscreenRect(offscreen, &drawn);
   return 0;
 }
 
