@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tests/support/temp_folder.h"
 #include "tests/text/text_fixture.h"
@@ -242,6 +245,34 @@ TEST_F(SystemTable, NumbersAreTheSameWhenTheTableIsBuiltAgain) {
   EXPECT_EQ(KivoGetFontNumber("STambrel"), kKivoMusicFontNumber);
   for (size_t i = 1; i < first.size(); ++i)
     for (size_t j = 0; j < i; ++j) EXPECT_NE(first[i].first, first[j].first) << first[i].second;
+}
+
+// The font table as text, a line a font: number and name.
+std::string FontNumbers() {
+  std::string s;
+  for (int32_t i = 0; i < KivoCountFonts(); ++i)
+    s += std::to_string(KivoFontAt(i)->number) + " " + KivoFontAt(i)->name + "\n";
+  return s;
+}
+
+TEST_F(SystemTable, NumbersAreTheSameInAnotherRun) {
+  // A second run of the program: a fresh process builds its own table and
+  // writes it out for this one to compare.
+  const std::string path = std::string(ZINT_BUILD_DIR) + "/font-numbers-of-another-run.txt";
+  std::remove(path.c_str());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::ofstream(path) << FontNumbers();
+        // Straight out: the table is this process's to the end.
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::ifstream in(path);
+  const std::string other((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(other.empty());
+  EXPECT_EQ(other, FontNumbers());
+  std::remove(path.c_str());
 }
 
 }  // namespace
