@@ -81,12 +81,25 @@ void BM_KivoSect(benchmark::State& s) { KivoOp(s, SectRgn); }
 void BM_PixmanSect(benchmark::State& s) { PixmanOp(s, pixman_region32_intersect); }
 void BM_KivoDiff(benchmark::State& s) { KivoOp(s, DiffRgn); }
 void BM_PixmanDiff(benchmark::State& s) { PixmanOp(s, pixman_region32_subtract); }
+// pixman has no exclusive or: it is taken as (a - b) + (b - a).
+pixman_bool_t PixmanXor(pixman_region32_t* d, const pixman_region32_t* a, const pixman_region32_t* b) {
+  static pixman_region32_t ab, ba;
+  static const bool ready = (pixman_region32_init(&ab), pixman_region32_init(&ba), true);
+  (void)ready;
+  pixman_region32_subtract(&ab, a, b);
+  pixman_region32_subtract(&ba, b, a);
+  return pixman_region32_union(d, &ab, &ba);
+}
+void BM_KivoXor(benchmark::State& s) { KivoOp(s, XorRgn); }
+void BM_PixmanXor(benchmark::State& s) { PixmanOp(s, PixmanXor); }
 BENCHMARK(BM_KivoUnion);
 BENCHMARK(BM_PixmanUnion);
 BENCHMARK(BM_KivoSect);
 BENCHMARK(BM_PixmanSect);
 BENCHMARK(BM_KivoDiff);
 BENCHMARK(BM_PixmanDiff);
+BENCHMARK(BM_KivoXor);
+BENCHMARK(BM_PixmanXor);
 
 std::vector<uint32_t>& FillBuffer() {
   static std::vector<uint32_t> buffer(kFillSize * kFillSize, 0xFFFFFFFFu);

@@ -272,9 +272,294 @@ const int16_t* Accumulate(int16_t** coverage, int16_t** spare, int16_t row, cons
 
 }  // namespace
 
-int32_t KivoCombineRgnRecords(const int16_t* a, const int16_t* b, int16_t ytop, int16_t ybottom,
-                              KivoRgnLineOp op, const KivoRgnScratch& s, int16_t* out,
-                              int32_t outCapacity) {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Incremental engine for the four set operations.
+//
+// A record line, read in pairs, is the set of columns whose coverage changes
+// at that row. The combined row can therefore change only inside the columns
+// where an operand's row changes, so each output line is the exclusive or of
+// the combined coverage before and after the row, both clipped to the span of
+// the operands' lines there. The operands' coverage lists are edited in place.
+// This needs lines of strictly ascending rows and strictly ascending points,
+// even in number (every record the toolkit builds); anything else is handed to
+// the row-by-row engine below, which gives the same bytes for such records.
+
+enum class SetOp { kUnion, kDiff, kXor };
+
+constexpr int32_t kNotHandled = -2;
+constexpr int16_t kNoPoints[1] = {kEnd};
+
+// A coverage list: count points, terminated at p[n].
+struct Coverage {
+  int16_t* p;
+  int32_t n;
+};
+
+// The number of a line's points, or -1 when they are not strictly ascending
+// or are odd in number.
+int32_t StrictLineLength(const int16_t* p) {
+  if (*p == kEnd) return 0;
+  int32_t n = 1;
+  for (; p[n] != kEnd; ++n)
+    if (p[n] <= p[n - 1]) return -1;
+  return (n & 1) ? -1 : n;
+}
+
+// Applies a line's points to a coverage list by one merge through the spare list.
+void ApplyLine(Coverage& c, const int16_t* line, int16_t*& spare) {
+  int16_t* end = XorInto(line, c.p, spare, nullptr);
+  std::swap(c.p, spare);
+  c.n = static_cast<int32_t>(end - c.p);
+}
+
+// The points of a coverage list around [lo, hi]: `first` points lie below lo
+// and `upTo` points are at most hi.
+struct Window {
+  int32_t first, upTo;
+};
+// How many of the n ascending points are below v. The halving step is a
+// conditional move rather than a branch: the probes are unpredictable.
+int32_t CountBelow(const int16_t* p, int32_t n, int16_t v) {
+  if (n == 0) return 0;
+  const int16_t* base = p;
+  while (n > 1) {
+    const int32_t half = n / 2;
+    base = base[half - 1] < v ? base + half : base;
+    n -= half;
+  }
+  return static_cast<int32_t>(base - p) + (*base < v);
+}
+
+Window Locate(const Coverage& c, int16_t lo, int16_t hi) {
+  const int32_t first = CountBelow(c.p, c.n, lo);
+  // At most hi: below hi + 1 (hi is a point, so at most 32766).
+  const int32_t upTo = first + CountBelow(c.p + first, c.n - first, static_cast<int16_t>(hi + 1));
+  return {first, upTo};
+}
+
+// Applies a line whose points all lie in the window [lo, hi]: only the
+// window's points change, so they are merged with the line aside and put back
+// in one move. Returns the window's new upper count.
+int32_t SpliceLine(Coverage& c, Window w, const int16_t* line, int32_t count, int16_t* aside) {
+  const int16_t* a = c.p + w.first;
+  const int16_t* const ae = c.p + w.upTo;
+  const int16_t* b = line;
+  const int16_t* const be = line + count;
+  int16_t* o = aside;
+  while (a < ae && b < be) {
+    const int16_t va = *a, vb = *b;
+    if (va < vb) {
+      *o++ = va;
+      ++a;
+    } else if (vb < va) {
+      *o++ = vb;
+      ++b;
+    } else {
+      ++a;
+      ++b;
+    }
+  }
+  while (a < ae) *o++ = *a++;
+  while (b < be) *o++ = *b++;
+  const int32_t merged = static_cast<int32_t>(o - aside);
+  const int32_t upTo = w.first + merged;
+  if (upTo != w.upTo)  // the points above hi and the terminator shift
+    std::memmove(c.p + upTo, c.p + w.upTo, static_cast<size_t>(c.n - w.upTo + 1) * 2);
+  std::memcpy(c.p + w.first, aside, static_cast<size_t>(merged) * 2);
+  c.n += upTo - w.upTo;
+  return upTo;
+}
+
+// Applies every line of y <= row; false when a line is not strict.
+bool AccumulateStrict(Coverage& c, int16_t*& spare, int16_t row, const int16_t*& lines) {
+  bool first = true;
+  int16_t lastY = 0;
+  while (*lines != kEnd && *lines <= row) {
+    if (!first && *lines <= lastY) return false;
+    first = false;
+    lastY = *lines;
+    const int32_t n = StrictLineLength(lines + 1);
+    if (n < 0) return false;
+    ApplyLine(c, lines + 1, spare);
+    lines += n + 2;
+  }
+  return true;
+}
+
+// Writes intervals as points, clipped to [lo, hi).
+struct ClipEmit {
+  int16_t* out;
+  int16_t lo, hi;
+  void operator()(int16_t s, int16_t e) {
+    s = std::max(s, lo);
+    e = std::min(e, hi);
+    if (s < e) {
+      out[0] = s;
+      out[1] = e;
+      out += 2;
+    }
+  }
+};
+
+// The operation on two runs of intervals [a, ae) and [b, be). Results come out
+// ascending and neither empty nor touching, as the row operators give them.
+template <SetOp kOp>
+void OpRuns(const int16_t* a, const int16_t* ae, const int16_t* b, const int16_t* be, ClipEmit& emit) {
+  if constexpr (kOp == SetOp::kUnion) {
+    while (a < ae || b < be) {
+      int16_t s, e;
+      if (b == be || (a < ae && a[0] <= b[0])) {
+        s = a[0];
+        e = a[1];
+        a += 2;
+      } else {
+        s = b[0];
+        e = b[1];
+        b += 2;
+      }
+      for (;;) {
+        if (a < ae && a[0] <= e) {
+          e = std::max(e, a[1]);
+          a += 2;
+        } else if (b < be && b[0] <= e) {
+          e = std::max(e, b[1]);
+          b += 2;
+        } else {
+          break;
+        }
+      }
+      emit(s, e);
+    }
+  } else if constexpr (kOp == SetOp::kDiff) {
+    for (; a < ae; a += 2) {
+      int16_t s = a[0];
+      const int16_t e = a[1];
+      while (b < be && b[1] <= s) b += 2;
+      for (const int16_t* k = b; k < be && k[0] < e; k += 2) {
+        if (k[0] > s) emit(s, k[0]);
+        s = std::max(s, k[1]);
+        if (s >= e) break;
+      }
+      if (s < e) emit(s, e);
+    }
+  }
+}
+
+// The intervals of a coverage list that may meet [lo, hi), from its window:
+// the pair holding the first point at or above lo up to the pair holding the
+// last point at or below hi. Any extra interval is clipped away.
+struct Run {
+  const int16_t* begin;
+  const int16_t* end;
+};
+Run RunOf(const Coverage& c, int32_t first, int32_t upTo) {
+  return {c.p + (first & ~1), c.p + ((upTo + 1) & ~1)};
+}
+
+// The combined coverage of two runs within [lo, hi) as a terminated point
+// list; returns its end.
+template <SetOp kOp>
+int16_t* CombinedWithin(Run a, Run b, int16_t lo, int16_t hi, int16_t* out) {
+  ClipEmit emit{out, lo, hi};
+  OpRuns<kOp>(a.begin, a.end, b.begin, b.end, emit);
+  *emit.out = kEnd;
+  return emit.out;
+}
+
+template <SetOp kOp>
+int32_t CombineIncremental(const int16_t* a, const int16_t* b, int16_t ytop, int16_t ybottom,
+                           const KivoRgnScratch& s, int16_t* out, int32_t outCapacity) {
+  const int32_t maxWords = std::min(outCapacity, kMaxRecordWords);
+  int16_t ta[9], tb[9];
+  const int16_t* pa = KivoRgnLines(a, ta);
+  const int16_t* pb = KivoRgnLines(b, tb);
+  Coverage ca{s.b1, 0}, cb{s.b2, 0};
+  int16_t* spare = s.b3;
+  int16_t* const before = s.b4;
+  int16_t* const after = s.b5;
+  ca.p[0] = cb.p[0] = kEnd;
+  int32_t used = 5;
+  const int16_t limit = ybottom == kEnd ? int16_t{32766} : ybottom;
+
+  // Chooses where the next line's points go: straight into the record when
+  // the buffer has room for any list, else the spare list.
+  const auto target = [&] {
+    return outCapacity - (used + 1) >= kRgnListCapacity ? out + used + 1 : spare;
+  };
+  // Records the points at `pts` as the line of row y; false when too large.
+  const auto record = [&](int16_t y, const int16_t* pts, int32_t points) {
+    if (!points) return true;
+    if (used + points + 3 > maxWords) return false;
+    if (pts != out + used + 1) std::memcpy(out + used + 1, pts, static_cast<size_t>(points) * 2);
+    out[used] = y;
+    used += points + 1;
+    out[used++] = kEnd;
+    return true;
+  };
+
+  if (ytop <= limit) {
+    if (!AccumulateStrict(ca, spare, ytop, pa) || !AccumulateStrict(cb, spare, ytop, pb))
+      return kNotHandled;
+    // The first row is written whole.
+    int16_t* line = target();
+    int16_t* end;
+    if constexpr (kOp == SetOp::kXor) {
+      end = XorInto(ca.p, cb.p, line, nullptr);
+    } else {
+      end = CombinedWithin<kOp>(RunOf(ca, 0, ca.n), RunOf(cb, 0, cb.n), -32768, kEnd, line);
+    }
+    if (!record(ytop, line, static_cast<int32_t>(end - line))) return -1;
+
+    for (;;) {
+      const int16_t ya = *pa, yb = *pb;
+      const int16_t y = std::min(ya, yb);
+      if (y == kEnd || y > limit) break;
+      const int16_t* la = kNoPoints;
+      const int16_t* lb = kNoPoints;
+      int32_t na = 0, nb = 0;
+      if (ya == y) {
+        na = StrictLineLength(pa + 1);
+        if (na < 0) return kNotHandled;
+        la = pa + 1;
+        pa += na + 2;
+        if (*pa <= y) return kNotHandled;
+      }
+      if (yb == y) {
+        nb = StrictLineLength(pb + 1);
+        if (nb < 0) return kNotHandled;
+        lb = pb + 1;
+        pb += nb + 2;
+        if (*pb <= y) return kNotHandled;
+      }
+      line = target();
+      if constexpr (kOp == SetOp::kXor) {
+        // The change of a xor b is the change of a xor the change of b.
+        end = XorInto(la, lb, line, nullptr);
+      } else if (na + nb == 0) {
+        end = line;
+      } else {
+        const int16_t lo = std::min(na ? la[0] : kEnd, nb ? lb[0] : kEnd);
+        const int16_t hi = std::max(na ? la[na - 1] : int16_t{-32768}, nb ? lb[nb - 1] : int16_t{-32768});
+        const Window wa = Locate(ca, lo, hi), wb = Locate(cb, lo, hi);
+        CombinedWithin<kOp>(RunOf(ca, wa.first, wa.upTo), RunOf(cb, wb.first, wb.upTo), lo, hi, before);
+        const int32_t aUpTo = na ? SpliceLine(ca, wa, la, na, spare) : wa.upTo;
+        const int32_t bUpTo = nb ? SpliceLine(cb, wb, lb, nb, spare) : wb.upTo;
+        CombinedWithin<kOp>(RunOf(ca, wa.first, aUpTo), RunOf(cb, wb.first, bUpTo), lo, hi, after);
+        end = XorInto(before, after, line, nullptr);
+      }
+      if (!record(y, line, static_cast<int32_t>(end - line))) return -1;
+    }
+  }
+  out[used++] = kEnd;
+  out[0] = static_cast<int16_t>(used * 2);
+  return KivoFinishRgnRecord(out) / 2;
+}
+
+// The row-by-row engine: any row operator, any record.
+int32_t CombineByRows(const int16_t* a, const int16_t* b, int16_t ytop, int16_t ybottom,
+                      KivoRgnLineOp op, const KivoRgnScratch& s, int16_t* out, int32_t outCapacity) {
   const int32_t maxWords = std::min(outCapacity, kMaxRecordWords);
   int16_t ta[9], tb[9];
   const int16_t* pa = KivoRgnLines(a, ta);
@@ -316,6 +601,23 @@ int32_t KivoCombineRgnRecords(const int16_t* a, const int16_t* b, int16_t ytop, 
   out[used++] = kEnd;
   out[0] = static_cast<int16_t>(used * 2);
   return KivoFinishRgnRecord(out) / 2;
+}
+
+}  // namespace
+
+int32_t KivoCombineRgnRecords(const int16_t* a, const int16_t* b, int16_t ytop, int16_t ybottom,
+                              KivoRgnLineOp op, const KivoRgnScratch& s, int16_t* out,
+                              int32_t outCapacity) {
+  // Intersections stay with the row-by-row engine, which is as quick for them.
+  int32_t words = kNotHandled;
+  if (op == KivoUnionRgnLine)
+    words = CombineIncremental<SetOp::kUnion>(a, b, ytop, ybottom, s, out, outCapacity);
+  else if (op == KivoDiffRgnLine)
+    words = CombineIncremental<SetOp::kDiff>(a, b, ytop, ybottom, s, out, outCapacity);
+  else if (op == KivoXorRgnLineOp)
+    words = CombineIncremental<SetOp::kXor>(a, b, ytop, ybottom, s, out, outCapacity);
+  if (words != kNotHandled) return words;
+  return CombineByRows(a, b, ytop, ybottom, op, s, out, outCapacity);
 }
 
 void KivoCombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t ytop, int16_t ybottom,
