@@ -88,6 +88,66 @@ TEST_F(Recognisers, NaturalScoresAThousandAndLosesFourHundredWhenItsRightStrokeI
   EXPECT_EQ(VerifieBecarre(GrapheDeTable(1), 110, &p, 20.0f), 600);
 }
 
+TEST_F(Recognisers, BarRepeatWantsTwoEqualStrokeEndsInOppositeCorners) {
+  // Under the top line (y 120) at interline 20: the bar-repeat sign as the
+  // font draws it; strokes 10 pixels across, 40 wide and 52 high overall, from
+  // the top left down to the bottom right and from the top right down to the
+  // bottom left; a dot above the staff, whose probe meets nothing.
+  const float il = 20.0f;
+  staff_ = NewGlyphStaff(600, il, 120.0f);
+  const Rect sign = DrawGlyph(staff_, 212, 40, static_cast<int16_t>(120 + 2 * il));
+  const auto stroke = [this](int16_t x, bool fromTopLeft) {
+    for (int16_t y = 124; y < 176; ++y) {
+      const int16_t shift = static_cast<int16_t>((y - 124) * 30 / 51);
+      const int16_t left = static_cast<int16_t>(fromTopLeft ? x + shift : x + 30 - shift);
+      FillRect(staff_, left, y, static_cast<int16_t>(left + 10), static_cast<int16_t>(y + 1));
+    }
+  };
+  stroke(200, true);
+  stroke(300, false);
+  FillRect(staff_, 430, 40, 436, 46);
+  FinishGlyphStaff(staff_);
+  ASSERT_TRUE(ConstruitTableauGraphes());
+  // The leftmost graph starting in [x0, x1).
+  const auto graphFrom = [](int16_t x0, int16_t x1) -> Graphe* {
+    Graphe* found = nullptr;
+    for (int16_t k = 0; k < NbGraphes; ++k) {
+      Graphe* g = GrapheDeTable(k);
+      if (g->Bornes.left >= x0 && g->Bornes.left < x1 && (!found || g->Bornes.left < found->Bornes.left)) found = g;
+    }
+    return found;
+  };
+  struct Case {
+    const char* name;
+    int16_t x0, x1;
+    int16_t score;
+    int16_t centreX;  // -1: the centre is left as it was
+  };
+  const Case cases[] = {
+      {"the font's sign", sign.left, sign.right, 500, static_cast<int16_t>((sign.left + sign.right) / 2)},
+      {"top left to bottom right", 200, 240, 500, 220},
+      {"top right to bottom left", 300, 340, 0, 320},
+      {"nothing in the probe", 430, 440, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Graphe* g = graphFrom(c.x0, c.x1);
+    ASSERT_NE(g, nullptr);
+    MarqueGraphe(g, 1);
+    Point p{-1, -1};
+    EXPECT_EQ(VerifieSymbole212(g, &p, il), c.score);
+    if (c.centreX < 0) {
+      EXPECT_EQ(p.h, -1);
+      EXPECT_EQ(p.v, -1);
+    } else {
+      EXPECT_NEAR(p.h, c.centreX, 1);
+    }
+  }
+  EXPECT_EQ(VerifieSymbole66(graphFrom(430, 440), nullptr, il), 0);
+  EXPECT_TRUE(EstGlyphe212(212));
+  EXPECT_FALSE(EstGlyphe212(66));
+}
+
 TEST_F(Recognisers, TwoTouchingHeadsGiveTwoCandidatesOnOneGraph) {
   staff_ = NewGlyphStaff(300, 20.0f, 120.0f);
   DrawGlyph(staff_, 207, 100, 140);
