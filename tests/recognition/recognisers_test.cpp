@@ -203,7 +203,7 @@ void DrawStaffStart(GlyphStaff& s, int32_t clef, int n, bool sharps, int32_t upp
 }
 
 TEST_F(Recognisers, KeySignaturesOfNoneToSevenSharpsAndFlatsAreReadBack) {
-  for (const float il : {14.0f, 20.0f}) {
+  for (const float il : {10.0f, 14.0f, 20.0f}) {
     for (const bool sharps : {true, false}) {
       for (int n = 0; n <= 7; ++n) {
         SCOPED_TRACE(std::to_string(n) + (sharps ? " sharps" : " flats") + " at interline " + std::to_string(il));
