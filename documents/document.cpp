@@ -1,8 +1,7 @@
 // The open document's state.
 #include "documents/document.h"
 
-#include <cstdint>
-
+#include "recognition/record_tables.h"
 #include "toolkit/base/memory.h"
 
 ListePagesRecord ListePages;
@@ -35,19 +34,12 @@ void InitPageDocument(PageDocument* entree) {
 }
 
 int16_t AjouteEntreePage() {
-  if (ListePages.NbPages >= INT16_MAX) return -1;
-  const int32_t taille = (ListePages.NbPages + 1) * static_cast<int32_t>(sizeof(PageDocument));
-  if (!ListePages.Pages) {
-    ListePages.Pages = NewHandleClear(taille, FourCC("NHM6"));
-    if (!ListePages.Pages) return -1;
-  } else {
-    SetHandleSize(ListePages.Pages, taille);
-    if (MemError() != noErr) return -1;
-  }
-  const int16_t n = ListePages.NbPages;
-  // The new entry copies the last one before it is counted.
-  PageDocument* entree = reinterpret_cast<PageDocument*>(*ListePages.Pages) + n;
-  InitPageDocument(entree);
+  const int16_t n =
+      AjouteEnregistrement(&ListePages.Pages, &ListePages.NbPages, sizeof(PageDocument), FourCC("NHM6"));
+  if (n < 0) return -1;
+  // The new entry is filled from the pages before it, then counted.
+  ListePages.NbPages = n;
+  InitPageDocument(reinterpret_cast<PageDocument*>(*ListePages.Pages) + n);
   ListePages.NbPages = static_cast<int16_t>(n + 1);
   return n;
 }

@@ -100,10 +100,7 @@ void TrieMesures(int16_t portee) {
 
 void DisposeMesures(int16_t portee) {
   Portee* p = PorteeDeLaPage(portee);
-  if (!p) return;
-  if (p->Mesures) DisposeHandle(p->Mesures);
-  p->Mesures = nullptr;
-  p->NbMesures = 0;
+  if (p) VideEnregistrements(&p->Mesures, &p->NbMesures);
 }
 
 int16_t MesureDeX(int16_t portee, int16_t x) {

@@ -20,3 +20,9 @@ int16_t AjouteEnregistrement(Handle* table, int16_t* count, size_t recordSize, O
   std::memset(**table + static_cast<ptrdiff_t>(*count) * static_cast<ptrdiff_t>(recordSize), 0, recordSize);
   return (*count)++;
 }
+
+void VideEnregistrements(Handle* table, int16_t* count) {
+  if (table && *table) DisposeHandle(*table);
+  if (table) *table = nullptr;
+  if (count) *count = 0;
+}

@@ -12,6 +12,9 @@
 // at its 16-bit limit or the handle can't grow.
 int16_t AjouteEnregistrement(Handle* table, int16_t* count, size_t recordSize, OSType tag);
 
+// Disposes of the table and sets its count to 0.
+void VideEnregistrements(Handle* table, int16_t* count);
+
 // The record at `index`, or null when the table has none there.
 template <typename Record>
 Record* EnregistrementDe(Handle table, int16_t count, int16_t index) {

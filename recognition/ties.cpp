@@ -33,10 +33,7 @@ int16_t AjouteLiaison(int16_t portee) {
 
 void DisposeLiaisons(int16_t portee) {
   Portee* p = PorteeDeLaPage(portee);
-  if (!p) return;
-  if (p->Liaisons) DisposeHandle(p->Liaisons);
-  p->Liaisons = nullptr;
-  p->NbLiaisons = 0;
+  if (p) VideEnregistrements(&p->Liaisons, &p->NbLiaisons);
 }
 
 namespace {

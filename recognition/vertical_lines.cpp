@@ -27,10 +27,7 @@ int16_t AjouteLigneVerticale(int16_t portee) {
 
 void DisposeLignesVerticales(int16_t portee) {
   Portee* p = PorteeDeLaPage(portee);
-  if (!p) return;
-  if (p->LignesVerticales) DisposeHandle(p->LignesVerticales);
-  p->LignesVerticales = nullptr;
-  p->NbLignesVerticales = 0;
+  if (p) VideEnregistrements(&p->LignesVerticales, &p->NbLignesVerticales);
 }
 
 void SetTypeLigneVert(int16_t portee, int16_t n, uint16_t type) {
