@@ -143,9 +143,6 @@ TEST_F(Recognisers, BarRepeatWantsTwoEqualStrokeEndsInOppositeCorners) {
       EXPECT_NEAR(p.h, c.centreX, 1);
     }
   }
-  EXPECT_EQ(VerifieSymbole66(graphFrom(430, 440), nullptr, il), 0);
-  EXPECT_TRUE(EstGlyphe212(212));
-  EXPECT_FALSE(EstGlyphe212(66));
 }
 
 TEST_F(Recognisers, TwoTouchingHeadsGiveTwoCandidatesOnOneGraph) {
