@@ -7,6 +7,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/regions.h"
 
 namespace {
@@ -144,6 +145,36 @@ TEST_F(Ports, VerbPensAndHighlight) {
   EXPECT_EQ(tp.Pixel(1, 0), 0xFF0000FFu);
   EXPECT_EQ(tp.Pixel(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(port->pnSize.h, 3);
+}
+
+TEST_F(Ports, RecordsMadeAndFreedWholeAndTheirAccessors) {
+  KivoPort* previous = GetQDGlobalsThePort();
+  KivoPort* port = CreateNewPort();
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(GetQDGlobalsThePort(), port) << "a new port is opened, so current";
+  const Rect clip{2, 3, 12, 13};
+  ClipRect(&clip);
+  Rect bounds{1, 1, 1, 1};
+  GetPortBounds(port, &bounds);
+  EXPECT_EQ(bounds.right, port->portRect.right);
+  EXPECT_EQ(GetPortBitMapForCopyBits(port), &port->portBits);
+  Rect clipBounds;
+  EXPECT_EQ(KivoGetPortClipBounds(port, &clipBounds), &clipBounds);
+  EXPECT_EQ(clipBounds.top, 2);
+  EXPECT_EQ(clipBounds.right, 13);
+  void* context = reinterpret_cast<void*>(1);
+  EXPECT_EQ(KivoGetOffscreenCGContext(nullptr, &context), -1);
+  EXPECT_EQ(context, reinterpret_cast<void*>(1)) << "untouched for a null off-screen";
+
+  // Null ports are passed over.
+  GetPortBounds(nullptr, &bounds);
+  EXPECT_EQ(bounds.right, port->portRect.right);
+  EXPECT_EQ(GetPortBitMapForCopyBits(nullptr), nullptr);
+  KivoGetPortClipBounds(nullptr, &clipBounds);
+  EXPECT_TRUE(EmptyRect(&clipBounds));
+  DisposePort(port);  // closed and freed: the leak check sees both
+  DisposePort(nullptr);
+  SetPort(previous);
 }
 
 }  // namespace

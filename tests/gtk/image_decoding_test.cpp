@@ -11,6 +11,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/system_services.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/gtk/image_decoding.h"
@@ -159,6 +160,18 @@ TEST_F(ImageDecoding, TheFixturePageLoadsWhole) {
   EXPECT_GT(ink, 1000) << "staves and notes";
   EXPECT_LT(ink, 2480 * 3508 / 16 / 4) << "mostly paper";
   KivoDisposeOffscreen(o);
+}
+
+TEST_F(ImageDecoding, LoadImageGivesThePlatformImageOfAFile) {
+  const std::string path = std::string(ZINT_TEST_DATA) + "/images/interlaced.png";
+  KivoPlatformImage* image = KivoLoadImage(path.c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, 16);
+  KivoGetGraphicsHooks().releaseImage(image);
+  EXPECT_EQ(KivoLoadImage(""), nullptr);
+  EXPECT_EQ(KivoLoadImage(nullptr), nullptr);
+  EXPECT_EQ(KivoLoadImage((std::string(ZINT_TEST_DATA) + "/images/missing.png").c_str()), nullptr);
+  EXPECT_EQ(KivoImageError(), fnfErr);
 }
 
 TEST_F(ImageDecoding, TruncatedAndCorruptFilesGiveAnErrorAndNoOffscreen) {

@@ -211,6 +211,26 @@ TEST_F(ShapePaths, PolygonsBecomeClosedPathsOfTheirPoints) {
   }
   DisposeHandle(path);
   KillPoly(poly);
+
+  // A polygon with no points (its 10-byte header only) gives an empty path,
+  // not a null one; the float-path name converts the same way.
+  Handle empty = KivoNewPoly(pts, 0);
+  Handle none = KivoPolyToFloatPath(empty);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(GetHandleSize(none), 0);
+  DisposeHandle(none);
+  KillPoly(empty);
+}
+
+TEST(ByteHelpers, SwapsAndClears) {
+  uint8_t bytes[5] = {1, 2, 3, 4, 5};
+  KivoSwapWords(bytes, 5);  // the odd last byte stays
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 5), (std::vector<uint8_t>{2, 1, 4, 3, 5}));
+  KivoBzero(bytes, -1);
+  KivoBzero(nullptr, 4);
+  EXPECT_EQ(bytes[0], 2);
+  KivoBzero(bytes + 1, 3);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 5), (std::vector<uint8_t>{2, 0, 0, 0, 5}));
 }
 
 TEST_F(ShapePaths, ClipHookClipsWithinTheTargetPortsClip) {

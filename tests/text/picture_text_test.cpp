@@ -183,12 +183,12 @@ TEST_F(PictureText, Utf8TextInBinaryPicturesIsAnnouncedAndReplaysAsUnicode) {
 TEST_F(PictureText, MeasuringInATemporaryContextAgreesWithTheMeasure) {
   const uint16_t text[] = {'W', 'i', 'd', 't', 'h'};
   for (const float size : {0.0f, 9.0f, 30.0f}) {
-    const float measured = KivoEngineRunWidth(0, 0, size, text, 5);
-    const float temporary = KivoEngineDrawRun(kKivoTemporaryTextContext, 0, 0, size, text, 5, nullptr, 0, 1, 0, 0);
+    const float measured = KivoCoreTextMeasureString(0, 0, size, text, 5);
+    const float temporary = KivoCoreTextDrawString(kKivoTemporaryTextContext, 0, 0, size, text, 5, nullptr, 0, 1, 0, 0);
     EXPECT_GT(measured, 0.0f);
     EXPECT_NEAR(temporary, measured, 0.01f) << size;
   }
-  EXPECT_EQ(KivoEngineDrawRun(kKivoTemporaryTextContext, 0, 0, 12, text, 0, nullptr, 0, 1, 0, 0), 0.0f);
+  EXPECT_EQ(KivoCoreTextDrawString(kKivoTemporaryTextContext, 0, 0, 12, text, 0, nullptr, 0, 1, 0, 0), 0.0f);
 }
 
 }  // namespace

@@ -98,7 +98,10 @@ KivoOffscreen* KivoImageToOffscreen(Handle data) {
   return offscreen;
 }
 
-KivoOffscreen* KivoLoadImageFileToOffscreen(const char* path) {
+namespace {
+
+// The whole file in a new handle, or null with gImageError set.
+Handle ReadImageFile(const char* path) {
   FILE* file = path ? KivoFOpen(path, "rb") : nullptr;
   if (!file) {
     gImageError = fnfErr;
@@ -119,7 +122,29 @@ KivoOffscreen* KivoLoadImageFileToOffscreen(const char* path) {
     gImageError = data || MemError() == noErr ? kIoErr : memFullErr;
     return nullptr;
   }
+  return data;
+}
+
+}  // namespace
+
+KivoOffscreen* KivoLoadImageFileToOffscreen(const char* path) {
+  Handle data = ReadImageFile(path);
+  if (!data) return nullptr;
   KivoOffscreen* offscreen = KivoImageToOffscreen(data);
   DisposeHandle(data);
   return offscreen;
+}
+
+KivoPlatformImage* KivoLoadImage(const char* path) {
+  if (!path || !path[0]) {
+    std::printf("KivoLoadImage fileURLWithPath err  on %s\n", path ? path : "(null)");
+    gImageError = fnfErr;
+    return nullptr;
+  }
+  Handle data = ReadImageFile(path);
+  if (!data) return nullptr;
+  KivoPlatformImage* image = CGCreateImage(data);
+  DisposeHandle(data);
+  if (image) gImageError = noErr;
+  return image;
 }

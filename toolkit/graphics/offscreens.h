@@ -36,6 +36,8 @@ int16_t KivoOffscreenHeight(const KivoPort* port);
 // The Cairo context of a 32-bit off-screen, set for its local points; null
 // for 8-bit ones.
 _cairo* KivoGetOffscreenCairo(KivoOffscreen* offscreen);
+// Stores the off-screen's Cairo context; -1 for a null off-screen, else 0.
+int16_t KivoGetOffscreenCGContext(KivoOffscreen* offscreen, void** context);
 
 // Reports an area drawn into an off-screen outside the port verbs (decoded
 // images, rendered pages). An off-screen has no window to refresh: nothing
@@ -114,6 +116,10 @@ KivoOffscreen* KivoImageToOffscreen(Handle data);
 // Reads the file whole and converts it; null when it cannot be opened, read or
 // decoded (KivoImageError tells why).
 KivoOffscreen* KivoLoadImageFileToOffscreen(const char* path);
+// The first image of an image file, decoded by the platform, or null (a null
+// or empty path, a missing file, no image); the caller releases it with the
+// graphics hooks' releaseImage.
+KivoPlatformImage* KivoLoadImage(const char* path);
 // The result of the last image conversion: noErr, fnfErr, ioErr,
 // kImageDecodeErr, kImageTooLargeErr or memFullErr.
 OSErr KivoImageError();

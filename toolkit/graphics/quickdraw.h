@@ -243,6 +243,19 @@ void GetPort(KivoPort** port);
 void GetPortCore(KivoPort** port);
 KivoPort* GetQDGlobalsThePort();
 void SetPort(KivoPort* port);
+
+// Port records made and freed whole (port_accessors.cpp): a new record, zeroed
+// and opened (null when there is no memory); DisposePort closes it and frees it.
+KivoPort* CreateNewPortCore();
+KivoPort* CreateNewPort();
+void DisposePort(KivoPort* port);
+// Accessors; each does nothing (or gives null) for a null port.
+void GetPortBoundsCore(KivoPort* port, Rect* rect);
+void GetPortBounds(KivoPort* port, Rect* rect);
+BitMap* GetPortBitMapForCopyBits(KivoPort* port);
+void GetPortClipRegion(KivoPort* port, RgnHandle region);
+// The bounding box of the port's clip region (empty for a null port); returns rect.
+Rect* KivoGetPortClipBounds(KivoPort* port, Rect* rect);
 void SetPortCore(KivoPort* port);
 void PortSize(int16_t width, int16_t height);
 void SetOrigin(int16_t h, int16_t v);

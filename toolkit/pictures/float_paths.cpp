@@ -207,7 +207,9 @@ void KivoStrokeLineF(int32_t cap, float x0, float y0, float x1, float y1, float 
   KivoDrawFloatPath(segs, 2, kFVerbFrame, cap, kJoinRound, width, 1.0f);
 }
 
-Handle KivoPolyToFPath(PolyHandle poly) {
+Handle KivoPolyToFPath(PolyHandle poly) { return KivoPolyToFloatPath(poly); }
+
+Handle KivoPolyToFloatPath(PolyHandle poly) {
   if (!poly) return nullptr;
   const int32_t size = GetHandleSize(poly);
   Handle out = NewHandle(0, FourCC("bphp"));

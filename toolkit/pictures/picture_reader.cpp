@@ -514,6 +514,9 @@ void KivoSwapWords(void* buffer, int32_t length) {
   auto* b = static_cast<uint8_t*>(buffer);
   for (int32_t i = 0; i + 1 < length; i += 2) std::swap(b[i], b[i + 1]);
 }
+void KivoBzero(void* block, int32_t length) {
+  if (block && length > 0) std::memset(block, 0, static_cast<size_t>(length));
+}
 void KivoSwapRect(Rect* r) {
   r->top = static_cast<int16_t>(KivoSwap16(static_cast<uint16_t>(r->top)));
   r->left = static_cast<int16_t>(KivoSwap16(static_cast<uint16_t>(r->left)));

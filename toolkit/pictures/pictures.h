@@ -140,6 +140,9 @@ void KivoStrokeLineF(int32_t cap, float x0, float y0, float x1, float y1, float 
 // A polygon's points as a closed float path (24-byte segments, straight
 // corners); null on failure. The caller disposes it.
 Handle KivoPolyToFPath(PolyHandle poly);
+// The same conversion under the name the float-path layer gives it: an empty
+// handle for a polygon of 10 bytes or less, null for a null polygon.
+Handle KivoPolyToFloatPath(PolyHandle poly);
 // Fills the first `count` segments of a float path, closed, into the current
 // port with its pen colour and mode by the non-zero winding rule. The closed
 // flag, the two further flags and the two floats are the caller's (raster
@@ -317,6 +320,8 @@ uint16_t KivoSwap16(uint16_t v);
 uint32_t KivoSwap32(uint32_t v);
 void KivoSwapWords(void* buffer, int32_t length);
 void KivoSwapRect(Rect* r);
+// Clears `length` bytes (nothing for a null block or a length below 1).
+void KivoBzero(void* block, int32_t length);
 
 // ---------------------------------------------------------------------------
 // Drawing helpers of the hand-drawn theme (drawing_helpers.cpp).

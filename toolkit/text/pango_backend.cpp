@@ -179,7 +179,24 @@ void KivoResetSlotTable() {
   e = Engine{};
 }
 
-float KivoEngineRunWidth(int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count) {
+void KivoCoreTextDrawLine(void* cairo, void* line, uint8_t face, float size, const RGBColor& colour, float x, float y) {
+  auto* cr = static_cast<cairo_t*>(cairo);
+  auto* laidOut = static_cast<PangoLayoutLine*>(line);
+  if (!cr || !laidOut) return;
+  const double r = colour.red / 65535.0, g = colour.green / 65535.0, b = colour.blue / 65535.0;
+  if (face & kKivoFaceShadow) {
+    // The shadow sits up and to the right by a tenth of the size, at least a pixel.
+    const double d = std::max(1.0, std::trunc((size == 0.0f ? 12.0f : size) * 0.1));
+    cairo_set_source_rgba(cr, r, g, b, 0.5);
+    cairo_move_to(cr, x + d, y - d);
+    pango_cairo_show_layout_line(cr, laidOut);
+  }
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout_line(cr, laidOut);
+}
+
+float KivoCoreTextMeasureString(int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count) {
   if (!text || count <= 0 || !EnsureEngine()) return 0.0f;
   if (size == 0.0f) size = 12.0f;
   PangoLayoutLine* line = Prepare(gEngine.measureLayout, font, face, size, text, count);
@@ -190,8 +207,8 @@ float KivoEngineRunWidth(int16_t font, uint8_t face, float size, const uint16_t*
   return LineWidth(line, face);
 }
 
-float KivoEngineDrawRun(void* cairo, int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count,
-                        const RGBColor* colour, float angle, int16_t scale, float x, float y) {
+float KivoCoreTextDrawString(void* cairo, int16_t font, uint8_t face, float size, const uint16_t* text,
+                              int32_t count, const RGBColor* colour, float angle, int16_t scale, float x, float y) {
   if (cairo == kKivoTemporaryTextContext) {
     // Measuring without a port: the run laid out in a temporary 800 x 800
     // 32-bit context, nothing drawn, the context freed.
@@ -214,7 +231,7 @@ float KivoEngineDrawRun(void* cairo, int16_t font, uint8_t face, float size, con
   }
   (void)scale;
   auto* cr = static_cast<cairo_t*>(cairo);
-  if (!cr) return KivoEngineRunWidth(font, face, size, text, count);
+  if (!cr) return KivoCoreTextMeasureString(font, face, size, text, count);
   if (!text || count <= 0 || !EnsureEngine()) return 0.0f;
   if (size == 0.0f) size = 12.0f;
   if (colour && !(colour->red == 1 && colour->green == 2 && colour->blue == 3)) gCachedColour = *colour;
@@ -233,16 +250,7 @@ float KivoEngineDrawRun(void* cairo, int16_t font, uint8_t face, float size, con
     SystemDependantLog("CoreTextComputeString err no line\n-");
     return 0.0f;
   }
-  const double r = gCachedColour.red / 65535.0, g = gCachedColour.green / 65535.0, b = gCachedColour.blue / 65535.0;
-  if (face & kKivoFaceShadow) {
-    const double d = std::max(1.0, std::trunc(size * 0.1));
-    cairo_set_source_rgba(cr, r, g, b, 0.5);
-    cairo_move_to(cr, d, -d);
-    pango_cairo_show_layout_line(cr, line);
-  }
-  cairo_set_source_rgb(cr, r, g, b);
-  cairo_move_to(cr, 0, 0);
-  pango_cairo_show_layout_line(cr, line);
+  KivoCoreTextDrawLine(cr, line, face, size, gCachedColour, 0.0f, 0.0f);
   cairo_restore(cr);
   return LineWidth(line, face);
 }

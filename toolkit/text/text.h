@@ -79,13 +79,15 @@ void KivoBeginThemeText();
 void KivoEndThemeText();
 int16_t KivoGetThemeTextMode();
 
-// The text engine's slots (pango_backend.cpp). KivoEngineDrawRun given the
-// context kKivoTemporaryTextContext measures in a temporary 800 x 800 32-bit
-// context of its own and draws nothing (measuring without a port).
+// The text engine's slots (pango_backend.cpp): KivoCoreTextMeasureString only
+// measures a run, KivoCoreTextDrawString lays it out, draws it and returns its
+// width. Given the context kKivoTemporaryTextContext, KivoCoreTextDrawString
+// measures in a temporary 800 x 800 32-bit context of its own and draws
+// nothing (measuring without a port).
 inline void* const kKivoTemporaryTextContext = reinterpret_cast<void*>(1);
-float KivoEngineRunWidth(int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count);
-float KivoEngineDrawRun(void* cairo, int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count,
-                        const RGBColor* colour, float angle, int16_t scale, float x, float y);
+float KivoCoreTextMeasureString(int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count);
+float KivoCoreTextDrawString(void* cairo, int16_t font, uint8_t face, float size, const uint16_t* text,
+                              int32_t count, const RGBColor* colour, float angle, int16_t scale, float x, float y);
 bool KivoEngineInkExtents(int16_t font, uint8_t face, float size, const uint16_t* text, int32_t count, float ink[4]);
 
 // Classic entry points (classic_text.cpp): zero-terminated one-byte strings

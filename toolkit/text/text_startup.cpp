@@ -45,8 +45,8 @@ void KivoInstallTextHooks() {
   hooks.fontCodePage = SlotCodePage;
   hooks.fontName = SlotName;
   hooks.fontMetrics = SlotMetrics;
-  hooks.drawTextRun = KivoEngineDrawRun;
-  hooks.textRunWidth = KivoEngineRunWidth;
+  hooks.drawTextRun = KivoCoreTextDrawString;
+  hooks.textRunWidth = KivoCoreTextMeasureString;
   hooks.resetTextSlots = KivoResetSlotTable;
   hooks.drawThemeTextBox = KivoPlainThemeTextBox;
   hooks.fontNumber = SlotNumber;
