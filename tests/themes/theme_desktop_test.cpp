@@ -2,7 +2,13 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include "tests/support/current_folder.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/temp_folder.h"
 
 #include "tests/themes/theme_fixture.h"
 #include "toolkit/graphics/graphics_hooks.h"
@@ -101,6 +107,39 @@ TEST_F(DesktopBackground, ThePictureIsDecodedAgainOnlyWhenItsBytesChange) {
   KivoPort* second = KivoGetThemeBackgroundPicture();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(KivoOffscreenWidth(second), 12);
+}
+
+TEST_F(DesktopBackground, TheAtlasIsDecodedForTheCutterAndAnUnreadableOneIsReported) {
+  CurrentFolderSaver saver;
+  TempHome home;
+  const std::filesystem::path themes = home.preferences() / "Velmar Preferences" / "Themes";
+  std::filesystem::create_directories(themes / "Atlas");
+  std::filesystem::create_directories(themes / "Broken");
+  std::ofstream(themes / "Atlas" / "Setup.txt") << "THEMEBMP atlas.png\nTHEMEGLOBALCOLOR CYAN\n";
+  const std::vector<uint8_t> png = Png(24, 16);
+  std::ofstream(themes / "Atlas" / "atlas.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(themes / "Broken" / "Setup.txt") << "THEMEBMP atlas.png\n";
+  std::ofstream(themes / "Broken" / "atlas.png") << "not an image";
+  static int cuts = 0;
+  static int16_t width = 0;
+  cuts = 0;
+  KivoSetThemeAtlasCutter([](KivoTheme*, KivoPort* atlas) {
+    ++cuts;
+    width = KivoOffscreenWidth(atlas);
+  });
+  ErrorCapture errors;
+  ASSERT_TRUE(KivoSelectTheme("Atlas"));
+  EXPECT_EQ(cuts, 1);
+  EXPECT_EQ(width, 24);
+  EXPECT_EQ(KivoGetThemeGlobalColour(), 273);
+  EXPECT_TRUE(errors.messages().empty());
+  ASSERT_TRUE(KivoSelectTheme("Broken"));  // a theme without images
+  EXPECT_EQ(cuts, 1);
+  EXPECT_EQ(KivoGetThemeGlobalColour(), 33);
+  ASSERT_EQ(errors.messages().size(), 1u);
+  EXPECT_EQ(errors.messages()[0], "Theme : Broken\n Error : the image file atlas.png cannot be read");
+  KivoSetThemeAtlasCutter(nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ char gOverride[kMaxThemeName + 1] = "";
 KivoThemeLoadHook gLoadHook = nullptr;
 KivoThemeManagerHooks gManagerHooks{};
 uint16_t gGlobalColour = kThemeGlobalColourNone;
+KivoThemeAtlasCutter gAtlasCutter = nullptr;
 
 // A theme name is one folder of the Themes folder.
 bool UsableThemeName(const char* name) {
@@ -151,8 +152,8 @@ KivoTheme* KivoLoadTheme(const char* name, bool cutImages) {
         KivoOffscreen* image = KivoImageToOffscreen(data);
         if (!image)
           KivoErrorMessage("Theme : %s\n Error : the image file %s cannot be read", name, atlas);
-        else
-          KivoDisposeOffscreen(image);  // cut into the record by the atlas cutter once it is installed
+        if (image && gAtlasCutter) gAtlasCutter(theme, image);
+        KivoDisposeOffscreen(image);
         DisposeHandle(data);
       }
     }
@@ -169,6 +170,10 @@ KivoTheme* KivoLoadTheme(const char* name, bool cutImages) {
   PopPath();
   return theme;
 }
+
+void KivoSetThemeAtlasCutter(KivoThemeAtlasCutter cutter) { gAtlasCutter = cutter; }
+
+uint16_t KivoGetThemeGlobalColour() { return gGlobalColour; }
 
 void KivoApplyTheme() {
   if (gManagerHooks.recalcMenuSizes) gManagerHooks.recalcMenuSizes();

@@ -202,6 +202,13 @@ bool KivoSelectTheme(const char* name);
 // missing or its parse fails.
 KivoTheme* KivoLoadTheme(const char* name, bool cutImages);
 void KivoApplyTheme();
+// Cuts the decoded atlas image of a theme being loaded into its record (the
+// image-theme code installs it); without one the atlas is decoded and dropped.
+using KivoThemeAtlasCutter = void (*)(KivoTheme* theme, KivoPort* atlas);
+void KivoSetThemeAtlasCutter(KivoThemeAtlasCutter cutter);
+// The global colour of the theme last loaded ('tval' 1; 33 when none), which
+// the atlas cutter tints with.
+uint16_t KivoGetThemeGlobalColour();
 const char* KivoGetThemeFolderPath();
 // The whole file as a handle (tag 'Asl1'), or null.
 Handle KivoReadFileToHandle(const char* path);
