@@ -240,8 +240,10 @@ TEST_F(ThemeFonts, TheStandardThemeFontNumberIsCachedUntilReset) {
   GetFNum("~Liberation Sans", &expected);
   EXPECT_EQ(number, expected);
   UseTheme("FONT SMALLSYSTEMFONT DejaVu Sans,11px\n");  // a theme change resets the cache
-  GetFNum("~DejaVu Sans", &expected);
-  EXPECT_EQ(KivoGetThemeFontNumber(), expected);
+  const int16_t next = KivoGetThemeFontNumber();
+  GetFNum("~DejaVu Sans", &expected);  // registered by that call
+  EXPECT_EQ(next, expected);
+  EXPECT_NE(next, number);
   KivoResetThemeFontNumbers();
   EXPECT_EQ(KivoGetThemeFontNumber(), expected);
 }
