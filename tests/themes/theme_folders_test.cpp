@@ -207,6 +207,26 @@ TEST_F(ThemeFolders, SwitchingThemesChangesTheBodyTheNextCallReaches) {
   EXPECT_EQ(images, 2);
 }
 
+TEST_F(ThemeFolders, LoadingTheSettingAppliesTheThemeToEverythingOnScreen) {
+  static std::string order;
+  order.clear();
+  KivoThemeManagerHooks hooks{};
+  hooks.recalcMenuSizes = [] { order += "menus "; };
+  hooks.applyToWindows = [] { order += "windows "; };
+  hooks.clearMenuHighlight = [] { order += "highlight "; };
+  hooks.drawMenuBar = [] { order += "bar"; };
+  hooks.drawDesktopBackground = [] { order += "desktop "; };
+  KivoSetThemeManagerHooks(&hooks);
+  UserTheme("Dura107", "DRAWBYHAND 1\n");
+  KivoSetThemeOverride("Dura107", nullptr);
+  KivoLoadThemeSetting();
+  EXPECT_EQ(order, "highlight menus windows desktop bar");
+  order.clear();
+  EXPECT_FALSE(KivoSelectTheme("Nowhere"));  // a failed load changes nothing
+  EXPECT_EQ(order, "");
+  KivoSetThemeManagerHooks(nullptr);
+}
+
 TEST_F(ThemeFolders, ClassicInAnyCaseTurnsTheProportionalThumbOff) {
   UserTheme("classic", "# plain\n");
   UserTheme("Dura107", "DRAWBYHAND 1\n");
