@@ -17,9 +17,9 @@ bool IsFolderPath(const char* path) {
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Copies the data into a temporary file beside the target and renames it
-// over the target, so that a failed copy leaves the old target whole.
-bool CopyFileData(const char* source, const char* target) {
+}  // namespace
+
+bool KivoCopyFileReplacing(const char* source, const char* target) {
   char temporary[4200];
   const int n = std::snprintf(temporary, sizeof temporary, "%s.tmp", target);
   if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) return false;
@@ -48,6 +48,8 @@ bool CopyFileData(const char* source, const char* target) {
   return ok;
 }
 
+namespace {
+
 void CopyOneFile(const char* targetFolder, const char* name, int16_t flag) {
   char target[4096];
   const int n = std::snprintf(target, sizeof target, "%s%c%s", targetFolder, '/', name);
@@ -56,7 +58,7 @@ void CopyOneFile(const char* targetFolder, const char* name, int16_t flag) {
   struct stat sourceInfo, targetInfo;
   if (stat(name, &sourceInfo) != 0) return;  // the source folder is current
   if (stat(target, &targetInfo) == 0 && sourceInfo.st_mtime <= targetInfo.st_mtime) return;
-  if (CopyFileData(name, target) && flag && std::strcmp(name, "printable.htm") == 0) gHelpPageFix(target);
+  if (KivoCopyFileReplacing(name, target) && flag && std::strcmp(name, "printable.htm") == 0) gHelpPageFix(target);
 }
 
 // Relative paths are taken from the current folder before the copy moves.

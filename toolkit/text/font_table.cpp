@@ -314,6 +314,26 @@ void KivoDisposeFontTable() {
   gTable.adding = false;
 }
 
+KivoFontEntry* KivoFindFontRecord(const char* name, bool exact) {
+  if (!name || !gTable.entries) return nullptr;
+  if (exact) return KivoFontAt(IndexOfName(name));
+  return KivoFindFontByName(name);
+}
+
+bool KivoFontIsInstalled(const char* name) { return name && name[0] && gTable.entries && ResolveName(name, true) >= 0; }
+
+bool KivoAddFontRecord(const KivoFontEntry* entry, const char* name) {
+  if (!entry || !name) return false;
+  KivoFontEntry copy = *entry;
+  // The copy draws through the same engine family; the file record stays the
+  // original entry's (the table frees it once).
+  if (copy.graphicsFont) std::snprintf(copy.fullName, sizeof copy.fullName, "%s", copy.graphicsFont->family);
+  copy.graphicsFont = nullptr;
+  std::snprintf(copy.name, sizeof copy.name, "%s", name);
+  copy.number = kKivoNoFontNumber;
+  return KivoAddFont(&copy);
+}
+
 const char* KivoEngineFamily(int16_t number) {
   if (number == 0) number = 3;
   const KivoFontEntry* e = KivoGetFontEntry(number);

@@ -48,6 +48,24 @@ const char* KivoGetFontName(int16_t number);
 void KivoGetFontMetrics(int16_t number, float out[4], float size);
 bool KivoDefaultFontName(int16_t language, char* name);
 int16_t KivoInitFontCodes();
+// The entry of the name: exact, only an entry of that very name (case and
+// accents ignored) or null; otherwise as KivoFindFontByName, substitutes and
+// the default entry included.
+KivoFontEntry* KivoFindFontRecord(const char* name, bool exact);
+// Whether the name is a font of the table or a metric-compatible alias of
+// one (no generic fallback).
+bool KivoFontIsInstalled(const char* name);
+// Adds a copy of the entry under another name, drawn with the entry's font;
+// false when that name is already numbered or memory runs out.
+bool KivoAddFontRecord(const KivoFontEntry* entry, const char* name);
+// Whether the platform has a font of its own for Japanese text: not on this one.
+bool KivoHasNativeJapaneseFont();
+// The platform's font of a theme role ("kThemeSystemFont",
+// "kThemeSmallSystemFont", ...): the desktop's sans-serif family through
+// fontconfig, its point size for the role and its style. False for any other
+// role or when no family can be had. name holds 256 bytes; outputs may be null.
+bool KivoThemeFontToNSFont(const char* role, char* name, uint16_t* size, uint8_t* style);
+
 void KivoDisposeFontTable();
 void KivoSetAddingFont(bool adding);
 int32_t KivoCountFonts();
