@@ -184,24 +184,32 @@ TEST_F(Realignment, PickupBarIsPaddedWithALeadingRest) {
   EXPECT_EQ(MeilleurScoreRecalage(), -1);
 }
 
-TEST_F(Realignment, TooManyChangesZeroNotesFromTheFirst) {
+TEST_F(Realignment, BarThatCannotBeFittedKeepsEveryNote) {
   NewModel(1, 1);
   FourFour(0, 0);
   for (int16_t k = 0; k < 9; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 100));
   ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
-  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 40320, 40320}));
-  EXPECT_EQ(NotesDeMesure(Bar(0, 0))[0].PosMesure, 500);
+  EXPECT_EQ(MeilleurScoreRecalage(), -1);
+  EXPECT_EQ(Durations(0, 0), std::vector<int32_t>(9, 40320));
+  EXPECT_EQ(NotesDeMesure(Bar(0, 0))[0].PosMesure, 0);
 }
 
 TEST_F(Realignment, BarLongerThanTheSearchDepthTakesTheFallback) {
   PreferencesApplication.ProfondeurMaxCalcul = 3;
-  NewModel(1, 1);
+  NewModel(1, 2);
   FourFour(0, 0);
+  FourFour(0, 1);
   for (int16_t k = 0; k < 4; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 200));
   AddModelNote(0, 0, kDureeNoire, 900, 1);
+  // A short bar keeps its notes after a rest that fills it.
+  for (int16_t k = 0; k < 4; ++k) AddModelNote(0, 1, kDureeNoire, static_cast<int16_t>(k * 200), 1);
   ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
   EXPECT_EQ(MeilleurScoreRecalage(), -1);
-  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{20160, 40320, 40320, 40320, 20160}));
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 40320, 40320, 20160}));
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 1)));
+  EXPECT_EQ(MeilleurScoreRecalage(), -1);
+  EXPECT_EQ(Durations(0, 1), (std::vector<int32_t>{80640, 20160, 20160, 20160, 20160}));
+  EXPECT_TRUE(NotesDeMesure(Bar(0, 1))[0].Silence);
 }
 
 TEST_F(Realignment, ChordPartnersShareTheirDuration) {
