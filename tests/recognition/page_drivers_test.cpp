@@ -18,6 +18,7 @@
 #include "documents/music_file.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
+#include "recognition/bars.h"
 #include "recognition/glyph_measure.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_drivers.h"
@@ -176,6 +177,26 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   std::stringstream tout;
   tout << f.rdbuf();
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
+}
+
+TEST_F(PageDrivers, NotesRightOfABarLineAreNoClefChange) {
+  // Two bars of a guitar staff: right of each bar line a rest and a dotted head on a stem below the
+  // staff, which together score above the bass-clef threshold.
+  ListePages.ImageCourante = LoadDataPage("staff-giuliani-clef-changes.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  EXPECT_EQ(p->Cle.TypeClef, kClefSol);
+  ASSERT_GE(p->NbMesures, 3);
+  for (int16_t b = 0; b < p->NbMesures; ++b) EXPECT_EQ(MesureDe(0, b)->Cle.TypeClef, 0u) << "bar " << b;
+  // The heads keep the treble clef: none of the music file's notes lies an octave and more below it.
+  const Musique m = LitMusique(dossier_.file("gamme.msf"));
+  ASSERT_GE(m.notes.size(), 20u);
+  for (const NoteLue& n : m.notes) {
+    if (n.hauteur == -9999) continue;  // a rest
+    EXPECT_GE(n.hauteur, HauteurMusique(1, 14)) << "a note read in the bass clef";
+  }
 }
 
 TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {
