@@ -25,6 +25,7 @@
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
 #include "recognition/recognition_offscreens.h"
+#include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "tests/recognition/support/glyph_staff.h"
 #include "tests/recognition/support/recognition_setup.h"
@@ -197,6 +198,25 @@ TEST_F(PageDrivers, NotesRightOfABarLineAreNoClefChange) {
     if (n.hauteur == -9999) continue;  // a rest
     EXPECT_GE(n.hauteur, HauteurMusique(1, 14)) << "a note read in the bass clef";
   }
+}
+
+TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
+  // Two voices a second or a third apart, stems up and down: the white space their heads and stems
+  // close is no half-note head, and the filled heads stay.
+  ListePages.ImageCourante = LoadDataPage("staff-bluebells-two-voices.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(TraitePage(Point{130, 700}));  // the staff's notes, before any conversion
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  int16_t pleines = 0;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    EXPECT_NE(n->Glyphe, 250u) << "note at x " << n->x;
+    if (n->Glyphe != 207) continue;
+    EXPECT_NE(n->Etat, kNoteSupprimee) << "filled head at x " << n->x;
+    ++pleines;
+  }
+  EXPECT_GE(pleines, 18);  // of the 20 heads printed
 }
 
 TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {
