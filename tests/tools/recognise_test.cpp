@@ -1,6 +1,7 @@
 // The recognition program: the settings it is given and the ones a PDF page switches on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@ TEST(Recognise, ReadsEveryKeyOfItsSettingsFileAndSearchesWholeNotesOnPdfPages) {
   // The first key follows the block's opening word on the next line.
   std::ofstream(folder.file("few.cfg")) << "DebutConfig\nTigeObligatoire 0\nAutoriserAppogiatures 0\nFinConfig\n";
   const std::string pdf = std::string(ZINT_TEST_DATA) + "/recognition/J95000-Banzai-Bushi.pdf";
+  // The PDF renderer's font configuration keeps its caches to the end of the program.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   int status = -1;
   const std::string said = RunProgram(
       {ZINT_RECOGNISE, "-o", folder.path().string(), "-s", folder.file("few.cfg"), "-d", folder.path().string(), pdf}, &status);
