@@ -16,10 +16,10 @@ namespace {
 
 uint32_t GenreAlteration(uint32_t code) { return code == 98 ? 3u : code == 35 ? 1u : 0u; }
 
-// A clef change stands on its own right of its bar line: a candidate built on the component of a kept
-// note, or whose glyph box in the search rectangle holds a kept head on a stem, is that note (a chord,
-// a cluster of heads, the note of a tempo mark).
-bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p, const Rect& r) {
+// A clef change stands on its own right of its bar line, alone in its columns: a candidate built on the
+// component of a kept note, or whose glyph columns hold a kept head on a stem, above, on or below the
+// staff, is that note (a chord, a cluster of heads, the note of a tempo mark).
+bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p) {
   const CarProb* c = CarProbDe(index);
   const Portee* staff = PorteeDeLaPage(portee);
   if (!c || !staff) return false;
@@ -28,7 +28,7 @@ bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p, const
     const NotePortee* n = NoteDe(portee, k);
     if (!n || n->Etat == kNoteSupprimee || n->Silence) continue;
     if (n->GrapheTete == c->Graphe) return true;
-    if (n->Queue != kQueueAucune && n->x >= p.h && n->x < droite && n->y >= r.top && n->y < r.bottom) return true;
+    if (n->Queue != kQueueAucune && n->x >= p.h && n->x < droite) return true;
   }
   return false;
 }
@@ -94,7 +94,7 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
   uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   // Right of a bar line the notes are already read: a candidate that is one of them is passed over.
-  while (clef && !clefRequise && ClefEstUneNote(portee, index, clef, p, r))
+  while (clef && !clefRequise && ClefEstUneNote(portee, index, clef, p))
     clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   bool trouve = false;
   if (clef) {

@@ -180,10 +180,11 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
 }
 
-TEST_F(PageDrivers, NotesRightOfABarLineAreNoClefChange) {
-  // Two bars of a guitar staff: right of each bar line a rest and a dotted head on a stem below the
-  // staff, which together score above the bass-clef threshold.
-  ListePages.ImageCourante = LoadDataPage("staff-giuliani-clef-changes.png");
+// Recognises a cut-out of one treble staff and checks that no bar changes its clef and that no note of
+// the music file (written to `musique`) is read below the guitar's lowest string, on the third ledger
+// line under the treble staff (heads read in a bass clef fall an octave and more lower).
+void AttendSansChangementDeClef(const char* png, const std::string& musique) {
+  ListePages.ImageCourante = LoadDataPage(png);
   ASSERT_NE(ListePages.ImageCourante, nullptr);
   ASSERT_TRUE(ReconnaitPage(0));
   ASSERT_EQ(AnalysePage.NbPortees, 1);
@@ -191,13 +192,23 @@ TEST_F(PageDrivers, NotesRightOfABarLineAreNoClefChange) {
   EXPECT_EQ(p->Cle.TypeClef, kClefSol);
   ASSERT_GE(p->NbMesures, 3);
   for (int16_t b = 0; b < p->NbMesures; ++b) EXPECT_EQ(MesureDe(0, b)->Cle.TypeClef, 0u) << "bar " << b;
-  // The heads keep the treble clef: none of the music file's notes lies an octave and more below it.
-  const Musique m = LitMusique(dossier_.file("gamme.msf"));
+  const Musique m = LitMusique(musique);
   ASSERT_GE(m.notes.size(), 20u);
   for (const NoteLue& n : m.notes) {
     if (n.hauteur == -9999) continue;  // a rest
-    EXPECT_GE(n.hauteur, HauteurMusique(1, 14)) << "a note read in the bass clef";
+    EXPECT_GE(n.hauteur, HauteurMusique(1, 16)) << "a note read in the bass clef";
   }
+}
+
+TEST_F(PageDrivers, NotesRightOfABarLineAreNoClefChange) {
+  // Two bars of a guitar staff: right of each bar line a rest and a dotted head on a stem below the
+  // staff, which together score above the bass-clef threshold.
+  AttendSansChangementDeClef("staff-giuliani-clef-changes.png", dossier_.file("gamme.msf"));
+}
+
+TEST_F(PageDrivers, HeadsBelowTheStaffRightOfABarLineAreNoClefChange) {
+  // The same with the low heads on two ledger lines, below the clef's search rectangle.
+  AttendSansChangementDeClef("staff-giuliani-low-heads.png", dossier_.file("gamme.msf"));
 }
 
 TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
