@@ -172,16 +172,13 @@ bool RecaleNotesMesure(MesureConversion* mesure) {
   int32_t resultCount = n;
   NoteConversion* result = best;
   if (gMeilleurScore < 0) {
-    // No complete list: notes are zeroed from the first until the rest fits,
-    // and a rest fills the gap at the start of the bar.
-    for (int32_t i = 0; i < n && DureeMesuree(notes, n) > d; ++i) {
-      notes[i].DureeBase = 0;
-      notes[i].DureeEffective = 0;
-    }
+    // No complete list: the notes stay as they were recognised (a bar that can't be fitted is no
+    // reason to lose what was read), and a rest fills the gap at the start of a bar left short.
     std::memset(&w[0], 0, sizeof w[0]);
     w[0].Silence = 1;
     w[0].Alteration = 2;
-    w[0].DureeBase = d - DureeMesuree(notes, n);
+    const int32_t measured = DureeMesuree(notes, n);
+    w[0].DureeBase = measured < d ? d - measured : 0;
     w[0].DureeEffective = w[0].DureeBase;
     if (n > 0) std::memcpy(&w[1], notes, sizeof(NoteConversion) * static_cast<size_t>(n));
     result = w;

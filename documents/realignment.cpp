@@ -98,6 +98,11 @@ bool RecaleDivisionsTemporelles() {
         SetDuration(&declared[p]);
         measured[p] = ArmatureConversion{};
         measured[p].Duree = bar ? DureeMesuree(NotesDeMesure(bar), bar->NbNotes) : 0;
+        // A piece's first bar shorter than the next is a pickup: it measures the anacrusis, not the time,
+        // so it votes for the length of the bar after it.
+        MesureConversion* next = b == 0 ? MesureDePartie(part, 1) : nullptr;
+        const int32_t following = next ? DureeMesuree(NotesDeMesure(next), next->NbNotes) : 0;
+        if (measured[p].Duree > 0 && following > measured[p].Duree) measured[p].Duree = following;
       }
       for (int16_t p = 0; p < parts; ++p) {
         candidates[count++] = measured[p];

@@ -43,7 +43,9 @@ bool LitConfigReconnaissance(const char* cle) {
     if (k.court) gConfigLue->*k.court = valeur;
     return true;
   }
-  IgnoreLigne();
+  // The block's opening word, met when the block is read from a file's start, is no key: its line
+  // holds the first key.
+  if (std::strcmp(cle, "DebutConfig") != 0) IgnoreLigne();
   return true;
 }
 

@@ -16,6 +16,23 @@ namespace {
 
 uint32_t GenreAlteration(uint32_t code) { return code == 98 ? 3u : code == 35 ? 1u : 0u; }
 
+// A clef change stands on its own right of its bar line, alone in its columns: a candidate built on the
+// component of a kept note, or whose glyph columns hold a kept head on a stem, above, on or below the
+// staff, is that note (a chord, a cluster of heads, the note of a tempo mark).
+bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p) {
+  const CarProb* c = CarProbDe(index);
+  const Portee* staff = PorteeDeLaPage(portee);
+  if (!c || !staff) return false;
+  const int16_t droite = static_cast<int16_t>(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(code)));
+  for (int16_t k = 0; k < staff->NbNotes; ++k) {
+    const NotePortee* n = NoteDe(portee, k);
+    if (!n || n->Etat == kNoteSupprimee || n->Silence) continue;
+    if (n->GrapheTete == c->Graphe) return true;
+    if (n->Queue != kQueueAucune && n->x >= p.h && n->x < droite) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool DemandeArmature() {
@@ -75,7 +92,10 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
   Point p{};
   int16_t score = 0, index = -1;
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
-  const uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
+  uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
+  // Right of a bar line the notes are already read: a candidate that is one of them is passed over.
+  while (clef && !clefRequise && ClefEstUneNote(portee, index, clef, p))
+    clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   bool trouve = false;
   if (clef) {
     switch (clef) {

@@ -146,7 +146,10 @@ int16_t VerifieBlanche(Graphe* g, Point* position, float il) {
     for (int16_t i = 0; i < n; ++i) {
       const int16_t w = static_cast<int16_t>(anneaux[i].Droite - anneaux[i].Gauche);
       const int16_t h = static_cast<int16_t>(anneaux[i].Bas - anneaux[i].Haut);
-      if (w >= il && h >= 0.9f * il && w <= 3.5f * static_cast<float>(px(il))) anneaux[k++] = anneaux[i];
+      // The hollow of a head lies inside a head one interline tall: the white space closed between two
+      // stacked heads and their stems is taller, and is no head.
+      const bool creux = anneaux[i].TrouBas - anneaux[i].TrouHaut < il;
+      if (w >= il && h >= 0.9f * il && creux && w <= 3.5f * static_cast<float>(px(il))) anneaux[k++] = anneaux[i];
     }
     if (g->Compteur < k) {
       const AnneauForme& a = anneaux[g->Compteur++];

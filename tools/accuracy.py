@@ -96,7 +96,8 @@ def key_alterations(code):
 def read_music(path):
     """Notes (onset, pitch, duration) in quarters of every part of a music file,
     the key and the accidentals carried through the bar applied."""
-    words = re.findall(r'"[^"]*"|\S+', open(path, encoding="utf-8", errors="replace").read())
+    with open(path, encoding="utf-8", errors="replace") as f:
+        words = re.findall(r'"[^"]*"|\S+', f.read())
     notes = []
     key = 0
     part_key = 0
@@ -106,6 +107,7 @@ def read_music(path):
     in_bar = False
     carried = {}
     note = None
+    parts = []
 
     def close_note():
         nonlocal note
@@ -118,7 +120,8 @@ def read_music(path):
                 carried[v] = note["acc"]
             alt = carried.get(v, key_alterations(key).get(letter, 0))
             pitch = 12 * (octave + 1) + STEPS[step] + alt
-            notes.append((bar_start + note["pos"] / QUARTER, pitch, note["dur"] / QUARTER))
+            notes.append((bar_start + note["pos"] / QUARTER, pitch, note["dur"] / QUARTER,
+                          note.get("tie start", 0), note.get("tie end", 0)))
         note = None
 
     i = 0
@@ -158,8 +161,41 @@ def read_music(path):
                 note["v"] = int(nxt)
             elif w in ACCIDENTALS:
                 note["acc"] = ACCIDENTALS[w]
+            elif w == "DebutLiaison":
+                note["tie start"] = int(nxt)
+            elif w == "FinLiaison":
+                note["tie end"] = int(nxt)
         i += 1
-    return sorted(notes)
+        if w == "FinPortee":
+            parts.append(merge_ties(notes))
+            notes = []
+    parts.append(merge_ties(notes))
+    return sorted(n for part in parts for n in part)
+
+
+def merge_ties(notes):
+    """MIDI plays tied notes as one: a note whose curve ends on a note of the same
+    pitch starting where it ends is merged with that note (a slur between other
+    notes is left alone). Gives (onset, pitch, duration) records."""
+    notes = sorted(notes)
+    merged = [list(n[:3]) for n in notes]
+    alive = [True] * len(notes)
+    ends = collections.defaultdict(list)
+    for k, n in enumerate(notes):
+        if n[4]:
+            ends[n[4]].append(k)
+    owner = list(range(len(notes)))  # the note a merged note now belongs to
+    for k, n in enumerate(notes):
+        if not n[3]:
+            continue
+        first = merged[owner[k]]
+        for j in ends.get(n[3], []):
+            if alive[j] and j != k and notes[j][1] == n[1] and abs(notes[j][0] - (first[0] + first[2])) < 1e-6:
+                first[2] += notes[j][2]
+                alive[j] = False
+                owner[j] = owner[k]  # a chain of ties goes on from the merged note
+                break
+    return [tuple(m) for m, a in zip(merged, alive) if a]
 
 
 def matched(reference, found, key):
@@ -184,6 +220,8 @@ def compare(music, midi):
         "pitch": matched(ref, got, lambda t: t[1]) / n,
         "pitch+duration": matched(ref, got, lambda t: (t[1], q(t[2]))) / n,
         "onset": matched(ref, got, lambda t: (t[1], q(t[0]))) / n,
+        # pitch and duration weighed against the notes found as well: 2 x matched / (reference + found)
+        "note F1": 2 * matched(ref, got, lambda t: (t[1], q(t[2]))) / max(1, len(ref) + len(got)),
     }
 
 
@@ -191,7 +229,7 @@ def run(recognise, data, pieces, source="pdf"):
     pieces = pieces or sorted(f[:-5] for f in os.listdir(data) if f.endswith(".midi"))
     out = tempfile.mkdtemp(prefix="zint-accuracy-")
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-    print(f"{'piece':28} {'ref':>5} {'found':>5} {'pitch':>6} {'p+dur':>6} {'onset':>6} {'oct':>4}   times per page (ms)")
+    print(f"{'piece':28} {'ref':>5} {'found':>5} {'pitch':>6} {'p+dur':>6} {'onset':>6} {'F1':>6} {'oct':>4}   times per page (ms)")
     for piece in pieces:
         page = os.path.join(data, piece + "." + source)
         midi = os.path.join(data, piece + ".midi")
@@ -213,7 +251,7 @@ def run(recognise, data, pieces, source="pdf"):
             continue
         r = compare(music, midi)
         print(f"{piece:28} {r['reference']:5} {r['found']:5} {r['pitch']:6.1%} {r['pitch+duration']:6.1%} "
-              f"{r['onset']:6.1%} {r['octave shift']:+4d}   {'; '.join(times)}")
+              f"{r['onset']:6.1%} {r['note F1']:6.1%} {r['octave shift']:+4d}   {'; '.join(times)}")
         sys.stdout.flush()
 
 

@@ -91,12 +91,14 @@ bool ReconnaitFichier(const char* donne) {
   const int16_t pages = NbPagesFichier(dossier.c_str(), nom.c_str());
   if (pages <= 0) return false;
   for (int16_t i = 0; i < pages; ++i) {
-    PageDocument* p = PageDuDocument(AjouteEntreePage());
+    const int16_t entree = AjouteEntreePage();
+    PageDocument* p = PageDuDocument(entree);
     if (!p) return false;
     std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
     std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom.c_str());
     p->NumPage = static_cast<int16_t>(i + 1);
-    p->Seuillage = EstFichierPdf(nom.c_str()) ? 1 : 0;
+    // A PDF page is thresholded and switches whole notes on, as when a document takes it.
+    MarquePagePdf(dossier.c_str(), nom.c_str(), entree);
   }
   std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
   std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", nom.c_str());

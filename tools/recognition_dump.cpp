@@ -39,6 +39,9 @@ void EcritTexte(const std::string& chemin) {
   if (!f) return;
   std::fprintf(f, "page %s: %d staves, %d systems, mean interline %.2f\n", AnalysePage.NomPage, AnalysePage.NbPortees,
                AnalysePage.NbSystemes, static_cast<double>(AnalysePage.InterligneMoyen));
+  const ConfigReconnaissance& c = ListePages.Config;
+  std::fprintf(f, "settings: key mode %d, clef search %d, stems required %d, grace notes %d, whole notes %d\n",
+               c.ModeArmature, c.RechercherClef, c.TigeObligatoire, c.AutoriserAppogiatures, c.AutoriserRondes);
   for (int16_t s = 0; s < AnalysePage.NbPortees; ++s) {
     const Portee* p = PorteeDeLaPage(s);
     const Armature& a = p->Cle;

@@ -111,6 +111,29 @@ TEST_F(Realignment, MeasuredDurationBecomesASignature) {
   EXPECT_EQ(Bar(1, 1)->Armature.Denominateur, 8);
 }
 
+TEST_F(Realignment, PickupBarDoesNotSetTheTime) {
+  // No time signature read; each part opens with a one-quarter pickup, then bars of three quarters.
+  NewModel(2, 3);
+  for (int16_t p = 0; p < 2; ++p) {
+    AddModelNote(p, 0, kDureeNoire, 700);
+    for (int16_t b = 1; b < 3; ++b) {
+      for (int16_t k = 0; k < 3; ++k) AddModelNote(p, b, kDureeNoire, static_cast<int16_t>(k * 300));
+    }
+  }
+  ASSERT_TRUE(RecaleAccords());
+  ASSERT_TRUE(RecaleDivisionsTemporelles());
+  for (int16_t p = 0; p < 2; ++p) {
+    for (int16_t b = 0; b < 3; ++b) {
+      EXPECT_EQ(Bar(p, b)->Armature.Numerateur, 3) << "part " << p << " bar " << b;
+      EXPECT_EQ(Bar(p, b)->Armature.Denominateur, 4) << "part " << p << " bar " << b;
+    }
+  }
+  ASSERT_TRUE(RecaleNotes());
+  // The pickup keeps its quarter after a leading rest; the later bars keep all three notes.
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{80640, 40320}));
+  EXPECT_EQ(Durations(1, 2), (std::vector<int32_t>{40320, 40320, 40320}));
+}
+
 void FourFour(int16_t part, int16_t bar) {
   ArmatureConversion& a = Bar(part, bar)->Armature;
   a.Numerateur = 4;
@@ -161,24 +184,32 @@ TEST_F(Realignment, PickupBarIsPaddedWithALeadingRest) {
   EXPECT_EQ(MeilleurScoreRecalage(), -1);
 }
 
-TEST_F(Realignment, TooManyChangesZeroNotesFromTheFirst) {
+TEST_F(Realignment, BarThatCannotBeFittedKeepsEveryNote) {
   NewModel(1, 1);
   FourFour(0, 0);
   for (int16_t k = 0; k < 9; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 100));
   ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
-  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 40320, 40320}));
-  EXPECT_EQ(NotesDeMesure(Bar(0, 0))[0].PosMesure, 500);
+  EXPECT_EQ(MeilleurScoreRecalage(), -1);
+  EXPECT_EQ(Durations(0, 0), std::vector<int32_t>(9, 40320));
+  EXPECT_EQ(NotesDeMesure(Bar(0, 0))[0].PosMesure, 0);
 }
 
 TEST_F(Realignment, BarLongerThanTheSearchDepthTakesTheFallback) {
   PreferencesApplication.ProfondeurMaxCalcul = 3;
-  NewModel(1, 1);
+  NewModel(1, 2);
   FourFour(0, 0);
+  FourFour(0, 1);
   for (int16_t k = 0; k < 4; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 200));
   AddModelNote(0, 0, kDureeNoire, 900, 1);
+  // A short bar keeps its notes after a rest that fills it.
+  for (int16_t k = 0; k < 4; ++k) AddModelNote(0, 1, kDureeNoire, static_cast<int16_t>(k * 200), 1);
   ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
   EXPECT_EQ(MeilleurScoreRecalage(), -1);
-  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{20160, 40320, 40320, 40320, 20160}));
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 40320, 40320, 20160}));
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 1)));
+  EXPECT_EQ(MeilleurScoreRecalage(), -1);
+  EXPECT_EQ(Durations(0, 1), (std::vector<int32_t>{80640, 20160, 20160, 20160, 20160}));
+  EXPECT_TRUE(NotesDeMesure(Bar(0, 1))[0].Silence);
 }
 
 TEST_F(Realignment, ChordPartnersShareTheirDuration) {

@@ -73,6 +73,18 @@ TEST_F(SettingsFiles, UnknownKeysAreSkippedWithTheirLine) {
   EXPECT_EQ(c.RechercherClef, 2);
 }
 
+TEST_F(SettingsFiles, FirstKeyAfterTheOpeningWordOfAFileIsRead) {
+  // However the opening word ends, the key after it is read, on its line or the next.
+  for (const char* text : {"DebutConfig\nModeArmature 0\nFinConfig\n", "\nDebutConfig \n\t ModeArmature 0 \nFinConfig ",
+                           "DebutConfig ModeArmature 0 FinConfig", "DebutConfig\r\nModeArmature 0\r\nFinConfig"}) {
+    WriteFile(PreferencesPath("ZintStd.cfg"), text);
+    ConfigReconnaissance c;
+    ChargeConfigStandard(&c);
+    EXPECT_EQ(c.ModeArmature, 0) << text;
+    EXPECT_EQ(c.RechercherClef, 2) << text;
+  }
+}
+
 TEST_F(SettingsFiles, SettingsBlockInsideADocumentStream) {
   FILE* f = std::tmpfile();
   FILE* previous = SetFluxTexte(f);

@@ -18,12 +18,14 @@
 #include "documents/music_file.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
+#include "recognition/bars.h"
 #include "recognition/glyph_measure.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_drivers.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
 #include "recognition/recognition_offscreens.h"
+#include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "tests/recognition/support/glyph_staff.h"
 #include "tests/recognition/support/recognition_setup.h"
@@ -176,6 +178,56 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   std::stringstream tout;
   tout << f.rdbuf();
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
+}
+
+// Recognises a cut-out of one treble staff and checks that no bar changes its clef and that no note of
+// the music file (written to `musique`) is read below the guitar's lowest string, on the third ledger
+// line under the treble staff (heads read in a bass clef fall an octave and more lower).
+void AttendSansChangementDeClef(const char* png, const std::string& musique) {
+  ListePages.ImageCourante = LoadDataPage(png);
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  EXPECT_EQ(p->Cle.TypeClef, kClefSol);
+  ASSERT_GE(p->NbMesures, 3);
+  for (int16_t b = 0; b < p->NbMesures; ++b) EXPECT_EQ(MesureDe(0, b)->Cle.TypeClef, 0u) << "bar " << b;
+  const Musique m = LitMusique(musique);
+  ASSERT_GE(m.notes.size(), 20u);
+  for (const NoteLue& n : m.notes) {
+    if (n.hauteur == -9999) continue;  // a rest
+    EXPECT_GE(n.hauteur, HauteurMusique(1, 16)) << "a note read in the bass clef";
+  }
+}
+
+TEST_F(PageDrivers, NotesRightOfABarLineAreNoClefChange) {
+  // Two bars of a guitar staff: right of each bar line a rest and a dotted head on a stem below the
+  // staff, which together score above the bass-clef threshold.
+  AttendSansChangementDeClef("staff-giuliani-clef-changes.png", dossier_.file("gamme.msf"));
+}
+
+TEST_F(PageDrivers, HeadsBelowTheStaffRightOfABarLineAreNoClefChange) {
+  // The same with the low heads on two ledger lines, below the clef's search rectangle.
+  AttendSansChangementDeClef("staff-giuliani-low-heads.png", dossier_.file("gamme.msf"));
+}
+
+TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
+  // Two voices a second or a third apart, stems up and down: the white space their heads and stems
+  // close is no half-note head, and the filled heads stay.
+  ListePages.ImageCourante = LoadDataPage("staff-bluebells-two-voices.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(TraitePage(Point{130, 700}));  // the staff's notes, before any conversion
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  int16_t pleines = 0;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    EXPECT_NE(n->Glyphe, 250u) << "note at x " << n->x;
+    if (n->Glyphe != 207) continue;
+    EXPECT_NE(n->Etat, kNoteSupprimee) << "filled head at x " << n->x;
+    ++pleines;
+  }
+  EXPECT_GE(pleines, 18);  // of the 20 heads printed
 }
 
 TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {

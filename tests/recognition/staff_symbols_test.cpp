@@ -21,14 +21,7 @@
 
 namespace {
 
-KivoOffscreen* LoadPng(const std::string& name) {
-  KivoOffscreen* decode = KivoLoadImageFileToOffscreen(DataPath(name).c_str());
-  if (!decode) return nullptr;
-  KivoOffscreen* image = ConvertitOffscreen32En8(decode);
-  KivoDisposeOffscreen(decode);
-  if (image) SeuilleOffscreen(image, kSeuilPageDefaut);
-  return image;
-}
+KivoOffscreen* LoadPng(const std::string& name) { return LoadDataPage(name); }
 
 // One staff over the whole image, its top line at `top`, lines `il` apart.
 void MakeStaff(KivoOffscreen* image, float top, float il) {

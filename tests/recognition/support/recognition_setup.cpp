@@ -7,6 +7,7 @@
 #include "app/application_colours.h"
 #include "app/error_dialog.h"
 #include "app/progress.h"
+#include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
@@ -106,3 +107,12 @@ std::vector<uint8_t> PixelsOf(KivoOffscreen* offscreen) {
 }
 
 std::string DataPath(const std::string& name) { return std::string(ZINT_TEST_DATA) + "/recognition/" + name; }
+
+KivoOffscreen* LoadDataPage(const std::string& name) {
+  KivoOffscreen* decode = KivoLoadImageFileToOffscreen(DataPath(name).c_str());
+  if (!decode) return nullptr;
+  KivoOffscreen* image = ConvertitOffscreen32En8(decode);
+  KivoDisposeOffscreen(decode);
+  if (image) SeuilleOffscreen(image, kSeuilPageDefaut);
+  return image;
+}

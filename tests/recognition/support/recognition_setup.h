@@ -44,3 +44,5 @@ KivoOffscreen* SyntheticPage(int16_t width, int16_t height, const std::vector<St
 std::vector<uint8_t> PixelsOf(KivoOffscreen* offscreen);
 // Path of a file in tests/data/recognition.
 std::string DataPath(const std::string& name);
+// A PNG of tests/data/recognition as a thresholded 8-bit page; null when it can't be read.
+KivoOffscreen* LoadDataPage(const std::string& name);
