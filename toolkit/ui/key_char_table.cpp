@@ -39,6 +39,8 @@ Ptr BuildTable(int16_t id) {
   const int16_t saved = CurResFile();
   UseResFile(file);
   Handle layout = GetResource(FourCC("KCHR"), id);
+  // A language without a layout of its own types on the U.S. one.
+  if (!layout && id != 2) layout = GetResource(FourCC("KCHR"), 2);
   Ptr table = nullptr;
   if (layout) {
     DetachResource(layout);
