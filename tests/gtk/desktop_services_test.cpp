@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "tests/gtk/support/desktop_environment.h"
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/gtk/gtk_platform_ui.h"
+
+#include <gdk/gdk.h>
 
 namespace fs = std::filesystem;
 
@@ -103,6 +106,21 @@ TEST(Appearance, ForcedAnswers) {
   EXPECT_EQ(SystemDependantIsDarkMode(), 0);
   KivoForceDarkAppearance(-1);
   EXPECT_EQ(SystemDependantIsDarkMode(), 0) << "no desktop settings without a display: light";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AlertIcons, NothingWithoutAnIconOrADisplay) {
+  KivoPort* off = KivoNewOffscreen(32, 32, 32, 1);
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(CocoaDrawAlertIcon(5, 0, off), 0) << "a kind without icon";
+  EXPECT_EQ(CocoaDrawAlertIcon(0, 0, nullptr), 0);
+  if (!gdk_screen_get_default()) {
+    EXPECT_EQ(CocoaDrawAlertIcon(0, 0, off), 0) << "no display";
+  }
+  KivoDisposeOffscreen(off);
 }
 
 }  // namespace

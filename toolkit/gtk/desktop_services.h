@@ -23,3 +23,10 @@ void KivoSetNotifyProgram(const char* program);
 // "C" or "POSIX"). The buffer holds 8 bytes.
 int16_t KivoGetPreferredLanguageCode(char* buffer);
 int16_t KivoLanguageCodeFrom(const char* name, char* buffer);
+
+// Draws the icon of an alert kind (0 stop, 1 note, 2 caution, 6 the
+// application, 7 its document) over the whole of a 32-bit off-screen, whose
+// pixels are made transparent first: 1, or 0 for another kind, without a
+// display, an icon or a 32-bit buffer.
+struct KivoPort;
+int16_t CocoaDrawAlertIcon(int16_t kind, int16_t ignored, KivoPort* offscreen);
