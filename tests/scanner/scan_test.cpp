@@ -116,6 +116,65 @@ TEST_F(ScanTest, EveryFileTypeKeepsGreyGreyAndColourColour) {
   }
 }
 
+TEST(ScanFrames, EveryFrameLayoutGivesTheSameGrid) {
+  // The device's own ways of sending an image: one-bit and 16-bit samples,
+  // three frames of one colour each, wasted pixels at each line's end, and a
+  // hand scanner that does not know the height beforehand.
+  struct Case {
+    const char* name;
+    const char* options;
+    int32_t kind;
+    int32_t bits;
+    const char* fileType;
+    DecodedImage (*read)(const std::string&);
+    int channels;
+    int bitsPerSample;
+    int width;   // the device's pixels a line, without the wasted ones
+    int height;  // -1: not checked
+    int tolerance;
+  };
+  const Case cases[] = {
+      {"one bit to PNG", "", 1, 1, "png", ReadPNG, 1, 1, 200, 200, 0},
+      {"one bit to TIFF", "", 1, 1, "tiff", ReadTIFF, 1, 1, 200, 200, 0},
+      {"one bit to BMP", "", 1, 1, "bmp", ReadBMP, 1, 1, 200, 200, 0},
+      {"one bit to JPEG", "", 1, 1, "jpeg", ReadJPEG, 1, 8, 200, 200, 8},
+      {"16-bit grey", "", 1, 16, "png", ReadPNG, 1, 8, 200, 200, 0},
+      {"16-bit colour", "", 2, 16, "tiff", ReadTIFF, 3, 8, 200, 200, 0},
+      {"three frames", "three-pass true", 2, 8, "png", ReadPNG, 3, 8, 200, 200, 0},
+      {"three frames, blue first", "three-pass true\nthree-pass-order BGR", 2, 8, "png", ReadPNG, 3, 8, 200, 200, 0},
+      {"wasted pixels", "ppl-loss 7", 1, 8, "png", ReadPNG, 1, 8, 193, 200, 0},
+      {"hand scanner (its own fixed width)", "hand-scanner true", 1, 8, "png", ReadPNG, 1, 8, 426, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaneTestDevice device(c.options);
+    ASSERT_TRUE(device.Start());
+    RextonSession session;
+    std::string message;
+    ASSERT_EQ(RextonOpenSession("test:0", &session, &message), kRextonScanDone) << message;
+    TempFolder folder;
+    RextonSettings settings;
+    settings.destPath = folder.path().string();
+    settings.destName = "page";
+    settings.kind = c.kind;
+    settings.nbBits = c.bits;
+    settings.resolution = 100;
+    settings.fileType = c.fileType;
+    int16_t counter = 0;
+    std::string path;
+    ASSERT_EQ(RextonScanToFile(&session, &settings, &counter, &path, &message), kRextonScanDone) << message;
+    RextonCloseSession(&session);
+    const DecodedImage image = c.read(path);
+    EXPECT_EQ(image.channels, c.channels);
+    EXPECT_EQ(image.bitsPerSample, c.bitsPerSample);
+    EXPECT_EQ(image.width, c.width);
+    if (c.height > 0) {
+      EXPECT_EQ(image.height, c.height);
+    }
+    if (image.height >= 200 && image.width >= 200) ExpectGrid(image, c.tolerance);
+  }
+}
+
 TEST_F(ScanTest, NoResolutionTakesTheFirstOf300OrMoreAndDefaultNamesCount) {
   Open();
   settings_.destName.clear();
