@@ -11,9 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <thread>
 
+#include "tests/support/file_text.h"
 #include "tests/tools/support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kInstall = ZINT_SOURCE_DIR "/scripts/install";
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Every path under the folder with its kind, mode and content (by its hash).
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
@@ -40,7 +33,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     } else if (entry.is_directory()) {
       entries[name] = "folder " + mode;
     } else {
-      const std::string bytes = Read(entry.path());
+      const std::string bytes = ReadFileText(entry.path());
       entries[name] = "file " + mode + " " + std::to_string(bytes.size()) + " bytes, hash " +
                       std::to_string(std::hash<std::string>{}(bytes));
     }
@@ -91,7 +84,7 @@ TEST_F(InstallTest, InstallsWhatExistsAndUninstallLeavesThePrefixAsItWas) {
   }
   EXPECT_EQ(access((prefix_ / "bin/VelmarManager").c_str(), X_OK), 0);
   EXPECT_EQ(access((prefix_ / "lib/velmar/ZInT/Rexton").c_str(), X_OK), 0);
-  const std::string text = Read(entry);
+  const std::string text = ReadFileText(entry);
   EXPECT_NE(text.find("Exec=\"" + (prefix_ / "bin/VelmarManager").string() + "\" %F\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Exec=\"" + (prefix_ / "bin/VelmarManager").string() + "\" --print %F\n"), std::string::npos);
   EXPECT_NE(text.find("MimeType=application/x-zint-lfs;application/pdf;"), std::string::npos);
@@ -108,7 +101,7 @@ TEST_F(InstallTest, InstallsWhatExistsAndUninstallLeavesThePrefixAsItWas) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(said, "application/x-zint-lfs\n");
   // The entry serves it.
-  EXPECT_NE(Read(prefix_ / "share/applications/mimeinfo.cache").find("application/x-zint-lfs=zint.desktop;"),
+  EXPECT_NE(ReadFileText(prefix_ / "share/applications/mimeinfo.cache").find("application/x-zint-lfs=zint.desktop;"),
             std::string::npos);
 
   // The installed dispatcher finds ZInT in its own installation.
@@ -121,9 +114,9 @@ TEST_F(InstallTest, InstallsWhatExistsAndUninstallLeavesThePrefixAsItWas) {
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   RunProgram({(prefix_ / "bin/VelmarManager").string(), "/music/Book.lfs"}, &status);
   EXPECT_EQ(status, 0);
-  for (int i = 0; i < 500 && Read(log).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(Read(log), "started\n");
-  EXPECT_EQ(Read(config / "VelmarManagerLfs.cmd"), "open /music/Book.lfs\n");
+  for (int i = 0; i < 500 && ReadFileText(log).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ReadFileText(log), "started\n");
+  EXPECT_EQ(ReadFileText(config / "VelmarManagerLfs.cmd"), "open /music/Book.lfs\n");
   fs::remove_all(program.parent_path());
 
   // Installing again replaces the first installation.

@@ -6,26 +6,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "companions/dispatcher/velmar_manager.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/support/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // An application folder "<folder>/<name>" whose program records each start
 // as one line of `log`.
@@ -41,13 +34,13 @@ int WaitForStarts(const fs::path& log, int count) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   int lines = 0;
   while (std::chrono::steady_clock::now() < deadline) {
-    const std::string text = Read(log);
+    const std::string text = ReadFileText(log);
     lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     if (lines >= count) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // no more than asked
-  const std::string text = Read(log);
+  const std::string text = ReadFileText(log);
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -57,9 +50,9 @@ TEST(AddCommand, EachKindGoesToItsOwnFile) {
   EXPECT_EQ(AddCommand("print", "/music/pdf"), kDispatchNoApplication);
   EXPECT_EQ(AddCommand("open", "/music/Book.lfs"), kDispatchNoApplication);
   EXPECT_EQ(AddCommand("open", "/music/with blank.LFS"), kDispatchNoApplication);
-  EXPECT_EQ(Read(home.preferences() / "VelmarManagerPdf.cmd"), "open /music/Score.PDF\n");
-  EXPECT_EQ(Read(home.preferences() / "VelmarManagerVlr.cmd"), "print /music/pdf\n");
-  EXPECT_EQ(Read(home.preferences() / "VelmarManagerLfs.cmd"), "open /music/Book.lfs\nopen /music/with blank.LFS\n");
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerPdf.cmd"), "open /music/Score.PDF\n");
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerVlr.cmd"), "print /music/pdf\n");
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open /music/Book.lfs\nopen /music/with blank.LFS\n");
 }
 
 TEST(AddCommand, RelativePathsBecomeAbsoluteAndExistingSpellingIsKept) {
@@ -70,7 +63,7 @@ TEST(AddCommand, RelativePathsBecomeAbsoluteAndExistingSpellingIsKept) {
   ASSERT_EQ(chdir(home.home().c_str()), 0);
   EXPECT_EQ(AddCommand("open", "pages/Book.lfs"), kDispatchNoApplication);
   ASSERT_EQ(chdir(previous), 0);
-  EXPECT_EQ(Read(home.preferences() / "velmarmanagerLFS.cmd"),
+  EXPECT_EQ(ReadFileText(home.preferences() / "velmarmanagerLFS.cmd"),
             "open /first.lfs\nopen " + (home.home() / "pages/Book.lfs").string() + "\n");
   EXPECT_FALSE(fs::exists(home.preferences() / "VelmarManagerLfs.cmd"));
 }
@@ -88,14 +81,14 @@ TEST(AddCommand, PathsTheReaderWouldCutAreRefused) {
   const std::string longest = "/" + std::string(kDispatchMaxPath - 5, 'b') + ".lfs";
   ASSERT_EQ(longest.size(), kDispatchMaxPath);
   EXPECT_EQ(AddCommand("open", longest.c_str()), kDispatchNoApplication);
-  EXPECT_EQ(Read(home.preferences() / "VelmarManagerLfs.cmd"), "open " + longest + "\n");
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open " + longest + "\n");
 }
 
 TEST(AddCommand, MissingPreferencesFolderIsMadeAndUnwritableOneDropsTheRequest) {
   TempHome home;
   fs::remove_all(home.preferences());
   EXPECT_EQ(AddCommand("open", "/a.lfs"), kDispatchNoApplication);
-  EXPECT_EQ(Read(home.preferences() / "VelmarManagerLfs.cmd"), "open /a.lfs\n");
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open /a.lfs\n");
   // A folder in the file's place: nothing written, nothing started.
   const fs::path log = home.home() / "starts.log";
   MakeFakeApplication(home.home() / "apps", "ZInT", log);
@@ -117,14 +110,14 @@ TEST(VelmarManager, ThreeFilesGiveThreeLinesAndThreeStarts) {
   const std::string said = RunProgram({VELMAR_MANAGER, "/s/one.lfs", "/s/two 2.lfs", "/s/three.LFS"}, &status);
   EXPECT_EQ(status, 0) << said;
   EXPECT_EQ(said, "Opening file 1 /s/one.lfs \nOpening file 2 /s/two 2.lfs \nOpening file 3 /s/three.LFS \n");
-  EXPECT_EQ(Read(home.preferences() / "VelmarManagerLfs.cmd"),
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"),
             "open /s/one.lfs\nopen /s/two 2.lfs\nopen /s/three.LFS\n");
   EXPECT_EQ(WaitForStarts(log, 3), 3);
 
   RunProgram({VELMAR_MANAGER, "--print", "/s/four.lfs"}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(WaitForStarts(log, 4), 4);
-  EXPECT_EQ(Read(home.preferences() / "VelmarManagerLfs.cmd"),
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"),
             "open /s/one.lfs\nopen /s/two 2.lfs\nopen /s/three.LFS\nprint /s/four.lfs\n");
 }
 
@@ -165,7 +158,7 @@ TEST(VelmarManager, RefusedPathGivesAMessageAndAFailureStatus) {
   const std::string said = RunProgram({VELMAR_MANAGER, "/s/bad\nname.lfs", "/s/good.lfs"}, &status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(said.find("control character"), std::string::npos) << said;
-  EXPECT_EQ(Read(home.preferences() / "VelmarManagerLfs.cmd"), "open /s/good.lfs\n");
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open /s/good.lfs\n");
 }
 
 }  // namespace

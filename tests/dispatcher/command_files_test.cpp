@@ -6,25 +6,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "companions/dispatcher/velmar_manager.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(DispatchKind, ChosenByExtensionIgnoringCase) {
   struct Case {
@@ -108,8 +101,8 @@ TEST(AppendLocked, LineGoesToTheNewFileWhenTheReaderTookTheOldOne) {
   close(reader);
   writer.join();
   EXPECT_TRUE(appended);
-  EXPECT_EQ(Read(folder.file("taken.cmd")), "open /a.lfs\n");
-  EXPECT_EQ(Read(name), "open /b.lfs\n");
+  EXPECT_EQ(ReadFileText(folder.file("taken.cmd")), "open /a.lfs\n");
+  EXPECT_EQ(ReadFileText(name), "open /b.lfs\n");
   EXPECT_EQ(fs::status(name).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 

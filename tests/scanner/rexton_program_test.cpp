@@ -14,6 +14,7 @@
 #include "tests/scanner/support/background_program.h"
 #include "tests/scanner/support/image_files.h"
 #include "tests/scanner/support/sane_test_device.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/support/run_program.h"
 
@@ -61,20 +62,15 @@ TEST(RextonProgram, QuitModeWritesOneGreyPNGAndExits) {
   ASSERT_TRUE(rexton.started());
   const std::string window = WaitForScannerWindow(20);
   if (window.empty()) {
-    std::ifstream said(log);
-    std::stringstream text;
-    text << said.rdbuf();
-    FAIL() << "no scanner window; the program said:\n" << text.str();
+    FAIL() << "no scanner window; the program said:\n" << ReadFileText(log);
   }
   RunBriefly({"xdotool", "windowfocus", window}, 5);
   RunBriefly({"xdotool", "key", "Return"}, 5);
   const int status = rexton.Wait(30);
   unsetenv("LSAN_OPTIONS");
-  std::ifstream said(log);
-  std::stringstream text;
-  text << said.rdbuf();
-  ASSERT_EQ(status, 0) << text.str();
-  EXPECT_NE(text.str().find("scannerDevice:didScanToURL:data:"), std::string::npos) << text.str();
+  const std::string said = ReadFileText(log);
+  ASSERT_EQ(status, 0) << said;
+  EXPECT_NE(said.find("scannerDevice:didScanToURL:data:"), std::string::npos) << said;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder.path() / "scans"))
     names.push_back(entry.path().filename().string());

@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -94,6 +93,5 @@ std::string RunBriefly(const std::vector<std::string>& arguments, double seconds
     exitStatus = program.Wait(seconds);
   }
   if (status) *status = exitStatus;
-  std::ifstream in(log);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFileText(log);
 }
