@@ -2,6 +2,8 @@
 // thread at a time (the window's worker); sane_cancel may come from any.
 #include "companions/scanner/sane_session.h"
 
+#include "companions/scanner/scan_frames.h"
+
 #include <sane/saneopts.h>
 
 #include <chrono>
@@ -87,58 +89,6 @@ void SetResolution(SANE_Handle handle, const RextonScanRequest& request) {
   if (!SetWord(handle, index, value) && request.resolution > 0)
     SetWord(handle, index, RextonFirstResolutionFrom(d, request.minimum));
 }
-
-// Converts the frames read into Rexton's image.
-class FrameAssembler {
- public:
-  bool Add(const SANE_Parameters& p, const std::vector<uint8_t>& raw) {
-    if (p.pixels_per_line <= 0 || p.bytes_per_line <= 0) return false;
-    const int32_t rows = static_cast<int32_t>(raw.size() / static_cast<size_t>(p.bytes_per_line));
-    if (rows <= 0) return false;
-    const bool single = p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB;
-    if (single || image_.pixels.empty()) {
-      image_.width = p.pixels_per_line;
-      image_.height = rows;
-      image_.channels = p.format == SANE_FRAME_GRAY ? 1 : 3;
-      image_.depth = p.format == SANE_FRAME_GRAY && p.depth == 1 ? 1 : 8;
-      image_.bytesPerRow = image_.depth == 1 ? (image_.width + 7) / 8 : image_.width * image_.channels;
-      image_.pixels.assign(static_cast<size_t>(image_.bytesPerRow) * static_cast<size_t>(rows), 0);
-    }
-    if (p.pixels_per_line != image_.width) return false;
-    const int32_t height = std::min(rows, image_.height);
-    const int32_t frameChannels = p.format == SANE_FRAME_RGB ? 3 : 1;
-    const int32_t first = p.format == SANE_FRAME_GREEN ? 1 : p.format == SANE_FRAME_BLUE ? 2 : 0;
-    for (int32_t y = 0; y < height; ++y) {
-      const uint8_t* in = raw.data() + static_cast<size_t>(y) * static_cast<size_t>(p.bytes_per_line);
-      uint8_t* out = image_.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image_.bytesPerRow);
-      if (image_.depth == 1) {
-        std::memcpy(out, in, static_cast<size_t>(std::min(image_.bytesPerRow, p.bytes_per_line)));
-        continue;
-      }
-      for (int32_t x = 0; x < image_.width; ++x) {
-        for (int32_t c = 0; c < frameChannels; ++c) {
-          const int32_t sample = x * frameChannels + c;
-          uint8_t value;
-          if (p.depth == 16) {
-            uint16_t wide;
-            std::memcpy(&wide, in + sample * 2, 2);
-            value = static_cast<uint8_t>(wide >> 8);
-          } else if (p.depth == 1) {
-            value = (in[sample / 8] & (0x80 >> (sample % 8))) ? 255 : 0;
-          } else {
-            value = in[sample];
-          }
-          out[x * image_.channels + first + c] = value;
-        }
-      }
-    }
-    return true;
-  }
-  RextonImage& image() { return image_; }
-
- private:
-  RextonImage image_;
-};
 
 std::string StatusText(SANE_Status status) { return sane_strstatus(status); }
 
@@ -248,7 +198,7 @@ int16_t RextonScan(RextonSession* session, const RextonScanRequest& request, Rex
 
   session->cancelled = false;
   session->scanning = true;
-  FrameAssembler frames;
+  RextonImage assembled;
   SANE_Status status = SANE_STATUS_GOOD;
   bool lastFrame = false;
   while (!lastFrame) {
@@ -275,7 +225,7 @@ int16_t RextonScan(RextonSession* session, const RextonScanRequest& request, Rex
     }
     if (status != SANE_STATUS_EOF) break;
     status = SANE_STATUS_GOOD;
-    if (!frames.Add(parameters, raw)) {
+    if (RextonAddFrame(&assembled, parameters, raw.data(), raw.size()) != 0) {
       status = SANE_STATUS_IO_ERROR;
       break;
     }
@@ -289,7 +239,7 @@ int16_t RextonScan(RextonSession* session, const RextonScanRequest& request, Rex
     *message = StatusText(status);
     return kRextonScanFailed;
   }
-  *image = std::move(frames.image());
+  *image = std::move(assembled);
   image->dpi = request.resolution > 0 ? request.resolution : 0;
   const SANE_Option_Descriptor* d = nullptr;
   const SANE_Int index = FindOption(handle, SANE_NAME_SCAN_RESOLUTION, &d);

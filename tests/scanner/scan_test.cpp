@@ -143,7 +143,7 @@ TEST(ScanFrames, EveryFrameLayoutGivesTheSameGrid) {
       {"three frames", "three-pass true", 2, 8, "png", ReadPNG, 3, 8, 200, 200, 0},
       {"three frames, blue first", "three-pass true\nthree-pass-order BGR", 2, 8, "png", ReadPNG, 3, 8, 200, 200, 0},
       {"wasted pixels", "ppl-loss 7", 1, 8, "png", ReadPNG, 1, 8, 193, 200, 0},
-      {"hand scanner (its own fixed width)", "hand-scanner true", 1, 8, "png", ReadPNG, 1, 8, 426, -1, 0},
+      {"hand scanner (11 cm wide)", "hand-scanner true", 1, 8, "png", ReadPNG, 1, 8, 433, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
