@@ -60,7 +60,8 @@ TEST(RextonProgram, QuitModeWritesOneGreyPNGAndExits) {
                             "-resolution", "100", "-kind", "1", "-filetype", "png", "-modequit", "1"},
                            log);
   ASSERT_TRUE(rexton.started());
-  const std::string window = WaitForScannerWindow(20);
+  // A first start may build the font caches of the test home: allow for it.
+  const std::string window = WaitForScannerWindow(90);
   if (window.empty()) {
     FAIL() << "no scanner window; the program said:\n" << ReadFileText(log);
   }
