@@ -205,13 +205,24 @@ TEST_F(ScanTest, RefusedBlackAndWhiteStepsUpToGrey) {
 }
 
 TEST_F(ScanTest, DeviceErrorIsReportedAndWritesNothing) {
-  Open("read-status-code \"SANE_STATUS_IO_ERROR\"");
-  settings_.resolution = 100;
+  // The test device's feeder is empty after ten scans: the eleventh fails
+  // when it starts. (An error injected into the reads would have the
+  // device's reader thread cancelled at any point of its work.)
+  Open();
+  settings_.resolution = 10;
+  settings_.kind = kRextonKindGray;
+  ASSERT_EQ(RextonSelectSource(&session_, "Automatic Document Feeder"), kRextonScanDone);
   std::string path, message;
+  for (int page = 1; page <= 10; ++page) {
+    settings_.destName = "page" + std::to_string(page);
+    ASSERT_EQ(Scan(&path, &message), kRextonScanDone) << message;
+  }
+  settings_.destName = "page11";
   EXPECT_EQ(Scan(&path, &message), kRextonScanFailed);
-  EXPECT_EQ(message, "Error during device I/O");
+  EXPECT_EQ(message, "Document feeder out of documents");
   EXPECT_TRUE(path.empty());
-  EXPECT_TRUE(Files(folder_.path()).empty());
+  EXPECT_EQ(Files(folder_.path()).size(), 10u);
+  EXPECT_FALSE(fs::exists(folder_.file("page11.tiff")));
 }
 
 TEST_F(ScanTest, UnwritableFolderIsReportedAndLeavesNothing) {
