@@ -1,0 +1,87 @@
+// Starting the application that serves a kind of document: from the path it
+// left in its path file, or by name in the Applications folders. Programs
+// start with an argument vector in a session of their own; no shell.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "companions/dispatcher/velmar_manager.h"
+
+extern char** environ;
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat s {};
+  return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+bool IsProgram(const std::string& path) {
+  struct stat s {};
+  return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Starts the program and does not wait for it; its standard input is
+// /dev/null and it leaves this process's session, so it outlives us.
+bool StartDetached(const std::string& program) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) std::fprintf(stderr, "VelmarManager: can't start %s\n", program.c_str());
+  return failed == 0;
+}
+
+// This installation's prefix: the folder above the one holding the program.
+std::string InstallationPrefix() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  std::string path(self, static_cast<size_t>(n));
+  for (int i = 0; i < 2; ++i) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    path.erase(slash);
+  }
+  return path;
+}
+
+}  // namespace
+
+int LaunchApp(const char* path) {
+  if (!path || !*path) return 0;
+  const std::string base = path;
+  const size_t slash = base.rfind('/');
+  const std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
+  if (name.empty()) return 0;
+  const std::string folder = IsFolder(base + ".app") ? base + ".app" : base;
+  const std::string program = folder + "/bin/" + name;
+  if (!IsProgram(program)) return 0;
+  return StartDetached(program) ? 1 : 0;
+}
+
+int LaunchAppInAppFolder(const char* name) {
+  if (!name || !*name) return 0;
+  std::string folders[2];
+  const std::string prefix = InstallationPrefix();
+  if (!prefix.empty()) folders[0] = prefix + "/lib/velmar";
+  const char* home = std::getenv("HOME");
+  if (home && *home) folders[1] = std::string(home) + "/.local/lib/velmar";
+  for (const std::string& folder : folders) {
+    if (folder.empty() || !IsFolder(folder)) continue;
+    if (LaunchApp((folder + "/" + name).c_str())) return 1;
+  }
+  return 0;
+}

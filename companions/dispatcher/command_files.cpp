@@ -1,0 +1,134 @@
+// The dispatcher's command files: which file a document's request goes to,
+// where the preferences folder is, and how the files are read and appended.
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "companions/dispatcher/velmar_manager.h"
+#include "toolkit/base/user_folders.h"
+
+namespace {
+
+const DispatchKind kKinds[] = {
+    {"VelmarManagerPdf.cmd", "VelmarManagerAppPDF.cmd", {"Sorvane Pro", "Sorvane", nullptr}},
+    {"VelmarManagerLfs.cmd", "VelmarManagerAppLFS.cmd", {"ZInT", nullptr, nullptr}},
+    {"VelmarManagerVlr.cmd", "VelmarManagerAppVlr.cmd", {"Tessaly", "Lirano", "Vorlino"}},
+};
+
+bool Fits(const std::string& text, char* buffer, size_t size) {
+  if (!buffer || text.size() >= size) return false;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+const DispatchKind& DispatchKindOf(const char* path) {
+  if (cmp_extension(path, "pdf")) return kKinds[0];
+  if (cmp_extension(path, "lfs")) return kKinds[1];
+  return kKinds[2];
+}
+
+bool cmp_extension(const char* path, const char* ext) {
+  if (!path || !ext) return false;
+  const size_t pathLength = std::strlen(path);
+  const size_t extLength = std::strlen(ext);
+  if (extLength >= pathLength) return false;
+  const char* tail = path + pathLength - extLength;
+  return tail[-1] == '.' && strcasecmp(tail, ext) == 0;
+}
+
+int GetPathUserPreferences(char* buffer, size_t size) {
+  char folder[4096];
+  if (KivoGetUserPreferencesPath(folder, sizeof folder) != noErr) return 0;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::filesystem::create_directories(folder, error);
+    if (error) return 0;
+    chmod(folder, 0700);
+  }
+  return Fits(folder, buffer, size) ? 1 : 0;
+}
+
+int GetPreferenceFilePath(const char* fileName, char* buffer, size_t size) {
+  char folder[4096];
+  if (!fileName || !GetPathUserPreferences(folder, sizeof folder)) return 0;
+  std::string found;
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::path(folder) / fileName, error)) {
+    // The first match ignoring case, in name order so the choice is stable.
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (strcasecmp(name.c_str(), fileName) == 0 && (found.empty() || name < found)) found = name;
+    }
+  }
+  if (found.empty()) found = fileName;
+  return Fits(std::string(folder) + "/" + found, buffer, size) ? 1 : 0;
+}
+
+size_t ExtractAppPath(const uint8_t* data, size_t size, char* buffer, size_t bufferSize) {
+  if (!buffer || bufferSize == 0) return 0;
+  size_t length = 0;
+  for (size_t i = 0; i < size && i < kDispatchMaxAppPath && length + 1 < bufferSize; ++i)
+    if (data[i] != 0) buffer[length++] = static_cast<char>(data[i]);
+  buffer[length] = 0;
+  return length;
+}
+
+int GetPathApp(const char* fileName, char* buffer, size_t size) {
+  char path[4096];
+  if (!buffer || size == 0 || !GetPreferenceFilePath(fileName, path, sizeof path)) return 0;
+  buffer[0] = 0;
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return 0;
+  uint8_t bytes[kDispatchMaxAppPath];
+  const size_t read = std::fread(bytes, 1, sizeof bytes, file);
+  std::fclose(file);
+  return ExtractAppPath(bytes, read, buffer, size) > 0 ? 1 : 0;
+}
+
+bool FileExist(const char* path) {
+  if (!path) return false;
+  FILE* file = std::fopen(path, "r");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+bool AppendLocked(const char* path, const char* bytes, size_t length) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    while (flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd);
+        return false;
+      }
+    }
+    struct stat opened {}, named {};
+    const bool current = fstat(fd, &opened) == 0 && stat(path, &named) == 0 && opened.st_dev == named.st_dev &&
+                         opened.st_ino == named.st_ino;
+    if (!current) {  // taken by the reader meanwhile: append to a fresh file
+      close(fd);
+      continue;
+    }
+    size_t done = 0;
+    while (done < length) {
+      const ssize_t n = write(fd, bytes + done, length - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    const bool closed = close(fd) == 0;
+    return done == length && closed;
+  }
+  return false;
+}

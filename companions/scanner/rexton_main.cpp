@@ -1,0 +1,30 @@
+// Rexton's entry: reads the command line, starts SANE and shows the window.
+#include <gtk/gtk.h>
+#include <sane/sane.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "companions/scanner/rexton_window.h"
+
+int main(int argc, char** argv) {
+  RextonSettings settings;
+  std::string missing;
+  if (ParseRextonOptions(argc, argv, &settings, &missing, true) != kRextonOptionsOK) {
+    std::fprintf(stderr, "Rexton: the option %s needs a value\n", missing.c_str());
+    return 2;
+  }
+  setenv("GDK_BACKEND", "x11", 0);
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "Rexton: no display\n");
+    return 1;
+  }
+  SANE_Int version = 0;
+  if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
+    std::fprintf(stderr, "Rexton: SANE does not start\n");
+    return 1;
+  }
+  const int status = RunRextonWindow(&settings);
+  sane_exit();
+  return status;
+}

@@ -1,0 +1,161 @@
+// Rexton's command line, file types and the colour kind's step-up.
+#include "companions/scanner/rexton_options.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+enum class Field { kText, kNumber };
+
+struct Option {
+  const char* name;
+  Field field;
+  size_t limit;  // texts: bytes kept
+  std::string RextonSettings::*text;
+  int32_t RextonSettings::*number;
+};
+
+const Option kOptions[] = {
+    {"-path", Field::kText, 1023, &RextonSettings::destPath, nullptr},
+    {"-name", Field::kText, 511, &RextonSettings::destName, nullptr},
+    {"-nbbits", Field::kNumber, 0, nullptr, &RextonSettings::nbBits},
+    {"-resolution", Field::kNumber, 0, nullptr, &RextonSettings::resolution},
+    {"-kind", Field::kNumber, 0, nullptr, &RextonSettings::kind},
+    {"-filetype", Field::kText, 254, &RextonSettings::fileType, nullptr},
+    {"-modequit", Field::kNumber, 0, nullptr, &RextonSettings::modeQuit},
+    {"-str_open_scanner", Field::kText, 254, &RextonSettings::strOpenScanner, nullptr},
+    {"-str_close_scanner", Field::kText, 254, &RextonSettings::strCloseScanner, nullptr},
+    {"-str_preview", Field::kText, 254, &RextonSettings::strPreview, nullptr},
+    {"-str_cancel", Field::kText, 254, &RextonSettings::strCancel, nullptr},
+    {"-str_scan", Field::kText, 254, &RextonSettings::strScanImage, nullptr},
+};
+
+// An unsigned decimal as "%u" reads it (leading blanks, an optional sign,
+// then digits), kept when it fits 32 bits; a sign '-' negates it modulo 2^32.
+bool ReadUnsigned(const char* text, int32_t* value) {
+  const char* p = text;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  uint64_t n = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+    n = n * 10 + static_cast<uint64_t>(*p - '0');
+    if (n > 0xFFFFFFFFull) return false;
+  }
+  const uint32_t bits = static_cast<uint32_t>(negative ? (0 - n) : n);
+  *value = static_cast<int32_t>(bits);
+  return true;
+}
+
+}  // namespace
+
+std::string RextonCutText(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  // Back off continuation bytes so that no character is cut in two.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* settings, std::string* missing,
+                           bool echo) {
+  for (int i = 0; i < argc; ++i) {
+    const char* argument = argv[i];
+    for (const Option& option : kOptions) {
+      if (!argument || std::strcmp(argument, option.name) != 0) continue;
+      if (i + 1 >= argc) {
+        if (missing) *missing = option.name;
+        return kRextonMissingValue;
+      }
+      argument = argv[++i];
+      if (!argument) argument = "";
+      if (option.field == Field::kText) {
+        settings->*option.text = RextonCutText(argument, option.limit);
+      } else {
+        int32_t value;
+        if (ReadUnsigned(argument, &value)) settings->*option.number = value;
+      }
+    }
+    if (echo) std::printf("[%s]\n", argument ? argument : "");
+  }
+  return kRextonOptionsOK;
+}
+
+RextonFileType RextonFileTypeOf(const std::string& word) {
+  if (word == "bmp") return RextonFileType::kBMP;
+  if (word == "png") return RextonFileType::kPNG;
+  if (word == "jpg" || word == "jpeg") return RextonFileType::kJPEG;
+  return RextonFileType::kTIFF;
+}
+
+std::string RextonExtensionOf(const std::string& word) {
+  switch (RextonFileTypeOf(word)) {
+    case RextonFileType::kBMP: return "bmp";
+    case RextonFileType::kPNG: return "png";
+    case RextonFileType::kJPEG: return word;
+    case RextonFileType::kTIFF: return word == "tif" ? "tif" : "tiff";
+  }
+  return "tiff";
+}
+
+int32_t RextonEffectiveKind(const RextonSettings& settings) {
+  return settings.kind < 0 ? kRextonKindRGB : settings.kind;
+}
+
+int32_t RextonEffectiveBits(const RextonSettings& settings) { return settings.nbBits < 1 ? 8 : settings.nbBits; }
+
+std::string RextonScanTitle(const RextonSettings& settings) {
+  const std::string type = settings.fileType.empty() ? "tiff" : settings.fileType;
+  const std::string& text = settings.strScanImage;
+  std::string title;
+  bool substituted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size()) {
+      if (text[i + 1] == '%') {
+        title += '%';
+        ++i;
+        continue;
+      }
+      if (text[i + 1] == 's' && !substituted) {
+        title += type;
+        substituted = true;
+        ++i;
+        continue;
+      }
+    }
+    title += text[i];
+  }
+  return RextonCutText(title, 254);
+}
+
+std::string RextonDestinationFolder(RextonSettings* settings) {
+  if (settings->destPath.empty()) {
+    const char* home = std::getenv("HOME");
+    settings->destPath = std::string(home ? home : "") + "/Pictures";
+  }
+  return settings->destPath;
+}
+
+std::string RextonNextName(const RextonSettings& settings, int16_t* counter) {
+  if (!settings.destName.empty()) return settings.destName;
+  *counter = static_cast<int16_t>(*counter + 1);
+  return "image_" + std::to_string(*counter);
+}
+
+int16_t RextonKindAfterRefusal(int32_t* kind, std::string* message) {
+  if (*kind == kRextonKindBlackAndWhite) {
+    *message = "Can't scan in black&white, switch to gray and retry.";
+    *kind = kRextonKindGray;
+    return 0;
+  }
+  if (*kind == kRextonKindGray) {
+    *message = "Can't scan in gray switch to RGB and retry.";
+    *kind = kRextonKindRGB;
+    return 0;
+  }
+  return -1;
+}

@@ -1,0 +1,71 @@
+// The scanner program Rexton's command line: where, under which name, in
+// which file type, colour kind, depth and resolution a scan is written, the
+// button texts, and whether the program quits after the first scan.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Pixel kinds, as the application passes them with -kind.
+constexpr int32_t kRextonKindBlackAndWhite = 0;
+constexpr int32_t kRextonKindGray = 1;
+constexpr int32_t kRextonKindRGB = 2;
+
+enum class RextonFileType { kBMP, kPNG, kTIFF, kJPEG };
+
+struct RextonSettings {
+  std::string destPath;   // -path (1023 bytes at most); empty: "~/Pictures"
+  std::string destName;   // -name (511 bytes used); empty: "image_%d"
+  int32_t nbBits = -1;    // -nbbits; below 1: not given (8)
+  int32_t resolution = -1;  // -resolution in dpi; below 1: not given
+  int32_t kind = -1;      // -kind; below 0: not given (RGB)
+  std::string fileType;   // -filetype (254 bytes at most)
+  int32_t modeQuit = 0;   // -modequit; 1: quit once the file is written
+  std::string strOpenScanner = "Open scanner";
+  std::string strCloseScanner = "Close scanner";
+  std::string strPreview = "Preview";
+  std::string strCancel = "Cancel";
+  std::string strScanImage = "Scan %s image";  // one "%s": the file type
+};
+
+// Results of ParseRextonOptions.
+constexpr int16_t kRextonOptionsOK = 0;
+constexpr int16_t kRextonMissingValue = -1;  // an option was the last argument
+
+// Reads the command line (argv[0], the program, included) into the settings,
+// option by option in the order of the table, each option's value being
+// compared in turn with the options that follow it. A numeric value that
+// does not read as an unsigned decimal of 32 bits leaves its setting as it
+// was. Every argument compared last is printed as "[%s]\n" when echo is set.
+// On a missing value, `missing` names the option.
+int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* settings, std::string* missing,
+                           bool echo = false);
+
+// The file type of a -filetype word: lower-case words only; anything else TIFF.
+RextonFileType RextonFileTypeOf(const std::string& word);
+// The extension a scan file gets: the word itself for a word of its type,
+// else the type's usual one.
+std::string RextonExtensionOf(const std::string& word);
+
+// The numeric settings as a scan uses them.
+int32_t RextonEffectiveKind(const RextonSettings& settings);
+int32_t RextonEffectiveBits(const RextonSettings& settings);
+
+// The scan button's title: the text with its first "%s" replaced by the file
+// type ("%%" gives '%'; any other '%' stays as it is). At most 254 bytes.
+std::string RextonScanTitle(const RextonSettings& settings);
+
+// The folder a scan goes to: -path, or "~/Pictures" with the home folder
+// expanded, which is stored back into the settings.
+std::string RextonDestinationFolder(RextonSettings* settings);
+// The file name (without extension) of the next scan: -name, or "image_%d"
+// with the counter incremented first.
+std::string RextonNextName(const RextonSettings& settings, int16_t* counter);
+
+// What a scanner's refusal of the pixel kind does: black and white steps up
+// to grey, grey to RGB, each with its message; 0 is returned when the kind
+// changed, -1 when nothing happens (RGB or another kind).
+int16_t RextonKindAfterRefusal(int32_t* kind, std::string* message);
+
+// Copies at most `limit` bytes of the text, never cutting a UTF-8 character.
+std::string RextonCutText(const std::string& text, size_t limit);

@@ -1,0 +1,183 @@
+// Rexton's command line: options read in the table's order, numbers read as
+// unsigned decimals, file types, titles and the colour kind's step-up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "companions/scanner/rexton_options.h"
+#include "companions/scanner/rexton_window.h"
+
+namespace {
+
+RextonSettings Parse(std::vector<const char*> arguments, int16_t* result = nullptr, std::string* missing = nullptr) {
+  arguments.insert(arguments.begin(), "Rexton");
+  RextonSettings settings;
+  const int16_t r = ParseRextonOptions(static_cast<int>(arguments.size()), arguments.data(), &settings, missing);
+  if (result) *result = r;
+  return settings;
+}
+
+TEST(RextonOptions, TheApplicationsCommandLine) {
+  const RextonSettings s = Parse({"-path", "/tmp/scans", "-name", "VelmarScanFile", "-nbbits", "8", "-resolution",
+                                  "200", "-kind", "1", "-filetype", "png", "-modequit", "1", "-str_open_scanner",
+                                  "Ouvrir", "-str_close_scanner", "Fermer", "-str_preview", "Aperçu", "-str_cancel",
+                                  "Annuler", "-str_scan", "Numériser en %s"});
+  EXPECT_EQ(s.destPath, "/tmp/scans");
+  EXPECT_EQ(s.destName, "VelmarScanFile");
+  EXPECT_EQ(s.nbBits, 8);
+  EXPECT_EQ(s.resolution, 200);
+  EXPECT_EQ(s.kind, 1);
+  EXPECT_EQ(s.fileType, "png");
+  EXPECT_EQ(s.modeQuit, 1);
+  EXPECT_EQ(s.strOpenScanner, "Ouvrir");
+  EXPECT_EQ(s.strCloseScanner, "Fermer");
+  EXPECT_EQ(s.strPreview, "Aperçu");
+  EXPECT_EQ(s.strCancel, "Annuler");
+  EXPECT_EQ(RextonScanTitle(s), "Numériser en png");
+}
+
+TEST(RextonOptions, NoOptionsGiveTheDefaults) {
+  const RextonSettings s = Parse({});
+  EXPECT_EQ(RextonEffectiveKind(s), kRextonKindRGB);
+  EXPECT_EQ(RextonEffectiveBits(s), 8);
+  EXPECT_EQ(s.resolution, -1);
+  EXPECT_EQ(RextonFileTypeOf(s.fileType), RextonFileType::kTIFF);
+  EXPECT_EQ(s.modeQuit, 0);
+  EXPECT_EQ(RextonScanTitle(s), "Scan tiff image");
+  EXPECT_EQ(OpenControlTitle(s, false), "Open scanner");
+  EXPECT_EQ(OpenControlTitle(s, true), "Close scanner");
+  EXPECT_EQ(OverviewControlTitle(s, false), "Preview");
+  EXPECT_EQ(OverviewControlTitle(s, true), "Cancel");
+  EXPECT_EQ(ScanControlTitle(s, true), "Cancel");
+  // The default folder and name: ~/Pictures, stored back, and image_1, image_2...
+  RextonSettings copy = s;
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(RextonDestinationFolder(&copy), "/home/someone/Pictures");
+  EXPECT_EQ(copy.destPath, "/home/someone/Pictures");
+  int16_t counter = 0;
+  EXPECT_EQ(RextonNextName(copy, &counter), "image_1");
+  EXPECT_EQ(RextonNextName(copy, &counter), "image_2");
+  copy.destName = "page";
+  EXPECT_EQ(RextonNextName(copy, &counter), "page");
+  EXPECT_EQ(counter, 2);
+}
+
+TEST(RextonOptions, NumbersReadAsUnsignedDecimals) {
+  struct Case {
+    const char* value;
+    int32_t resolution;  // the setting after "-resolution <value>" (default -1)
+  };
+  const Case cases[] = {
+      {"300", 300},         {"abc", -1},          {"", -1},           {"12abc", 12},      {"  75", 75},
+      {"+150", 150},        {"-5", -5},           {"4294967295", -1}, {"4294967296", -1}, {"2147483648", INT32_MIN},
+      {"99999999999", -1},  {"0", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(Parse({"-resolution", c.value}).resolution, c.resolution);
+  }
+  // A value that does not read leaves the earlier one.
+  EXPECT_EQ(Parse({"-kind", "1", "-kind", "x"}).kind, 1);
+  // Below 1 (bits) or below 0 (kind) counts as not given.
+  EXPECT_EQ(RextonEffectiveBits(Parse({"-nbbits", "0"})), 8);
+  EXPECT_EQ(RextonEffectiveKind(Parse({"-kind", "-1"})), kRextonKindRGB);
+  EXPECT_EQ(RextonEffectiveKind(Parse({"-kind", "0"})), kRextonKindBlackAndWhite);
+}
+
+TEST(RextonOptions, FileTypesAreLowerCaseWords) {
+  struct Case {
+    const char* word;
+    RextonFileType type;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"jpeg", RextonFileType::kJPEG, "jpeg"}, {"jpg", RextonFileType::kJPEG, "jpg"},
+      {"JPG", RextonFileType::kTIFF, "tiff"},  {"png", RextonFileType::kPNG, "png"},
+      {"PNG", RextonFileType::kTIFF, "tiff"},  {"bmp", RextonFileType::kBMP, "bmp"},
+      {"tif", RextonFileType::kTIFF, "tif"},   {"tiff", RextonFileType::kTIFF, "tiff"},
+      {"", RextonFileType::kTIFF, "tiff"},     {"gif", RextonFileType::kTIFF, "tiff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(Parse({"-filetype", c.word}).fileType, c.word);
+    EXPECT_EQ(RextonFileTypeOf(c.word), c.type);
+    EXPECT_EQ(RextonExtensionOf(c.word), c.extension);
+  }
+}
+
+TEST(RextonOptions, AnOptionLastOnTheLineIsMissingItsValue) {
+  for (const char* option : {"-path", "-name", "-nbbits", "-kind", "-modequit", "-str_scan"}) {
+    SCOPED_TRACE(option);
+    int16_t result = 0;
+    std::string missing;
+    Parse({"-kind", "1", option}, &result, &missing);
+    EXPECT_EQ(result, kRextonMissingValue);
+    EXPECT_EQ(missing, option);
+  }
+}
+
+TEST(RextonOptions, AValueIsComparedWithTheOptionsAfterIt) {
+  // "-name" is -path's value, then read as the option that follows it.
+  const RextonSettings s = Parse({"-path", "-name", "page"});
+  EXPECT_EQ(s.destPath, "-name");
+  EXPECT_EQ(s.destName, "page");
+  // ...but never with those before it: "-path" as -name's value stays a value.
+  const RextonSettings t = Parse({"-name", "-path", "/x"});
+  EXPECT_EQ(t.destName, "-path");
+  EXPECT_EQ(t.destPath, "");
+}
+
+TEST(RextonOptions, TextsAreCutToTheirLimitsOnCharacterBoundaries) {
+  const std::string longName(600, 'n');
+  EXPECT_EQ(Parse({"-name", longName.c_str()}).destName.size(), 511u);
+  const std::string longPath(2000, 'p');
+  EXPECT_EQ(Parse({"-path", longPath.c_str()}).destPath.size(), 1023u);
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "é";  // two bytes each
+  const std::string cut = Parse({"-str_cancel", accents.c_str()}).strCancel;
+  EXPECT_EQ(cut.size(), 254u);
+  EXPECT_EQ(RextonCutText("aé", 2), "a");
+}
+
+TEST(RextonOptions, ScanTitleTakesOnlyItsOwnPlaceholder) {
+  struct Case {
+    const char* text;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"Scan %s image", "Scan png image"}, {"%s%s", "png%s"},     {"100%% %s", "100% png"},
+      {"%n%d %x", "%n%d %x"},              {"ends in %", "ends in %"}, {"no placeholder", "no placeholder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RextonSettings s = Parse({"-filetype", "png", "-str_scan", c.text});
+    EXPECT_EQ(RextonScanTitle(s), c.title);
+  }
+}
+
+TEST(RextonKind, RefusalStepsUpOneKind) {
+  struct Case {
+    int32_t kind;
+    int16_t result;
+    int32_t after;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, 0, 1, "Can't scan in black&white, switch to gray and retry."},
+      {1, 0, 2, "Can't scan in gray switch to RGB and retry."},
+      {2, -1, 2, ""},
+      {-1, -1, -1, ""},
+      {5, -1, 5, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    int32_t kind = c.kind;
+    std::string message;
+    EXPECT_EQ(RextonKindAfterRefusal(&kind, &message), c.result);
+    EXPECT_EQ(kind, c.after);
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// A SANE configuration of the test's own: SANE's "test" backend alone, with
+// one device whose bed is 51 mm square (200 pixels at 100 dpi) and options
+// the test chooses.
+#pragma once
+
+#include <string>
+
+class SaneTestDevice {
+ public:
+  // Extra lines of test.conf (later lines win), e.g. "read-status-code \"SANE_STATUS_IO_ERROR\"".
+  explicit SaneTestDevice(const std::string& extraOptions = "");
+  ~SaneTestDevice();
+  SaneTestDevice(const SaneTestDevice&) = delete;
+  SaneTestDevice& operator=(const SaneTestDevice&) = delete;
+
+  const std::string& folder() const { return folder_; }
+  // Starts SANE in this process with the configuration (sane_exit on destruction).
+  bool Start();
+
+ private:
+  std::string folder_;
+  bool started_ = false;
+};
