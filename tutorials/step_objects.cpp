@@ -3,6 +3,7 @@
 #include "tutorials/step_objects.h"
 
 #include <string>
+#include <vector>
 
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/colour.h"
@@ -29,21 +30,27 @@ constexpr Segment kCoinGaucheBas[5] = {{1, 5}, {2, 4}, {3, 3}, {4, 2}, {5, 1}};
 constexpr Segment kCoinBasDroite[5] = {{5, -1}, {4, -2}, {3, -3}, {2, -4}, {1, -5}};
 constexpr Segment kCoinDroiteHaut[5] = {{-1, -5}, {-2, -4}, {-3, -3}, {-4, -2}, {-5, -1}};
 
-// The outline's emitter: plain pen or smooth pen.
+// The outline's emitter: the plain pen, the smooth pen, or a list of points
+// that becomes a polygon.
 struct Trace {
   const Rect* bounds;
   bool lisse;
+  std::vector<Point>* points = nullptr;
+  mutable Point pen{0, 0};
   void Vers(int16_t h, int16_t v) const {
-    if (lisse) MoveToLisse(h, v);
+    pen = Point{v, h};
+    if (points) points->push_back(pen);
+    else if (lisse) MoveToLisse(h, v);
     else MoveTo(h, v);
   }
   void LigneVers(int16_t h, int16_t v) const {
-    if (lisse) LineToLisse(bounds, h, v);
+    pen = Point{v, h};
+    if (points) points->push_back(pen);
+    else if (lisse) LineToLisse(bounds, h, v);
     else LineTo(h, v);
   }
   void Ligne(int16_t dh, int16_t dv) const {
-    if (lisse) LineLisse(bounds, dh, dv);
-    else ::Line(dh, dv);
+    LigneVers(static_cast<int16_t>(pen.h + dh), static_cast<int16_t>(pen.v + dv));
   }
   void Morceau(int16_t h, int16_t v, const Segment (&coin)[5]) const {
     LigneVers(h, v);
@@ -67,14 +74,14 @@ void Biseau(const Rect& r, const RGBColor& couleurHaut, const RGBColor& couleurB
   const Trace t{nullptr, false};
   if (haut) {
     RGBForeColor(&couleurHaut);
-    MoveTo(static_cast<int16_t>(r.right - 15), r.top);
+    t.Vers(static_cast<int16_t>(r.right - 15), r.top);
     t.HautGauche(r);
-    LineTo(r.left, static_cast<int16_t>(r.bottom - 15));
+    t.LigneVers(r.left, static_cast<int16_t>(r.bottom - 15));
   } else {
     RGBForeColor(&couleurBas);
-    MoveTo(static_cast<int16_t>(r.left + 15), r.bottom);
+    t.Vers(static_cast<int16_t>(r.left + 15), r.bottom);
     t.BasDroite(r);
-    LineTo(r.right, static_cast<int16_t>(r.top + 15));
+    t.LigneVers(r.right, static_cast<int16_t>(r.top + 15));
   }
 }
 
@@ -152,9 +159,10 @@ void DessineLigneLisse(const Rect* bounds, int32_t x0, int32_t y0, int32_t x1, i
   }
 }
 
-void TraceContourBulle(const Rect* bounds, const Rect* rp, Point p1, Point p2, bool smooth) {
+namespace {
+
+void Contour(const Trace& t, const Rect* rp, Point p1, Point p2) {
   const Rect& r = *rp;
-  const Trace t{bounds, smooth};
   const bool sansPointe = (Abs(p1.h - p2.h) < 6 && Abs(p1.v - p2.v) < 6) || PtInRect(p1, rp);
   if (sansPointe) {
     t.Vers(r.left, static_cast<int16_t>(r.top + 15));
@@ -198,13 +206,19 @@ void TraceContourBulle(const Rect* bounds, const Rect* rp, Point p1, Point p2, b
   t.LigneVers(p1.h, p1.v);
 }
 
+}  // namespace
+
+void TraceContourBulle(const Rect* bounds, const Rect* r, Point p1, Point p2, bool smooth) {
+  Contour(Trace{bounds, smooth}, r, p1, p2);
+}
+
 void DessineBulle(const Rect* bounds, const StyleLigne* objet) {
   const Rect r = objet->rect;
   const RGBColor fond = objet->couleurBulle;
   // The shape, filled in the balloon colour.
-  Handle poly = OpenPoly();
-  TraceContourBulle(bounds, &r, objet->point1, objet->point2, false);
-  ClosePoly();
+  std::vector<Point> points;
+  Contour(Trace{bounds, false, &points}, &r, objet->point1, objet->point2);
+  Handle poly = KivoNewPoly(points.data(), static_cast<int16_t>(points.size()));
   RGBBackColor(&fond);
   PenSize(1, 1);
   if (poly) {
@@ -279,12 +293,8 @@ void DessineObjetEtape(const Rect*, const StyleLigne* objet) {
   if (r.left < z.left && r.top < z.top) dh = 10, dv = -10;
   else if (r.left < z.left) dh = -10, dv = -10;
   else if (r.top < z.top) dh = 10, dv = 10;
-  Handle coin = OpenPoly();
-  MoveTo(cr.h, cr.v);
-  LineTo(cz.h, cz.v);
-  Line(dh, dv);
-  LineTo(cr.h, cr.v);
-  ClosePoly();
+  const Point sommets[4] = {cr, cz, Point{static_cast<int16_t>(cz.v + dv), static_cast<int16_t>(cz.h + dh)}, cr};
+  Handle coin = KivoNewPoly(sommets, 4);
   if (coin) {
     const RGBColor rouge{0xFFFF, 0, 0};
     KivoErasePolyWithColor(coin, &rouge);

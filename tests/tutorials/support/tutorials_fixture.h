@@ -12,13 +12,15 @@
 #include "tutorials/project.h"
 
 class TutorialsTest : public ::testing::Test {
+ public:
+  static std::string ReadFile(const std::string& path);
+
  protected:
   void SetUp() override;
   void TearDown() override;
   // A path in the test's own folder.
   std::string Path(const std::string& name) const;
   std::string WriteProject(const std::string& name, const project_writer::Chunks& chunks) const;
-  static std::string ReadFile(const std::string& path);
   static void WriteText(const std::string& path, const std::string& text);
   // Texts shown by the error dialog since SetUp.
   static std::vector<std::string>& Errors();
