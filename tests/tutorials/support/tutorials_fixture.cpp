@@ -12,6 +12,7 @@
 #include "toolkit/base/memory_testing.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "tutorials/player.h"
+#include "tutorials/tutorial_script.h"
 #include "tutorials/tutorial_folders.h"
 
 namespace {
@@ -43,6 +44,11 @@ void TutorialsTest::SetUp() {
   gPreviousError = DefinitProcAfficheErreur(RecordError);
   gPreviousAlert = KivoSetFatalAlertProc(RecordError);
   DefinitDossierTemporaireTutoriels(folder_.c_str());
+  // Preferences and the video folder of the test's own.
+  std::filesystem::create_directories(folder_ + "/config");
+  setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+  std::filesystem::create_directories(folder_ + "/Video");
+  DefinitDossierVideo((folder_ + "/Video").c_str());
   InitGraphicsForTutorials();
   projet_ = VueTexte{};
 }
@@ -50,6 +56,8 @@ void TutorialsTest::SetUp() {
 void TutorialsTest::TearDown() {
   FailAllocations(false);
   VideProjetLecteur(&projet_);
+  VideLignesTutoriels();
+  gEtatTutoriels = EtatTutoriels{};
   DefinitProcAfficheErreur(gPreviousError);
   KivoSetFatalAlertProc(gPreviousAlert);
   DefinitHorlogeLecteur(nullptr);
@@ -57,6 +65,7 @@ void TutorialsTest::TearDown() {
   DefinitPortLecteur(nullptr);
   DefinitLecteurMusique(nullptr);
   DefinitDossierTemporaireTutoriels(nullptr);
+  DefinitDossierVideo(nullptr);
 }
 
 std::string TutorialsTest::Path(const std::string& name) const { return folder_ + "/" + name; }
