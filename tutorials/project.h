@@ -133,6 +133,8 @@ bool VltWalk(uint32_t endTag, VltHandler handler, void* context);
 // Loads a project file into the record (cleared first); true when the file
 // could be opened.
 bool ChargeProjet(VueTexte* projet, const char* path);
+// The same from an open stream, which it closes; null loads nothing (false).
+bool ChargeProjetFlux(VueTexte* projet, FILE* fichier);
 // Each step's cursor ends where the next one starts; the last stays put.
 void AjusteFinsCurseur(VueTexte* projet);
 // Copies step i to the caller (reading nothing more: every step comes whole

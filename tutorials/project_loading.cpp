@@ -188,8 +188,7 @@ void DefinitLimitesBlocsCompactes(int32_t profondeur, int32_t taille) {
   gTailleMax = taille;
 }
 
-bool ChargeProjet(VueTexte* projet, const char* path) {
-  FILE* fichier = KivoFOpen(path, "rb");
+bool ChargeProjetFlux(VueTexte* projet, FILE* fichier) {
   if (fichier) {
     std::fseek(fichier, 0, SEEK_END);
     const long taille = std::ftell(fichier);
@@ -209,6 +208,8 @@ bool ChargeProjet(VueTexte* projet, const char* path) {
   FinBarreProgression();
   return fichier != nullptr;
 }
+
+bool ChargeProjet(VueTexte* projet, const char* path) { return ChargeProjetFlux(projet, KivoFOpen(path, "rb")); }
 
 void AjusteFinsCurseur(VueTexte* projet) {
   const int16_t n = NbLignesVueTexte(projet);

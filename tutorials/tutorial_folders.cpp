@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "documents/preferences.h"
+
 namespace {
 
 std::string gDossierVideo;
@@ -39,4 +41,9 @@ const char* VolumeTutoriels() { return gVolume[0] ? gVolume : kVolumeTutorielsDe
 std::string CheminDans(const std::string& dossier, const std::string& nom) {
   if (dossier.empty()) return nom;
   return dossier.back() == '/' ? dossier + nom : dossier + "/" + nom;
+}
+
+void AppliquePreferencesTutoriels() {
+  DefinitServeurTutoriels(PreferencesApplication.ServeurTutoriels);
+  DefinitVolumeTutoriels(PreferencesApplication.VolumeTutoriels);
 }

@@ -20,7 +20,11 @@ const char* ServeurTutoriels();
 void DefinitVolumeTutoriels(const char* chemin);
 const char* VolumeTutoriels();
 
-// The defaults of the two settings.
+// Takes the two settings from the preferences ("ServeurTutoriels",
+// "VolumeTutoriels" of "ZintPref.cfg"), read before.
+void AppliquePreferencesTutoriels();
+
+// The defaults of the two settings (also the preferences' defaults).
 // The maker's server is a setting of the preferences file; the default names
 // no real host until one is configured.
 constexpr const char* kServeurTutorielsDefaut = "www.velmar.example";

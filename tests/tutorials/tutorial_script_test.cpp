@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_strings.h"
+#include "documents/preferences.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
 #include "tutorials/tutorial_folders.h"
@@ -186,6 +187,21 @@ TEST_F(TutorialScript, ListRowsFiltersAndSearch) {
   // Every language shown.
   gEtatTutoriels.multiLangue = 1;
   EXPECT_EQ(RemplitListeTutoriels(&list, title, sizeof title), 4);
+}
+
+TEST_F(TutorialScript, ServerAndVolumeComeFromThePreferences) {
+  InitPreferences(&PreferencesApplication);
+  AppliquePreferencesTutoriels();
+  EXPECT_STREQ(ServeurTutoriels(), kServeurTutorielsDefaut);
+  EXPECT_STREQ(VolumeTutoriels(), kVolumeTutorielsDefaut);
+  WriteText(Path("config/Velmar Preferences/ZintPref.cfg"),
+            "\nDebutConfig \n\t ServeurTutoriels \"127.0.0.1:8080\" \n\t VolumeTutoriels \"/mnt/disc\" \nFinConfig ");
+  LitPreferences();
+  AppliquePreferencesTutoriels();
+  EXPECT_STREQ(ServeurTutoriels(), "127.0.0.1:8080");
+  EXPECT_STREQ(VolumeTutoriels(), "/mnt/disc");
+  InitPreferences(&PreferencesApplication);
+  DefinitVolumeTutoriels(nullptr);
 }
 
 }  // namespace
