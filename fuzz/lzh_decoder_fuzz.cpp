@@ -1,6 +1,7 @@
 // Fuzzes the unpacking of packed project blocks: sizes and stream alike.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "toolkit/base/error_message.h"
@@ -12,7 +13,8 @@ void QuietAlert(const char*) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (KivoSetFatalAlertProc(QuietAlert), true);
+  // The decoder's diagnostics go to standard output: keep the run quiet.
+  static const bool quiet = (KivoSetFatalAlertProc(QuietAlert), (void)std::freopen("/dev/null", "w", stdout), true);
   (void)quiet;
   if (size < 8) return 0;
   // Keep the unpacked size small so that each run stays quick.

@@ -8,6 +8,7 @@
 #include "toolkit/base/error_message.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreens.h"
+#include "toolkit/pictures/pictures.h"
 #include "tutorials/player.h"
 #include "tutorials/project.h"
 
@@ -17,10 +18,12 @@ void Quiet(const char*) {}
 
 bool Setup() {
   KivoSetFatalAlertProc(Quiet);
+  (void)std::freopen("/dev/null", "w", stdout);  // the decoder's diagnostics
   DefinitProcAfficheErreur(Quiet);
   KivoResetGraphicsHooks();
   const Rect screen{0, 0, 600, 800};
   KivoInitGraphics(&screen);
+  KivoInstallPictureHooks();
   // Small limits keep each run quick; the limits themselves are tested.
   DefinitLimitesBlocsCompactes(3, 1 << 20);
   return true;

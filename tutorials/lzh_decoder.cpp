@@ -346,7 +346,9 @@ Handle DecompresseBloc(const uint8_t* block, int32_t blockSize, bool* complete) 
   const uint32_t held = static_cast<uint32_t>(blockSize - 8);
   const uint32_t available = packed < held ? packed : held;
   bool whole;
-  if (unpacked == packed) {
+  if (unpacked == 0) {
+    whole = true;
+  } else if (unpacked == packed) {
     std::memset(*h, 0, unpacked);
     if (available) std::memcpy(*h, block + 8, available);
     whole = available == unpacked;

@@ -115,6 +115,10 @@ TEST_F(LzhDecoder, SizeZeroWritesNothing) {
   const std::vector<uint8_t> block = {0, 0, 0, 0, 0, 0, 0, 4, 1, 2, 3, 4};
   EXPECT_TRUE(Unpack(block, &complete).empty());
   EXPECT_TRUE(complete);
+  // Both sizes 0: stored, and nothing to copy (found by fuzzing).
+  const std::vector<uint8_t> empty = {0, 0, 0, 0, 0, 0, 0, 0, 0xFA, 0x07};
+  EXPECT_TRUE(Unpack(empty, &complete).empty());
+  EXPECT_TRUE(complete);
 }
 
 // A block header whose character/length count is 0: one code for every

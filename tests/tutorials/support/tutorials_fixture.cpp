@@ -11,6 +11,7 @@
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory_testing.h"
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/pictures/pictures.h"
 #include "tutorials/player.h"
 #include "tutorials/tutorial_script.h"
 #include "tutorials/tutorial_folders.h"
@@ -32,6 +33,7 @@ void InitGraphicsForTutorials() {
   KivoResetGraphicsHooks();
   const Rect screen{0, 0, 600, 800};
   KivoInitGraphics(&screen);
+  KivoInstallPictureHooks();  // regions recorded from drawing
   qd.thePort = nullptr;
 }
 
