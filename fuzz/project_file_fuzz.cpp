@@ -11,6 +11,7 @@
 #include "toolkit/pictures/pictures.h"
 #include "tutorials/player.h"
 #include "tutorials/project.h"
+#include "tutorials/step_objects.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KivoOffscreen* image = ImageEtape(&projet, i);
     LigneVueTexte* l = LigneVueTexteIndex(&projet, i);
     if (image && l->imageCurseur) DessineCurseurEtape(image, l->imageCurseur, &l->curseurDebut);
+    if (image) {
+      // The step's shapes over the frame (their text belongs to the text layer).
+      KivoPort* previous = nullptr;
+      GetPort(&previous);
+      SetPort(image);
+      const Rect bounds{0, 0, projet.hauteur, projet.largeur};
+      for (int16_t o = 0; o < NbStylesLigne(l) && o < 8; ++o) {
+        StyleLigne objet = *StyleLigneIndex(l, o);
+        objet.donnees = nullptr;
+        DessineObjetEtapeType(&bounds, &objet);
+      }
+      SetPort(previous);
+    }
     KivoDisposeOffscreen(image);
   }
   VideProjetLecteur(&projet);

@@ -256,14 +256,20 @@ void DessineBulle(const Rect* bounds, const StyleLigne* objet) {
   TextFace(0);
 }
 
-void DessineObjetEtape(const Rect*, const StyleLigne* objet) {
+void DessineObjetEtape(const Rect* bounds, const StyleLigne* objet) {
   const Rect r = objet->rect;
-  const int16_t w = static_cast<int16_t>(r.right - r.left);
-  const int16_t h = static_cast<int16_t>(r.bottom - r.top);
-  if (w <= 0 || h <= 0) return;
+  const int32_t w = r.right - r.left;
+  const int32_t h = r.bottom - r.top;
+  // Only the part inside the frame is enlarged: a part far outside it
+  // would cost a copy of its whole size for nothing.
+  Rect source;
+  if (w <= 0 || h <= 0 || !SectRect(&r, bounds, &source)) return;
+  // The enlarged view must fit the coordinate range.
+  const int32_t zRight = int32_t{objet->point1.h} + 4 * int32_t{w};
+  const int32_t zBottom = int32_t{objet->point1.v} + 4 * int32_t{h};
+  if (zRight > 32767 || zBottom > 32767) return;
   Rect z;
-  SetRect(&z, objet->point1.h, objet->point1.v, static_cast<int16_t>(objet->point1.h + 4 * w),
-          static_cast<int16_t>(objet->point1.v + 4 * h));
+  SetRect(&z, objet->point1.h, objet->point1.v, static_cast<int16_t>(zRight), static_cast<int16_t>(zBottom));
   KivoPort* port = qd.thePort;
   RgnHandle clipSauve = NewRgn();
   RgnHandle ovaleZ = NewRgn();
@@ -281,7 +287,11 @@ void DessineObjetEtape(const Rect*, const StyleLigne* objet) {
   SetClip(travail);
   ForeColor(33);
   BackColor(30);
-  CopyBits(&port->portBits, &port->portBits, &r, &z, srcCopy, nullptr);
+  const Rect vers{static_cast<int16_t>(z.top + 4 * (source.top - r.top)),
+                  static_cast<int16_t>(z.left + 4 * (source.left - r.left)),
+                  static_cast<int16_t>(z.top + 4 * (source.bottom - r.top)),
+                  static_cast<int16_t>(z.left + 4 * (source.right - r.left))};
+  CopyBits(&port->portBits, &port->portBits, &source, &vers, srcCopy, nullptr);
   // The red wedge from the part to the view, outside both ovals.
   RectRgn(travail, &port->portRect);
   XorRgn(travail, ovaleZ, travail);

@@ -94,6 +94,19 @@ TEST_F(StepObjects, BalloonOutlineAndPointer) {
   b.point1 = b.point2 = Point{0, 0};
   DessineBulle(&bounds, &b);
   EXPECT_EQ(At(kW - 1, kH - 1), 0xFFF9C7u);
+  // A magnifier whose part lies outside the frame, or whose view would leave
+  // the coordinate range, draws nothing.
+  Fill(0xFFFFFFFFu);
+  StyleLigne m;
+  InitStyleLigne(&m);
+  m.type = kObjetLoupe;
+  m.rect = Rect{1000, 1000, 31000, 31000};
+  m.point1 = Point{0, 0};
+  DessineObjetEtapeType(&bounds, &m);
+  m.rect = Rect{0, 0, 10, 10};
+  m.point1 = Point{32000, 32000};
+  DessineObjetEtapeType(&bounds, &m);
+  EXPECT_EQ(Marks(0, 5, 1, 0, kW), std::string(kW, '.'));
 }
 
 void WritePng(KivoOffscreen* off, const std::string& path) {
