@@ -104,7 +104,7 @@ TEST_F(StepObjects, BalloonOutlineAndPointer) {
   m.point1 = Point{0, 0};
   DessineObjetEtapeType(&bounds, &m);
   m.rect = Rect{0, 0, 10, 10};
-  m.point1 = Point{32000, 32000};
+  m.point1 = Point{32760, 32760};
   DessineObjetEtapeType(&bounds, &m);
   EXPECT_EQ(Marks(0, 5, 1, 0, kW), std::string(kW, '.'));
 }
