@@ -26,6 +26,8 @@ struct PreferencesApplicationRecord {
   int16_t CouleurNoteSupprimee;
   int16_t CouleurAires;
   int16_t ProfondeurMaxCalcul; // depth limit of the bar re-fitting search
+  char ServeurTutoriels[255];  // host (and port) of the tutorial web server
+  char VolumeTutoriels[255];   // folder of the installation volume ("Video/<language>/<file>")
 };
 
 // The application's preferences (set to the defaults before anything reads them).

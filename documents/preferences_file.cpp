@@ -57,6 +57,8 @@ constexpr ClePreference kCles[] = {
     {"FileType", nullptr, nullptr, nullptr, &P::FileType},
     {"ProfondeurMaxCalcul", nullptr, nullptr, &P::ProfondeurMaxCalcul, nullptr},
     {"ScanMode", nullptr, nullptr, &P::ScanMode, nullptr},
+    {"ServeurTutoriels", nullptr, nullptr, nullptr, &P::ServeurTutoriels},
+    {"VolumeTutoriels", nullptr, nullptr, nullptr, &P::VolumeTutoriels},
 };
 
 }  // namespace
@@ -86,6 +88,8 @@ void InitPreferences(PreferencesApplicationRecord* p) {
   p->CouleurNoteSupprimee = 35;
   p->CouleurAires = 96;
   p->ProfondeurMaxCalcul = 32;
+  std::strcpy(p->ServeurTutoriels, "www.velmar.example");
+  std::strcpy(p->VolumeTutoriels, "/media/Velmar");
 }
 
 bool LitClePreference(const char* cle) {
@@ -99,6 +103,8 @@ bool LitClePreference(const char* cle) {
       LitChaine(type, sizeof type);
       // Only a type the scanner program writes is taken; anything else keeps the default.
       std::strcpy(p.FileType, IsScannerFileType(type) ? type : kTypeFichierDefaut);
+    } else if (k.texte) {
+      LitChaine(p.*k.texte, 255);
     } else {
       const int16_t valeur = LitCourt();
       if (k.entier) p.*k.entier = valeur;

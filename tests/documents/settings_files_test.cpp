@@ -138,6 +138,7 @@ TEST_F(SettingsFiles, PreferencesRoundTripInKeyOrder) {
   std::strcpy(p.NomPlugIn, "un greffon \xe9t\xe9");
   p.ScanMode = 2;
   p.CouleurNoteSupprimee = 300;
+  std::strcpy(p.ServeurTutoriels, "127.0.0.1:8080");
   EcritPreferences();
   const std::string text = ReadFile(PreferencesPath("ZintPref.cfg"));
   const char* keys[] = {"ChargeAuto", "TeslirPremierPlan", "JoueAussitot", "AutoriseSons",
@@ -146,7 +147,7 @@ TEST_F(SettingsFiles, PreferencesRoundTripInKeyOrder) {
                         "TwainFileTransfert", "TwainDebug", "TwainAssist", "CloseRexton",
                         "NomPlugIn", "CouleurNoteOk", "CouleurNoteModifiee",
                         "CouleurNoteSupprimee", "CouleurAires", "FileType",
-                        "ProfondeurMaxCalcul", "ScanMode"};
+                        "ProfondeurMaxCalcul", "ScanMode", "ServeurTutoriels", "VolumeTutoriels"};
   size_t at = 0;
   for (const char* key : keys) {
     const size_t found = text.find(std::string("\n\t ") + key + " ", at);

@@ -1,0 +1,293 @@
+// Project step and object arrays, and project files loaded into them:
+// header, steps, objects, packed and nested packed blocks, bad files.
+#include <cstring>
+#include <string>
+
+#include "tests/tutorials/support/tutorials_fixture.h"
+#include "toolkit/base/memory.h"
+#include "tools/lzh_encoder.h"
+#include "tutorials/player.h"
+#include "tutorials/project.h"
+
+namespace {
+
+using project_writer::Chunks;
+using project_writer::Tag;
+
+using ProjectArrays = TutorialsTest;
+using ProjectFiles = TutorialsTest;
+
+TEST_F(ProjectArrays, InsertClampsAndNewStepHasDefaults) {
+  for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(InsereLigneVueTexte(&projet_, i), i);
+  LigneVueTexteIndex(&projet_, 0)->son = 7;
+  EXPECT_EQ(InsereLigneVueTexte(&projet_, 10), 3);
+  EXPECT_EQ(InsereLigneVueTexte(&projet_, 0), 0);  // the others move up
+  EXPECT_EQ(NbLignesVueTexte(&projet_), 5);
+  EXPECT_EQ(LigneVueTexteIndex(&projet_, 1)->son, 7);
+  const LigneVueTexte* l = LigneVueTexteIndex(&projet_, 0);
+  EXPECT_EQ(l->duree, 1000);
+  EXPECT_EQ(l->drapeauxImage, 1);
+  EXPECT_EQ(l->image, nullptr);
+  EXPECT_EQ(l->imageCurseur, nullptr);
+  EXPECT_EQ(NbStylesLigne(l), 0);
+}
+
+TEST_F(ProjectArrays, EmptyDeleteAndClear) {
+  InsereLigneVueTexte(&projet_, 0);
+  InsereLigneVueTexte(&projet_, 1);
+  LigneVueTexte* l = LigneVueTexteIndex(&projet_, 1);
+  l->image = NewHandle(10, FourCC("test"));
+  l->son = 3;
+  const int16_t o = AjouteStyleLigne(l);
+  StyleLigneIndex(l, o)->donnees = NewHandle(4, FourCC("test"));
+  for (int16_t bad : {int16_t{-1}, int16_t{2}, int16_t{100}}) {
+    VideLigneVueTexte(&projet_, bad);
+    SupprimeLigneVueTexte(&projet_, bad);
+  }
+  EXPECT_EQ(NbLignesVueTexte(&projet_), 2);
+  VideLigneVueTexte(&projet_, 1);
+  l = LigneVueTexteIndex(&projet_, 1);
+  EXPECT_EQ(l->image, nullptr);
+  EXPECT_EQ(l->styles, nullptr);
+  EXPECT_EQ(l->son, 3);  // the step stays
+  SupprimeLigneVueTexte(&projet_, 0);
+  EXPECT_EQ(NbLignesVueTexte(&projet_), 1);
+  SupprimeLigneVueTexte(&projet_, 0);
+  EXPECT_EQ(projet_.lignes, nullptr);
+  projet_.largeur = 5;
+  EXPECT_EQ(VideVueTexte(&projet_), 0);
+  EXPECT_EQ(projet_.largeur, 0);
+}
+
+TEST_F(ProjectArrays, ObjectsDefaultsMusicAndMemoryFailure) {
+  InsereLigneVueTexte(&projet_, 0);
+  LigneVueTexte* l = LigneVueTexteIndex(&projet_, 0);
+  EXPECT_EQ(TrouveStyleMusique(l), -1);
+  EXPECT_EQ(AjouteStyleLigne(l), 0);
+  EXPECT_EQ(AjouteStyleLigne(l), 1);
+  const StyleLigne* s = StyleLigneIndex(l, 0);
+  EXPECT_EQ(s->type, 0);
+  EXPECT_EQ(s->police, 20);
+  EXPECT_EQ(s->taille, 14);
+  EXPECT_EQ(s->style, 1);
+  EXPECT_EQ(s->justification, 1);
+  EXPECT_EQ(s->couleurBulle.red, 0xFFFF);
+  EXPECT_EQ(s->couleurBulle.green, 0xF96D);
+  EXPECT_EQ(s->couleurBulle.blue, 0xC7AC);
+  StyleLigneIndex(l, 1)->type = kObjetMusique;
+  EXPECT_EQ(TrouveStyleMusique(l), 1);
+  EXPECT_TRUE(LigneAStyleMusique(l));
+  // A failed allocation is reported as a failure, and nothing is appended.
+  InsereLigneVueTexte(&projet_, 1);
+  FailAllocations(true);
+  EXPECT_EQ(AjouteStyleLigne(LigneVueTexteIndex(&projet_, 1)), -1);
+  VueTexte vide{};
+  EXPECT_EQ(InsereLigneVueTexte(&vide, 0), -1);
+  FailAllocations(false);
+  EXPECT_EQ(NbStylesLigne(LigneVueTexteIndex(&projet_, 0)), 2);
+  EXPECT_EQ(NbStylesLigne(LigneVueTexteIndex(&projet_, 1)), 0);
+  EXPECT_EQ(LigneVueTexteIndex(&projet_, 1)->styles, nullptr);
+  EXPECT_EQ(vide.lignes, nullptr);
+}
+
+Chunks Step(int16_t durationMs, const project_writer::Bytes& frame, uint8_t marker) {
+  Chunks c;
+  c.Open(Tag("begf"));
+  c.Short(Tag("nbms"), durationMs);
+  c.Byte(Tag("nbml"), marker);
+  c.Chunk(Tag("rwdt"), frame);
+  c.Open(Tag("endf"));
+  return c;
+}
+
+std::vector<uint8_t> Markers(VueTexte* p) {
+  std::vector<uint8_t> m;
+  for (int16_t i = 0; i < NbLignesVueTexte(p); ++i) m.push_back(LigneVueTexteIndex(p, i)->octetEtape);
+  return m;
+}
+
+TEST_F(ProjectFiles, HeaderOnlyGivesNoStepsAndTheSize) {
+  Chunks c;
+  c.Header(320, 200, 2, "author").End();
+  EXPECT_TRUE(ChargeProjet(&projet_, WriteProject("header.vlt", c).c_str()));
+  EXPECT_EQ(NbLignesVueTexte(&projet_), 0);
+  EXPECT_EQ(projet_.largeur, 320);
+  EXPECT_EQ(projet_.hauteur, 200);
+  EXPECT_STREQ(projet_.createur, "author");
+  EXPECT_EQ(projet_.etapeMaxLisible, 9999);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_FALSE(ChargeProjet(&projet_, Path("missing.vlt").c_str()));
+}
+
+TEST_F(ProjectFiles, TooRecentVersionStopsAfterTheHeader) {
+  Chunks c;
+  c.Raw(Step(500, {}, 1).bytes());
+  c.Header(10, 10, 3).Raw(Step(500, {}, 2).bytes()).End();
+  ChargeProjet(&projet_, WriteProject("v3.vlt", c).c_str());
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "This tutorial file is too recent. Please update your plug-in");
+  EXPECT_EQ(Markers(&projet_), std::vector<uint8_t>({1}));
+}
+
+TEST_F(ProjectFiles, StepAndObjectFields) {
+  Chunks c;
+  c.Header(40, 30, 2);
+  c.Open(Tag("begf"));
+  c.Long(Tag("nblo"), 2500).Short(Tag("cptt"), 6).Short(Tag("frrf"), 0);
+  c.Rect(Tag("rfrc"), 1, 2, 17, 18).Rect(Tag("rfrd"), 5, 6, 21, 22).Byte(Tag("rfrb"), 4);
+  c.Chunk(Tag("frcd"), {0, 1, 2});
+  c.Chunk(Tag("zzzz"), {9, 9, 9, 9, 9});  // unknown: skipped
+  c.Open(Tag("bego"));
+  c.Short(Tag("objt"), 3).Rect(Tag("objr"), 10, 11, 30, 31).Point(Tag("obpp"), 7, 8).Point(Tag("obpr"), 9, 10);
+  c.Short(Tag("osze"), 18).Short(Tag("ofac"), 2).Colour(Tag("ofrc"), 0x1FFFF, 2, 3).Colour(Tag("obkc"), 4, 5, 6);
+  c.Font(99, "no such font anywhere").Chunk(Tag("objd"), {'H', 'i'});
+  c.Open(Tag("endo"));
+  c.Open(Tag("bego")).Open(Tag("endo"));  // an object without any chunk keeps the defaults
+  c.Open(Tag("endf")).End();
+  ChargeProjet(&projet_, WriteProject("fields.vlt", c).c_str());
+  ASSERT_EQ(NbLignesVueTexte(&projet_), 1);
+  LigneVueTexte* l = LigneVueTexteIndex(&projet_, 0);
+  EXPECT_EQ(l->chargee, 1);
+  EXPECT_EQ(l->duree, 2500);
+  EXPECT_EQ(l->drapeauxImage, 6);
+  EXPECT_EQ(l->curseurDebut.left, 1);
+  EXPECT_EQ(l->curseurDebut.top, 2);
+  EXPECT_EQ(l->curseurDebut.right, 17);
+  EXPECT_EQ(l->curseurDebut.bottom, 18);
+  EXPECT_EQ(l->son, 4);
+  ASSERT_NE(l->imageCurseur, nullptr);
+  EXPECT_EQ(GetHandleSize(l->imageCurseur), 3);
+  ASSERT_EQ(NbStylesLigne(l), 2);
+  const StyleLigne* s = StyleLigneIndex(l, 0);
+  EXPECT_EQ(s->type, 3);
+  EXPECT_EQ(s->rect.left, 10);
+  EXPECT_EQ(s->rect.bottom, 31);
+  EXPECT_EQ(s->point1.h, 7);
+  EXPECT_EQ(s->point1.v, 8);
+  EXPECT_EQ(s->taille, 18);
+  EXPECT_EQ(s->couleurTexte.red, 0xFFFF);  // low 16 bits
+  EXPECT_EQ(s->couleurBulle.blue, 6);
+  EXPECT_EQ(s->police, 3);                 // unknown name: the dialog font
+  ASSERT_NE(s->donnees, nullptr);
+  EXPECT_EQ(std::string(*s->donnees, 2), "Hi");
+  const StyleLigne* d = StyleLigneIndex(l, 1);
+  EXPECT_EQ(d->police, 20);
+  EXPECT_EQ(d->taille, 14);
+  EXPECT_EQ(d->style, 1);
+  EXPECT_EQ(d->couleurBulle.green, 0xF96D);
+}
+
+TEST_F(ProjectFiles, LongStringKeeps254AndStaysInStep) {
+  Chunks c;
+  c.Open(Tag("entd")).String(Tag("crea"), std::string(300, 'c')).Short(Tag("xize"), 77).Open(Tag("entf"));
+  c.Short(Tag("yize"), 55).End();
+  ChargeProjet(&projet_, WriteProject("long.vlt", c).c_str());
+  EXPECT_EQ(std::strlen(projet_.createur), 254u);
+  EXPECT_EQ(projet_.largeur, 77);
+  EXPECT_EQ(projet_.hauteur, 55);
+}
+
+TEST_F(ProjectFiles, PackedBlocksNestedKeepFileOrder) {
+  Chunks innermost;
+  innermost.Raw(Step(100, {1, 2}, 4).bytes());
+  Chunks inner;
+  inner.Raw(Step(100, {1, 2}, 3).bytes()).Packed(innermost).Raw(Step(100, {}, 5).bytes());
+  Chunks stored;
+  stored.Raw(Step(100, {}, 7).bytes());
+  Chunks c;
+  c.Header(8, 8, 2).Raw(Step(100, {}, 1).bytes());
+  c.Raw(Step(100, {}, 2).bytes()).Packed(inner).Raw(Step(100, {}, 6).bytes()).Packed(stored, true).End();
+  ChargeProjet(&projet_, WriteProject("nested.vlt", c).c_str());
+  EXPECT_EQ(Markers(&projet_), std::vector<uint8_t>({1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(GetHandleSize(LigneVueTexteIndex(&projet_, 3)->image), 2);
+}
+
+TEST_F(ProjectFiles, BadPackedBlocksAreSkipped) {
+  // Nested deeper than the limit: the innermost block is skipped.
+  Chunks deepest;
+  deepest.Raw(Step(100, {}, 9).bytes());
+  Chunks level = deepest;
+  for (int i = 0; i <= kProfondeurMaxBlocs; ++i) {
+    Chunks outer;
+    outer.Packed(level);
+    level = outer;
+  }
+  // A block whose stream carries a bad table.
+  lzh::BitWriter w;
+  w.Put(10, 16);
+  w.Put(25, 5);
+  project_writer::Bytes bad = {0, 0, 0, 40, 0, 0, 0, 8};
+  const project_writer::Bytes stream = w.Finish();
+  bad.insert(bad.end(), stream.begin(), stream.end());
+  bad.resize(16, 0);
+  // A block claiming a huge unpacked size.
+  const project_writer::Bytes huge = {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 4, 1, 2, 3, 4};
+  Chunks c;
+  c.Header(8, 8, 2).Raw(Step(100, {}, 1).bytes()).Raw(level.bytes());
+  c.Chunk(Tag("zipb"), bad).Chunk(Tag("zipb"), huge).Chunk(Tag("zipb"), {1, 2});
+  c.Raw(Step(100, {}, 2).bytes()).End();
+  ChargeProjet(&projet_, WriteProject("bad-blocks.vlt", c).c_str());
+  EXPECT_EQ(Markers(&projet_), std::vector<uint8_t>({1, 2}));
+}
+
+TEST_F(ProjectFiles, TruncatedAndCorruptFilesKeepWhatWasRead) {
+  Chunks c;
+  c.Header(8, 8, 2).Raw(Step(100, {1, 2, 3, 4}, 1).bytes()).Raw(Step(100, {5, 6}, 2).bytes()).End();
+  const project_writer::Bytes whole = c.bytes();
+  // Every truncation loads without fault and keeps only whole steps' data.
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Chunks part;
+    part.Raw(project_writer::Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    ChargeProjet(&projet_, WriteProject("cut.vlt", part).c_str());
+    EXPECT_LE(NbLignesVueTexte(&projet_), 2);
+    VideProjetLecteur(&projet_);
+  }
+  // A handle chunk longer than the file: nothing read, nothing allocated.
+  Chunks liar;
+  liar.Header(8, 8, 2).Open(Tag("begf")).Byte(Tag("nbml"), 1);
+  liar.Raw({0x72, 0x77, 0x64, 0x74, 0x7F, 0xFF, 0xFF, 0xF0, 1, 2, 3});
+  ChargeProjet(&projet_, WriteProject("liar.vlt", liar).c_str());
+  ASSERT_EQ(NbLignesVueTexte(&projet_), 1);
+  EXPECT_EQ(LigneVueTexteIndex(&projet_, 0)->image, nullptr);
+  // A chunk that its handler reads past (a short read in a long chunk): the
+  // walk goes on at the chunk's end.
+  Chunks overlong;
+  overlong.Header(8, 8, 2).Chunk(Tag("xize"), {0, 33, 7, 7, 7, 7}).Short(Tag("yize"), 44).End();
+  ChargeProjet(&projet_, WriteProject("overlong.vlt", overlong).c_str());
+  EXPECT_EQ(projet_.largeur, 33);
+  EXPECT_EQ(projet_.hauteur, 44);
+  // Repeated handle chunks replace each other without a leak.
+  Chunks twice;
+  twice.Open(Tag("begf")).Chunk(Tag("rwdt"), {1}).Chunk(Tag("rwdt"), {1, 2, 3}).Open(Tag("endf")).End();
+  ChargeProjet(&projet_, WriteProject("twice.vlt", twice).c_str());
+  EXPECT_EQ(GetHandleSize(LigneVueTexteIndex(&projet_, 0)->image), 3);
+}
+
+TEST_F(ProjectFiles, HandleAllocationFailureSkipsThePayload) {
+  Chunks c;
+  c.Header(8, 8, 2).Open(Tag("begf")).Chunk(Tag("rwdt"), project_writer::Bytes(5000, 0x72)).Byte(Tag("nbml"), 5);
+  c.Open(Tag("endf")).End();
+  const std::string path = WriteProject("nomem.vlt", c);
+  // No memory for the payload: it is skipped and the reader stays in step.
+  FailAllocationsAbove(4000);
+  ChargeProjet(&projet_, path.c_str());
+  FailAllocations(false);
+  ASSERT_EQ(NbLignesVueTexte(&projet_), 1);
+  EXPECT_EQ(LigneVueTexteIndex(&projet_, 0)->octetEtape, 5);
+  EXPECT_EQ(LigneVueTexteIndex(&projet_, 0)->image, nullptr);
+}
+
+TEST_F(ProjectFiles, CursorEndsFollowTheNextStep) {
+  for (int16_t i = 0; i < 3; ++i) {
+    InsereLigneVueTexte(&projet_, i);
+    LigneVueTexteIndex(&projet_, i)->curseurDebut = Rect{static_cast<int16_t>(i * 10), 0, 16, 16};
+    LigneVueTexteIndex(&projet_, i)->curseurFin = Rect{99, 99, 99, 99};
+  }
+  AjusteFinsCurseur(&projet_);
+  EXPECT_EQ(LigneVueTexteIndex(&projet_, 0)->curseurFin.top, 10);
+  EXPECT_EQ(LigneVueTexteIndex(&projet_, 1)->curseurFin.top, 20);
+  EXPECT_EQ(LigneVueTexteIndex(&projet_, 2)->curseurFin.top, 20);
+}
+
+}  // namespace

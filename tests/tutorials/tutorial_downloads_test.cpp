@@ -1,0 +1,209 @@
+// Tutorial downloads against a local HTTP server that the tests start and
+// stop: the script update, tutorial files, refused replies, cancel, and the
+// copy from the installation volume.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/app_strings.h"
+#include "tests/tutorials/support/tutorials_fixture.h"
+#include "toolkit/base/memory.h"
+#include "tutorials/tutorial_downloads.h"
+#include "tutorials/tutorial_folders.h"
+#include "tutorials/tutorial_script.h"
+
+namespace {
+
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+bool Accepts(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
+
+int gCancelCalls = 0;
+bool CancelAtOnce() {
+  ++gCancelCalls;
+  return true;
+}
+
+class TutorialDownloads : public TutorialsTest {
+ protected:
+  void SetUp() override {
+    TutorialsTest::SetUp();
+    savedLanguage_ = LangueInterface;
+    LangueInterface = kLangueFrancais;
+    DefinitTelechargementBavard(false);
+    root_ = Path("server");
+    std::filesystem::create_directories(root_ + "/video/francais");
+    port_ = FreePort();
+    log_ = Path("server.log");
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string port = std::to_string(port_);
+      FILE* log = std::freopen(log_.c_str(), "w", stderr);
+      (void)log;
+      execl(ZINT_PYTHON, ZINT_PYTHON, "-m", "http.server", port.c_str(), "--bind", "127.0.0.1", "--directory",
+            root_.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Accepts(port_)) << "the local HTTP server did not start";
+    host_ = "127.0.0.1:" + std::to_string(port_);
+    DefinitServeurTutoriels(host_.c_str());
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (waitpid(pid_, &status, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+      }
+    }
+    DefinitProcAnnulationTelechargement(nullptr);
+    DefinitProcQuestionTelechargement(nullptr);
+    DefinitServeurTutoriels(nullptr);
+    DefinitVolumeTutoriels(nullptr);
+    DefinitTelechargementBavard(true);
+    LangueInterface = savedLanguage_;
+    TutorialsTest::TearDown();
+  }
+  void Serve(const std::string& relative, const std::string& bytes) { WriteText(root_ + "/" + relative, bytes); }
+  std::string Script(const std::string& body) const { return "<html>" + body + "$FIN:</html>"; }
+  std::string ServerLog() {
+    // The server writes its request lines as it answers them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return ReadFile(log_);
+  }
+
+  std::string root_, log_, host_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+  int16_t savedLanguage_ = 1;
+};
+
+TEST_F(TutorialDownloads, FetchesIntoMemoryWithBlanksEscaped) {
+  Serve("video/a file.txt", "hello");
+  Handle h = GetHttpHandle(host_.c_str(), "video/a file.txt", true, false, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetHandleSize(h), 6);
+  EXPECT_STREQ(*h, "hello");
+  DisposeHandle(h);
+  EXPECT_NE(ServerLog().find("GET /video/a%20file.txt"), std::string::npos);
+  // A missing file is an error page with status 404: nothing is received.
+  EXPECT_EQ(GetHttpHandle(host_.c_str(), "video/missing.txt", false, false, nullptr, nullptr), nullptr);
+  EXPECT_EQ(TelechargeFichier(host_.c_str(), "video/missing.txt", Path("out.txt").c_str()), -3);
+  EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
+  EXPECT_EQ(TelechargeFichier(host_.c_str(), "video/a file.txt", Path("no/such/folder/out.txt").c_str()), -43);
+  EXPECT_EQ(TelechargeFichier(host_.c_str(), "video/a file.txt", Path("out.txt").c_str()), 0);
+  EXPECT_EQ(ReadFile(Path("out.txt")), "hello");
+  // Nobody answers on a closed port.
+  EXPECT_EQ(GetHttpHandle(("127.0.0.1:" + std::to_string(FreePort())).c_str(), "x", false, false, nullptr, nullptr),
+            nullptr);
+}
+
+TEST_F(TutorialDownloads, ScriptUpdateNeedsTheEndMarker) {
+  WriteText(Path("Video/zinttutorials.htm"), Script("$LANGUE:FR $:old.vlt|1|1|a|Old$"));
+  Serve("video/zinttutorials.htm", "<html>$LANGUE:FR $:new.vlt|1|1|a|New$</html>");
+  EXPECT_FALSE(MetAJourScriptTutoriels(false));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "Error #TU006 : Download error on 'zinttutorials.htm': the file is not valid.");
+  EXPECT_NE(ReadFile(Path("Video/zinttutorials.htm")).find("old.vlt"), std::string::npos);
+  Serve("video/zinttutorials.htm", Script("$LANGUE:FR $:new.vlt|1|1|a|New$"));
+  EXPECT_TRUE(MetAJourScriptTutoriels(false));
+  ASSERT_EQ(NbLignesTutoriels(), 2);
+  EXPECT_STREQ(LigneTutorielIndex(1)->fichier, "new.vlt");
+  std::filesystem::remove(root_ + "/video/zinttutorials.htm");
+  EXPECT_FALSE(MetAJourScriptTutoriels(false));
+  EXPECT_NE(ReadFile(Path("Video/zinttutorials.htm")).find("new.vlt"), std::string::npos);
+}
+
+TEST_F(TutorialDownloads, TutorialFilesBelow1025BytesAreRefused) {
+  WriteText(Path("Video/zinttutorials.htm"),
+            Script("$LANGUE:FR $:intro.mov|1|1|a|Intro$ $:small.vlt|1|1|a|Small$ $:gone.vlt|1|1|a|Gone$"));
+  ASSERT_TRUE(LitScriptTutoriels());
+  Serve("video/francais/intro.vlt", std::string(1025, 'i'));
+  Serve("video/francais/small.vlt", std::string(1024, 's'));
+  EXPECT_TRUE(TelechargeTutoriel(1));
+  EXPECT_TRUE(LigneTutorielIndex(1)->present);
+  EXPECT_EQ(ReadFile(Path("Video/francais/intro.vlt")).size(), 1025u);
+  EXPECT_FALSE(TelechargeTutoriel(2));
+  EXPECT_FALSE(LigneTutorielIndex(2)->present);
+  EXPECT_FALSE(std::filesystem::exists(Path("Video/francais/small.vlt")));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "Error #TU001 : Download error on 'small.vlt': the file is not valid.");
+  // A 404 installs nothing and shows nothing.
+  EXPECT_FALSE(TelechargeTutoriel(3));
+  EXPECT_FALSE(std::filesystem::exists(Path("Video/francais/gone.vlt")));
+  EXPECT_EQ(Errors().size(), 1u);
+  // The counter is asked on the maker's server for each tutorial.
+  EXPECT_NE(ServerLog().find("GET /cgi-bin/videocount.pl?f=francais&t=intro.vlt"), std::string::npos);
+}
+
+TEST_F(TutorialDownloads, CancelStopsTheTransfer) {
+  WriteText(Path("Video/zinttutorials.htm"), Script("$LANGUE:FR $:big.vlt|1|1|a|Big$"));
+  ASSERT_TRUE(LitScriptTutoriels());
+  Serve("video/francais/big.vlt", std::string(256 << 10, 'b'));
+  DefinitProcAnnulationTelechargement(CancelAtOnce);
+  gCancelCalls = 0;
+  EXPECT_FALSE(TelechargeTutoriel(1));
+  EXPECT_GT(gCancelCalls, 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("Video/francais/big.vlt")));
+  EXPECT_FALSE(TelechargeTutorielsManquants());  // stopped before the first tutorial: still missing
+  DefinitProcAnnulationTelechargement(nullptr);
+  EXPECT_TRUE(TelechargeTutorielsManquants());
+  EXPECT_TRUE(LigneTutorielIndex(1)->present);
+}
+
+TEST_F(TutorialDownloads, MissingTutorialsOfTheLanguageAndVolumeCopies) {
+  WriteText(Path("Video/zinttutorials.htm"),
+            Script("$LANGUE:FR $:a.vlt|1|1|a|A$ $:b.vlt|1|1|a|B$ $LANGUE:GB $:c.vlt|1|1|a|C$"));
+  ASSERT_TRUE(LitScriptTutoriels());
+  Serve("video/francais/a.vlt", std::string(2000, 'a'));
+  Serve("video/francais/b.vlt", std::string(2000, 'b'));
+  Serve("video/english/c.vlt", std::string(2000, 'c'));
+  EXPECT_TRUE(TelechargeTutorielsManquants());
+  EXPECT_TRUE(std::filesystem::exists(Path("Video/francais/a.vlt")));
+  EXPECT_TRUE(std::filesystem::exists(Path("Video/francais/b.vlt")));
+  EXPECT_FALSE(std::filesystem::exists(Path("Video/english/c.vlt")));  // another language
+  EXPECT_TRUE(std::filesystem::exists(Path("config/Velmar Preferences/ZInTTutorials.cfg")));
+  // The installation volume.
+  DefinitVolumeTutoriels(Path("volume").c_str());
+  WriteText(Path("volume/Video/english/c.vlt"), "copied");
+  EXPECT_TRUE(CopieTutorielVolume(4));
+  EXPECT_EQ(ReadFile(Path("Video/english/c.vlt")), "copied");
+  std::filesystem::remove(Path("Video/francais/a.vlt"));
+  LigneTutorielIndex(1)->present = 0;
+  EXPECT_FALSE(CopieTutorielVolume(1));  // not on the volume
+  EXPECT_FALSE(LigneTutorielIndex(1)->present);
+}
+
+}  // namespace

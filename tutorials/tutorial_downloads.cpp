@@ -1,0 +1,257 @@
+// Tutorial downloads over HTTP through libcurl's easy interface, and copies
+// from the installation volume.
+#include "tutorials/tutorial_downloads.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app_strings.h"
+#include "app/error_dialog.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/memory.h"
+#include "tutorials/tutorial_folders.h"
+#include "tutorials/tutorial_script.h"
+
+namespace {
+
+bool gCurlPret = false;
+char gVersionCurl[255] = {};
+bool gBavard = true;
+bool (*gAnnule)() = nullptr;
+bool (*gAccepte)(const char*) = nullptr;
+
+struct Reception {
+  Handle donnees;
+  bool echec;  // the buffer could not grow
+};
+
+size_t write_data(void* data, size_t size, size_t count, void* contexte) {
+  Reception* r = static_cast<Reception*>(contexte);
+  const size_t n = size * count;
+  if (n > 0x7FFFFFFF || PtrAndHand(data, r->donnees, static_cast<int32_t>(n)) != noErr) {
+    r->echec = true;
+    return 0;  // stops the transfer
+  }
+  if (gBavard) std::printf("write_data %d bytes received\n", static_cast<int>(GetHandleSize(r->donnees)));
+  return n;
+}
+
+int Progression(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return gAnnule && gAnnule() ? 1 : 0;
+}
+
+int64_t TailleFichier(const std::string& chemin) {
+  struct stat s;
+  return stat(chemin.c_str(), &s) == 0 ? static_cast<int64_t>(s.st_size) : -1;
+}
+
+bool Remplace(const std::string& source, const std::string& cible) {
+  std::remove(cible.c_str());
+  return std::rename(source.c_str(), cible.c_str()) == 0;
+}
+
+}  // namespace
+
+void DefinitProcAnnulationTelechargement(bool (*annule)()) { gAnnule = annule; }
+void DefinitProcQuestionTelechargement(bool (*accepte)(const char*)) { gAccepte = accepte; }
+void DefinitTelechargementBavard(bool bavard) { gBavard = bavard; }
+
+void InitCurl() {
+  if (gCurlPret) return;
+  if (gBavard) std::printf("InitCurl\n");
+  gCurlPret = true;
+  curl_global_init(CURL_GLOBAL_ALL);
+  std::snprintf(gVersionCurl, sizeof gVersionCurl, "%s", curl_version());
+}
+
+Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, const char* cookie, Handle cookiesOut) {
+  Handle resultat = NewHandle(0, FourCC("http"));
+  if (!resultat) return nullptr;
+  InitCurl();
+  if (gBavard) std::printf("GetHttpHandle on %s%s\n", host, path);
+  char url[2000];
+  std::snprintf(url, sizeof url, "http://%s/%s", host, path);
+  std::string adresse;
+  for (const char* p = url; *p; ++p) {
+    if (*p == ' ') adresse += "%20";
+    else adresse += *p;
+  }
+  Reception reception{resultat, false};
+  bool reussi = false;
+  if (CURL* curl = curl_easy_init()) {
+    curl_easy_setopt(curl, CURLOPT_URL, adresse.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progression);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_data);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reception);
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    if (cookie) curl_easy_setopt(curl, CURLOPT_COOKIE, cookie);
+    const CURLcode code = curl_easy_perform(curl);
+    long statut = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &statut);
+    // Only a whole transfer answered with 200 counts: an error page, a
+    // cancelled or failed transfer brings nothing.
+    reussi = code == CURLE_OK && statut == 200 && !reception.echec;
+    if (gBavard && !reussi) std::printf("GetHttpHandle failed: %s, status %ld\n", curl_easy_strerror(code), statut);
+    if (reussi && cookiesOut) {
+      const char zero = 0;
+      PtrAndHand(&zero, cookiesOut, 1);
+      struct curl_slist* cookies = nullptr;
+      if (curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &cookies) == CURLE_OK) {
+        for (struct curl_slist* c = cookies; c; c = c->next) {
+          // domain, flag, path, secure, expiry, name, value
+          const char* champ = c->data;
+          for (int k = 0; k < 5 && champ; ++k) {
+            champ = std::strchr(champ, '\t');
+            if (champ) ++champ;
+          }
+          if (!champ) continue;
+          const char* tab = std::strchr(champ, '\t');
+          if (!tab) continue;
+          PtrAndHand(champ, cookiesOut, static_cast<int32_t>(tab - champ));
+          PtrAndHand("=", cookiesOut, 1);
+          const char* valeur = tab + 1;
+          const char* fin = std::strchr(valeur, '\t');
+          PtrAndHand(valeur, cookiesOut, static_cast<int32_t>(fin ? fin - valeur : std::strlen(valeur)));
+          PtrAndHand(";", cookiesOut, 1);
+        }
+        curl_slist_free_all(cookies);
+      }
+    }
+    curl_easy_cleanup(curl);
+  }
+  if (!reussi || GetHandleSize(resultat) == 0) {
+    DisposeHandle(resultat);
+    resultat = nullptr;
+  } else if (terminate) {
+    const char zero = 0;
+    if (PtrAndHand(&zero, resultat, 1) != noErr) {
+      DisposeHandle(resultat);
+      resultat = nullptr;
+    }
+  }
+  if (gBavard) std::printf("GetHttpHandle end (%d bytes received)\n", resultat ? static_cast<int>(GetHandleSize(resultat)) : 0);
+  return resultat;
+}
+
+int16_t TelechargeFichier(const char* host, const char* path, const char* file) {
+  Handle h = GetHttpHandle(host, path, false, false, nullptr, nullptr);
+  if (!h) return -3;
+  FILE* f = KivoFOpen(file, "wb");
+  bool ecrit = false;
+  if (f) {
+    const size_t n = static_cast<size_t>(GetHandleSize(h));
+    ecrit = std::fwrite(*h, 1, n, f) == n;
+    ecrit = std::fclose(f) == 0 && ecrit;
+    if (!ecrit) std::remove(file);
+  }
+  DisposeHandle(h);
+  return f && ecrit ? 0 : -43;
+}
+
+bool MetAJourScriptTutoriels(bool offer) {
+  if (DossierVideo().empty()) return false;
+  const std::string temporaire = CheminDans(DossierVideo(), "download.tmp");
+  const std::string script = CheminDans(DossierVideo(), kScriptTutoriels);
+  char chemin[256];
+  std::snprintf(chemin, sizeof chemin, "video/%s", kScriptTutoriels);
+  bool installe = false;
+  if (TelechargeFichier(ServeurTutoriels(), chemin, temporaire.c_str()) == 0) {
+    if (Handle texte = LitFichierListe(temporaire.c_str(), kFinScript)) {
+      DisposeHandle(texte);
+      installe = Remplace(temporaire, script);
+    }
+  }
+  if (installe) {
+    LitScriptTutoriels();
+    bool manquant = false;
+    for (int16_t i = 0; i < NbLignesTutoriels(); ++i) {
+      const LigneTutoriel* l = LigneTutorielIndex(i);
+      if (l->type == kLigneTutoriel && !l->present) manquant = true;
+    }
+    if (offer && manquant) TelechargeTutorielsManquants();
+  } else {
+    AfficheErreur("Error #TU006 : Download error on '%s': the file is not valid.", kScriptTutoriels);
+  }
+  return installe;
+}
+
+bool TelechargeTutoriel(int16_t i) {
+  LigneTutoriel* l = LigneTutorielIndex(i);
+  if (!l || l->type != kLigneTutoriel) return false;
+  std::string dossier;
+  if (!EntreDossierLangue(i, &dossier)) {
+    AfficheErreur("Error #TU002 : Can't set folder location to '%s' .", NomDossierLangue(i));
+    return false;
+  }
+  const std::string temporaire = CheminDans(dossier, "download.tmp");
+  const std::string fichier(l->fichier);
+  const std::string serveur(l->serveur);
+  char chemin[512];
+  std::snprintf(chemin, sizeof chemin, "cgi-bin/videocount.pl?f=%s&t=%s", NomDossierLangue(i), fichier.c_str());
+  TelechargeFichier(ServeurTutoriels(), chemin, temporaire.c_str());  // the counter: its answer is not used
+  std::remove(temporaire.c_str());
+  std::snprintf(chemin, sizeof chemin, "video/%s/%s", NomDossierLangue(i), fichier.c_str());
+  bool reussi = false;
+  if (TelechargeFichier(serveur.c_str(), chemin, temporaire.c_str()) == 0) {
+    if (TailleFichier(temporaire) >= kTailleMinTutoriel && Remplace(temporaire, CheminDans(dossier, fichier))) {
+      LigneTutorielIndex(i)->present = 1;
+      reussi = true;
+    } else {
+      std::remove(temporaire.c_str());
+      AfficheErreur("Error #TU001 : Download error on '%s': the file is not valid.", fichier.c_str());
+    }
+  }
+  return reussi;
+}
+
+bool CopieTutorielVolume(int16_t i) {
+  LigneTutoriel* l = LigneTutorielIndex(i);
+  std::string dossier;
+  if (!l || l->type != kLigneTutoriel || !EntreDossierLangue(i, &dossier)) return false;
+  char source[1025];
+  std::snprintf(source, sizeof source, "%s/Video/%s/%s", VolumeTutoriels(), NomDossierLangue(i), l->fichier);
+  FILE* entree = KivoFOpen(source, "rb");
+  if (!entree) return false;
+  // Copied beside the tutorial first: a partial copy never takes its place.
+  const std::string temporaire = CheminDans(dossier, "copy.tmp");
+  FILE* sortie = KivoFOpen(temporaire.c_str(), "wb");
+  bool complet = sortie != nullptr;
+  if (sortie) {
+    char tampon[65536];
+    size_t n;
+    while (complet && (n = std::fread(tampon, 1, sizeof tampon, entree)) > 0)
+      complet = std::fwrite(tampon, 1, n, sortie) == n;
+    complet = complet && !std::ferror(entree);
+    complet = std::fclose(sortie) == 0 && complet;
+  }
+  std::fclose(entree);
+  if (complet) complet = Remplace(temporaire, CheminDans(dossier, l->fichier));
+  if (!complet) std::remove(temporaire.c_str());
+  if (complet) l->present = 1;
+  return complet;
+}
+
+bool TelechargeTutorielsManquants() {
+  if (gAccepte && !gAccepte(GetChaineLangue(66))) return true;
+  SauveConfigTutoriels();
+  bool dernier = true;
+  for (int16_t i = 0; i < NbLignesTutoriels() && dernier; ++i) {
+    if (gAnnule && gAnnule()) {
+      dernier = false;  // stopped by the user: not everything came
+      break;
+    }
+    const LigneTutoriel* l = LigneTutorielIndex(i);
+    if (l->type != kLigneTutoriel || l->present) continue;
+    if (!gEtatTutoriels.multiLangue && l->langue != LangueInterface) continue;
+    dernier = TelechargeTutoriel(i);
+  }
+  LitScriptTutoriels();
+  return dernier;
+}
