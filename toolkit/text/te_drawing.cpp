@@ -41,17 +41,7 @@ class ViewClip {
 };
 
 // The line holding the byte at offset (the last whose start is at or before it).
-int32_t LineHolding(TEHandle te, int32_t offset) {
-  const TERec& r = **te;
-  if (r.nLines <= 0) return 0;
-  int32_t lo = 0, hi = r.nLines - 1;
-  while (lo < hi) {
-    const int32_t mid = (lo + hi + 1) / 2;
-    if (r.lineStarts[mid] <= offset) lo = mid;
-    else hi = mid - 1;
-  }
-  return lo;
-}
+int32_t LineHolding(TEHandle te, int32_t offset) { return TELineHolding(te, offset, (*te)->nLines - 1); }
 
 void EraseLineRect(TEHandle te, const Rect& r) {
   const TEHooks& h = (*te)->hooks;

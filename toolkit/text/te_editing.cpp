@@ -205,7 +205,8 @@ void TEActivate(TEHandle te) {
     KivoTEDrawCaret(te, true);
     (*te)->caretTime = KivoGetTEEventHooks().tickCount() + static_cast<uint32_t>(KivoGetTEEventHooks().caretTime());
   } else {
-    KivoTEHiliteRange((*te)->selStart, (*te)->selEnd, false, te);
+    // Drawn again rather than inverted over whatever outline the inactive selection had.
+    KivoTEShowSelection(te);
   }
 }
 

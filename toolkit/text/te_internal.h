@@ -69,6 +69,8 @@ void TEApplyEntryFont(TEHandle te, const KivoTEStyleEntry* e, float scale);
 void TEApplyDefaultFont(TEHandle te);
 // Bytes of the record's text in [start, end) without trailing CR and LF.
 int32_t TETrimLineEnd(TEHandle te, int32_t start, int32_t end);
+// The last line in [0, maxLine] whose start is at or before the offset (0 without lines).
+int32_t TELineHolding(TEHandle te, int32_t offset, int32_t maxLine);
 // True when the byte at offset belongs to a word by either word test.
 bool TEIsWordByte(TEHandle te, int32_t offset);
 // Grows or shrinks the handle; false (nothing changed) on a memory error.

@@ -36,17 +36,7 @@ int32_t ParagraphEnd(TEHandle te, int32_t from, int32_t limit) {
   return std::min(length, limit);
 }
 
-int32_t LineHolding(TEHandle te, int32_t offset) {
-  const TERec& r = **te;
-  if (r.nLines <= 0) return 0;
-  int32_t lo = 0, hi = r.nLines;
-  while (lo < hi) {
-    const int32_t mid = (lo + hi + 1) / 2;
-    if (r.lineStarts[mid] <= offset) lo = mid;
-    else hi = mid - 1;
-  }
-  return lo;
-}
+int32_t LineHolding(TEHandle te, int32_t offset) { return TELineHolding(te, offset, (*te)->nLines); }
 
 // Sets a styled line's height and ascent from the runs it holds.
 void SetLineMetrics(TEHandle te, int32_t line, int32_t start, int32_t end) {

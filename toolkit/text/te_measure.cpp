@@ -88,17 +88,24 @@ bool EndsInLineEnd(TEHandle te) {
 }
 }  // namespace
 
-int32_t KivoTEGetLineOfOffset(int32_t offset, TEHandle te) {
+int32_t TELineHolding(TEHandle te, int32_t offset, int32_t maxLine) {
   const TERec& r = **te;
-  if (r.nLines <= 0 || r.teLength == 0) return 0;
-  if (offset < 0) offset = 0;
-  if (offset > r.teLength) offset = r.teLength;
-  int32_t lo = 0, hi = r.nLines;
+  if (r.nLines <= 0) return 0;
+  int32_t lo = 0, hi = maxLine;
   while (lo < hi) {
     const int32_t mid = (lo + hi + 1) / 2;
     if (r.lineStarts[mid] <= offset) lo = mid;
     else hi = mid - 1;
   }
+  return lo;
+}
+
+int32_t KivoTEGetLineOfOffset(int32_t offset, TEHandle te) {
+  const TERec& r = **te;
+  if (r.nLines <= 0 || r.teLength == 0) return 0;
+  if (offset < 0) offset = 0;
+  if (offset > r.teLength) offset = r.teLength;
+  const int32_t lo = TELineHolding(te, offset, r.nLines);
   if (lo > 0 && r.lineStarts[lo] == offset && !TEIsLineEnd(static_cast<uint8_t>(TEText(te)[offset - 1])))
     return lo - 1;  // a soft line start belongs to the end of the line before
   if (lo == r.nLines && !EndsInLineEnd(te)) return r.nLines - 1;
