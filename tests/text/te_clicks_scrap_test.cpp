@@ -59,7 +59,7 @@ TEST_F(TextEditClicks, DragsAndShiftClicksExtendFromTheAnchor) {
   EXPECT_EQ((*te)->selStart, 1);
   EXPECT_EQ((*te)->selEnd, 11) << "the last position of the drag, on the second line";
   EXPECT_EQ((*te)->activeEnd, 11);
-  EXPECT_EQ(TheScript().delays, 3) << "one tick's pause between polls";
+  EXPECT_EQ(TheScript().delays, 4) << "one tick's pause after each pass";
   TheScript().tick += 100;
   TEClick(At(10, 5), false, te);
   TheScript().tick += 100;

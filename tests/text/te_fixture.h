@@ -35,6 +35,7 @@ struct Script {
   int16_t button = 0;
   uint32_t tick = 1000;
   std::deque<Point> drag;  // mouse positions while the button stays down
+  Point mouse{0, 0};       // where it is when the drag is over
   int16_t menuChoice = 0;
   int delays = 0;
 };
@@ -57,8 +58,12 @@ inline void InstallScript() {
   h.button = [] { return TheScript().button; };
   h.stillDown = [] { return !TheScript().drag.empty(); };
   h.getMouse = [](Point* pt) {
-    *pt = TheScript().drag.front();
-    TheScript().drag.pop_front();
+    Script& s = TheScript();
+    if (!s.drag.empty()) {
+      s.mouse = s.drag.front();
+      s.drag.pop_front();
+    }
+    *pt = s.mouse;
   };
   h.tickCount = [] { return TheScript().tick; };
   h.delayTicks = [](uint32_t ticks) {

@@ -82,24 +82,38 @@ void TEClick(Point pt, bool extend, TEHandle te) {
   }
   // The drag: the first pass takes the click itself, then the mouse while the button is down.
   Point mouse = pt;
-  bool first = true;
-  while (first || hooks.stillDown()) {
-    if (!first) {
+  int32_t last = -1;
+  bool released = false, polled = false;
+  for (;;) {
+    const int32_t at = TEGetOffset(mouse, te);
+    if (at != last) {
+      KivoTESetSelectCore((*te)->anchor, at, te);
+      KivoTESetCaretPoint(te, at);
+      last = at;
+    }
+    hooks.updatePending(te);
+    SystemTask();
+    const int16_t go = (*te)->autoView && (*te)->hooks.clickLoop ? (*te)->hooks.clickLoop(at, te) : 1;
+    hooks.delayTicks(1);
+    if (!go) break;
+    if (!hooks.stillDown()) {
+      released = true;
+      break;
+    }
+    TEPortScope scope(te);
+    hooks.getMouse(&mouse);
+    polled = true;
+  }
+  if (released && polled) {
+    // Where the button came up after a drag.
+    {
       TEPortScope scope(te);
       hooks.getMouse(&mouse);
     }
-    first = false;
     const int32_t at = TEGetOffset(mouse, te);
-    KivoTESetSelectCore((*te)->anchor, at, te);
-    KivoTESetCaretPoint(te, at);
-    hooks.updatePending(te);
-    SystemTask();
-    if ((*te)->autoView) {
-      const int16_t go = (*te)->hooks.clickLoop ? (*te)->hooks.clickLoop(at, te) : 1;
-      hooks.delayTicks(1);
-      if (!go) break;
-    } else if (hooks.stillDown()) {
-      hooks.delayTicks(1);
+    if (at != last) {
+      KivoTESetSelectCore((*te)->anchor, at, te);
+      KivoTESetCaretPoint(te, at);
     }
   }
   KivoTEUpdateNullStyle(te);

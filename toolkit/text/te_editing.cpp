@@ -401,6 +401,11 @@ void KivoTEKeyEvent(uint32_t message, TEHandle te) {
     TEKey(static_cast<int16_t>(message & 0xFFFF), te);
     return;
   }
+  KivoTEEventHooks& hooks = KivoGetTEEventHooks();
+  if (hooks.eventExtraMode() != 0) {
+    for (int32_t c = hooks.takeEventExtra(); c != 0; c = hooks.takeEventExtra()) TEKey(static_cast<int16_t>(c), te);
+    return;
+  }
   const int16_t c = KivoGetLanguage() == 5 ? KivoKeyByteToChar(byte) : KivoByteToChar(byte);
   if (c != 0) TEKey(c, te);
 }

@@ -74,6 +74,8 @@ KivoTEEventHooks Defaults() {
   h.getScrap = OwnGetScrap;
   h.contextualMenu = [](Point global) { return KivoContextualEditMenu(nullptr, global); };
   h.updatePending = NoUpdate;
+  h.eventExtraMode = [] { return int16_t{0}; };
+  h.takeEventExtra = [] { return int32_t{0}; };
   return h;
 }
 

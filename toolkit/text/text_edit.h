@@ -341,6 +341,9 @@ struct KivoTEEventHooks {
   int16_t (*contextualMenu)(Point global);
   // Takes a pending update event of the record's window and updates it; false when none.
   bool (*updatePending)(TEHandle te);
+  // Extra text of the key event: the mode (0 none) and its characters, one a call, 0 at the end.
+  int16_t (*eventExtraMode)();
+  int32_t (*takeEventExtra)();
 };
 KivoTEEventHooks& KivoGetTEEventHooks();
 void KivoResetTEEventHooks();
