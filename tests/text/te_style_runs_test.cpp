@@ -1,4 +1,5 @@
 // Tests of TextEdit records and style runs: creation defaults, TESetStyle's mode bits, shared and removed style entries, runs after edits, and the 'styl' scrap read from outside bytes.
+#include <cstdio>
 #include <cstring>
 
 #include "tests/support/error_capture.h"
@@ -248,6 +249,33 @@ TEST_F(TextEditStyles, RunLookupFindsTheRunOrNone) {
     int32_t offset, run;
   } cases[] = {{-1, -1}, {0, 0}, {3, 0}, {4, 1}, {6, 1}, {7, 2}, {10, 2}, {11, -1}, {500, -1}};
   for (const auto& c : cases) EXPECT_EQ(KivoFindStyleRun(c.offset, s), c.run) << c.offset;
+}
+
+}  // namespace
+
+namespace {
+
+// Scraps that once broke the reader, kept as they were found (first byte: where the text goes).
+TEST_F(TextEditTest, StyleScrapsThatOnceFailedApplyCleanly) {
+  for (const char* name : {"crash-7a9575ce.styl"}) {
+    const std::string path = std::string(ZINT_SOURCE_DIR) + "/tests/text/inputs/" + name;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << path;
+    std::string bytes;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+    ASSERT_GT(bytes.size(), 1u);
+    TEHandle te = Mono("styled text here", 120, true);
+    const int32_t at = static_cast<uint8_t>(bytes[0]) % 17;
+    Handle scrap = NewHandle(static_cast<int32_t>(bytes.size() - 1), FourCC("test"));
+    std::memcpy(*scrap, bytes.data() + 1, bytes.size() - 1);
+    TESetSelect(at, at, te);
+    TEStyleInsert("inserted\rwords", 14, scrap, te);
+    EXPECT_TRUE(KivoTECheckRuns(te)) << name;
+    EXPECT_EQ((*te)->teLength, 30) << name;
+    DisposeHandle(scrap);
+  }
 }
 
 }  // namespace

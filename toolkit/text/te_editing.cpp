@@ -325,6 +325,7 @@ int16_t KivoTEKeyCore(int16_t key, TEHandle te) {
   uint32_t map[4] = {0, 0, 0, 0};
   KivoGetTEEventHooks().getKeys(map);
   const bool shift = KeyDown(map, kShiftKey), command = KeyDown(map, kCommandKey);
+  KivoGetTEEventHooks().obscureCursor();
   TEPortScope scope(te);
   TEHideCaretOrHilite(te);
   KivoTEClampSelection(te);

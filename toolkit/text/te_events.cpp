@@ -76,6 +76,7 @@ KivoTEEventHooks Defaults() {
   h.updatePending = NoUpdate;
   h.eventExtraMode = [] { return int16_t{0}; };
   h.takeEventExtra = [] { return int32_t{0}; };
+  h.obscureCursor = [] {};
   return h;
 }
 

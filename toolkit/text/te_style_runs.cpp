@@ -398,8 +398,8 @@ void KivoTEApplyStyleScrap(int32_t start, int32_t end, Handle scrap, TEHandle te
     KivoTEScrapElement el;
     KivoTEReadScrapElement(*scrap, i, &el);
     if (el.start < 0) el.start = 0;
+    if (el.start >= end - start && start != end) break;  // past the range (never added: it may overflow)
     const int32_t at = start + el.start;
-    if (at >= end && !(start == end)) break;
     const KivoTEStyleEntry e = EntryOfElement(el);
     const int16_t index = KivoTEFindOrAddStyle(&e, s, te);
     if (index >= 0) KivoTESetRunStyle(at, index, s);

@@ -344,6 +344,8 @@ struct KivoTEEventHooks {
   // Extra text of the key event: the mode (0 none) and its characters, one a call, 0 at the end.
   int16_t (*eventExtraMode)();
   int32_t (*takeEventExtra)();
+  // Hides the cursor until the mouse moves (typing).
+  void (*obscureCursor)();
 };
 KivoTEEventHooks& KivoGetTEEventHooks();
 void KivoResetTEEventHooks();

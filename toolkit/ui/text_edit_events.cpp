@@ -3,6 +3,7 @@
 
 #include "toolkit/base/clock.h"
 #include "toolkit/text/text_edit.h"
+#include "toolkit/ui/cursors.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/scrap.h"
 
@@ -21,4 +22,5 @@ void KivoInstallTextEditEvents() {
   h.getScrap = Getscrap;
   h.eventExtraMode = KivoGetEventExtraMode;
   h.takeEventExtra = KivoTakeEventExtra;
+  h.obscureCursor = ObscureCursor;
 }

@@ -2,6 +2,6 @@
 #pragma once
 
 // Puts Button, StillDown, GetMouse, GetKeys, TickCount, the double-click and
-// caret times, Delay, the key event's extra text and the scrap into
+// caret times, Delay, the key event's extra text, ObscureCursor and the scrap into
 // TextEdit's event hooks. Called at start-up, after the event layer is ready.
 void KivoInstallTextEditEvents();
