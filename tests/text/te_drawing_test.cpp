@@ -233,3 +233,41 @@ TEST_F(TextEditDrawing, StyledRecordMatchesItsReferenceImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEditDrawing, TextBoxesWrapInTheBoxAndCentreTheirLines) {
+  TestPort port(120, 80);
+  TextFont(3);
+  TextSize(12);
+  const Rect box{10, 10, 70, 110};
+  const std::string text = "two short lines of text";
+  const RGBColor grey{0xC000, 0xC000, 0xC000};
+  RGBBackColor(&grey);
+  TETextBox(text.data(), static_cast<int32_t>(text.size()), &box, &box, false, false, 0, 4);
+  EXPECT_EQ(port.Pixel(108, 68), 0xFFC0C0C0u) << "the box erased in the back colour, lines included";
+  EXPECT_EQ(port.Pixel(5, 5), 0xFFFFFFFFu) << "nothing outside the box";
+  const uint32_t grey32 = 0xFFC0C0C0u;
+  InkBox top{1 << 30, 1 << 30, -1, -1};
+  for (int32_t y = 0; y < 80; ++y)
+    for (int32_t x = 0; x < 120; ++x) {
+      const uint32_t p = port.Pixel(x, y);
+      if (p == grey32 || p == 0xFFFFFFFFu) continue;
+      top.left = std::min(top.left, x), top.right = std::max(top.right, x);
+      top.top = std::min(top.top, y), top.bottom = std::max(top.bottom, y);
+    }
+  ASSERT_FALSE(top.Empty());
+  EXPECT_GE(top.left, 10);
+  EXPECT_LE(top.right, 109) << "wrapped inside the box";
+  EXPECT_LT(top.top, 16) << "from the box's top";
+  // Centred: the same lines lower in the box.
+  port.Clear(0xFFFFFFFFu);
+  TETextBox(text.data(), static_cast<int32_t>(text.size()), nullptr, &box, false, true, 0, 4);
+  InkBox centred = InkOf(port);
+  ASSERT_FALSE(centred.Empty());
+  EXPECT_GT(centred.top, top.top + 5);
+  EXPECT_NEAR((centred.top + centred.bottom) / 2.0, 40.0, 6.0);
+  BackColor(whiteColor);
+}
+
+}  // namespace

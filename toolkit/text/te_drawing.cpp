@@ -536,6 +536,7 @@ void TETextBox(const void* text, int32_t length, const Rect* eraseRect, const Re
     RGBColor back;
     GetBackColor(&back);
     KivoEraseRectWithColor(eraseRect, &back);
+    (*te)->backColour = back;  // the lines are erased in the same colour
   } else {
     (*te)->eraseLines = 0;
   }
