@@ -155,3 +155,51 @@ TEST_F(TextEditLines, StyledLinesTakeTheTallestRunsHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextEditCharacters, StepsOverMalformedUTF8AlwaysMoveAndStayInTheText) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<int32_t> nexts;  // KivoUTF8NextChar from each offset
+  } cases[] = {
+      {"ASCII", "ab", {1, 2}},
+      {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", {2, 2, 5, 5, 5}},
+      {"sequence cut by the end", "a\xE2\x82", {1, 2, 3}},
+      {"stray continuation bytes", "\x82\x82z", {1, 2, 3}},
+      {"0xFE and 0xFF are single bytes", "\xFE\xFF", {1, 2}},
+      {"a lead byte takes its sequence's length", "\xC3z", {2, 2}},
+      {"five-byte lead", "\xF8\x80\x80\x80\x80", {5, 5, 5, 5, 5}},
+  };
+  for (const auto& c : cases) {
+    const auto n = static_cast<int32_t>(c.bytes.size());
+    for (int32_t at = 0; at < n; ++at) {
+      const int32_t next = KivoUTF8NextChar(c.bytes.data(), at, n);
+      EXPECT_EQ(next, c.nexts[static_cast<size_t>(at)]) << c.name << " at " << at;
+      EXPECT_GT(next, at) << c.name;
+      EXPECT_LE(next, n) << c.name;
+    }
+    EXPECT_EQ(KivoUTF8NextChar(c.bytes.data(), n, n), n);
+    for (int32_t at = 1; at <= n; ++at) {
+      const int32_t prev = KivoUTF8PrevChar(c.bytes.data(), at, n);
+      EXPECT_LT(prev, at) << c.name << " at " << at;
+      EXPECT_GE(prev, 0) << c.name;
+    }
+    EXPECT_EQ(KivoUTF8PrevChar(c.bytes.data(), 0, n), 0);
+  }
+  EXPECT_EQ(KivoUTF8PrevChar("\xE2\x82\xAC", 3, 3), 0) << "back over a whole sequence";
+  EXPECT_EQ(KivoUTF8PrevChar("a\x82\x82", 3, 3), 2) << "stray continuation: one byte";
+}
+
+TEST(TextEditCharacters, RightToLeftClassesByBlock) {
+  const struct {
+    uint16_t c;
+    int16_t cls;
+  } cases[] = {{'a', 0},    {0x058F, 0}, {0x0590, 2}, {0x05D0, 2}, {0x05FF, 2}, {0x0600, 1}, {0x0627, 1},
+               {0x074F, 1}, {0x0750, 0}, {0x0780, 1}, {0x07BF, 1}, {0x07C0, 0}, {0xFB4F, 0}, {0xFB50, 1},
+               {0xFDFF, 1}, {0xFE00, 0}, {0xFE70, 1}, {0xFEFF, 1}, {0xFF00, 0}};
+  for (const auto& c : cases) EXPECT_EQ(KivoRightToLeftClass(c.c), c.cls) << std::hex << c.c;
+}
+
+}  // namespace
