@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "tests/text/te_fixture.h"
 #include "toolkit/graphics/colour.h"
@@ -268,6 +269,81 @@ TEST_F(TextEditDrawing, TextBoxesWrapInTheBoxAndCentreTheirLines) {
   EXPECT_GT(centred.top, top.top + 5);
   EXPECT_NEAR((centred.top + centred.bottom) / 2.0, 40.0, 6.0);
   BackColor(whiteColor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEditDrawing, SelViewAndTheClickLoopScrollTheSelectionIntoView) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line\r";
+  TEHandle te = Keep(Bare(this, text, 80));
+  (*te)->viewRect = Rect{0, 0, 60, 80};
+  TESetSelect(50, 50, te);
+  EXPECT_EQ((*te)->destRect.top, 0) << "no automatic view: nothing moves";
+  TEAutoView(true, te);
+  TESetSelect(50, 50, te);
+  EXPECT_EQ((*te)->destRect.top, -72) << "line 10 brought to the view's bottom";
+  int32_t p[2];
+  TEGetPoint(50, te, p);
+  EXPECT_EQ(p[1], 60);
+  EXPECT_EQ((*te)->caretV, 60) << "the caret follows the scroll";
+  TESetSelect(0, 0, te);
+  EXPECT_EQ((*te)->destRect.top, 0) << "back to the first line's top";
+  // The click loop scrolls toward the mouse, never past the text's ends.
+  EXPECT_EQ(KivoTEClickLoop(50, te), 1);
+  EXPECT_EQ((*te)->destRect.top, -72);
+  KivoTEClickLoop((*te)->teLength, te);
+  EXPECT_EQ((*te)->destRect.top, 60 - 31 * 12);
+  KivoTEClickLoop(0, te);
+  EXPECT_EQ((*te)->destRect.top, 0);
+  // Sideways: a long line that does not wrap.
+  TEHandle wide = Keep(Bare(this, "abcdefghijklmnopqrst", 200));
+  (*wide)->viewRect = Rect{0, 0, 24, 50};
+  TEAutoView(true, wide);
+  TESetSelect(15, 15, wide);
+  EXPECT_EQ((*wide)->destRect.left, 50 - 150 - 1);
+  EXPECT_EQ((*wide)->destRect.right, 200 - 101);
+}
+
+struct Drawn {
+  int32_t first, count;
+  float h;
+};
+std::vector<Drawn>& DrawLog() {
+  static std::vector<Drawn> log;
+  return log;
+}
+int16_t LogDraw(TEHandle, int32_t, const char*, int32_t first, int32_t count) {
+  DrawLog().push_back(Drawn{first, count, qd.thePort->penLocH});
+  return 1;
+}
+
+TEST_F(TextEditDrawing, RightToLeftStretchesAreDrawnFromTheirLastSegment) {
+  TestPort port(200, 30);
+  // "ab " then two Hebrew pairs in two styles, then " cd".
+  const std::string text = "ab \xD7\x90\xD7\x91\xD7\x92\xD7\x93 cd";
+  TEHandle te = Keep(TEStyleNew(&port.port()->portRect, &port.port()->portRect));
+  (*te)->hooks.measure = MonoMeasure;
+  (*te)->hooks.fontInfo = MonoFontInfo;
+  (*te)->hooks.drawText = LogDraw;
+  TESetText(text.data(), static_cast<int32_t>(text.size()), te);
+  KivoTESetSelectRange(te, 7, 11);
+  const TextStyle bold{0, kKivoFaceBold, 0, {0, 0, 0}};
+  TESetStyle(doFace, &bold, false, te);
+  DrawLog().clear();
+  TEUpdate(&port.port()->portRect, te);
+  // Segments: "ab ", the two Hebrew pairs and the blank after them (a blank keeps the
+  // direction before it; its style run starts anew), then " cd"... as "cd".
+  const std::vector<std::tuple<int32_t, int32_t, float>> want = {
+      {0, 3, 0.0f}, {11, 1, 30.0f}, {7, 4, 40.0f}, {3, 4, 60.0f}, {12, 2, 80.0f}};
+  ASSERT_EQ(DrawLog().size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(DrawLog()[i].first, std::get<0>(want[i])) << i;
+    EXPECT_EQ(DrawLog()[i].count, std::get<1>(want[i])) << i;
+    EXPECT_FLOAT_EQ(DrawLog()[i].h, std::get<2>(want[i])) << i;
+  }
 }
 
 }  // namespace

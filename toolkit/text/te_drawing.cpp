@@ -511,7 +511,7 @@ int16_t KivoTEClickLoop(int32_t offset, TEHandle te) {
   int32_t dh = 0, dv = 0;
   if (p[0] < view.left) dh = std::min(view.left - p[0], std::max(0, view.left - d.left));
   else if (p[0] > view.right) dh = -std::min(p[0] - view.right, std::max(0, d.right - view.right));
-  if (p[1] - h + 1 < view.top) dv = std::min(view.top - (p[1] - h + 1), std::max(0, view.top - d.top));
+  if (p[1] - h + 1 < view.top) dv = std::min(view.top - (p[1] - h), std::max(0, view.top - d.top));
   else if (p[1] > view.bottom) dv = -std::min(p[1] - view.bottom, std::max(0, textBottom - view.bottom));
   TEScroll(dh, dv, te);
   return 1;
