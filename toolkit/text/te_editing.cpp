@@ -279,12 +279,13 @@ void TEAutoView(bool autoView, TEHandle te) {
 
 void TESetText(const void* text, int32_t length, TEHandle te) {
   if (!te || length < 0) return;
+  if (!text) length = 0;
   Handle fresh = NewHandle(length, kTERecordTag);
-  if (!fresh) return;
-  if (length > 0 && text) std::memcpy(*fresh, text, static_cast<size_t>(length));
+  if (!fresh) return;  // the old text stays
+  if (length > 0) std::memcpy(*fresh, text, static_cast<size_t>(length));
   DisposeHandle((*te)->hText);
   (*te)->hText = fresh;
-  (*te)->teLength = text ? length : 0;
+  (*te)->teLength = length;
   SetAllSelection(te, (*te)->teLength);
   if ((*te)->styleRec) KivoTEStyleFromPort(te);
   TECalText(te);

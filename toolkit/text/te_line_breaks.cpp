@@ -82,10 +82,10 @@ int32_t LastFittingBoundary(TEHandle te, int32_t line, int32_t start, int32_t en
 }
 
 // Where a line from s that cannot hold all of [s, e) ends.
-int32_t FindBreak(TEHandle te, int32_t line, int32_t s, int32_t e, float width) {
+// measured: the width of [s, e).
+int32_t FindBreak(TEHandle te, int32_t line, int32_t s, int32_t e, float width, float measured) {
   const int32_t lineStart = s;
   float room = width;
-  float measured = KivoTEMeasureRange(te, line, s, e);
   int32_t fitting = s;
   while (e > s) {
     // Guess by proportion; a zero width gives no proportion to go by.
@@ -188,12 +188,13 @@ int16_t KivoTEBreakLines(int32_t firstLine, int32_t lastOldLine, int32_t delta, 
   while (s < workEnd) {
     int32_t e = std::min(ParagraphEnd(te, s, length), workEnd);
     int32_t lineEnd = e;
+    float measured = 0.0f;
     const bool fits = KivoTEEstimateWidth(te, line, s, e - s, false) < width ||
-                      KivoTEMeasureRange(te, line, s, e) < width;
+                      (measured = KivoTEMeasureRange(te, line, s, e)) < width;
     if (!fits) {
       const TEWrapTestProc wrap = (*te)->hooks.wrapTest;
       const bool keep = (*te)->noWrap || (wrap && wrap(te, s, e - s) == 0);
-      if (!keep) lineEnd = FindBreak(te, line, s, e, width);
+      if (!keep) lineEnd = FindBreak(te, line, s, e, width, measured);
     }
     if (lineEnd <= s) lineEnd = KivoTENextChar(te, s);  // every line takes a character
     const int32_t next = line + 1;
