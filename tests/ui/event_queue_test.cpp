@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/support/system_files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/ui/events.h"
@@ -333,6 +334,19 @@ TEST_F(EventQueueTest, WheelAndFileDropsReachTheirHooks) {
   EXPECT_EQ(gDrops, (std::vector<std::string>{"/a/one.png@70", "/b/two.pdf@70"})) << "every path, in order";
   EXPECT_EQ(CocoaProcessNextEvent(), 0);
   EXPECT_EQ(KivoQueuedEventCount(), 0);
+}
+
+// With Option, Command keys take their character from the layout's table.
+TEST_F(EventQueueTest, CommandOptionKeysReadTheKeyCharacterTable) {
+  SystemFilesAt system(std::filesystem::path(ZINT_APP_DIR) / "Wkivo");
+  session_.play({KivoStep::KeyDown(kVKQ, 0x0153, KivoModCommand | KivoModOption),
+                 KivoStep::KeyDown(kVKA, 0x00E5, KivoModCommand)});
+  const auto events = Drain();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].what, keyDown) << "'Q' from the table is not the quit key";
+  EXPECT_EQ(events[0].message, 0x5151u) << "code and key byte both from the table";
+  EXPECT_EQ(events[0].modifiers & (cmdKey | optionKey), cmdKey | optionKey);
+  EXPECT_EQ(events[1].message, (0u << 8) | 0x8Cu) << "without Option the typed character (Mac Roman)";
 }
 
 TEST_F(EventQueueTest, SameMousePositionTwiceKeepsThePoint) {

@@ -10,40 +10,11 @@
 #include "tests/support/error_capture.h"
 #include "tests/support/resource_fixture.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/current_folder.h"
-#include "toolkit/base/folders.h"
-#include "toolkit/base/folders_testing.h"
+#include "tests/ui/support/system_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Points the system-files folder at a folder for the test's life.
-class SystemFilesAt {
- public:
-  explicit SystemFilesAt(const fs::path& folder) {
-    const char* old = std::getenv("WKIVO");
-    had_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("WKIVO", folder.c_str(), 1);
-    KivoResetToolkitFoldersForTesting();
-    KivoFindSystemFolder();
-    KivoForgetKeyCharTable();
-  }
-  ~SystemFilesAt() {
-    if (had_)
-      setenv("WKIVO", old_.c_str(), 1);
-    else
-      unsetenv("WKIVO");
-    KivoResetToolkitFoldersForTesting();
-    KivoForgetKeyCharTable();
-  }
-
- private:
-  CurrentFolderSaver saver_;
-  bool had_ = false;
-  std::string old_;
-};
 
 TEST(KeyCharTable, LayoutIds) {
   const int16_t expected[] = {1111, 2, 4, 3, 8, 2, 2, 26};

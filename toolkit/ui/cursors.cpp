@@ -12,6 +12,7 @@
 #include "toolkit/base/resources.h"
 #include "toolkit/ui/cursor_internal.h"
 #include "toolkit/ui/events.h"
+#include "toolkit/ui/toolbox_utils.h"
 #include "toolkit/ui/screens.h"
 
 namespace {
@@ -59,11 +60,6 @@ constexpr StandardShape kStandardShapes[] = {
     {14, "w-resize"}, {15, "n-resize"}, {16, "e-resize"}, {17, "s-resize"},
 };
 
-uint16_t ReadBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t ReadBE32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
-         p[3];
-}
 
 bool Same(const Description& a, const Description& b) {
   return a.kind == b.kind && a.reference == b.reference && a.hotSpot.h == b.hotSpot.h && a.hotSpot.v == b.hotSpot.v &&
@@ -161,22 +157,16 @@ Handle ResourceCursor(int16_t id) {
   Handle resource = GetResource(FourCC("CURS"), id);
   if (!resource) return nullptr;
   const int32_t size = GetHandleSize(resource);
-  if (size < static_cast<int32_t>(sizeof(Cursor))) {
-    KivoErrorMessage("GetCursor: 'CURS' %d is %d bytes long instead of 68.", id, static_cast<int>(size));
-    ReleaseResource(resource);
-    return nullptr;
-  }
-  Handle h = NewHandleClear(sizeof(Cursor), FourCC("AtB2"));
-  if (h) {
-    const auto* b = reinterpret_cast<const uint8_t*>(*resource);
-    auto* c = reinterpret_cast<Cursor*>(*h);
-    for (int i = 0; i < 16; ++i) {
-      c->data[i] = ReadBE16(b + 2 * i);
-      c->mask[i] = ReadBE16(b + 32 + 2 * i);
+  Handle h = nullptr;
+  Cursor c;
+  if (KivoCursorFromBytes(reinterpret_cast<const uint8_t*>(*resource), size, &c)) {
+    h = NewHandle(sizeof(Cursor), FourCC("AtB2"));
+    if (h) {
+      std::memcpy(*h, &c, sizeof c);
+      gCursors.resourceCursors.emplace_back(id, h);
     }
-    c->hotSpot.v = static_cast<int16_t>(ReadBE16(b + 64));
-    c->hotSpot.h = static_cast<int16_t>(ReadBE16(b + 66));
-    gCursors.resourceCursors.emplace_back(id, h);
+  } else {
+    KivoErrorMessage("GetCursor: 'CURS' %d is %d bytes long instead of 68.", id, static_cast<int>(size));
   }
   ReleaseResource(resource);
   return h;
@@ -205,6 +195,17 @@ int32_t PixelIndex(const CCrsr& c, const PixMap& pm, int x, int y) {
 }
 
 }  // namespace
+
+bool KivoCursorFromBytes(const uint8_t* b, int32_t size, Cursor* c) {
+  if (!b || size < static_cast<int32_t>(sizeof(Cursor))) return false;
+  for (int i = 0; i < 16; ++i) {
+    c->data[i] = KivoBigEndian16At(b + 2 * i);
+    c->mask[i] = KivoBigEndian16At(b + 32 + 2 * i);
+  }
+  c->hotSpot.v = static_cast<int16_t>(KivoBigEndian16At(b + 64));
+  c->hotSpot.h = static_cast<int16_t>(KivoBigEndian16At(b + 66));
+  return true;
+}
 
 void KivoSetCursorPlatform(const KivoCursorPlatform* platform) {
   gCursors.platform = platform ? *platform : KivoCursorPlatform{};
@@ -247,39 +248,44 @@ void SetCursor(const Cursor* cursor) {
 CCrsrHandle GetCCursor(int16_t id) {
   Handle resource = GetResource(FourCC("crsr"), id);
   if (!resource) return nullptr;
-  const int32_t size = GetHandleSize(resource);
-  const auto* b = reinterpret_cast<const uint8_t*>(*resource);
+  CCrsrHandle cursor =
+      KivoColourCursorFromBytes(reinterpret_cast<const uint8_t*>(*resource), GetHandleSize(resource), id);
+  ReleaseResource(resource);
+  return cursor;
+}
+
+CCrsrHandle KivoColourCursorFromBytes(const uint8_t* b, int32_t size, int16_t id) {
+  if (!b || size < 0) return nullptr;
   const auto damaged = [&](const char* what) {
     KivoErrorMessage("GetCCursor: 'crsr' %d is damaged (%s).", id, what);
-    ReleaseResource(resource);
     return nullptr;
   };
   if (size < 96) return damaged("header");
-  const uint32_t mapAt = ReadBE32(b + 2);
-  const uint32_t dataAt = ReadBE32(b + 6);
+  const uint32_t mapAt = KivoBigEndian32At(b + 2);
+  const uint32_t dataAt = KivoBigEndian32At(b + 6);
   if (mapAt > static_cast<uint32_t>(size) || size - static_cast<int32_t>(mapAt) < 50) return damaged("pixel map");
   PixMap pm{};
   // The pixel map's fields, host order, with its table as an offset.
   {
     const uint8_t* p = b + mapAt;
     pm.bits.baseAddr = nullptr;
-    pm.bits.rowBytes = ReadBE16(p + 4);
+    pm.bits.rowBytes = KivoBigEndian16At(p + 4);
     pm.bits.backingScale = 1;
-    pm.bits.bounds = Rect{static_cast<int16_t>(ReadBE16(p + 6)), static_cast<int16_t>(ReadBE16(p + 8)),
-                          static_cast<int16_t>(ReadBE16(p + 10)), static_cast<int16_t>(ReadBE16(p + 12))};
-    pm.pmVersion = static_cast<int16_t>(ReadBE16(p + 14));
-    pm.packType = static_cast<int16_t>(ReadBE16(p + 16));
-    pm.packSize = static_cast<int32_t>(ReadBE32(p + 18));
-    pm.hRes = static_cast<int32_t>(ReadBE32(p + 22));
-    pm.vRes = static_cast<int32_t>(ReadBE32(p + 26));
-    pm.pixelType = static_cast<int16_t>(ReadBE16(p + 30));
-    pm.pixelSize = static_cast<int16_t>(ReadBE16(p + 32));
-    pm.cmpCount = static_cast<int16_t>(ReadBE16(p + 34));
-    pm.cmpSize = static_cast<int16_t>(ReadBE16(p + 36));
-    pm.planeBytes = static_cast<int32_t>(ReadBE32(p + 38));
-    pm.pmReserved = static_cast<int32_t>(ReadBE32(p + 46));
+    pm.bits.bounds = Rect{static_cast<int16_t>(KivoBigEndian16At(p + 6)), static_cast<int16_t>(KivoBigEndian16At(p + 8)),
+                          static_cast<int16_t>(KivoBigEndian16At(p + 10)), static_cast<int16_t>(KivoBigEndian16At(p + 12))};
+    pm.pmVersion = static_cast<int16_t>(KivoBigEndian16At(p + 14));
+    pm.packType = static_cast<int16_t>(KivoBigEndian16At(p + 16));
+    pm.packSize = static_cast<int32_t>(KivoBigEndian32At(p + 18));
+    pm.hRes = static_cast<int32_t>(KivoBigEndian32At(p + 22));
+    pm.vRes = static_cast<int32_t>(KivoBigEndian32At(p + 26));
+    pm.pixelType = static_cast<int16_t>(KivoBigEndian16At(p + 30));
+    pm.pixelSize = static_cast<int16_t>(KivoBigEndian16At(p + 32));
+    pm.cmpCount = static_cast<int16_t>(KivoBigEndian16At(p + 34));
+    pm.cmpSize = static_cast<int16_t>(KivoBigEndian16At(p + 36));
+    pm.planeBytes = static_cast<int32_t>(KivoBigEndian32At(p + 38));
+    pm.pmReserved = static_cast<int32_t>(KivoBigEndian32At(p + 46));
   }
-  const uint32_t tableAt = ReadBE32(b + mapAt + 42);
+  const uint32_t tableAt = KivoBigEndian32At(b + mapAt + 42);
   const int16_t depth = pm.pixelSize;
   if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return damaged("pixel size");
   const int32_t rowBytes = pm.bits.rowBytes & 0x3FFF;
@@ -288,7 +294,7 @@ CCrsrHandle GetCCursor(int16_t id) {
     return damaged("offsets");
   const auto dataSize = static_cast<int32_t>(tableAt - dataAt);
   if (dataSize < rowBytes * 16) return damaged("pixel data");
-  const uint16_t tableSize = ReadBE16(b + tableAt + 6);
+  const uint16_t tableSize = KivoBigEndian16At(b + tableAt + 6);
   if (tableSize > 255 || static_cast<int32_t>(tableAt) + tableSize * 8 + 16 > size) return damaged("colour table");
 
   auto cursor = reinterpret_cast<CCrsrHandle>(NewHandleClear(sizeof(CCrsr), FourCC("AcU1")));
@@ -300,20 +306,19 @@ CCrsrHandle GetCCursor(int16_t id) {
     if (map) DisposeHandle(map);
     if (table) DisposeHandle(table);
     if (data) KivoDisposeBlock(data);
-    ReleaseResource(resource);
     return nullptr;
   }
   // Colour table: seed, flags, size, then size + 1 entries of value, red,
   // green, blue, all in host order.
   {
     auto* t = reinterpret_cast<uint8_t*>(*table);
-    const uint32_t seed = ReadBE32(b + tableAt);
-    const uint16_t flags = ReadBE16(b + tableAt + 4);
+    const uint32_t seed = KivoBigEndian32At(b + tableAt);
+    const uint16_t flags = KivoBigEndian16At(b + tableAt + 4);
     std::memcpy(t, &seed, 4);
     std::memcpy(t + 4, &flags, 2);
     std::memcpy(t + 6, &tableSize, 2);
     for (int32_t i = 0; i < (tableSize + 1) * 4; ++i) {
-      const uint16_t w = ReadBE16(b + tableAt + 8 + 2 * i);
+      const uint16_t w = KivoBigEndian16At(b + tableAt + 8 + 2 * i);
       std::memcpy(t + 8 + 2 * i, &w, 2);
     }
   }
@@ -321,19 +326,18 @@ CCrsrHandle GetCCursor(int16_t id) {
   std::memcpy(*map, &pm, sizeof pm);
   std::memcpy(data, b + dataAt, static_cast<size_t>(dataSize));
   CCrsr& c = **cursor;
-  c.crsrType = static_cast<int16_t>(ReadBE16(b));
+  c.crsrType = static_cast<int16_t>(KivoBigEndian16At(b));
   c.crsrMap = map;
   c.crsrTable = table;
   c.crsrData = data;
   c.crsrDataSize = dataSize;
   for (int i = 0; i < 16; ++i) {
-    c.crsr1Data[i] = ReadBE16(b + 20 + 2 * i);
-    c.crsrMask[i] = ReadBE16(b + 52 + 2 * i);
+    c.crsr1Data[i] = KivoBigEndian16At(b + 20 + 2 * i);
+    c.crsrMask[i] = KivoBigEndian16At(b + 52 + 2 * i);
   }
-  c.crsrHotSpot.v = static_cast<int16_t>(ReadBE16(b + 84));
-  c.crsrHotSpot.h = static_cast<int16_t>(ReadBE16(b + 86));
+  c.crsrHotSpot.v = static_cast<int16_t>(KivoBigEndian16At(b + 84));
+  c.crsrHotSpot.h = static_cast<int16_t>(KivoBigEndian16At(b + 86));
   c.crsrID = (static_cast<uint32_t>(static_cast<uint16_t>(id)) << 16) + 1;
-  ReleaseResource(resource);
   return cursor;
 }
 

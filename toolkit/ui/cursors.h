@@ -30,6 +30,10 @@ void SetCursor(const Cursor* cursor);
 CCrsrHandle GetCCursor(int16_t id);
 void DisposeCCursor(CCrsrHandle cursor);
 void SetCCursor(CCrsrHandle cursor);
+// The readers behind GetCursor and GetCCursor, from a resource's bytes:
+// false or null (with the reason shown) when the bytes are damaged.
+bool KivoCursorFromBytes(const uint8_t* bytes, int32_t size, Cursor* cursor);
+CCrsrHandle KivoColourCursorFromBytes(const uint8_t* bytes, int32_t size, int16_t id);
 void HideCursor();
 void ShowCursor();
 void ObscureCursor();

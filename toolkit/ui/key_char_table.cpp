@@ -1,6 +1,8 @@
 // The key-character table built from the 'KCHR' layouts of "kchr.rsr", one upper-case character per virtual key code.
 #include "toolkit/ui/key_char_table.h"
 
+#include <cstring>
+
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"
@@ -46,14 +48,10 @@ Ptr BuildTable(int16_t id) {
     DetachResource(layout);
     const int32_t size = GetHandleSize(layout);
     const auto* k = reinterpret_cast<const uint8_t*>(*layout);
-    if (LayoutIsWhole(k, size)) {
-      table = KivoNewBlockClear(kTableSize, FourCC("kchr"));
-      for (int code = 0; table && code < kTableSize; ++code) {
-        uint32_t state = 0;
-        auto c = static_cast<uint8_t>(KivoKeyTranslateSized(k, size, static_cast<uint16_t>(code), &state));
-        if (c > 0x60) c &= 0xDF;
-        table[code] = static_cast<char>(c);
-      }
+    uint8_t bytes[kTableSize];
+    if (KivoKeyCharTableFromLayout(k, size, bytes)) {
+      table = KivoNewBlock(kTableSize, FourCC("kchr"));
+      if (table) std::memcpy(table, bytes, kTableSize);
     } else {
       KivoErrorMessage("Keyboard layout KCHR %d of Wkivo/kchr.rsr is damaged.", id);
     }
@@ -67,6 +65,17 @@ Ptr BuildTable(int16_t id) {
 }
 
 }  // namespace
+
+bool KivoKeyCharTableFromLayout(const uint8_t* layout, int32_t size, uint8_t table[255]) {
+  if (!layout || !LayoutIsWhole(layout, size)) return false;
+  for (int code = 0; code < kTableSize; ++code) {
+    uint32_t state = 0;
+    auto c = static_cast<uint8_t>(KivoKeyTranslateSized(layout, size, static_cast<uint16_t>(code), &state));
+    if (c > 0x60) c &= 0xDF;
+    table[code] = c;
+  }
+  return true;
+}
 
 int16_t KivoKeyCharResourceId(int16_t layout) { return layout >= 0 && layout < 8 ? kLayoutIds[layout] : 2; }
 

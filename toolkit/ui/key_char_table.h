@@ -13,3 +13,6 @@ uint8_t KivoGetKeyCharTable(int16_t layout, uint16_t keyCode);
 int16_t KivoKeyCharResourceId(int16_t layout);
 // Frees the table (tests, and a change of layout files).
 void KivoForgetKeyCharTable();
+// The table from a 'KCHR' layout's bytes; false when the layout is damaged
+// (its header, a modifier's table or its tables past the end).
+bool KivoKeyCharTableFromLayout(const uint8_t* layout, int32_t size, uint8_t table[255]);

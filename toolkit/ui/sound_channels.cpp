@@ -6,6 +6,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/wave_header.h"
 #include "toolkit/ui/sound.h"
+#include "toolkit/ui/toolbox_utils.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ Handle gCallbackSound = nullptr;
 int16_t gSpeaker = 0;
 KivoSoundPlatform gPlatform{};
 
-uint16_t BE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t BE32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
-         p[3];
-}
 
 // Ten silent 8-bit samples at 22050 Hz.
 void BuildCallbackSound() {
@@ -140,21 +136,21 @@ OSErr KivoConvertSndToWave(Handle sound, Handle* wave) {
   const auto* b = reinterpret_cast<const uint8_t*>(*sound);
   if (size < 2) return badSoundData;
   int64_t p;
-  const auto format = static_cast<int16_t>(BE16(b));
+  const auto format = static_cast<int16_t>(KivoBigEndian16At(b));
   if (format == 1) {
     if (size < 4) return badSoundData;
-    p = 4 + 6 * static_cast<int64_t>(BE16(b + 2));
+    p = 4 + 6 * static_cast<int64_t>(KivoBigEndian16At(b + 2));
   } else if (format == 2) {
     p = 4;
   } else {
     return notEnoughHardwareErr;
   }
   if (p + 2 > size) return badSoundData;
-  p += 2 + 8 * static_cast<int64_t>(BE16(b + p));
+  p += 2 + 8 * static_cast<int64_t>(KivoBigEndian16At(b + p));
   if (p >= size || size - p < 22) return badSoundData;
   const uint8_t* h = b + p;
   const int64_t left = size - p;  // bytes from the header on
-  uint32_t rate = BE32(h + 8);
+  uint32_t rate = KivoBigEndian32At(h + 8);
   rate = rate >= 0xF0000001u ? (rate & 0x0FFFFFFFu) : (rate >> 16);
   const uint8_t encoding = h[20];
   int16_t channels = 1, bits = 8;
@@ -162,15 +158,15 @@ OSErr KivoConvertSndToWave(Handle sound, Handle* wave) {
   int64_t samplesAt = 0;
   bool hostOrder = false;
   if (encoding == 0) {
-    frames = BE32(h + 4);
+    frames = KivoBigEndian32At(h + 4);
     samplesAt = 22;
   } else if (encoding == 255) {
     if (left < 64) return badSoundData;
-    const uint32_t count = BE32(h + 4);
+    const uint32_t count = KivoBigEndian32At(h + 4);
     if (count < 1 || count > 8) return badFormat;
     channels = static_cast<int16_t>(count);
-    frames = BE32(h + 22);
-    bits = static_cast<int16_t>(BE16(h + 48));
+    frames = KivoBigEndian32At(h + 22);
+    bits = static_cast<int16_t>(KivoBigEndian16At(h + 48));
     if (bits != 8 && bits != 16) return badFormat;
     hostOrder = h[50] == 0xBE && h[51] == 0x16;
     samplesAt = 64;
@@ -193,7 +189,7 @@ OSErr KivoConvertSndToWave(Handle sound, Handle* wave) {
   std::memcpy(out, h + samplesAt, static_cast<size_t>(bytes));
   if (bits == 16 && !hostOrder) {
     for (int64_t i = 0; i + 1 < bytes; i += 2) {
-      const uint16_t v = BE16(out + i);
+      const uint16_t v = KivoBigEndian16At(out + i);
       std::memcpy(out + i, &v, 2);
     }
   }

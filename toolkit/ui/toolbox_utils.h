@@ -16,6 +16,12 @@ bool KivoIndexedString(const uint8_t* list, int32_t size, int16_t index, char* b
 uint8_t KivoReadByte(const uint8_t** p);
 uint16_t KivoReadBigEndian16(const uint8_t** p);
 uint32_t KivoReadBigEndian32(const uint8_t** p);
+// Big-endian words at a place, without moving.
+inline uint16_t KivoBigEndian16At(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t KivoBigEndian32At(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
+         p[3];
+}
 // Takes n bits from the top of the register and shifts it left by n.
 int16_t KivoReadBits(uint16_t* reg, int16_t n);
 bool KivoPtInRectHV(int16_t h, int16_t v, const Rect* r);
