@@ -11,11 +11,12 @@
 #include "toolkit/text/text_edit.h"
 
 // The edit record as these tests fake it: the fields of the themed frame.
-struct TERec {
+struct FakeFrameRecord {
   KivoPort* caller;
   KivoPort* own;
   Ptr themeState;
 };
+FakeFrameRecord& Fake(TEHandle h) { return **reinterpret_cast<FakeFrameRecord**>(h); }
 
 namespace {
 
@@ -157,7 +158,7 @@ void Observe(TEHandle te) {
   gSeen.port = p;
   gSeen.whitePen = std::memcmp(p->pnPat.pat, qd.white.pat, 8) == 0;
   gSeen.blackOnWhite = Same(p->rgbFgColor, RGBColor{0, 0, 0}) && Same(p->rgbBkColor, RGBColor{65535, 65535, 65535});
-  gSeen.stateHeld = (*te)->themeState != nullptr && (*te)->caller != nullptr;
+  gSeen.stateHeld = Fake(te).themeState != nullptr && Fake(te).caller != nullptr;
   ++gSeen.calls;
 }
 
@@ -166,11 +167,11 @@ TEST_F(ThemedText, UpdatesAndKeysRunInTheRecordsPortUnderTheNormalState) {
   KivoForeColorRGB(1, 2, 3);
   PenPat(&qd.gray);
   TestPort caller(8, 8);
-  TERec record{nullptr, own.port(), nullptr};
-  TERec* master = &record;
-  TEHandle te = &master;
+  FakeFrameRecord record{nullptr, own.port(), nullptr};
+  FakeFrameRecord* master = &record;
+  auto te = reinterpret_cast<TEHandle>(&master);
   KivoTextEditSlots& slots = KivoGetTextEditSlots();
-  slots.frameFields = [](TEHandle h) { return KivoTEFrameFields{(*h)->own, &(*h)->caller, &(*h)->themeState}; };
+  slots.frameFields = [](TEHandle h) { return KivoTEFrameFields{Fake(h).own, &Fake(h).caller, &Fake(h).themeState}; };
   slots.update = [](const Rect*, TEHandle h) { Observe(h); };
   slots.keyCore = [](int16_t key, TEHandle h) -> int16_t {
     Observe(h);

@@ -11,65 +11,19 @@
 
 namespace {
 
-constexpr int32_t kUTF8Encoding = 4;
 constexpr RGBColor kInactiveGrey{49152, 49152, 49152};
 
-// The text as a string object: UTF-8, or bytes of the port's font.
-KivoStringRef StringOfBytes(const void* text, int32_t length, int32_t encoding) {
-  if (encoding == kUTF8Encoding) {
-    int32_t units = 0;
-    UniChar* u = KivoUTF8ToUnicode(static_cast<const char*>(text), 0, length, &units);
-    KivoStringRef s = u ? KivoStringCreateWithCharacters(nullptr, u, units) : nullptr;
-    KivoReleaseTextBuffer(u);
-    return s;
-  }
-  int32_t units = 0;
-  uint16_t* u = KivoFontBytesToUnicode(KivoGetTextFont(), static_cast<const uint8_t*>(text), length, &units);
-  KivoStringRef s = u ? KivoStringCreateWithCharacters(nullptr, u, units) : nullptr;
-  KivoReleaseTextBuffer(u);
-  return s;
+// The record's own port; the wrappers keep the caller's port and the state themselves.
+KivoTEFrameFields RecordFrameFields(TEHandle te) {
+  return KivoTEFrameFields{te && *te ? (*te)->inPort : nullptr, nullptr, nullptr};
 }
-
-void DefaultTextBox(const void* text, int32_t length, const Rect* eraseRect, const Rect* box, bool, bool centre,
-                    int16_t justification, int32_t encoding) {
-  if (!qd.thePort || !box) return;
-  if (eraseRect && !EmptyRect(eraseRect)) EraseRect(eraseRect);
-  if (!text || length <= 0) return;
-  KivoStringRef s = StringOfBytes(text, length, encoding);
-  if (!s) return;
-  Rect where = *box;
-  if (centre) {
-    int16_t height = 0;
-    KivoDrawStringInRect(false, s, true, &where, justification, nullptr, &height, nullptr);
-    const int32_t spare = (where.bottom - where.top) - height;
-    if (spare > 0) InsetRect(&where, 0, static_cast<int16_t>(spare / 2));
-  }
-  // Lines are drawn within the box only.
-  RgnHandle saved = NewRgn();
-  RgnHandle clip = NewRgn();
-  if (saved && clip) {
-    GetClip(saved);
-    RectRgn(clip, box);
-    SectRgn(clip, saved, clip);
-    SetClip(clip);
-    KivoDrawStringInRect(true, s, true, &where, justification, nullptr, nullptr, nullptr);
-    SetClip(saved);
-  }
-  if (saved) DisposeRgn(saved);
-  if (clip) DisposeRgn(clip);
-  KivoStringRelease(s);
-}
-
-void DefaultUpdate(const Rect*, TEHandle) {}
-int16_t DefaultKeyCore(int16_t, TEHandle) { return 0; }
-KivoTEFrameFields DefaultFrameFields(TEHandle) { return KivoTEFrameFields{nullptr, nullptr, nullptr}; }
 
 KivoTextEditSlots MakeDefaults() {
   KivoTextEditSlots s{};
-  s.textBox = DefaultTextBox;
-  s.update = DefaultUpdate;
-  s.keyCore = DefaultKeyCore;
-  s.frameFields = DefaultFrameFields;
+  s.textBox = TETextBox;
+  s.update = TEUpdate;
+  s.keyCore = KivoTEKeyCore;
+  s.frameFields = RecordFrameFields;
   return s;
 }
 
