@@ -25,10 +25,10 @@ void MontreFenetrePage() { SetPortFenetrePage(); }
 void AjustePageFenetre() {}
 void RedessineFenetrePage() {}
 
+// Without a window nothing shows the view: one pixel stands for it, where a
+// page-sized port would cost a page of 32-bit pixels cleared for nothing.
 void SetPortFenetrePage() {
-  const Rect r = BornesPage();
-  if (gVue && (KivoOffscreenWidth(gVue) != r.right || KivoOffscreenHeight(gVue) != r.bottom)) LibereVuePage();
-  if (!gVue) gVue = KivoNewOffscreen(r.right, r.bottom, 32, 1);
+  if (!gVue) gVue = KivoNewOffscreen(1, 1, 32, 1);
   if (gVue) SetPort(gVue);
 }
 

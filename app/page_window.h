@@ -13,7 +13,8 @@ void MontreFenetrePage();
 void AjustePageFenetre();
 void RedessineFenetrePage();
 // The page view's port becomes current: the window's when it is open, else
-// an off-screen port the size of the page shown (drawing there shows nowhere).
+// a one-pixel off-screen port (drawing there shows nowhere). GetRectVuePage
+// gives the page's bounds either way.
 void SetPortFenetrePage();
 void GetRectVuePage(Rect* r);
 // Frees the windowless page view's port (end of the program, tests).

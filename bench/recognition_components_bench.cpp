@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/application_colours.h"
+#include "bench/support/plain_page.h"
 #include "recognition/graphs.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
@@ -69,56 +70,17 @@ void GraphTable(benchmark::State& state) {
 }
 BENCHMARK(GraphTable)->Unit(benchmark::kMillisecond);
 
-int32_t Find(std::vector<int32_t>& parent, int32_t a) {
-  while (parent[static_cast<size_t>(a)] != a) a = parent[static_cast<size_t>(a)] = parent[static_cast<size_t>(parent[static_cast<size_t>(a)])];
-  return a;
-}
-
-// Two-pass 8-connected labelling with union-find: labels only, no runs.
-int32_t UnionFindLabels(KivoOffscreen* image, std::vector<int32_t>& labels, std::vector<int32_t>& parent) {
-  const uint8_t* base = GetPixelsOffscreen(image);
-  const int32_t rb = PixelsRowBytes, w = PixelsBornes.right, h = PixelsBornes.bottom;
-  labels.assign(static_cast<size_t>(w) * h, 0);
-  parent.assign(1, 0);
-  const uint8_t ink = CouleurNoir;
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      if (base[static_cast<intptr_t>(y) * rb + x] != ink) continue;
-      int32_t l = 0;
-      auto join = [&](int32_t n) {
-        if (n == 0) return;
-        if (l == 0) {
-          l = n;
-        } else {
-          const int32_t a = Find(parent, l), b = Find(parent, n);
-          if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-        }
-      };
-      if (x > 0) join(labels[static_cast<size_t>(y) * w + x - 1]);
-      if (y > 0) {
-        for (int32_t dx = -1; dx <= 1; ++dx)
-          if (x + dx >= 0 && x + dx < w) join(labels[static_cast<size_t>(y - 1) * w + x + dx]);
-      }
-      if (l == 0) {
-        l = static_cast<int32_t>(parent.size());
-        parent.push_back(l);
-      }
-      labels[static_cast<size_t>(y) * w + x] = l;
-    }
-  }
-  int32_t count = 0;
-  for (size_t i = 1; i < parent.size(); ++i) count += Find(parent, static_cast<int32_t>(i)) == static_cast<int32_t>(i);
-  for (int32_t& l : labels) l = l ? Find(parent, l) : 0;
-  return count;
-}
-
 void UnionFind(benchmark::State& state) {
   auto& staves = Staves();
   if (staves.empty()) return state.SkipWithError("no staff found");
   std::vector<int32_t> labels, parent;
   int64_t components = 0;
   for (auto _ : state) {
-    for (KivoOffscreen* s : staves) components += UnionFindLabels(s, labels, parent);
+    for (KivoOffscreen* s : staves) {
+      const uint8_t* pixels = GetPixelsOffscreen(s);  // sets the bounds and row bytes read below
+      components += UnionFindLabels(pixels, PixelsBornes.right, PixelsBornes.bottom, PixelsRowBytes, CouleurNoir,
+                                    labels, parent);
+    }
     benchmark::DoNotOptimize(labels.data());
   }
   state.counters["components/page"] = static_cast<double>(components) / static_cast<double>(state.iterations());

@@ -1,8 +1,10 @@
-// Every fixture piece recognised from its PDF through the page drivers, with the time of each stage per page (load, staves, symbols, systems, conversion), against loading the pages alone.
+// Every fixture page recognised through the page drivers (PNG pages one by one, PDF pieces whole) with the time of each stage, beside a plain pipeline on the same page (decode to grey, threshold, union-find labelling, row run lengths) and loading the pages alone.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "app/application_colours.h"
 #include "app/page_window.h"
 #include "app/temporary_files.h"
+#include "bench/support/plain_page.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/page_selection.h"
@@ -23,6 +26,7 @@
 #include "recognition/tuning.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/gtk/image_decoding.h"
+#include "toolkit/gtk/pdf.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 
@@ -33,7 +37,29 @@ const char* const kPieces[] = {
     "JPM069-Asaku-Tomo", "anke",    "anna-magdalena-05",    "knjze12monferD",    "liszt-consolation-no1",
 };
 
+// The full-size PNG pages (300 dpi).
+const char* const kPngPages[] = {
+    "02-BlueBells",        "BWV-127",
+    "Czerny_Op_821_No_002", "GiulianiOp100No12-page1",
+    "GiulianiOp100No12-page2", "J95000-Banzai-Bushi",
+    "JPM069-Asaku-Tomo",   "anke",
+    "anna-magdalena-05",   "knjze12monferD",
+    "liszt-consolation-no1",
+};
+
 std::string gSortie;
+
+// Times are the process's processor time: on a shared machine the wall
+// clock also counts the turns of the other programs.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+};
+double MsSince(double t) { return Clock::now() - t; }
 
 void Start() {
   static bool started = false;
@@ -56,10 +82,10 @@ void Start() {
   started = true;
 }
 
-// The document table of one fixture PDF; its page count.
-int16_t OuvreDocument(const char* piece) {
+// The document table of one fixture file (a PDF piece or a PNG page); its page count.
+int16_t OuvreDocument(const char* piece, const char* extension = ".pdf") {
   const std::string dossier = std::string(ZINT_TEST_DATA) + "/recognition/";
-  const std::string nom = std::string(piece) + ".pdf";
+  const std::string nom = std::string(piece) + extension;
   const int16_t pages = NbPagesFichier(dossier.c_str(), nom.c_str());
   if (pages <= 0) return 0;
   for (int16_t i = 0; i < pages; ++i) {
@@ -68,7 +94,7 @@ int16_t OuvreDocument(const char* piece) {
     std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
     std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom.c_str());
     p->NumPage = static_cast<int16_t>(i + 1);
-    p->Seuillage = 1;
+    p->Seuillage = EstFichierPdf(nom.c_str()) ? 1 : 0;
   }
   std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
   std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", nom.c_str());
@@ -87,6 +113,42 @@ void FermeDocument() {
   ListePages.Pages = nullptr;
   ListePages.NbPages = 0;
   ListePages.PageCourante = -1;
+}
+
+// The plain pipeline on a PDF page rendered at the recognition's first scale:
+// render, grey, threshold, labelling and runs. Its time in ms, 0 on failure.
+double PlainPipelinePdfPage(const char* piece, int16_t number) {
+  const std::string path = std::string(ZINT_TEST_DATA) + "/recognition/" + piece + ".pdf";
+  const auto t = Clock::now();
+  KivoPDFDocument* document = KivoOpenPDF(path.c_str(), nullptr);
+  if (!document) return 0.0;
+  KivoPDFPage* p = KivoGetPDFPage(document, number);
+  Rect box{};
+  OSErr error = noErr;
+  KivoOffscreen* render = p && KivoGetPDFPageRect(p, &box) == noErr && box.bottom > 0
+                              ? KivoRenderPDFPage(p, kHauteurPagePdf / box.bottom, &error)
+                              : nullptr;
+  KivoClosePDF(document);
+  if (!render) return 0.0;
+  PlainPage page;
+  page.width = render->bufferWidth;
+  page.height = render->bufferHeight;
+  page.grey.resize(static_cast<size_t>(page.width) * page.height);
+  for (int32_t y = 0; y < page.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(render->contentBase + static_cast<int64_t>(y) * render->rowStride);
+    for (int32_t x = 0; x < page.width; ++x) {
+      const uint32_t c = row[x];
+      page.grey[static_cast<size_t>(y) * page.width + x] =
+          static_cast<uint8_t>((((c >> 16) & 0xFF) * 77 + ((c >> 8) & 0xFF) * 150 + (c & 0xFF) * 29) >> 8);
+    }
+  }
+  KivoDisposeOffscreen(render);
+  std::vector<uint8_t> ink;
+  PlainThreshold(page, 128, &ink);
+  std::vector<int32_t> labels, parent, runs;
+  benchmark::DoNotOptimize(UnionFindLabels(ink.data(), page.width, page.height, page.width, 1, labels, parent));
+  benchmark::DoNotOptimize(RowRunLengths(ink, page.width, page.height, &runs));
+  return MsSince(t);
 }
 
 // Stage times summed over the pages of one run.
@@ -110,13 +172,16 @@ void BM_Recognise(benchmark::State& state) {
   TempsPage total{};
   int16_t pages = 0;
   int64_t echecs = 0;
+  double recognition = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     pages = OuvreDocument(piece);
     gSomme = TempsPage{};
     gPagesReussies = 0;
     state.ResumeTiming();
+    const auto t = Clock::now();
     if (!ReconnaitLot()) ++echecs;
+    recognition += MsSince(t);
     state.PauseTiming();
     total.Chargement += gSomme.Chargement;
     total.Portees += gSomme.Portees;
@@ -128,6 +193,12 @@ void BM_Recognise(benchmark::State& state) {
   }
   DefinitRapportPage(nullptr);
   const double n = static_cast<double>(state.iterations()) * std::max<int16_t>(pages, 1);
+  double plain = 0.0;
+  for (int16_t i = 1; i <= pages; ++i) plain += PlainPipelinePdfPage(piece, i);
+  plain /= std::max<int16_t>(pages, 1);
+  state.counters["page_ms"] = recognition / n;
+  state.counters["plain_ms"] = plain;
+  state.counters["ratio"] = plain > 0.0 ? recognition / n / plain : 0.0;
   state.counters["pages"] = pages;
   state.counters["failed"] = static_cast<double>(echecs);
   state.counters["load_ms"] = total.Chargement / n;
@@ -135,6 +206,43 @@ void BM_Recognise(benchmark::State& state) {
   state.counters["symbols_ms"] = total.Symboles / n;
   state.counters["systems_ms"] = total.Systemes / n;
   state.counters["convert_ms"] = total.Conversion / static_cast<double>(state.iterations());  // once per document
+}
+
+// One PNG page recognised as the recognise program does it (load, threshold,
+// every pass, the music file written); beside it, the plain pipeline on the
+// same file, timed in the same iteration.
+void BM_RecognisePng(benchmark::State& state) {
+  Start();
+  const char* page = kPngPages[state.range(0)];
+  state.SetLabel(page);
+  const std::string path = std::string(ZINT_TEST_DATA) + "/recognition/" + page + ".png";
+  double recognition = 0.0, plain = 0.0;
+  int64_t echecs = 0;
+  TempsPage total{};
+  for (auto _ : state) {
+    OuvreDocument(page, ".png");
+    auto t = Clock::now();
+    const bool ok = SelectionnePage(0, true) && ReconnaitPage(0);
+    const double ms = MsSince(t);
+    if (!ok) ++echecs;
+    const TempsPage& stages = TempsDernierePage();
+    total.Portees += stages.Portees;
+    total.Symboles += stages.Symboles;
+    total.Systemes += stages.Systemes;
+    FermeDocument();
+    t = Clock::now();
+    if (PlainPipelinePng(path.c_str()) < 0) ++echecs;
+    plain += MsSince(t);
+    recognition += ms;
+    state.SetIterationTime(ms / 1000.0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["failed"] = static_cast<double>(echecs);
+  state.counters["staves_ms"] = total.Portees / n;
+  state.counters["symbols_ms"] = total.Symboles / n;
+  state.counters["systems_ms"] = total.Systemes / n;
+  state.counters["plain_ms"] = plain / n;
+  state.counters["ratio"] = plain > 0.0 ? recognition / plain : 0.0;
 }
 
 // Baseline: only loading each page of the piece (PDF rendered to the 8-bit page image).
@@ -157,4 +265,5 @@ void BM_LoadPagesOnly(benchmark::State& state) {
 
 BENCHMARK(BM_LoadPagesOnly)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Recognise)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RecognisePng)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK_MAIN();

@@ -81,9 +81,9 @@ bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t
   auto libere = [&] {
     if (local) KivoDisposeBlock(local);
   };
-  std::fill(col, col + F.largeur, ColonneAccroche{0, 0, 0, 9999});
-
-  // Trace column after column.
+  // Trace column after column. Only the N columns traced are read after,
+  // each written whole here: the table is not cleared first (this runs for
+  // every ink pixel of the filter left by the groups before).
   const auto Ientier = std::max(1, static_cast<int32_t>(I));
   int32_t N = 0;
   int32_t y = y0;

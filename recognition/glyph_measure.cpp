@@ -1,10 +1,11 @@
-// Music-font glyph measurement: a glyph rendered in a box sized from the point size, its ink rectangle, the size search for a staff, and path utilities.
+// Music-font glyph measurement: a glyph rendered in a box sized from the point size, its ink rectangle, the size search for a staff (clef heights kept by size), and path utilities.
 #include "recognition/glyph_measure.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
@@ -88,26 +89,77 @@ bool MesureEncreGlyphe(int16_t code, float taille, Rect* r) {
   return true;
 }
 
+namespace {
+
+// Ink heights of the treble clef by point size, measured once for the fonts
+// folder in use: -1 not measured yet, -2 the rendering failed.
+constexpr int16_t kTailleDepartCle = 149;
+constexpr int16_t kTailleMaxCle = 600;
+struct HauteursCle {
+  char dossier[1024] = {};
+  int16_t hauteur[kTailleMaxCle] = {};
+  bool pret = false;
+};
+HauteursCle gCle;
+
+int32_t HauteurCle(int16_t taille) {
+  char dossier[sizeof gCle.dossier] = {};
+  KivoGetFontsFolder(dossier, sizeof dossier);
+  if (!gCle.pret || std::strcmp(dossier, gCle.dossier) != 0) {
+    std::memcpy(gCle.dossier, dossier, sizeof dossier);
+    std::fill(std::begin(gCle.hauteur), std::end(gCle.hauteur), static_cast<int16_t>(-1));
+    gCle.pret = true;
+  }
+  int16_t& h = gCle.hauteur[taille];
+  if (h == -1) {
+    Rect r{};
+    h = MesureEncreGlyphe(38, taille, &r) ? static_cast<int16_t>(r.bottom - r.top) : static_cast<int16_t>(-2);
+  }
+  return h;
+}
+
+// Where a step of the search stops: near enough the target, or past it in
+// the direction of the steps.
+bool ArretRecherche(int32_t h, float cible, int16_t direction) {
+  if (std::fabs(static_cast<float>(h) - cible) < 1.0f) return true;
+  return direction < 0 ? !(static_cast<float>(h) > cible) : static_cast<float>(h) > cible;
+}
+
+}  // namespace
+
+// The search steps the size from 149 towards the target, one point at a time,
+// and stops on the first size near the target or past it. The clef's height
+// grows with the size, so the size where the steps would stop is found from
+// the proportional estimate and a few measured heights around it; the heights
+// are kept, and later staves measure nothing new.
 int16_t MesureGlyphesMusique(float interligne) {
   const float cible = 7.0f * interligne;
-  int16_t taille = 149;
-  int16_t direction = 0;
-  while (taille > 10 && taille < 600) {
-    Rect r{};
-    if (!MesureEncreGlyphe(38, taille, &r)) return 0;
-    const int32_t h = r.bottom - r.top;
-    if (h == 0) return 0;
-    if (std::fabs(static_cast<float>(h) - cible) < 1.0f) return taille;
-    if (static_cast<float>(h) > cible) {
-      if (direction == 1) return taille;
-      direction = -1;
-    } else {
-      if (direction == -1) return taille;
-      direction = 1;
-    }
-    taille = static_cast<int16_t>(taille + direction);
+  const int32_t h0 = HauteurCle(kTailleDepartCle);
+  if (h0 <= 0) return 0;
+  if (std::fabs(static_cast<float>(h0) - cible) < 1.0f) return kTailleDepartCle;
+  const int16_t direction = static_cast<float>(h0) > cible ? -1 : 1;
+  // The sizes the steps go through: [10 + 1, 148] down, [150, 599] up.
+  const int32_t premier = direction < 0 ? kTailleDepartCle - 1 : kTailleDepartCle + 1;
+  const int32_t dernier = direction < 0 ? 11 : kTailleMaxCle - 1;
+  const auto dedans = [&](int32_t t) { return direction < 0 ? t >= dernier && t <= premier : t >= premier && t <= dernier; };
+  double estimation = std::round(static_cast<double>(kTailleDepartCle) * cible / h0);
+  if (!std::isfinite(estimation)) estimation = premier;
+  int32_t taille = static_cast<int32_t>(std::clamp(estimation, static_cast<double>(std::min(premier, dernier)),
+                                                   static_cast<double>(std::max(premier, dernier))));
+  const auto arret = [&](int32_t t) {
+    const int32_t h = HauteurCle(static_cast<int16_t>(t));
+    return h <= 0 || ArretRecherche(h, cible, direction);
+  };
+  if (arret(taille)) {
+    // Back towards 149 while the steps would already have stopped there.
+    while (dedans(taille - direction) && arret(taille - direction)) taille -= direction;
+  } else {
+    do {
+      taille += direction;
+    } while (dedans(taille) && !arret(taille));
+    if (!dedans(taille)) return 0;
   }
-  return 0;
+  return HauteurCle(static_cast<int16_t>(taille)) > 0 ? static_cast<int16_t>(taille) : 0;
 }
 
 void DecoupeChemin(const char* chemin, char* dossier, int32_t tailleDossier, char* nom, int32_t tailleNom) {

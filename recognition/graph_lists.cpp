@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/graph_internal.h"
 #include "toolkit/base/memory.h"
@@ -40,16 +41,45 @@ int16_t Compte(const T* tete) {
   return n;
 }
 
-// Any run of the row (taken or not) covers x.
-bool DansRun(const Graphe* g, int32_t x, int32_t rangee) {
-  if (rangee < 0 || rangee >= g->NbRangees) return false;
-  const RangeeGraphe& r = g->Rangees[rangee];
-  for (int16_t k = 0; k < r.NbRuns; ++k) {
-    const int32_t demi = r.Runs[k].Longueur / 2;
-    if (r.Runs[k].Centre - demi <= x && x <= r.Runs[k].Centre + demi) return true;
+// Whether any run of a row (taken or not) covers x, for every pixel, read
+// once from the runs: one byte a pixel over the columns the runs reach.
+class Couverture {
+ public:
+  explicit Couverture(const Graphe* g) : rangees_(g->NbRangees) {
+    int32_t xMax = 0;
+    bool vide = true;
+    for (int16_t r = 0; r < g->NbRangees; ++r)
+      for (int16_t k = 0; k < g->Rangees[r].NbRuns; ++k) {
+        const RunGraphe& run = g->Rangees[r].Runs[k];
+        const int32_t demi = run.Longueur / 2;
+        if (vide || run.Centre - demi < xMin_) xMin_ = run.Centre - demi;
+        if (vide || run.Centre + demi > xMax) xMax = run.Centre + demi;
+        vide = false;
+      }
+    if (vide) return;
+    largeur_ = xMax - xMin_ + 1;
+    pixels_.assign(static_cast<size_t>(largeur_) * static_cast<size_t>(rangees_), 0);
+    for (int16_t r = 0; r < g->NbRangees; ++r)
+      for (int16_t k = 0; k < g->Rangees[r].NbRuns; ++k) {
+        const RunGraphe& run = g->Rangees[r].Runs[k];
+        const int32_t demi = run.Longueur / 2;
+        uint8_t* ligne = pixels_.data() + static_cast<size_t>(r) * static_cast<size_t>(largeur_);
+        for (int32_t x = run.Centre - demi; x <= run.Centre + demi; ++x) ligne[x - xMin_] = 1;
+      }
   }
-  return false;
-}
+  bool operator()(int32_t x, int32_t rangee) const {
+    if (rangee < 0 || rangee >= rangees_) return false;
+    x -= xMin_;
+    if (x < 0 || x >= largeur_) return false;
+    return pixels_[static_cast<size_t>(rangee) * static_cast<size_t>(largeur_) + static_cast<size_t>(x)] != 0;
+  }
+
+ private:
+  int32_t rangees_;
+  int32_t xMin_ = 0;
+  int32_t largeur_ = 0;
+  std::vector<uint8_t> pixels_;
+};
 
 void ConstruitBoules(Graphe* g) {
   g->NbBoules = 0;
@@ -61,6 +91,7 @@ void ConstruitBoules(Graphe* g) {
   const int32_t hMax = static_cast<int32_t>(h);
   auto* etendue = reinterpret_cast<int16_t*>(KivoNewBlockClear(std::max<int32_t>(largeur, 1) * 2, FourCC("BOU1")));
   if (!etendue) return;
+  const Couverture dansRun(g);
   for (int16_t rangee = 0; rangee < g->NbRangees; ++rangee) {
     const int32_t y = g->Bornes.top + rangee;
     const bool examinee = y < L - h || y > static_cast<int32_t>(L + n * 2.0f * h) + h ||
@@ -68,13 +99,13 @@ void ConstruitBoules(Graphe* g) {
     if (!examinee) continue;
     for (int16_t c = 0; c < largeur; ++c) {
       const int32_t x = g->Bornes.left + c;
-      if (!DansRun(g, x, rangee)) {
+      if (!dansRun(x, rangee)) {
         etendue[c] = 0;
         continue;
       }
       int32_t e = 1;
-      for (int32_t k = 1; k <= hMax && DansRun(g, x + k - 1, rangee - k); ++k) ++e;
-      for (int32_t k = 1; k <= hMax && DansRun(g, x - k + 1, rangee + k); ++k) ++e;
+      for (int32_t k = 1; k <= hMax && dansRun(x + k - 1, rangee - k); ++k) ++e;
+      for (int32_t k = 1; k <= hMax && dansRun(x - k + 1, rangee + k); ++k) ++e;
       etendue[c] = static_cast<int16_t>(e);
     }
     for (int32_t d = static_cast<int32_t>(2.0f * h); d >= 3; --d) {

@@ -1,14 +1,78 @@
-// Conversion of a 32-bit page image to 8-bit colour-table indices.
+// Conversion of 32-bit page images to 8-bit colour-table indices, from an off-screen or straight from an image file.
 #include <algorithm>
 
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/gtk/image_decoding.h"
 
 // Each 8-bit component c widens to 16 bits as c x 257 (0xFF gives 0xFFFF),
 // as an unsigned value: anti-aliased greys keep their level and find their
 // nearest grey. The pixels are premultiplied; a pixel that is not opaque is
 // laid over white first, so that transparent parts of an image read as paper.
+namespace {
+
+// The index of the last word seen, kept from pixel to pixel and row to row:
+// runs of one colour ask the colour table once.
+struct DernierIndex {
+  uint32_t mot = 0;
+  uint8_t index = 0;
+  bool premier = true;
+};
+
+// One row of words to indices, with the 8-bit off-screen current.
+void ConvertitLigne(const uint32_t* ligne, uint8_t* sortie, int32_t w, DernierIndex* d) {
+  for (int32_t x = 0; x < w; ++x) {
+    const uint32_t p = ligne[x];
+    if (d->premier || p != d->mot) {
+      const uint32_t blanc = 255 - (p >> 24);
+      const uint32_t r = ((p >> 16) & 0xFF) + blanc, g = ((p >> 8) & 0xFF) + blanc, b = (p & 0xFF) + blanc;
+      const RGBColor c{static_cast<uint16_t>(std::min<uint32_t>(r, 255) * 257),
+                       static_cast<uint16_t>(std::min<uint32_t>(g, 255) * 257),
+                       static_cast<uint16_t>(std::min<uint32_t>(b, 255) * 257)};
+      d->mot = p;
+      d->index = static_cast<uint8_t>(Color2Index(&c));
+      d->premier = false;
+    }
+    sortie[x] = d->index;
+  }
+}
+
+// An image file read band by band into a page image, each index counted.
+struct LecturePage {
+  KivoOffscreen* image = nullptr;
+  uint8_t* pixels = nullptr;
+  int32_t rowBytes = 0;
+  int32_t largeur = 0;
+  DernierIndex dernier;
+  int64_t* compte = nullptr;
+};
+
+bool DebutLecture(void* donnees, int32_t largeur, int32_t hauteur) {
+  auto* l = static_cast<LecturePage*>(donnees);
+  l->image = CreeOffscreen(static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur), 8);
+  if (!l->image) return false;
+  l->pixels = GetPixelsOffscreen(l->image);
+  l->rowBytes = PixelsRowBytes;
+  l->largeur = largeur;
+  return true;
+}
+
+void LignesLecture(void* donnees, int32_t premiere, int32_t nombre, const uint32_t* mots, int32_t stride) {
+  auto* l = static_cast<LecturePage*>(donnees);
+  KivoPort* remembered = qd.thePort;
+  SetPort(l->image);
+  for (int32_t k = 0; k < nombre; ++k) {
+    const auto* ligne = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(mots) + static_cast<size_t>(k) * stride);
+    uint8_t* sortie = l->pixels + static_cast<size_t>(premiere + k) * l->rowBytes;
+    ConvertitLigne(ligne, sortie, l->largeur, &l->dernier);
+    for (int32_t x = 0; x < l->largeur; ++x) ++l->compte[sortie[x]];
+  }
+  SetPort(remembered);
+}
+
+}  // namespace
+
 KivoOffscreen* ConvertitOffscreen32En8(KivoOffscreen* source) {
   if (!source || source->depth != 32) return nullptr;
   const int16_t w = KivoOffscreenWidth(source), h = KivoOffscreenHeight(source);
@@ -20,27 +84,20 @@ KivoOffscreen* ConvertitOffscreen32En8(KivoOffscreen* source) {
   const int32_t rbSource = KivoGetBitMapRowBytes(&source->portBits);
   KivoPort* remembered = qd.thePort;
   SetPort(resultat);
-  uint32_t dernier = 0;
-  uint8_t dernierIndex = 0;
-  bool premier = true;
-  for (int32_t y = 0; y < h; ++y) {
-    const auto* ligne = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * rbSource);
-    uint8_t* sortie = destination + static_cast<size_t>(y) * rbDestination;
-    for (int32_t x = 0; x < w; ++x) {
-      const uint32_t p = ligne[x];
-      if (premier || p != dernier) {
-        const uint32_t blanc = 255 - (p >> 24);
-        const uint32_t r = ((p >> 16) & 0xFF) + blanc, g = ((p >> 8) & 0xFF) + blanc, b = (p & 0xFF) + blanc;
-        const RGBColor c{static_cast<uint16_t>(std::min<uint32_t>(r, 255) * 257),
-                         static_cast<uint16_t>(std::min<uint32_t>(g, 255) * 257),
-                         static_cast<uint16_t>(std::min<uint32_t>(b, 255) * 257)};
-        dernier = p;
-        dernierIndex = static_cast<uint8_t>(Color2Index(&c));
-        premier = false;
-      }
-      sortie[x] = dernierIndex;
-    }
-  }
+  DernierIndex dernier;
+  for (int32_t y = 0; y < h; ++y)
+    ConvertitLigne(reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * rbSource),
+                   destination + static_cast<size_t>(y) * rbDestination, w, &dernier);
   SetPort(remembered);
   return resultat;
+}
+
+KivoOffscreen* ChargeImageEn8(const char* chemin, int64_t compte[256]) {
+  std::fill(compte, compte + 256, 0);
+  LecturePage lecture;
+  lecture.compte = compte;
+  const KivoImageRowsReader lecteur{DebutLecture, LignesLecture, &lecture};
+  if (KivoReadImageFileRows(chemin, lecteur)) return lecture.image;
+  if (lecture.image) DisposeOffscreen(&lecture.image);
+  return nullptr;
 }

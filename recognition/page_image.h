@@ -15,6 +15,8 @@ void DepoussiereOffscreen(KivoOffscreen* offscreen, int16_t niveau);
 void SupprimeMarges(KivoOffscreen* offscreen);
 // Percentage of dark pixels (brightness below 128 of 255); 0 for an empty image.
 float PourcentageEncre(KivoOffscreen* offscreen);
+// The same from the number of pixels of each index, already counted.
+float PourcentageEncreCompte(KivoOffscreen* offscreen, const int64_t compte[256]);
 // Replaces each pixel by the index of its complementary colour; returns 1.
 int16_t InverseOffscreen(KivoOffscreen* offscreen);
 // Every pixel a becomes b and every b becomes a.
@@ -24,6 +26,11 @@ void EffaceMarques(KivoOffscreen* offscreen);
 // A new 8-bit off-screen of the nearest colour-table indices of a 32-bit one;
 // null when the source is not 32 bits deep or memory lacks.
 KivoOffscreen* ConvertitOffscreen32En8(KivoOffscreen* source);
+// The same conversion straight from an image file, a band of rows at a time,
+// with no 32-bit copy of the page; `compte` gets the number of pixels of each
+// index. Null when the file is not an image the platform decodes (pictures
+// go through the 32-bit off-screen) or memory lacks.
+KivoOffscreen* ChargeImageEn8(const char* chemin, int64_t compte[256]);
 // Half turn in place; returns 0.
 int16_t DemiTourOffscreen(KivoOffscreen* offscreen);
 // Quarter turns into a new off-screen (width and height exchanged).

@@ -141,10 +141,15 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
     std::snprintf(page->LibPath, sizeof page->LibPath, "%s", ListePages.DossierDocument);
   }
   KivoOffscreen* image = nullptr;
+  // Pixels of each index, when the loading counted them.
+  int64_t compte[256];
+  bool compteFait = false;
   if (EstFichierBMP(chemin)) {
     image = ChargeBMP(chemin);
   } else if (EstFichierPdf(page->NomFichier)) {
     image = ChargePagePdf(chemin, page->NumPage, &page->ForceEchellePdf);
+  } else if ((image = ChargeImageEn8(chemin, compte)) != nullptr) {
+    compteFait = true;
   } else {
     KivoOffscreen* decode = KivoLoadImageFileToOffscreen(chemin);
     if (decode && decode->depth == 8 && decode->kind == 0 && decode->portBits.backingScale <= 1) {
@@ -169,7 +174,9 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
     image = tourne;
   }
   if (!image) return 2;
-  if (page->VideoInverse == -1) page->VideoInverse = PourcentageEncre(image) > 50.0f ? 1 : 0;
+  // A turn moves pixels but keeps their count.
+  if (page->VideoInverse == -1)
+    page->VideoInverse = (compteFait ? PourcentageEncreCompte(image, compte) : PourcentageEncre(image)) > 50.0f ? 1 : 0;
   if (page->VideoInverse == 1) InverseOffscreen(image);
   *sortie = image;
   return 0;

@@ -23,8 +23,6 @@ void SeuilleOffscreen(KivoOffscreen* offscreen, int32_t niveau) {
 
 float PourcentageEncre(KivoOffscreen* offscreen) {
   if (!offscreen) return 0.0f;
-  int32_t luminosite[256];
-  LuminositesTable(offscreen, luminosite);
   int64_t compte[256] = {};
   const uint8_t* base = GetPixelsOffscreen(offscreen);
   const int32_t largeur = PixelsBornes.right - PixelsBornes.left;
@@ -32,6 +30,13 @@ float PourcentageEncre(KivoOffscreen* offscreen) {
     const uint8_t* ligne = base + static_cast<size_t>(y) * PixelsRowBytes;
     for (int32_t x = 0; x < largeur; ++x) ++compte[ligne[x]];
   }
+  return PourcentageEncreCompte(offscreen, compte);
+}
+
+float PourcentageEncreCompte(KivoOffscreen* offscreen, const int64_t compte[256]) {
+  if (!offscreen) return 0.0f;
+  int32_t luminosite[256];
+  LuminositesTable(offscreen, luminosite);
   int64_t sombres = 0, clairs = 0;
   for (int32_t i = 0; i < 256; ++i) (luminosite[i] / 768 < 128 ? sombres : clairs) += compte[i];
   if (sombres + clairs == 0) return 0.0f;

@@ -7,9 +7,27 @@
 
 namespace {
 
-bool EstFond(const uint8_t* base, int32_t x, int32_t y) {
-  return GetPixelOffscreen(base, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurBlanc;
+// GetPixelOffscreen and SetPixelOffscreen on the staff image without a call
+// per pixel: the same 16-bit coordinates, background outside the image,
+// writes outside it dropped. The bounds are those GetPixelsOffscreen set.
+struct PixelsPortee {
+  Rect bornes;
+  int32_t rowBytes;
+  bool Dedans(const uint8_t* base, int16_t x, int16_t y) const {
+    return base && x >= bornes.left && x < bornes.right && y >= bornes.top && y < bornes.bottom;
+  }
+  size_t Decalage(int16_t x, int16_t y) const {
+    return static_cast<size_t>(y - bornes.top) * static_cast<size_t>(rowBytes) + static_cast<size_t>(x - bornes.left);
+  }
+};
+PixelsPortee gPixels{};
+
+int16_t LitPixel(const uint8_t* base, int32_t x, int32_t y) {
+  const auto x16 = static_cast<int16_t>(x), y16 = static_cast<int16_t>(y);
+  return gPixels.Dedans(base, x16, y16) ? base[gPixels.Decalage(x16, y16)] : CouleurBlanc;
 }
+
+bool EstFond(const uint8_t* base, int32_t x, int32_t y) { return LitPixel(base, x, y) == CouleurBlanc; }
 
 // A column whose pixels at y - 1, y and y + 1 are all background.
 bool ColonneVide(const uint8_t* base, int32_t x, int32_t y) {
@@ -39,22 +57,23 @@ bool EffaceSegmentLigne(uint8_t* base, int32_t x, int32_t y, float il) {
   while (fin < hauteur && !EstFond(base, x, fin)) ++fin;
   const int32_t longueur = fin - debut;
   if (AnalysePage.EpaisseurLigne + 2.0f > static_cast<float>(longueur)) {
-    for (int32_t r = debut; r < fin; ++r)
-      SetPixelOffscreen(base, static_cast<int16_t>(x), static_cast<int16_t>(r), CouleurRouge);
+    for (int32_t r = debut; r < fin; ++r) {
+      const auto x16 = static_cast<int16_t>(x), r16 = static_cast<int16_t>(r);
+      if (gPixels.Dedans(base, x16, r16)) base[gPixels.Decalage(x16, r16)] = static_cast<uint8_t>(CouleurRouge);
+    }
     return true;
   }
   return false;
 }
 
-bool EstEncre(const uint8_t* base, int32_t x, int32_t y) {
-  return GetPixelOffscreen(base, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurNoir;
-}
+bool EstEncre(const uint8_t* base, int32_t x, int32_t y) { return LitPixel(base, x, y) == CouleurNoir; }
 
 }  // namespace
 
 bool EffaceLignesPortee(int16_t portee, KivoOffscreen* image, int16_t) {
   if (!image) return true;
   uint8_t* base = GetPixelsOffscreen(image);
+  gPixels = PixelsPortee{PixelsBornes, PixelsRowBytes};
   const int32_t largeur = PixelsBornes.right, hauteur = PixelsBornes.bottom, haut = PixelsBornes.top;
   const float incertitude = ReglagesReconnaissance().LigneIncertitudePosition;
   for (int32_t x = 0; x < largeur; ++x) {

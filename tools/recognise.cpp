@@ -27,6 +27,7 @@
 #include "toolkit/gtk/image_decoding.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
+#include "tools/recognise_batch.h"
 #include "tools/recognition_dump.h"
 
 namespace {
@@ -37,10 +38,11 @@ std::string gPolice;
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: recognise [-o OUTPUT-FOLDER] [-s SETTINGS.cfg] [-f FONTS-FOLDER] [-d DUMP-FOLDER] FILE...\n"
+               "usage: recognise [-j WORKERS] [-o OUTPUT-FOLDER] [-s SETTINGS.cfg] [-f FONTS-FOLDER] [-d DUMP-FOLDER] FILE...\n"
                "  Recognises every page of each image or PDF file into FILE.msb and FILE.msf\n"
                "  in the output folder (default: the current folder). With -d, each page's\n"
-               "  staves and notes are written as text and drawn over the page into a PNG.\n");
+               "  staves and notes are written as text and drawn over the page into a PNG.\n"
+               "  -j: files recognised at once, in worker processes (default: the processors).\n");
 }
 
 bool LitReglages(const char* chemin) {
@@ -139,12 +141,14 @@ int main(int argc, char** argv) {
   const char* sortie = "";
   const char* reglages = nullptr;
   const char* polices = nullptr;
+  int workers = DefaultWorkerCount();
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; ++i) {
     if (!std::strcmp(argv[i], "-o") && i + 1 < argc) sortie = argv[++i];
     else if (!std::strcmp(argv[i], "-s") && i + 1 < argc) reglages = argv[++i];
     else if (!std::strcmp(argv[i], "-f") && i + 1 < argc) polices = argv[++i];
     else if (!std::strcmp(argv[i], "-d") && i + 1 < argc) gDump = argv[++i];
+    else if (!std::strcmp(argv[i], "-j") && i + 1 < argc && std::atoi(argv[i + 1]) > 0) workers = std::atoi(argv[++i]);
     else {
       Usage();
       return 2;
@@ -174,9 +178,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   DefinitRapportPage(RapportPage);
-  int echecs = 0;
-  for (; i < argc; ++i)
-    if (!ReconnaitFichier(argv[i])) ++echecs;
+  const int echecs = RecogniseBatch(argv + i, argc - i, workers, ReconnaitFichier);
   LibereVuePage();
   return echecs ? 1 : 0;
 }

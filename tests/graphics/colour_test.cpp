@@ -1,7 +1,10 @@
 // Standard palette, colour tables and constants, index lookups and the colour setters of the port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
@@ -107,6 +110,56 @@ TEST_F(Colour, InverseTableOfAPlainTable) {
   EXPECT_EQ(cells[(0 * 8 + 0) * 8 + 7], 3) << "blue corner";
   KivoBuildInverseCells(entries, 0, 3, cells);
   EXPECT_EQ(cells[100], 0) << "a table without entries gives 0";
+}
+
+// The model: each cell's centre against every entry, the first nearest kept.
+void CheckInverseCells(const RGBColor* entries, int32_t count, int16_t res, int32_t step) {
+  const int32_t n = 1 << res;
+  std::vector<uint8_t> cells(static_cast<size_t>(n) * n * n);
+  KivoBuildInverseCells(entries, count, res, cells.data());
+  const auto centre = [res](int32_t c) { return static_cast<uint16_t>(std::min((2 * c + 1) << (15 - res), 65535)); };
+  for (int32_t cell = 0; cell < n * n * n; cell += step) {
+    const RGBColor c{centre(cell / (n * n)), centre(cell / n % n), centre(cell % n)};
+    int32_t best = 2000000, index = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t d = KivoInverseDistance(c, entries[i]);
+      if (d < best) best = d, index = i;
+    }
+    ASSERT_EQ(cells[static_cast<size_t>(cell)], index) << "cell " << cell << " of " << n << "^3";
+  }
+}
+
+TEST_F(Colour, InverseTableKeepsTheFirstNearestEntry) {
+  CTabHandle table = KivoGetColorTable(0);
+  ASSERT_NE(table, nullptr);
+  std::vector<RGBColor> standard;
+  for (int32_t i = 0; i < std::min<int32_t>((*table)->ctSize, 256); ++i) standard.push_back((*table)->ctTable[i].rgb);
+  CheckInverseCells(standard.data(), static_cast<int32_t>(standard.size()), 4, 1);
+  CheckInverseCells(standard.data(), static_cast<int32_t>(standard.size()), 5, 7);
+  // Seeded random tables with repeated entries and greys: ties go to the lowest index.
+  std::mt19937 random(34);
+  for (int32_t trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<RGBColor> entries(1 + random() % 40);
+    for (RGBColor& e : entries) {
+      const auto level = [&] { return static_cast<uint16_t>(random() % 5 * 16383 + random() % 3); };
+      e = RGBColor{level(), level(), level()};
+      if (random() % 4 == 0) e.green = e.blue = e.red;
+    }
+    entries.push_back(entries.front());
+    CheckInverseCells(entries.data(), static_cast<int32_t>(entries.size()), 3, 1);
+  }
+  // Greys only, and hues only (red, yellow, green, cyan, blue, magenta at two strengths).
+  std::vector<RGBColor> greys, hues;
+  for (uint16_t v = 0; v < 60000; v += 7777) greys.push_back(RGBColor{v, v, v});
+  for (const uint16_t high : {uint16_t{65535}, uint16_t{30000}}) {
+    const uint16_t low = static_cast<uint16_t>(high / 5);
+    for (const RGBColor& c : {RGBColor{high, low, low}, RGBColor{high, high, low}, RGBColor{low, high, low},
+                              RGBColor{low, high, high}, RGBColor{low, low, high}, RGBColor{high, low, high}})
+      hues.push_back(c);
+  }
+  CheckInverseCells(greys.data(), static_cast<int32_t>(greys.size()), 4, 1);
+  CheckInverseCells(hues.data(), static_cast<int32_t>(hues.size()), 4, 1);
 }
 
 TEST_F(Colour, SettersOfThePort) {

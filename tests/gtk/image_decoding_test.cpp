@@ -1,4 +1,4 @@
-// Image files decoded by gdk-pixbuf into off-screens: each format, the fixture page, truncated and corrupt files.
+// Image files decoded by gdk-pixbuf into off-screens, or read a band of rows at a time: each format, the fixture page, truncated and corrupt files.
 #include <gtest/gtest.h>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -208,6 +208,97 @@ TEST_F(ImageDecoding, TruncatedAndCorruptFilesGiveAnErrorAndNoOffscreen) {
     EXPECT_EQ(KivoLoadImageFileToOffscreen(path.c_str()), nullptr);
     EXPECT_EQ(KivoImageError(), kImageDecodeErr);
   }
+}
+
+// Everything the band reader hands over, gathered into one image.
+struct Gathered {
+  int32_t width = 0, height = 0, next = 0;
+  bool refuse = false;
+  std::vector<uint32_t> words;
+};
+
+bool ReadRows(const std::string& path, Gathered* g) {
+  const KivoImageRowsReader reader{
+      [](void* data, int32_t w, int32_t h) {
+        auto* g = static_cast<Gathered*>(data);
+        g->width = w, g->height = h;
+        g->words.assign(static_cast<size_t>(w) * h, 0);
+        return !g->refuse;
+      },
+      [](void* data, int32_t first, int32_t count, const uint32_t* words, int32_t stride) {
+        auto* g = static_cast<Gathered*>(data);
+        EXPECT_EQ(first, g->next) << "rows in order, none skipped";
+        g->next = first + count;
+        for (int32_t k = 0; k < count; ++k)
+          std::memcpy(&g->words[static_cast<size_t>(first + k) * g->width],
+                      reinterpret_cast<const uint8_t*>(words) + static_cast<size_t>(k) * stride,
+                      static_cast<size_t>(g->width) * 4);
+      },
+      nullptr};
+  KivoImageRowsReader r = reader;
+  r.data = g;
+  return KivoReadImageFileRows(path.c_str(), r);
+}
+
+// The band reader gives the words of the whole-image decoding, through libpng
+// for the plain PNG kinds and through gdk-pixbuf for the others.
+TEST_F(ImageDecoding, BandsGiveTheWordsOfTheWholeImage) {
+  TempFolder folder;
+  std::vector<std::string> paths = {std::string(ZINT_TEST_DATA) + "/images/score-page.png",
+                                    std::string(ZINT_TEST_DATA) + "/recognition/staff-anna-beam.png",
+                                    std::string(ZINT_TEST_DATA) + "/images/interlaced.png"};
+  for (const bool alpha : {false, true}) {
+    GdkPixbuf* pixbuf = TestPicture(alpha);
+    for (const char* type : {"png", "tiff", "bmp"}) {
+      if (alpha && std::string(type) != "png") continue;
+      paths.push_back(folder.file(std::string("picture-") + (alpha ? "alpha." : ".") + type));
+      WriteFile(paths.back(), Encode(pixbuf, type));
+    }
+    g_object_unref(pixbuf);
+  }
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    KivoOffscreen* whole = KivoLoadImageFileToOffscreen(path.c_str());
+    ASSERT_NE(whole, nullptr);
+    Gathered g;
+    ASSERT_TRUE(ReadRows(path, &g));
+    ASSERT_EQ(g.width, KivoOffscreenWidth(whole));
+    ASSERT_EQ(g.height, KivoOffscreenHeight(whole));
+    EXPECT_EQ(g.next, g.height);
+    int64_t different = 0;
+    for (int32_t y = 0; y < g.height; ++y)
+      for (int32_t x = 0; x < g.width; ++x) different += g.words[static_cast<size_t>(y) * g.width + x] != PixelAt(whole, x, y);
+    EXPECT_EQ(different, 0);
+    KivoDisposeOffscreen(whole);
+  }
+}
+
+TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
+  TempFolder folder;
+  const std::vector<uint8_t> page = ReadFile(std::string(ZINT_TEST_DATA) + "/images/score-page.png");
+  std::vector<uint8_t> flipped = page;
+  for (size_t i = page.size() / 3; i < page.size() / 3 + 64; ++i) flipped[i] ^= 0x5A;
+  std::vector<uint8_t> noEnd(page.begin(), page.end() - 12);  // every row, no IEND chunk
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+      {"PNG cut in half", {page.begin(), page.begin() + static_cast<long>(page.size() / 2)}},
+      {"PNG cut after its header", {page.begin(), page.begin() + 40}},
+      {"PNG with damaged data", flipped},
+      {"PNG without its end chunk", noEnd},
+      {"text", {'h', 'e', 'l', 'l', 'o'}},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.file("broken.png");
+    WriteFile(path, bytes);
+    Gathered g;
+    EXPECT_FALSE(ReadRows(path, &g));
+  }
+  Gathered refused;
+  refused.refuse = true;
+  EXPECT_FALSE(ReadRows(std::string(ZINT_TEST_DATA) + "/images/score-page.png", &refused));
+  EXPECT_EQ(refused.next, 0) << "no rows after a refusal";
+  Gathered missing;
+  EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Music-font glyph measurement: the size search at several interlines, the box that holds large clefs, an empty glyph, path splitting.
+// Music-font glyph measurement: the size search at several interlines and against the one-step search, the box that holds large clefs, an empty glyph, path splitting.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "recognition/glyph_measure.h"
 #include "recognition/recognition_offscreens.h"
@@ -57,6 +60,48 @@ TEST_F(GlyphMeasure, LargeClefsAreNotClipped) {
   DisposeOffscreen(&rendu);
   EXPECT_EQ(CoteBoiteGlyphe(100.0f), 256);
   EXPECT_EQ(CoteBoiteGlyphe(400.0f), 400);
+}
+
+// The size search as the steps go: from 149, one point at a time towards the
+// target, stopping on the first size near it or past it.
+int16_t SteppedSearch(float il, const std::function<int32_t(int16_t)>& height) {
+  const float target = 7.0f * il;
+  int16_t size = 149, direction = 0;
+  while (size > 10 && size < 600) {
+    const int32_t h = height(size);
+    if (h == 0) return 0;
+    if (std::fabs(static_cast<float>(h) - target) < 1.0f) return size;
+    if (static_cast<float>(h) > target) {
+      if (direction == 1) return size;
+      direction = -1;
+    } else {
+      if (direction == -1) return size;
+      direction = 1;
+    }
+    size = static_cast<int16_t>(size + direction);
+  }
+  return 0;
+}
+
+TEST_F(GlyphMeasure, SizeSearchFindsWhatTheStepsFind) {
+  std::map<int16_t, int32_t> heights;
+  const auto height = [&](int16_t size) {
+    auto it = heights.find(size);
+    if (it == heights.end()) it = heights.emplace(size, ClefHeight(size)).first;
+    return it->second;
+  };
+  std::vector<float> interlines;
+  for (float il = 0.5f; il <= 52.0f; il += 0.25f) interlines.push_back(il);
+  // Targets on and beside the measured heights, where a step stops or not.
+  for (int16_t size = 12; size < 600; size += 9)
+    for (const float d : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) interlines.push_back((height(size) + d) / 7.0f);
+  interlines.push_back(0.0f);
+  interlines.push_back(-3.0f);
+  interlines.push_back(500.0f);
+  for (const float il : interlines) {
+    SCOPED_TRACE(il);
+    EXPECT_EQ(MesureGlyphesMusique(il), SteppedSearch(il, height));
+  }
 }
 
 TEST_F(GlyphMeasure, AGlyphWithoutInkMeasuresNothing) {

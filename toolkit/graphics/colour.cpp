@@ -79,37 +79,87 @@ void Index2Color(int32_t index, RGBColor* c) {
   *c = (*table)->ctTable[index].rgb;
 }
 
+// Each cell takes the entry nearest its centre, the lowest index among equals.
+// Between two colours with a hue the distance is at least twice their hue
+// difference; where one is grey it is at least their value difference. So a
+// cell with a hue tries every grey entry, then the entries with a hue in
+// order of hue outwards from its own, each side stopping once twice its hue
+// step passes the best distance; a grey cell tries the entries in order of
+// value outwards from its own, each side stopping once the value step does.
 void KivoBuildInverseCells(const RGBColor* entries, int32_t count, int16_t res, uint8_t* cells) {
   const int32_t n = 1 << res;
   if (count <= 0) {
     std::memset(cells, 0, static_cast<size_t>(n) * n * n);
     return;
   }
-  Hsv* hsv = reinterpret_cast<Hsv*>(KivoNewBlock(count * static_cast<int32_t>(sizeof(Hsv)), FourCC("Kio2")));
-  if (!hsv) {
-    std::memset(cells, 0, static_cast<size_t>(n) * n * n);
-    return;
+  count = std::min<int32_t>(count, 256);
+  Hsv hsv[256];
+  int32_t parValeur[256], parTeinte[256], gris[256];
+  int32_t nbTeintes = 0, nbGris = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    hsv[i] = ToHsv(entries[i].red, entries[i].green, entries[i].blue);
+    parValeur[i] = i;
+    if (hsv[i].hue < 0) gris[nbGris++] = i;
+    else parTeinte[nbTeintes++] = i;
   }
-  for (int32_t i = 0; i < count; ++i) hsv[i] = ToHsv(entries[i].red, entries[i].green, entries[i].blue);
+  std::stable_sort(parValeur, parValeur + count, [&](int32_t a, int32_t b) { return hsv[a].value < hsv[b].value; });
+  std::stable_sort(parTeinte, parTeinte + nbTeintes, [&](int32_t a, int32_t b) { return hsv[a].hue < hsv[b].hue; });
+  int32_t valeurs[256], teintes[256];
+  for (int32_t k = 0; k < count; ++k) valeurs[k] = hsv[parValeur[k]].value;
+  for (int32_t k = 0; k < nbTeintes; ++k) teintes[k] = hsv[parTeinte[k]].hue;
   const auto centre = [res](int32_t c) { return std::min((2 * c + 1) << (15 - res), 65535); };
   for (int32_t r = 0; r < n; ++r) {
     for (int32_t g = 0; g < n; ++g) {
       for (int32_t b = 0; b < n; ++b) {
         const Hsv cell = ToHsv(centre(r), centre(g), centre(b));
         int32_t best = 2000000, index = 0;
-        for (int32_t i = 0; i < count; ++i) {
+        const auto essaie = [&](int32_t i) {
           const int32_t d = HsvDistance(cell, hsv[i]);
-          if (d < best) {
+          if (d < best || (d == best && i < index)) {
             best = d;
             index = i;
-            if (d == 0) break;
+          }
+        };
+        if (cell.hue < 0) {
+          const int32_t milieu = static_cast<int32_t>(std::lower_bound(valeurs, valeurs + count, cell.value) - valeurs);
+          int32_t haut = milieu, bas = milieu - 1;
+          while (haut < count || bas >= 0) {
+            if (haut < count) {
+              if (valeurs[haut] - cell.value > best) haut = count;
+              else essaie(parValeur[haut++]);
+            }
+            if (bas >= 0) {
+              if (cell.value - valeurs[bas] > best) bas = -1;
+              else essaie(parValeur[bas--]);
+            }
+          }
+        } else {
+          for (int32_t k = 0; k < nbGris; ++k) essaie(gris[k]);
+          // Forward and backward hue steps, around the circle of 65536.
+          const int32_t depart =
+              static_cast<int32_t>(std::lower_bound(teintes, teintes + nbTeintes, cell.hue) - teintes);
+          bool avant = nbTeintes > 0, arriere = nbTeintes > 0;
+          for (int32_t pas = 0; pas < nbTeintes && (avant || arriere); ++pas) {
+            if (avant) {
+              const int32_t k = (depart + pas) % nbTeintes;
+              if (2 * ((teintes[k] - cell.hue + 65536) % 65536) > best) avant = false;
+              else essaie(parTeinte[k]);
+            }
+            if (arriere) {
+              const int32_t k = ((depart - 1 - pas) % nbTeintes + nbTeintes) % nbTeintes;
+              if (2 * ((cell.hue - teintes[k] + 65536) % 65536) > best) arriere = false;
+              else essaie(parTeinte[k]);
+            }
           }
         }
         cells[(r * n + g) * n + b] = static_cast<uint8_t>(index);
       }
     }
   }
-  KivoDisposeBlock(hsv);
+}
+
+int32_t KivoInverseDistance(const RGBColor& a, const RGBColor& b) {
+  return HsvDistance(ToHsv(a.red, a.green, a.blue), ToHsv(b.red, b.green, b.blue));
 }
 
 void MakeITable(CTabHandle table, ITabHandle inverse, int16_t res) {

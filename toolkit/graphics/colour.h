@@ -76,6 +76,9 @@ void MakeITable(CTabHandle table, ITabHandle inverse, int16_t res);
 // The nearest-entry search behind MakeITable, as a plain function over
 // colours: fills n^3 cells (n = 2^res) with the index of the nearest entry.
 void KivoBuildInverseCells(const RGBColor* entries, int32_t count, int16_t res, uint8_t* cells);
+// The distance that search measures between two colours (hue, saturation and
+// value, hue counting most).
+int32_t KivoInverseDistance(const RGBColor& a, const RGBColor& b);
 
 void RGBForeColor(const RGBColor* c);
 void RGBBackColor(const RGBColor* c);

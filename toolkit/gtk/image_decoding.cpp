@@ -1,7 +1,11 @@
-// Image decoding through gdk-pixbuf: the first image of encoded bytes, written as premultiplied 0xAARRGGBB words.
+// Image decoding through gdk-pixbuf: the first image of encoded bytes, written as premultiplied 0xAARRGGBB words, whole or a band of rows at a time.
 #include "toolkit/gtk/image_decoding.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,16 +100,17 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   return image;
 }
 
-void DrawImage(KivoPlatformImage* image, uint32_t* pixels, int32_t stride) {
+void DrawImageRows(KivoPlatformImage* image, int32_t first, int32_t count, uint32_t* pixels, int32_t stride) {
   if (!image || !pixels) return;
   auto* pixbuf = static_cast<GdkPixbuf*>(image->native);
   const int channels = gdk_pixbuf_get_n_channels(pixbuf);
   const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) && channels == 4;
   const int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
   const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-  for (int32_t y = 0; y < image->height; ++y) {
+  const int32_t last = std::min(first + count, image->height);
+  for (int32_t y = std::max(first, 0); y < last; ++y) {
     const guchar* in = source + static_cast<int64_t>(y) * rowstride;
-    auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(pixels) + static_cast<int64_t>(y) * stride);
+    auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(pixels) + static_cast<int64_t>(y - first) * stride);
     for (int32_t x = 0; x < image->width; ++x, in += channels) {
       uint32_t r = in[0], g = in[1], b = in[2], a = 255;
       if (alpha && (a = in[3]) != 255) {
@@ -116,13 +121,127 @@ void DrawImage(KivoPlatformImage* image, uint32_t* pixels, int32_t stride) {
   }
 }
 
+void DrawImage(KivoPlatformImage* image, uint32_t* pixels, int32_t stride) {
+  if (image) DrawImageRows(image, 0, image->height, pixels, stride);
+}
+
 void ReleaseImage(KivoPlatformImage* image) {
   if (!image) return;
   if (image->native) g_object_unref(static_cast<GdkPixbuf*>(image->native));
   KivoDisposeBlock(image);
 }
 
+// Rows handed over at a time: a band that stays in the cache.
+constexpr int32_t kRowsPerBand = 32;
+
 }  // namespace
+
+namespace {
+
+// The plain PNG files (8 bits a sample, grey, RGB or RGBA, not interlaced, no
+// transparency chunk: the scanner's and the usual page files) read straight
+// with libpng, a row at a time, giving the words gdk-pixbuf's loader gives.
+// The reading state lives on the heap: a libpng error jumps back over it.
+struct PngRows {
+  FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  uint8_t* row = nullptr;
+  uint32_t* words = nullptr;
+  bool started = false;
+};
+
+void PngFails(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarns(png_structp, png_const_charp) {}
+
+enum class PngResult { kRead, kFailed, kNotPlain };
+
+// Everything after the jump point: libpng's errors come back there.
+PngResult ReadPngBody(PngRows* c, const KivoImageRowsReader& reader) {
+  png_init_io(c->png, c->file);
+  png_set_sig_bytes(c->png, 8);
+  png_read_info(c->png, c->info);
+  const png_uint_32 width = png_get_image_width(c->png, c->info), height = png_get_image_height(c->png, c->info);
+  const int kind = png_get_color_type(c->png, c->info);
+  const int channels = kind == PNG_COLOR_TYPE_GRAY ? 1 : kind == PNG_COLOR_TYPE_RGB ? 3 : 4;
+  if (png_get_bit_depth(c->png, c->info) != 8 || png_get_interlace_type(c->png, c->info) != PNG_INTERLACE_NONE ||
+      png_get_valid(c->png, c->info, PNG_INFO_tRNS) ||
+      (kind != PNG_COLOR_TYPE_GRAY && kind != PNG_COLOR_TYPE_RGB && kind != PNG_COLOR_TYPE_RGB_ALPHA) ||
+      width < 1 || height < 1 || width > 32767 || height > 32767)
+    return PngResult::kNotPlain;
+  c->row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * channels));
+  c->words = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(width) * kRowsPerBand * 4));
+  if (!c->row || !c->words) return PngResult::kNotPlain;
+  c->started = true;
+  if (!reader.begin(reader.data, static_cast<int32_t>(width), static_cast<int32_t>(height))) return PngResult::kFailed;
+  const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+  for (int32_t first = 0; first < h; first += kRowsPerBand) {
+    const int32_t count = std::min(kRowsPerBand, h - first);
+    for (int32_t k = 0; k < count; ++k) {
+      png_read_row(c->png, c->row, nullptr);
+      uint32_t* out = c->words + static_cast<size_t>(k) * w;
+      const uint8_t* in = c->row;
+      for (int32_t x = 0; x < w; ++x, in += channels) {
+        uint32_t r = in[0], g = in[0], b = in[0], a = 255;
+        if (channels >= 3) g = in[1], b = in[2];
+        if (channels == 4 && (a = in[3]) != 255) r = r * a / 255, g = g * a / 255, b = b * a / 255;
+        out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+    }
+    reader.rows(reader.data, first, count, c->words, w * 4);
+  }
+  png_read_end(c->png, nullptr);
+  return PngResult::kRead;
+}
+
+PngResult ReadPlainPng(PngRows* c, const KivoImageRowsReader& reader) {
+  uint8_t signature[8];
+  if (std::fread(signature, 1, 8, c->file) != 8 || png_sig_cmp(signature, 0, 8) != 0) return PngResult::kNotPlain;
+  c->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFails, PngWarns);
+  if (!c->png) return PngResult::kNotPlain;
+  c->info = png_create_info_struct(c->png);
+  if (!c->info) return PngResult::kNotPlain;
+  if (setjmp(png_jmpbuf(c->png))) return c->started ? PngResult::kFailed : PngResult::kNotPlain;
+  return ReadPngBody(c, reader);
+}
+
+}  // namespace
+
+bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) {
+  // Only this decoder's images can be drawn a band at a time.
+  if (!path || KivoGetGraphicsHooks().decodeImage != DecodeImage) return false;
+  auto* png = new PngRows;
+  png->file = std::fopen(path, "rb");
+  const PngResult plain = png->file ? ReadPlainPng(png, reader) : PngResult::kNotPlain;
+  if (png->png) png_destroy_read_struct(&png->png, png->info ? &png->info : nullptr, nullptr);
+  if (png->file) std::fclose(png->file);
+  std::free(png->row);
+  std::free(png->words);
+  delete png;
+  if (plain != PngResult::kNotPlain) return plain == PngResult::kRead;
+  gchar* bytes = nullptr;
+  gsize size = 0;
+  if (!g_file_get_contents(path, &bytes, &size, nullptr)) return false;
+  char reason[256] = "";
+  KivoPlatformImage* image =
+      size > 0 && size < 0x7FFFFFFF ? DecodeImage(bytes, static_cast<int32_t>(size), reason) : nullptr;
+  g_free(bytes);
+  if (!image) return false;
+  const int32_t width = image->width, height = image->height;
+  bool done = false;
+  if (width >= 1 && height >= 1 && width <= 32767 && height <= 32767 && reader.begin(reader.data, width, height)) {
+    const int32_t stride = width * 4;
+    std::vector<uint32_t> words(static_cast<size_t>(width) * kRowsPerBand);
+    for (int32_t first = 0; first < height; first += kRowsPerBand) {
+      const int32_t count = std::min(kRowsPerBand, height - first);
+      DrawImageRows(image, first, count, words.data(), stride);
+      reader.rows(reader.data, first, count, words.data(), stride);
+    }
+    done = true;
+  }
+  ReleaseImage(image);
+  return done;
+}
 
 void KivoInstallImageDecoding() {
   KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();

@@ -1,6 +1,22 @@
 // Decoding of image files (PNG, JPEG, TIFF, BMP and the other formats the system's gdk-pixbuf reads) for the graphics layer's image slots.
 #pragma once
 
+#include <cstdint>
+
 // Fills the graphics layer's decodeImage, drawImage and releaseImage slots
 // with the gdk-pixbuf decoder; needs no display. Called once at start-up.
 void KivoInstallImageDecoding();
+
+// Reads an image file a band of rows at a time through the same decoder, with
+// no image-sized copy of its pixels: `begin` gets the pixel size (false stops
+// the reading), then `rows` gets every row in order as the premultiplied
+// 0xAARRGGBB words drawImage writes, `count` rows of `stride` bytes from row
+// `first`. False when the file cannot be read or decoded, or when `begin`
+// refuses it; the caller then goes through KivoLoadImageFileToOffscreen,
+// which also reads pictures and says why a file fails.
+struct KivoImageRowsReader {
+  bool (*begin)(void* data, int32_t width, int32_t height);
+  void (*rows)(void* data, int32_t first, int32_t count, const uint32_t* words, int32_t stride);
+  void* data;
+};
+bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader);
