@@ -172,6 +172,34 @@ TEST(HelpSummary, StrayCloseAtTopLevelKeepsTheFollowingEntries) {
   EXPECT_EQ(s.first->next->label, "B");
 }
 
+TEST(HelpSummary, DamagedLinesGiveBoundedEntries) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string label;
+    std::string link;
+  } cases[] = {
+      {"unclosed option runs to the end", "A (l=a.htm", "A", "a.htm"},
+      {"several opening parentheses count as one", "B (((l=b.htm) x", "B  x", "b.htm"},
+      {"unknown and empty groups are dropped", "C () (zz) (10)", "C", ""},
+      {"an over-long line keeps 254 characters", std::string(300, 'x') + " (l=lost.htm)", std::string(254, 'x'), ""},
+      {"high bytes at the ends are kept", "\xE9t\xE9", "\xE9t\xE9", ""},
+      {"a bare plus makes an empty owner", "+", "", ""},
+  };
+  for (const Case& c : cases) {
+    Sommaire s;
+    LitSommaire(c.line + "\n", &s);
+    ASSERT_NE(s.first, nullptr) << c.what;
+    EXPECT_EQ(s.first->label, c.label) << c.what;
+    EXPECT_EQ(s.first->link, c.link) << c.what;
+  }
+  Sommaire s;
+  LitSommaire("$\n$title\n$footer=" + std::string(2000, 'f') + "\n$title=" + std::string(2000, 't'), &s);
+  EXPECT_EQ(s.first, nullptr);
+  EXPECT_EQ(s.footer.size(), 246u);  // the line itself is cut first
+  EXPECT_EQ(s.title.size(), 247u);
+}
+
 TEST(HelpMenu, CurrentPageOpensItsFoldersOnly) {
   Sommaire s;
   LitSommaire(kSummary, &s);
