@@ -11,19 +11,13 @@
 #include <string>
 
 #include "tests/support/temp_folder.h"
+#include "tests/tutorials/support/help_files.h"
 #include "toolkit/base/folders.h"
 #include "tutorials/help_pages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::set<std::string> BuiltPages(const fs::path& folder) {
   std::set<std::string> names;
@@ -61,7 +55,7 @@ TEST_F(ShippedHelp, EnglishPagesEqualTheGoldenCopy) {
   ASSERT_FALSE(built.empty());
   EXPECT_EQ(built, BuiltPages(golden));
   for (const std::string& name : built) {
-    EXPECT_EQ(ReadFile(docs_ / "English" / name), ReadFile(golden / name)) << name;
+    EXPECT_EQ(ReadHelpFile(docs_ / "English" / name), ReadHelpFile(golden / name)) << name;
   }
   EXPECT_TRUE(built.count("firststep.htm"));
   EXPECT_TRUE(built.count("configdoc.htm"));
@@ -76,7 +70,7 @@ TEST_F(ShippedHelp, EveryLinkReachesAPageOrPicture) {
     const std::set<std::string> pages = BuiltPages(folder);
     ASSERT_GE(pages.size(), 10u) << language;
     for (const std::string& page : pages) {
-      const std::string text = ReadFile(folder / page);
+      const std::string text = ReadHelpFile(folder / page);
       EXPECT_EQ(text.find("$$"), std::string::npos) << language << "/" << page << ": placeholder left";
       for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
         std::string target = (*it)[2].str();

@@ -8,18 +8,12 @@
 #include <string>
 
 #include "tests/support/temp_folder.h"
+#include "tests/tutorials/support/help_files.h"
 #include "tutorials/help_pages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -297,8 +291,8 @@ TEST_F(HelpFolder, SummaryMakesNoFileAndPagesAreWrapped) {
         "<!--|a.htm|Page A|--><!--|b\t-->x<!--|/b\t--><!--ENDPAGE-->"
         "<!--|b.htm|Page B|-->y<!--ENDPAGE-->");
   EXPECT_FALSE(fs::exists(page("summary.txt")));
-  EXPECT_EQ(ReadFile(page("a.htm")), "[Page A]<b>x</b>");
-  EXPECT_EQ(ReadFile(page("b.htm")), "[Page B]y");
+  EXPECT_EQ(ReadHelpFile(page("a.htm")), "[Page A]<b>x</b>");
+  EXPECT_EQ(ReadHelpFile(page("b.htm")), "[Page B]y");
 }
 
 TEST_F(HelpFolder, NoPagesStillSucceedsAndMissingFileFails) {
@@ -312,14 +306,14 @@ TEST_F(HelpFolder, NamesThatLeaveTheFolderAreRefused) {
         "<!--|..|D|-->d<!--ENDPAGE--><!--|ok.htm|O|-->o<!--ENDPAGE-->");
   EXPECT_FALSE(fs::exists(folder_.path() / "evil.htm"));
   EXPECT_FALSE(fs::exists(page("sub")));
-  EXPECT_EQ(ReadFile(page("ok.htm")), "[O]o");
+  EXPECT_EQ(ReadHelpFile(page("ok.htm")), "[O]o");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(HelpFolder, ExistingPageIsReplacedAndMissingTemplateWritesNothing) {
   WriteFile(page("a.htm"), "old old old old");
   Build("<!--|a.htm|A|-->new<!--ENDPAGE-->");
-  EXPECT_EQ(ReadFile(page("a.htm")), "[A]new");
+  EXPECT_EQ(ReadHelpFile(page("a.htm")), "[A]new");
   fs::remove(folder_.path() / "templates/template.htm");
   WriteFile(source(), "<!--|b.htm|B|-->b<!--ENDPAGE-->");
   EXPECT_EQ(ConstruitPagesAide(source().c_str()), 1);
