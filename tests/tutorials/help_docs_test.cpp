@@ -1,0 +1,89 @@
+// The shipped help: pages built from Docs/ through the folder copy, compared
+// with a golden copy, and every link of every built page walked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+#include "tests/tutorials/support/help_files.h"
+#include "toolkit/base/folders.h"
+#include "tutorials/help_pages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> BuiltPages(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "printable.htm") names.insert(name);
+  }
+  return names;
+}
+
+// The docs folder copied as the application does: the template first, then
+// the whole folder with page building asked for.
+class ShippedHelp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstalleConstruitPagesAide();
+    const std::string target = (folder_.path() / "Docs/ZInT").string();
+    fs::create_directories(target);
+    ASSERT_EQ(KivoCopyFolder(ZINT_DOCS_SOURCE "/templates", (target + "/templates").c_str(), 0), 1);
+    ASSERT_EQ(KivoCopyFolder(ZINT_DOCS_SOURCE, target.c_str(), 1), 1);
+    docs_ = target;
+  }
+  void TearDown() override { KivoSetHelpPageFixProc(nullptr); }
+  TempFolder folder_;
+  fs::path docs_;
+};
+
+TEST_F(ShippedHelp, EnglishPagesEqualTheGoldenCopy) {
+  const fs::path golden = fs::path(ZINT_HELP_GOLDEN) / "English";
+  const std::set<std::string> built = BuiltPages(docs_ / "English");
+  if (std::getenv("ZINT_UPDATE_GOLDEN")) {
+    fs::create_directories(golden);
+    for (const std::string& name : built) fs::copy_file(docs_ / "English" / name, golden / name, fs::copy_options::overwrite_existing);
+  }
+  ASSERT_FALSE(built.empty());
+  EXPECT_EQ(built, BuiltPages(golden));
+  for (const std::string& name : built) {
+    EXPECT_EQ(ReadHelpFile(docs_ / "English" / name), ReadHelpFile(golden / name)) << name;
+  }
+  EXPECT_TRUE(built.count("firststep.htm"));
+  EXPECT_TRUE(built.count("configdoc.htm"));
+  EXPECT_TRUE(built.count("configuration.htm"));
+}
+
+TEST_F(ShippedHelp, EveryLinkReachesAPageOrPicture) {
+  const std::regex link("(?:href|src)=(['\"])([^'\"]*)\\1");
+  int walked = 0;
+  for (const char* language : {"English", "French"}) {
+    const fs::path folder = docs_ / language;
+    const std::set<std::string> pages = BuiltPages(folder);
+    ASSERT_GE(pages.size(), 10u) << language;
+    for (const std::string& page : pages) {
+      const std::string text = ReadHelpFile(folder / page);
+      EXPECT_EQ(text.find("$$"), std::string::npos) << language << "/" << page << ": placeholder left";
+      for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+        std::string target = (*it)[2].str();
+        EXPECT_FALSE(target.empty()) << language << "/" << page << ": empty link";
+        if (target.rfind("http", 0) == 0 || target.rfind("mailto:", 0) == 0) continue;
+        target = target.substr(0, target.find('#'));
+        if (target.empty()) continue;  // an anchor of the page itself
+        EXPECT_TRUE(fs::is_regular_file(folder / target)) << language << "/" << page << " -> " << target;
+        ++walked;
+      }
+    }
+  }
+  EXPECT_GT(walked, 100);
+}
+
+}  // namespace
