@@ -33,6 +33,27 @@ void OnAreaUpdated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpo
   for (int row = std::max(0, y); row < std::min(total, y + height); ++row) seen->rows[static_cast<size_t>(row)] = true;
 }
 
+// The size the loader announces before it allocates anything: an image
+// over the limits is stopped there (a size of 0 x 0 tells every loader to
+// give up), so a few header bytes cannot ask for gigabytes.
+struct SizeCheck {
+  int width = 0, height = 0;
+  bool refused = false;
+};
+
+int64_t gMaxImagePixels = kKivoMaxImagePixels;
+
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+  auto* check = static_cast<SizeCheck*>(data);
+  check->width = width;
+  check->height = height;
+  if (width < 1 || height < 1 || width > 32767 || height > 32767 ||
+      static_cast<int64_t>(width) * height > gMaxImagePixels) {
+    check->refused = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  }
+}
+
 bool AllRowsSeen(const RowsSeen& seen, GdkPixbuf* pixbuf) {
   return static_cast<int>(seen.rows.size()) == gdk_pixbuf_get_height(pixbuf) &&
          std::all_of(seen.rows.begin(), seen.rows.end(), [](bool b) { return b; });
@@ -61,6 +82,8 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   RowsSeen seen;
+  SizeCheck announced;
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &announced);
   g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &seen);
   GError* failure = nullptr;
   // A loader that refuses the bytes, or finds them cut short when closed,
@@ -69,10 +92,12 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
                                                &failure) != FALSE;
   GError* closing = nullptr;
   const bool closed = gdk_pixbuf_loader_close(loader, written ? &closing : nullptr) != FALSE;
-  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  GdkPixbuf* pixbuf = written && closed && !announced.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   KivoPlatformImage* image = nullptr;
   const bool whole = pixbuf && AllRowsSeen(seen, pixbuf);
-  if (pixbuf && !whole) {
+  if (announced.refused) {
+    std::snprintf(error, 256, "an image of %d x %d pixels is over the size limit", announced.width, announced.height);
+  } else if (pixbuf && !whole) {
     CopyReason(error, "the image data end before its last row");
   } else if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3) {
     image = reinterpret_cast<KivoPlatformImage*>(KivoNewBlockClear(sizeof(KivoPlatformImage), FourCC("gpix")));
@@ -123,6 +148,8 @@ void ReleaseImage(KivoPlatformImage* image) {
 }
 
 }  // namespace
+
+void KivoSetMaxImagePixels(int64_t pixels) { gMaxImagePixels = pixels > 0 ? pixels : kKivoMaxImagePixels; }
 
 void KivoInstallImageDecoding() {
   KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
