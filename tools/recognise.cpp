@@ -1,9 +1,16 @@
 // recognise: runs the page drivers on image and PDF files and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
-#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "app/app_strings.h"
@@ -28,19 +35,105 @@
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 #include "tools/recognition_dump.h"
+#include "tools/tool_messages.h"
 
 namespace {
 
 const char* gDump = nullptr;
 std::string gNomDump;
 std::string gPolice;
+bool gDumpEchoue = false;
 
-void Usage() {
-  std::fprintf(stderr,
+// The outputs of the file being recognised are written into a private folder
+// inside the output folder and renamed into place together once both are
+// whole: a failure (or an interruption) leaves no half-written file, and an
+// older result stays as it was. The paths are kept in fixed buffers so that
+// the signal handler can remove them.
+char gDossierTemporaire[PATH_MAX + 32];
+char gResultatTemporaire[PATH_MAX + 320];
+char gMusiqueTemporaire[PATH_MAX + 320];
+
+void Usage(FILE* flux) {
+  std::fprintf(flux,
                "usage: recognise [-o OUTPUT-FOLDER] [-s SETTINGS.cfg] [-f FONTS-FOLDER] [-d DUMP-FOLDER] FILE...\n"
                "  Recognises every page of each image or PDF file into FILE.msb and FILE.msf\n"
                "  in the output folder (default: the current folder). With -d, each page's\n"
-               "  staves and notes are written as text and drawn over the page into a PNG.\n");
+               "  staves and notes are written as text and drawn over the page into a PNG.\n"
+               "  Two files of one base name in a run are written as NAME, NAME-2, ...\n"
+               "  --help shows this text, --version the program's version.\n"
+               "  Exit status: 0 all files recognised, 1 a file failed, 2 a usage error.\n");
+}
+
+int ErreurUsage(const char* format, const char* valeur) {
+  std::fprintf(stderr, "recognise: ");
+  std::fprintf(stderr, format, valeur);
+  std::fprintf(stderr, "\nTry 'recognise --help' for more information.\n");
+  return 2;
+}
+
+void EffaceSortiesTemporaires() {
+  if (gResultatTemporaire[0]) unlink(gResultatTemporaire);
+  if (gMusiqueTemporaire[0]) unlink(gMusiqueTemporaire);
+}
+
+// SIGINT and SIGTERM: the temporary files go (only calls that are safe in a
+// handler), then the signal ends the program as it would have.
+void SurSignal(int signal) {
+  EffaceSortiesTemporaires();
+  EffaceFichiersTemporairesSurSignal();
+  if (gDossierTemporaire[0]) rmdir(gDossierTemporaire);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void FinTemporaires() {
+  EffaceSortiesTemporaires();
+  if (gDossierTemporaire[0]) rmdir(gDossierTemporaire);
+  gDossierTemporaire[0] = 0;
+}
+
+// A folder named by an option must exist and take new files.
+bool VerifieDossier(const char* quoi, const char* chemin) {
+  struct stat s {};
+  const char* vu = chemin[0] ? chemin : ".";
+  if (stat(vu, &s) != 0) {
+    std::fprintf(stderr, "recognise: %s not found: %s\n", quoi, vu);
+    return false;
+  }
+  if (!S_ISDIR(s.st_mode)) {
+    std::fprintf(stderr, "recognise: %s is not a folder: %s\n", quoi, vu);
+    return false;
+  }
+  if (access(vu, W_OK | X_OK) != 0) {
+    std::fprintf(stderr, "recognise: can't write into the %s: %s\n", quoi, vu);
+    return false;
+  }
+  return true;
+}
+
+// The settings file is one "DebutConfig ... FinConfig" block of keys each
+// followed by a whole number; anything else is refused before it is read.
+bool ReglagesLisibles(const char* chemin) {
+  FILE* f = std::fopen(chemin, "rb");
+  if (!f) return false;
+  FILE* avant = SetFluxTexte(f);
+  char mot[64];
+  bool ok = LitMot(mot, sizeof mot - 1) && std::strcmp(mot, "DebutConfig") == 0;
+  bool fin = false;
+  while (ok && !fin) {
+    if (!LitMot(mot, sizeof mot - 1)) {
+      ok = false;
+    } else if (std::strcmp(mot, "FinConfig") == 0) {
+      fin = true;
+    } else {
+      char valeur[64];
+      char* reste = nullptr;
+      ok = LitMot(valeur, sizeof valeur - 1) && valeur[0] && (std::strtol(valeur, &reste, 10), *reste == 0);
+    }
+  }
+  SetFluxTexte(avant);
+  std::fclose(f);
+  return ok && fin;
 }
 
 bool LitReglages(const char* chemin) {
@@ -67,7 +160,10 @@ void RapportPage(int16_t page, bool reussi) {
               "load %.0f ms, staves %.0f ms, symbols %.0f ms, systems %.0f ms\n",
               page + 1, reussi ? "ok" : "FAILED", AnalysePage.NbPortees, AnalysePage.NbSystemes, mesures, notes,
               gardees, t.Chargement, t.Portees, t.Symboles, t.Systemes);
-  if (gDump) EcritDumpPage(gDump, gNomDump.c_str(), page, gPolice.c_str());
+  if (gDump && !EcritDumpPage(gDump, gNomDump.c_str(), page, gPolice.c_str())) {
+    std::fprintf(stderr, "recognise: can't write the dump of page %d into %s\n", page + 1, gDump);
+    gDumpEchoue = true;
+  }
 }
 
 void SepareChemin(const char* chemin, std::string* dossier, std::string* nom) {
@@ -81,15 +177,93 @@ void SepareChemin(const char* chemin, std::string* dossier, std::string* nom) {
   }
 }
 
-bool ReconnaitFichier(const char* donne) {
+std::string SansExtension(const std::string& nom) {
+  const size_t point = nom.rfind('.');
+  return point == std::string::npos ? nom : nom.substr(0, point);
+}
+
+// The file named on the command line, checked before any work: false with a
+// message when it can't be recognised at all.
+bool FichierAcceptable(const char* donne, const char* chemin, const std::string& dossier, const std::string& nom) {
+  const size_t champDossier = sizeof ListePages.DossierDocument - 1, champNom = sizeof(PageDocument::NomFichier) - 1;
+  if (std::strlen(donne) >= PATH_MAX || dossier.size() > champDossier || nom.size() > champNom) {
+    std::fprintf(stderr, "recognise: path too long: %s\n", donne);
+    return false;
+  }
+  struct stat s {};
+  if (stat(chemin, &s) != 0) {
+    if (errno == ENAMETOOLONG) std::fprintf(stderr, "recognise: path too long: %s\n", donne);
+    else if (errno == ENOENT || errno == ENOTDIR) std::fprintf(stderr, "recognise: not found: %s\n", donne);
+    else std::fprintf(stderr, "recognise: can't read %s: %s\n", donne, std::strerror(errno));
+    return false;
+  }
+  if (S_ISDIR(s.st_mode)) {
+    std::fprintf(stderr, "recognise: %s is a folder, not an image or PDF file\n", donne);
+    return false;
+  }
+  if (access(chemin, R_OK) != 0) {
+    std::fprintf(stderr, "recognise: can't read %s: %s\n", donne, std::strerror(errno));
+    return false;
+  }
+  if (s.st_size == 0) {
+    std::fprintf(stderr, "recognise: %s is empty\n", donne);
+    return false;
+  }
+  // The name travels in the result file as a quoted string, which cannot
+  // hold a double quote; a control character would cut its line.
+  for (const char c : nom) {
+    if (c == '"' || static_cast<unsigned char>(c) < 32 || c == 127) {
+      std::fprintf(stderr,
+                   "recognise: can't name a result after %s: its name holds a double quote or a control "
+                   "character; rename the file\n",
+                   donne);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The output name of the run not yet given: NAME, else NAME-2, NAME-3...
+std::string NomLibre(const std::string& base, std::set<std::string>* donnes) {
+  std::string nom = base;
+  for (int n = 2; donnes->count(nom); ++n) nom = base + "-" + std::to_string(n);
+  donnes->insert(nom);
+  return nom;
+}
+
+bool PlaceSorties(const std::string& sortie, const std::string& nom) {
+  const std::string dossier = sortie.empty() ? std::string(".") : sortie;
+  const std::string resultat = dossier + "/" + nom + ".msb", musique = dossier + "/" + nom + ".msf";
+  if (std::rename(gResultatTemporaire, resultat.c_str()) != 0) {
+    std::fprintf(stderr, "recognise: can't write %s: %s\n", resultat.c_str(), std::strerror(errno));
+    return false;
+  }
+  if (std::rename(gMusiqueTemporaire, musique.c_str()) != 0) {
+    std::fprintf(stderr, "recognise: can't write %s: %s\n", musique.c_str(), std::strerror(errno));
+    std::remove(resultat.c_str());
+    return false;
+  }
+  gResultatTemporaire[0] = gMusiqueTemporaire[0] = 0;
+  std::printf("  wrote %s and %s\n", resultat.c_str(), musique.c_str());
+  return true;
+}
+
+bool ReconnaitFichier(const char* donne, const std::string& sortie, std::set<std::string>* donnes) {
   // The PDF layer opens files by URI: the path is made absolute first.
   char absolu[PATH_MAX];
-  const char* chemin = realpath(donne, absolu) ? absolu : donne;
+  const char* chemin = std::strlen(donne) < PATH_MAX && realpath(donne, absolu) ? absolu : donne;
   std::string dossier, nom;
   SepareChemin(chemin, &dossier, &nom);
-  gNomDump = nom.substr(0, nom.rfind('.'));
+  if (!FichierAcceptable(donne, chemin, dossier, nom)) return false;
+  gNomDump = SansExtension(nom);
+  const std::string base = SansExtension(nom);
+  std::snprintf(gResultatTemporaire, sizeof gResultatTemporaire, "%s/%s.msb", gDossierTemporaire, base.c_str());
+  std::snprintf(gMusiqueTemporaire, sizeof gMusiqueTemporaire, "%s/%s.msf", gDossierTemporaire, base.c_str());
   const int16_t pages = NbPagesFichier(dossier.c_str(), nom.c_str());
-  if (pages <= 0) return false;
+  if (pages <= 0) {
+    std::fprintf(stderr, "recognise: %s is no image or PDF file this program can read\n", donne);
+    return false;
+  }
   for (int16_t i = 0; i < pages; ++i) {
     PageDocument* p = PageDuDocument(AjouteEntreePage());
     if (!p) return false;
@@ -102,22 +276,31 @@ bool ReconnaitFichier(const char* donne) {
   std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", nom.c_str());
   std::printf("%s: %d page%s\n", chemin, pages, pages > 1 ? "s" : "");
   const auto debut = std::chrono::steady_clock::now();
+  gDumpEchoue = false;
   bool ok;
   if (pages == 1) {
     const auto t = std::chrono::steady_clock::now();
     ok = SelectionnePage(0, true);
     const double chargement = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-    if (!ok) RapportPage(0, false);
-    else {
+    if (!ok) {
+      RapportPage(0, false);
+      std::fprintf(stderr, "recognise: can't read %s as an image or PDF page\n", donne);
+    } else {
       const_cast<TempsPage&>(TempsDernierePage()).Chargement = chargement;
       ok = ReconnaitPage(0);
     }
   } else {
     ok = ReconnaitLot();
   }
+  // Both files, or neither.
+  ok = ok && access(gResultatTemporaire, F_OK) == 0 && access(gMusiqueTemporaire, F_OK) == 0;
+  if (ok) ok = PlaceSorties(sortie, NomLibre(base, donnes));
+  EffaceSortiesTemporaires();
+  gResultatTemporaire[0] = gMusiqueTemporaire[0] = 0;
   const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
   std::printf("  %s: conversion %.0f ms, total %.0f ms\n", ok ? "written" : "FAILED", TempsDernierePage().Conversion,
               total);
+  if (!ok) std::fprintf(stderr, "recognise: %s: recognition failed, nothing written\n", donne);
   LiberePageCourante();
   for (int16_t i = 0; i < ListePages.NbPages; ++i) {
     PageDocument* p = PageDuDocument(i);
@@ -128,7 +311,7 @@ bool ReconnaitFichier(const char* donne) {
   DisposeHandle(ListePages.Pages);
   ListePages.Pages = nullptr;
   ListePages.NbPages = 0;
-  return ok;
+  return ok && !gDumpEchoue;
 }
 
 }  // namespace
@@ -138,21 +321,69 @@ int main(int argc, char** argv) {
   const char* reglages = nullptr;
   const char* polices = nullptr;
   int i = 1;
-  for (; i < argc && argv[i][0] == '-'; ++i) {
-    if (!std::strcmp(argv[i], "-o") && i + 1 < argc) sortie = argv[++i];
-    else if (!std::strcmp(argv[i], "-s") && i + 1 < argc) reglages = argv[++i];
-    else if (!std::strcmp(argv[i], "-f") && i + 1 < argc) polices = argv[++i];
-    else if (!std::strcmp(argv[i], "-d") && i + 1 < argc) gDump = argv[++i];
-    else {
-      Usage();
+  for (; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
+    const char* option = argv[i];
+    if (!std::strcmp(option, "--")) {
+      ++i;
+      break;
+    }
+    if (!std::strcmp(option, "-h") || !std::strcmp(option, "--help")) {
+      Usage(stdout);
+      return 0;
+    }
+    if (!std::strcmp(option, "--version")) {
+      std::printf("recognise (ZInT) %s\n", ZINT_VERSION);
+      return 0;
+    }
+    const char** valeur = !std::strcmp(option, "-o")   ? &sortie
+                          : !std::strcmp(option, "-s") ? &reglages
+                          : !std::strcmp(option, "-f") ? &polices
+                          : !std::strcmp(option, "-d") ? &gDump
+                                                       : nullptr;
+    if (!valeur) return ErreurUsage("unknown option '%s'", option);
+    if (i + 1 >= argc) return ErreurUsage("option '%s' needs a value", option);
+    *valeur = argv[++i];
+  }
+  if (i >= argc) return ErreurUsage("%s", "no file to recognise");
+  // Everything the run needs is checked before the first page is read.
+  if (!VerifieDossier("output folder", sortie)) return 2;
+  if (gDump && !VerifieDossier("dump folder", gDump)) return 2;
+  if (polices) {
+    struct stat s {};
+    if (stat(polices, &s) != 0 || !S_ISDIR(s.st_mode)) {
+      std::fprintf(stderr, "recognise: fonts folder not found: %s\n", polices);
       return 2;
     }
   }
-  if (i >= argc) {
-    Usage();
+  if (reglages) {
+    if (access(reglages, F_OK) != 0) {
+      std::fprintf(stderr, "recognise: settings file not found: %s\n", reglages);
+      return 2;
+    }
+    if (!ReglagesLisibles(reglages)) {
+      std::fprintf(stderr,
+                   "recognise: can't read the settings file %s: it is not one DebutConfig ... FinConfig block of "
+                   "keys and whole numbers\n",
+                   reglages);
+      return 2;
+    }
+  }
+  const std::string dossierSortie = sortie;
+  // Absolute, so that no change of the current folder can lose it.
+  char sortieAbsolue[PATH_MAX];
+  if (!realpath(sortie[0] ? sortie : ".", sortieAbsolue)) std::snprintf(sortieAbsolue, sizeof sortieAbsolue, "%s", sortie);
+  std::snprintf(gDossierTemporaire, sizeof gDossierTemporaire, "%s/.recognise-XXXXXX", sortieAbsolue);
+  if (!mkdtemp(gDossierTemporaire)) {
+    std::fprintf(stderr, "recognise: can't write into the output folder %s: %s\n", sortie[0] ? sortie : ".",
+                 std::strerror(errno));
     return 2;
   }
+  std::atexit(FinTemporaires);
+  std::signal(SIGINT, SurSignal);
+  std::signal(SIGTERM, SurSignal);
+
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  InstalleMessagesOutil("recognise");
   const Rect ecran{0, 0, 600, 800};
   KivoInitGraphics(&ecran);
   KivoInstallImageDecoding();
@@ -160,7 +391,7 @@ int main(int argc, char** argv) {
   KivoSetFontsFolder(polices ? polices : ZINT_APP_DIR "/Fonts");
   gPolice = std::string(polices ? polices : ZINT_APP_DIR "/Fonts") + "/STambrel.ttf";
   KivoInstallTextHooks();
-  DefinitDossierSortie(sortie);
+  DefinitDossierSortie(gDossierTemporaire);
   InitPreferences(&PreferencesApplication);
   PreferencesApplication.ChargeAuto = 0;
   InitConfigReconnaissance(&ListePages.Config);
@@ -168,13 +399,14 @@ int main(int argc, char** argv) {
   LangueInterface = kLangueAnglais;
   ListePages.PageCourante = -1;
   if (reglages && !LitReglages(reglages)) {
-    std::fprintf(stderr, "recognise: can't read the settings file '%s'\n", reglages);
+    std::fprintf(stderr, "recognise: can't read the settings file %s\n", reglages);
     return 2;
   }
   DefinitRapportPage(RapportPage);
+  std::set<std::string> donnes;
   int echecs = 0;
   for (; i < argc; ++i)
-    if (!ReconnaitFichier(argv[i])) ++echecs;
+    if (!ReconnaitFichier(argv[i], dossierSortie, &donnes)) ++echecs;
   LibereVuePage();
   return echecs ? 1 : 0;
 }
