@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "app/temporary_files.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/text/text.h"
@@ -69,7 +71,7 @@ void Pictures() {
     ClipRect(&clip);
     FillRect(&a, &qd.gray);
     MoveTo(6, 30);
-    DrawString("\x03" "Abc");
+    DrawCString("Abc");
     {
       KivoOffscreen* off = KivoNewOffscreen(6, 4, 32, 1);
       if (off) {
@@ -161,14 +163,14 @@ void Spools() {
       for (int16_t x = 0; x < 12; ++x) SetPixelOffscreen(base, x, y, static_cast<int16_t>((x + y) % 3 ? 0 : 255));
     FILE* spool = PushOffscreen(off);
     WriteStream("offscreen_spool", "twelve-by-five.spool", spool);
-    if (spool) std::fclose(spool);
+    DisposeFichierTemporaire(spool);
     DisposeOffscreen(&off);
   }
   EffacePortees();
   AjoutePortee();
   FILE* staves = EcritTablePortees();
   WriteStream("staff_spool", "one-staff.spool", staves);
-  if (staves) std::fclose(staves);
+  DisposeFichierTemporaire(staves);
   DisposeTablePortees();
 }
 

@@ -20,6 +20,10 @@ constexpr OSErr kImageTooLargeErr = -209; // wider or taller than 32767 pixels, 
 // The most pixels an image read from a file may have (a page at 600 dpi has
 // about 35 million): readers refuse more before they allocate anything.
 constexpr int64_t kKivoMaxImagePixels = int64_t{1} << 27;
+// The limit in force (kKivoMaxImagePixels unless lowered); 0 restores it.
+// Tests and fuzzing lower it.
+void KivoSetMaxImagePixels(int64_t pixels);
+int64_t KivoMaxImagePixels();
 
 // ---------------------------------------------------------------------------
 // Off-screen records.

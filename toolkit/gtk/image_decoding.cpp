@@ -41,14 +41,12 @@ struct SizeCheck {
   bool refused = false;
 };
 
-int64_t gMaxImagePixels = kKivoMaxImagePixels;
-
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   auto* check = static_cast<SizeCheck*>(data);
   check->width = width;
   check->height = height;
   if (width < 1 || height < 1 || width > 32767 || height > 32767 ||
-      static_cast<int64_t>(width) * height > gMaxImagePixels) {
+      static_cast<int64_t>(width) * height > KivoMaxImagePixels()) {
     check->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
   }
@@ -71,6 +69,19 @@ bool PngCutShort(const uint8_t* bytes, int32_t size) {
   return true;
 }
 
+// A BMP file whose headers or pixel offset lie past its end: the decoder
+// would size its buffers from those fields before announcing the image.
+bool BmpCutShort(const uint8_t* bytes, int32_t size) {
+  if (size < 2 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  if (size < 18) return true;
+  const auto le32 = [&](int32_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  };
+  const uint32_t pixels = le32(10), header = le32(14);
+  return pixels > static_cast<uint32_t>(size) || header > static_cast<uint32_t>(size) - 14;
+}
+
 KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   if (!data || size <= 0) {
     CopyReason(error, "no image data");
@@ -78,6 +89,10 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   }
   if (PngCutShort(static_cast<const uint8_t*>(data), size)) {
     CopyReason(error, "the PNG data end before their IEND chunk");
+    return nullptr;
+  }
+  if (BmpCutShort(static_cast<const uint8_t*>(data), size)) {
+    CopyReason(error, "the BMP data end before its headers or pixels");
     return nullptr;
   }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
@@ -148,8 +163,6 @@ void ReleaseImage(KivoPlatformImage* image) {
 }
 
 }  // namespace
-
-void KivoSetMaxImagePixels(int64_t pixels) { gMaxImagePixels = pixels > 0 ? pixels : kKivoMaxImagePixels; }
 
 void KivoInstallImageDecoding() {
   KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();

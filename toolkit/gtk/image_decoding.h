@@ -8,7 +8,3 @@
 // Fills the graphics layer's decodeImage, drawImage and releaseImage slots
 // with the gdk-pixbuf decoder; needs no display. Called once at start-up.
 void KivoInstallImageDecoding();
-
-// Lowers (or, with 0, restores) the decoder's pixel limit (kKivoMaxImagePixels);
-// for tests and fuzzing.
-void KivoSetMaxImagePixels(int64_t pixels);
