@@ -104,10 +104,16 @@ bool VerifieDossier(const char* quoi, const char* chemin) {
     std::fprintf(stderr, "recognise: %s is not a folder: %s\n", quoi, vu);
     return false;
   }
-  if (access(vu, W_OK | X_OK) != 0) {
-    std::fprintf(stderr, "recognise: can't write into the %s: %s\n", quoi, vu);
+  // A file is made and removed: the only test that holds for every user and
+  // every file system (a read-only one, or permissions root passes over).
+  std::string essai = std::string(vu) + "/.recognise-probe-XXXXXX";
+  const int fd = mkstemp(essai.data());
+  if (fd < 0) {
+    std::fprintf(stderr, "recognise: can't write into the %s: %s (%s)\n", quoi, vu, std::strerror(errno));
     return false;
   }
+  close(fd);
+  unlink(essai.c_str());
   return true;
 }
 

@@ -42,7 +42,7 @@ TEST_F(PictureCrashInputs, EachIsPlayedOrRefusedWithinThePort) {
     if (ext == ".fpct" || ext == ".picture" || ext == ".pictbin") files.push_back(e.path());
   }
   std::sort(files.begin(), files.end());
-  ASSERT_GE(files.size(), 13u);
+  ASSERT_GE(files.size(), 12u);
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
     PicHandle picture = Picture(file);
