@@ -209,6 +209,8 @@ TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
       {"F4-png-30000x30000-crafted.image", "an image of 30000 x 30000 pixels is over the size limit"},
       // Its decoder sized a buffer from the header size field before the image.
       {"crash-bmp-pixel-offset-past-end.image", "the BMP data end before its headers or pixels"},
+      // Its decoder sized the palette from the colour count first.
+      {"crash-bmp-colour-count-past-end.image", "the BMP data end before its headers or pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

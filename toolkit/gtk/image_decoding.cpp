@@ -69,8 +69,8 @@ bool PngCutShort(const uint8_t* bytes, int32_t size) {
   return true;
 }
 
-// A BMP file whose headers or pixel offset lie past its end: the decoder
-// would size its buffers from those fields before announcing the image.
+// A BMP file whose headers, palette or pixel offset lie past its end: the
+// decoder would size its buffers from those fields before announcing the image.
 bool BmpCutShort(const uint8_t* bytes, int32_t size) {
   if (size < 2 || bytes[0] != 'B' || bytes[1] != 'M') return false;
   if (size < 18) return true;
@@ -79,7 +79,11 @@ bool BmpCutShort(const uint8_t* bytes, int32_t size) {
            static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
   };
   const uint32_t pixels = le32(10), header = le32(14);
-  return pixels > static_cast<uint32_t>(size) || header > static_cast<uint32_t>(size) - 14;
+  if (pixels > static_cast<uint32_t>(size) || header > static_cast<uint32_t>(size) - 14) return true;
+  // The palette too: the decoder sizes it from the colour count first.
+  if (header < 40 || size < 50) return false;
+  const uint64_t palette = 14 + static_cast<uint64_t>(header) + 4 * static_cast<uint64_t>(le32(46));
+  return palette > static_cast<uint64_t>(size);
 }
 
 KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {

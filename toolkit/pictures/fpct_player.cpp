@@ -410,7 +410,7 @@ void PlayOffscreen(Player& p) {
   const char nul = 0;
   failed |= PtrAndHand(chunk, text, n) != noErr || PtrAndHand(&nul, text, 1) != noErr;
   const int64_t pixels = static_cast<int64_t>(w) * h;
-  if (failed || w <= 0 || h <= 0 || pixels > kMaxImagePixels || !p.hooks->offscreen ||
+  if (failed || w <= 0 || h <= 0 || w > 32767 || h > 32767 || pixels > kMaxImagePixels || !p.hooks->offscreen ||
       !p.Finite({dstRect.left, dstRect.top, dstRect.right, dstRect.bottom})) {
     DisposeHandle(text);
     return;
