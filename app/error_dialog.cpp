@@ -10,7 +10,7 @@
 namespace {
 
 void ConsoleErreur(const char* texte) {
-  std::fprintf(stderr, "%s\n", texte);
+  if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", texte);
   SystemDependantLog("%s", texte);
 }
 

@@ -32,7 +32,7 @@ void AfficheStatut(void*, bool, const char*, ...) {}
 void AfficheErreurProgression(const char* message) {
   JoueSonApplication(1);
   std::snprintf(gErreurProgression, sizeof gErreurProgression, "%s", message ? message : "");
-  std::fprintf(stderr, "%s\n", gErreurProgression);
+  if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", gErreurProgression);
   SystemDependantLog("%s", gErreurProgression);
 }
 

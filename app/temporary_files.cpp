@@ -108,6 +108,11 @@ int32_t TailleFichier(FILE* fichier) {
   return taille > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(taille);
 }
 
+void EffaceFichiersTemporairesSurSignal() {
+  for (int32_t i = 0; i < gTaille; ++i)
+    if (gTable[i].fichier && gTable[i].chemin[0]) unlink(gTable[i].chemin);
+}
+
 int32_t NbFichiersTemporaires() {
   int32_t n = 0;
   for (int32_t i = 0; i < gTaille; ++i) n += gTable[i].fichier != nullptr;

@@ -13,5 +13,8 @@ FILE* CreeFichierTemporaire();
 void DisposeFichierTemporaire(FILE* fichier);
 // Length of an open file, -1 for none; the file position is kept.
 int32_t TailleFichier(FILE* fichier);
+// Deletes every temporary file still open, with calls safe in a signal
+// handler (the files themselves are left to the ending process).
+void EffaceFichiersTemporairesSurSignal();
 // Number of temporary files open now (for the tests).
 int32_t NbFichiersTemporaires();

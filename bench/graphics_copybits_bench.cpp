@@ -152,6 +152,33 @@ void BM_CopyBitsScaledHalfUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyBitsScaledHalfUncached);
 
+// The source stretched 4 times over a rect of which the port shows a
+// quarter (the rest past its left and top): only the shown part is resampled.
+void BM_CopyBitsStretchedPastThePort(benchmark::State& state) {
+  Fixture& f = Get();
+  const Rect s{0, 0, kSide, kSide}, d{-kSide, -kSide, kSide, kSide};
+  for (auto _ : state) {
+    KivoFlushResampleCache();
+    CopyBits(&f.pm32.bits, nullptr, &s, &d, srcCopy, nullptr);
+  }
+}
+BENCHMARK(BM_CopyBitsStretchedPastThePort);
+
+// Baseline: the whole stretched rect resampled, as a copy that resamples
+// before it clips does.
+void BM_ResampleWholeStretchedRect(benchmark::State& state) {
+  Fixture& f = Get();
+  const Rect s{0, 0, kSide, kSide}, d{-kSide, -kSide, kSide, kSide};
+  for (auto _ : state) {
+    KivoFlushResampleCache();
+    KivoView32 view;
+    KivoPixMapTo32(&f.pm32.bits, &s, &d, &view, 1, true);
+    benchmark::DoNotOptimize(view.base);
+    KivoFreeView32(&view);
+  }
+}
+BENCHMARK(BM_ResampleWholeStretchedRect);
+
 }  // namespace
 
 BENCHMARK_MAIN();

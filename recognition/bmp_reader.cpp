@@ -7,6 +7,7 @@
 
 #include "app/error_dialog.h"
 #include "recognition/recognition_offscreens.h"
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/colour.h"
 
 // File header (14 bytes): "BM", file size, two reserved words, data offset.
@@ -54,8 +55,9 @@ void TableIndex(const uint8_t* palette, uint32_t entrees, uint8_t* index) {
 }
 
 // Decodes RLE8 into rows of `largeur` indices (file row order); false when a
-// code would write outside the image or the data end first.
-bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, std::vector<uint8_t>& lignes) {
+// code would write outside the image or the data end first. Without `lignes`
+// it only checks the stream, before anything is allocated for it.
+bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, uint8_t* lignes) {
   size_t pos = 0;
   int32_t ligne = 0, colonne = 0;
   while (ligne < hauteur) {
@@ -65,7 +67,7 @@ bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, st
     pos += 2;
     if (compte > 0) {
       if (colonne + compte > largeur) return false;
-      std::memset(&lignes[static_cast<size_t>(ligne) * largeur + colonne], valeur, compte);
+      if (lignes) std::memset(&lignes[static_cast<size_t>(ligne) * largeur + colonne], valeur, compte);
       colonne += compte;
     } else if (valeur == 0) {
       colonne = 0;
@@ -80,7 +82,7 @@ bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, st
       if (colonne > largeur || ligne > hauteur || (ligne == hauteur && colonne > 0)) return false;
     } else {
       if (pos + valeur > n || colonne + valeur > largeur) return false;
-      std::memcpy(&lignes[static_cast<size_t>(ligne) * largeur + colonne], p + pos, valeur);
+      if (lignes) std::memcpy(&lignes[static_cast<size_t>(ligne) * largeur + colonne], p + pos, valeur);
       colonne += valeur;
       pos += valeur;
     }
@@ -120,6 +122,7 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   const int64_t hauteurAbs = e.hauteur < 0 ? -static_cast<int64_t>(e.hauteur) : e.hauteur;
   if (e.largeur <= 0 || hauteurAbs == 0) return refuse("Can't extract bitMapInfo.");
   if (e.largeur > 32767 || hauteurAbs > 32767) return refuse("BMP: image over 32767 pixels on a side.");
+  if (e.largeur * hauteurAbs > kKivoMaxImagePixels) return refuse("BMP: image over the size limit.");
   // The headers read again must give the caller's rectangle.
   if (!image || image->top != 0 || image->left != 0 || image->right != e.largeur || image->bottom != hauteurAbs)
     return refuse("BMP: Bad header.");
@@ -137,18 +140,22 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   const uint8_t* donnees = palette + 4 * entrees;
   const size_t reste = static_cast<size_t>(taille - 54 - 4 * static_cast<int32_t>(entrees));
   const int32_t largeur = e.largeur, hauteur = static_cast<int32_t>(hauteurAbs);
+  // The data are checked against the declared size before the rows are
+  // allocated: a header alone must not cost the memory of its image.
+  const size_t rowBytes = (static_cast<size_t>(largeur) * e.bits + 31) / 32 * 4;
+  // The last row need not carry its padding.
+  const size_t utiles = (static_cast<size_t>(largeur) * e.bits + 7) / 8;
+  if (rle8 && !DecodeRLE8(donnees, reste, largeur, hauteur, nullptr))
+    return refuse("BMP: RLE8 data outside the image or cut short.");
+  if (!rle8 && rowBytes * (hauteur - 1) + utiles > reste) return refuse("BMP: pixel data cut short.");
   uint8_t index[256] = {};
   TableIndex(palette, entrees, index);
 
   std::vector<uint8_t> lignes(static_cast<size_t>(largeur) * hauteur, 0);
   if (rle8) {
-    if (!DecodeRLE8(donnees, reste, largeur, hauteur, lignes)) return refuse("BMP: RLE8 data outside the image or cut short.");
+    DecodeRLE8(donnees, reste, largeur, hauteur, lignes.data());
     for (uint8_t& v : lignes) v = v < entrees ? index[v] : index[0];
   } else {
-    const size_t rowBytes = (static_cast<size_t>(largeur) * e.bits + 31) / 32 * 4;
-    // The last row need not carry its padding.
-    const size_t utiles = (static_cast<size_t>(largeur) * e.bits + 7) / 8;
-    if (rowBytes * (hauteur - 1) + utiles > reste) return refuse("BMP: pixel data cut short.");
     KivoPort* remembered = qd.thePort;
     KivoOffscreen* port = e.bits == 24 ? KivoNewOffscreen(8, 8, 8, 1) : nullptr;
     if (port) SetPort(port);

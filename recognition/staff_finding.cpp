@@ -99,11 +99,15 @@ bool RecherchePortees(KivoOffscreen* page) {
         for (const SuiteLignes& s : suites) somme += s.Espacement;
         AnalysePage.InterligneMoyen = suites.empty() ? 0.0f : static_cast<float>(somme / suites.size());
         Trace("InterligneMoyenne  %f", AnalysePage.InterligneMoyen);
-        if (AnalysePage.InterligneMoyen < 6.0f) AfficheErreurProgression(GetChaineLangue(57));
+        // A page without a single sequence of staff lines (a blank page) has
+        // no staff, whatever band the profile shows: too narrow a spacing
+        // says the resolution is too low only when some spacing was measured.
+        const bool sansLignes = suites.empty();
+        if (!sansLignes && AnalysePage.InterligneMoyen < 6.0f) AfficheErreurProgression(GetChaineLangue(57));
         suites.clear();
         suites.shrink_to_fit();
         AnalysePage.NbSequences = 0;
-        if (AnalysePage.NbPortees <= 0) AfficheErreurProgression(GetChaineLangue(58));
+        if (sansLignes || AnalysePage.NbPortees <= 0) AfficheErreurProgression(GetChaineLangue(58));
         else resultat = true;
         if (AnalysePage.InterligneMoyen < 1.0f) resultat = false;
       }

@@ -1,6 +1,8 @@
 // The staff table: records added one at a time, freed with their tables, the nearest staff and staff rectangles.
 #include "recognition/staff_table.h"
 
+#include "toolkit/graphics/quickdraw.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -67,19 +69,20 @@ void RectPortee(int16_t portee, Rect* r) {
   Portee* p = PorteeDeLaPage(portee);
   if (!p || !r) return;
   const float il = p->Interligne;
-  Rect rect{static_cast<int16_t>(p->HautBande - 6.0f * il), 0, static_cast<int16_t>(p->BasBande + 6.0f * il),
+  // Pinned: a spooled staff can bring back any interline.
+  Rect rect{KivoPinToInt16(p->HautBande - 6.0f * il), 0, KivoPinToInt16(p->BasBande + 6.0f * il),
             AnalysePage.RectPage.right};
   if (rect.top < 0) rect.top = 0;
   if (rect.bottom > AnalysePage.RectPage.bottom) rect.bottom = AnalysePage.RectPage.bottom;
   if (portee > 0) {
     const Portee* precedente = PorteeDeLaPage(static_cast<int16_t>(portee - 1));
-    if (precedente->BasBande + il > rect.top) rect.top = static_cast<int16_t>(precedente->BasBande + il);
+    if (precedente->BasBande + il > rect.top) rect.top = KivoPinToInt16(precedente->BasBande + il);
   }
   if (portee < AnalysePage.NbPortees - 1) {
     const Portee* suivante = PorteeDeLaPage(static_cast<int16_t>(portee + 1));
-    if (rect.bottom > suivante->HautBande - il) rect.bottom = static_cast<int16_t>(suivante->HautBande - il);
+    if (rect.bottom > suivante->HautBande - il) rect.bottom = KivoPinToInt16(suivante->HautBande - il);
     else if (p->Etendue.top + il * p->NbLignes > rect.bottom)
-      rect.bottom = static_cast<int16_t>(p->Etendue.top + il * p->NbLignes);
+      rect.bottom = KivoPinToInt16(p->Etendue.top + il * p->NbLignes);
   }
   p->Origine = RectPortee16{rect.top, rect.left, rect.bottom, rect.right};
   AnalysePage.RectLignePortee = Rect{static_cast<int16_t>(p->Etendue.top - rect.top), rect.left,

@@ -1,4 +1,8 @@
 // msb2msf: converts a recognition result file into a music file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,21 +12,64 @@
 #include "documents/document_files.h"
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
+#include "tools/tool_messages.h"
+
+namespace {
+
+void Usage(FILE* stream) {
+  std::fprintf(stream,
+               "usage: msb2msf RESULT.msb MUSIC.msf\n"
+               "  Converts a result file written by the recognition into a music file.\n"
+               "  The music file is written whole or not at all.\n"
+               "  --help shows this text, --version the program's version.\n"
+               "  Exit status: 0 converted, 1 the conversion failed, 2 a usage error.\n");
+}
+
+int UsageError(const char* format, const char* value) {
+  std::fprintf(stderr, "msb2msf: ");
+  std::fprintf(stderr, format, value);
+  std::fprintf(stderr, "\nTry 'msb2msf --help' for more information.\n");
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
-    std::fprintf(stderr, "usage: msb2msf RESULT.msb MUSIC.msf\n");
-    return 2;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
+      Usage(stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("msb2msf (ZInT) %s\n", ZINT_VERSION);
+      return 0;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != 0) return UsageError("unknown option '%s'", argv[i]);
   }
+  if (argc != 3) return UsageError("%s", argc < 3 ? "a result file and a music file are needed" : "too many arguments");
+  const char* result = argv[1];
+  const char* music = argv[2];
+  struct stat s {};
+  if (stat(result, &s) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) std::fprintf(stderr, "msb2msf: not found: %s\n", result);
+    else std::fprintf(stderr, "msb2msf: can't read %s: %s\n", result, std::strerror(errno));
+    return 1;
+  }
+  if (S_ISDIR(s.st_mode)) {
+    std::fprintf(stderr, "msb2msf: %s is a folder, not a result file\n", result);
+    return 1;
+  }
+  InstalleMessagesOutil("msb2msf");
   // Paths are taken as given; settings are the defaults, not the user's files.
   DefinitDossierSortie("");
   InitPreferences(&PreferencesApplication);
   InitConfigReconnaissance(&ListePages.Config);
   LangueInterface = kLangueAnglais;
-  const bool ok = ConvertitFichierIntermediaire(argv[1], argv[2]);
+  const bool ok = ConvertitFichierIntermediaire(result, music);
   LibereTablesConversion();
   if (!ok) {
-    std::fprintf(stderr, "msb2msf: conversion of '%s' failed\n", argv[1]);
+    std::fprintf(stderr, "msb2msf: can't convert %s into %s: it is no whole result file, or %s can't be written\n",
+                 result, music, music);
     return 1;
   }
   return 0;

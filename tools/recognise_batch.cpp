@@ -66,7 +66,7 @@ bool ReadAll(int fd, void* data, size_t size) {
     FILE* capture = std::tmpfile();
     const int saved = dup(STDOUT_FILENO);
     if (capture) dup2(fileno(capture), STDOUT_FILENO);
-    const bool ok = recognise(files[file]);
+    const bool ok = recognise(file, files[file]);
     std::fflush(stdout);
     if (saved >= 0) {
       dup2(saved, STDOUT_FILENO);
@@ -105,7 +105,7 @@ int RecogniseBatch(const char* const* files, int count, int workers, RecogniseFi
   int failures = 0;
   if (workers <= 1) {
     for (int i = 0; i < count; ++i)
-      if (!recognise(files[i])) ++failures;
+      if (!recognise(i, files[i])) ++failures;
     return failures;
   }
   std::fflush(stdout);

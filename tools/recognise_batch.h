@@ -1,9 +1,9 @@
 // Batches of the recognise program: files shared out to worker processes, their lines printed in input order.
 #pragma once
 
-// Recognises one file, printing its lines on the standard output; true when
-// every page of it was recognised and written.
-using RecogniseFileProc = bool (*)(const char* path);
+// Recognises file number `index` of the batch, printing its lines on the
+// standard output; true when every page of it was recognised and written.
+using RecogniseFileProc = bool (*)(int index, const char* path);
 
 // The number of workers when none is asked for: the processors online.
 int DefaultWorkerCount();

@@ -34,9 +34,9 @@ const T* Table(Handle h) {
   return h ? reinterpret_cast<const T*>(*h) : nullptr;
 }
 
-void EcritTexte(const std::string& chemin) {
+bool EcritTexte(const std::string& chemin) {
   FILE* f = std::fopen(chemin.c_str(), "w");
-  if (!f) return;
+  if (!f) return false;
   std::fprintf(f, "page %s: %d staves, %d systems, mean interline %.2f\n", AnalysePage.NomPage, AnalysePage.NbPortees,
                AnalysePage.NbSystemes, static_cast<double>(AnalysePage.InterligneMoyen));
   const ConfigReconnaissance& c = ListePages.Config;
@@ -82,7 +82,8 @@ void EcritTexte(const std::string& chemin) {
                    k.DebutLiaison, k.FinLiaison);
     }
   }
-  std::fclose(f);
+  const bool ecrit = !std::ferror(f);
+  return std::fclose(f) == 0 && ecrit;
 }
 
 // Glyph `code` of the music font with its ink centred on (x, y) (or its ink's
@@ -109,9 +110,9 @@ void Glyphe(cairo_t* cr, uint32_t code, double x, double y, double interligne, b
   cairo_show_text(cr, texte);
 }
 
-void EcritImage(const std::string& chemin, const char* police) {
+bool EcritImage(const std::string& chemin, const char* police) {
   KivoOffscreen* page = ListePages.ImageCourante;
-  if (!page) return;
+  if (!page) return true;  // nothing to draw over
   const uint8_t* base = GetPixelsOffscreen(page);
   const int32_t w = PixelsBornes.right, h = PixelsBornes.bottom, rb = PixelsRowBytes;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -189,18 +190,19 @@ void EcritImage(const std::string& chemin, const char* police) {
       if (ff) cairo_set_font_face(cr, ff);
     }
   }
-  cairo_surface_write_to_png(s, chemin.c_str());
+  const bool ecrit = cairo_surface_write_to_png(s, chemin.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
   cairo_surface_destroy(s);
   if (ff) cairo_font_face_destroy(ff);
   if (face) FT_Done_Face(face);
   if (ft) FT_Done_FreeType(ft);
+  return ecrit;
 }
 
 }  // namespace
 
-void EcritDumpPage(const char* dossier, const char* nom, int16_t page, const char* police) {
+bool EcritDumpPage(const char* dossier, const char* nom, int16_t page, const char* police) {
   const std::string base = std::string(dossier) + "/" + nom + "-p" + std::to_string(page + 1);
-  EcritTexte(base + ".txt");
-  EcritImage(base + ".png", police);
+  const bool texte = EcritTexte(base + ".txt");
+  return EcritImage(base + ".png", police) && texte;
 }

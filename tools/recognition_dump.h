@@ -5,5 +5,6 @@
 
 // Writes FOLDER/NAME-pN.txt (per staff: clef, key, time, bars, ties, notes)
 // and FOLDER/NAME-pN.png (the page with the found notes drawn in the music
-// font at `police`) for the page just recognised.
-void EcritDumpPage(const char* dossier, const char* nom, int16_t page, const char* police);
+// font at `police`) for the page just recognised; false when a file could
+// not be written.
+bool EcritDumpPage(const char* dossier, const char* nom, int16_t page, const char* police);

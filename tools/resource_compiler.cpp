@@ -1,5 +1,10 @@
 // zint_rez: compiles resource sources into one resource file.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -11,9 +16,37 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: zint_rez -o output.rsr source.r...\n");
+// The file being written: a temporary name beside the output, renamed over
+// it only once every source compiled and the file is written whole.
+char gTemporary[4096];
+
+void Usage(FILE* stream) {
+  std::fprintf(stream,
+               "usage: zint_rez -o OUTPUT.rsr SOURCE.r...\n"
+               "  Compiles resource sources into one resource file. The output is written\n"
+               "  whole or not at all: an error leaves an existing file as it was.\n"
+               "  --help shows this text, --version the program's version.\n"
+               "  Exit status: 0 written, 1 a source or the output failed, 2 a usage error.\n");
+}
+
+int UsageError(const char* format, const char* value) {
+  std::fprintf(stderr, "zint_rez: ");
+  std::fprintf(stderr, format, value);
+  std::fprintf(stderr, "\nTry 'zint_rez --help' for more information.\n");
   return 2;
+}
+
+void OnSignal(int signal) {
+  if (gTemporary[0]) unlink(gTemporary);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+int Fail(int16_t file) {
+  if (file >= 0) CloseResFile(file);
+  std::remove(gTemporary);
+  gTemporary[0] = 0;
+  return 1;
 }
 
 }  // namespace
@@ -22,55 +55,69 @@ int main(int argc, char** argv) {
   KivoSetNoUI(1);
   const char* output = nullptr;
   int first = 1;
-  if (argc >= 3 && std::strcmp(argv[1], "-o") == 0) {
-    output = argv[2];
-    first = 3;
+  for (; first < argc && argv[first][0] == '-' && argv[first][1] != 0; ++first) {
+    const char* option = argv[first];
+    if (!std::strcmp(option, "--")) {
+      ++first;
+      break;
+    }
+    if (!std::strcmp(option, "-h") || !std::strcmp(option, "--help")) {
+      Usage(stdout);
+      return 0;
+    }
+    if (!std::strcmp(option, "--version")) {
+      std::printf("zint_rez (ZInT) %s\n", ZINT_VERSION);
+      return 0;
+    }
+    if (std::strcmp(option, "-o") != 0) return UsageError("unknown option '%s'", option);
+    if (first + 1 >= argc) return UsageError("option '%s' needs a file name", option);
+    output = argv[++first];
   }
-  if (!output || first >= argc) return Usage();
-  // A fresh file each time: the sources say everything it holds.
-  std::remove(output);
-  CreateResFile(output);
+  if (!output) return UsageError("%s", "no output file (-o OUTPUT.rsr)");
+  if (first >= argc) return UsageError("%s", "no source file");
+  if (std::snprintf(gTemporary, sizeof gTemporary, "%s.tmp-%d", output, static_cast<int>(getpid())) >=
+      static_cast<int>(sizeof gTemporary)) {
+    std::fprintf(stderr, "zint_rez: path too long: %s\n", output);
+    return 1;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::remove(gTemporary);
+  CreateResFile(gTemporary);
   if (ResError() != noErr) {
     std::fprintf(stderr, "zint_rez: can't create %s (error %d)\n", output, ResError());
-    return 1;
+    return Fail(-1);
   }
-  const int16_t file = OpenResFile(output);
+  const int16_t file = OpenResFile(gTemporary);
   if (file < 0) {
-    std::fprintf(stderr, "zint_rez: can't open %s (error %d)\n", output, ResError());
-    std::remove(output);
-    return 1;
+    std::fprintf(stderr, "zint_rez: can't open the new %s (error %d)\n", output, ResError());
+    return Fail(-1);
   }
-  int total = 0;
   for (int i = first; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "zint_rez: can't read %s\n", argv[i]);
-      total = -1;
-      break;
+      std::fprintf(stderr, "zint_rez: not found: %s\n", argv[i]);
+      return Fail(file);
     }
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    const int count = CompileResourceSource(text.str(), argv[i], &error);
-    if (count < 0) {
+    if (CompileResourceSource(text.str(), argv[i], &error) < 0) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      total = -1;
-      break;
+      return Fail(file);
     }
-    total += count;
-  }
-  if (total < 0) {
-    CloseResFile(file);
-    std::remove(output);
-    return 1;
   }
   UpdateResFile(file);
   const OSErr written = ResError();
   CloseResFile(file);
   if (written != noErr) {
     std::fprintf(stderr, "zint_rez: can't write %s (error %d)\n", output, written);
-    std::remove(output);
-    return 1;
+    return Fail(-1);
   }
+  if (std::rename(gTemporary, output) != 0) {
+    std::fprintf(stderr, "zint_rez: can't write %s: %s\n", output, std::strerror(errno));
+    return Fail(-1);
+  }
+  gTemporary[0] = 0;
   return 0;
 }

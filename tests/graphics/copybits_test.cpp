@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/graphics/support/test_port.h"
@@ -375,6 +376,64 @@ TEST_F(CopyBitsTest, DestinationPastThePortIsClippedNotLost) {
   const Rect s{0, 0, 4, 4}, d{2, 2, 6, 6};
   CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
   EXPECT_EQ(port.Ascii(), AsciiOf({"....", "....", "..##", "..##"}));
+}
+
+// A stretched copy into a destination that reaches past the port gives the
+// port the same pixels as the whole copy made where it all shows.
+TEST_F(CopyBitsTest, StretchedCopyPastThePortMatchesTheWholeCopy) {
+  std::vector<uint32_t> src(7 * 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) src[y * 7 + x] = kOpaque | static_cast<uint32_t>(x * 36) << 16 | static_cast<uint32_t>(y * 60) << 8 | 0x40;
+  PixMap pm = Pix32(src, 7, 5);
+  const Rect s{0, 0, 5, 7};
+  struct Case {
+    const char* name;
+    Rect d;
+  };
+  const Case cases[] = {
+      {"past the top and left", Rect{-13, -9, 17, 19}},
+      {"past the bottom and right", Rect{5, 3, 41, 37}},
+      {"past every side", Rect{-20, -25, 44, 50}},
+      {"past the left only, shrunk", Rect{2, -3, 6, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    constexpr int16_t kShift = 30;
+    std::vector<uint32_t> whole;
+    {
+      // The reference: the same copy moved into a port that holds all of it.
+      TestPort big(110, 110);
+      Rect d = c.d;
+      OffsetRect(&d, kShift, kShift);
+      CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) whole.push_back(big.Pixel(x + kShift, y + kShift));
+    }
+    KivoFlushResampleCache();
+    TestPort port(24, 24);
+    CopyBits(&pm.bits, nullptr, &s, &c.d, srcCopy, nullptr);
+    std::vector<uint32_t> got;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) got.push_back(port.Pixel(x, y));
+    EXPECT_EQ(got, whole);
+  }
+}
+
+// A small source stretched over a rect of thousands of millions of points
+// costs the port's pixels only: it is drawn, not refused for its size.
+TEST_F(CopyBitsTest, HugeDestinationIsResampledOnlyWhereThePortShowsIt) {
+  TestPort port(16, 16);
+  std::vector<uint32_t> src = {0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u};
+  PixMap pm = Pix32(src, 2, 2);
+  const Rect s{0, 0, 2, 2}, d{-16000, -5000, 16000, 5000};
+  CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+  // The port lies in the source's bottom-right quarter: black.
+  EXPECT_EQ(port.Pixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(port.Pixel(15, 15), 0xFF000000u);
+  const Rect outside{-16000, 20, 16000, 10000};
+  port.Clear(0xFFFFFFFFu);
+  CopyBits(&pm.bits, nullptr, &s, &outside, srcCopy, nullptr);
+  EXPECT_EQ(port.Ascii(), AsciiOf(std::vector<std::string>(16, std::string(16, '.'))));
 }
 
 TEST_F(CopyBitsTest, WideDestinationIsCut) {

@@ -263,4 +263,45 @@ TEST_F(OffscreenOpsTest, DrawOffscreenIntoAPort) {
   KivoDisposeOffscreen(off);
 }
 
+// A translucent image stretched over a rect reaching past the port is
+// resized only where the port shows it, with the pixels of the whole resize.
+TEST_F(OffscreenOpsTest, StretchedTranslucentImagePastThePortMatchesTheWhole) {
+  KivoOffscreen* off = KivoNewOffscreen(3, 3, 32, 1);
+  off->alphaWord = 1;
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 3; ++x) {
+      const uint32_t a = 80 + 40 * static_cast<uint32_t>(x + y);
+      Px(off, x, y) = a << 24 | (a * static_cast<uint32_t>(x) / 2) << 16 | (a * static_cast<uint32_t>(y) / 2) << 8;
+    }
+  const Rect all{0, 0, 3, 3};
+  struct Case {
+    const char* name;
+    Rect d;
+  };
+  const Case cases[] = {{"past the top and left", Rect{-17, -23, 19, 15}},
+                        {"past every side", Rect{-30, -25, 40, 36}},
+                        {"wholly inside", Rect{2, 3, 20, 18}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    constexpr int16_t kShift = 40;
+    std::vector<uint32_t> whole, got;
+    {
+      TestPort big(100, 100);
+      big.port()->alphaWord = 1;
+      Rect d = c.d;
+      OffsetRect(&d, kShift, kShift);
+      KivoDrawOffscreen(off, &all, &d, true);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) whole.push_back(big.Pixel(x + kShift, y + kShift));
+    }
+    TestPort port(16, 16);
+    port.port()->alphaWord = 1;
+    KivoDrawOffscreen(off, &all, &c.d, true);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) got.push_back(port.Pixel(x, y));
+    EXPECT_EQ(got, whole);
+  }
+  KivoDisposeOffscreen(off);
+}
+
 }  // namespace

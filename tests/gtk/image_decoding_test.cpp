@@ -299,6 +299,66 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   EXPECT_EQ(refused.next, 0) << "no rows after a refusal";
   Gathered missing;
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
+// A header declaring a huge image is refused when the decoder announces the
+// size, before it allocates: in well under a second and a few megabytes.
+TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
+  struct Case {
+    const char* file;
+    const char* reason;  // null: any reason
+  };
+  const Case cases[] = {
+      {"F4-pgm-header-oom.image", nullptr},
+      {"F4-png-30000x30000-crafted.image", "an image of 30000 x 30000 pixels is over the size limit"},
+      // Its decoder sized a buffer from the header size field before the image.
+      {"crash-bmp-pixel-offset-past-end.image", "the BMP data end before its headers or pixels"},
+      // Its decoder sized the palette from the colour count first.
+      {"crash-bmp-colour-count-past-end.image", "the BMP data end before its headers or pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> bytes = ReadFile(std::string(ZINT_TEST_DATA) + "/crashes/" + c.file);
+    ASSERT_FALSE(bytes.empty());
+    char reason[256] = "";
+    EXPECT_EQ(KivoGetGraphicsHooks().decodeImage(bytes.data(), static_cast<int32_t>(bytes.size()), reason), nullptr);
+    EXPECT_NE(reason[0], 0);
+    if (c.reason) {
+      EXPECT_STREQ(reason, c.reason);
+    }
+  }
+}
+
+// Bytes that are no image are taken as a picture: a frame of a few header
+// bytes asking for hundreds of millions of pixels is refused, not allocated.
+TEST_F(ImageDecoding, APictureFrameOverThePixelLimitIsRefused) {
+  const std::vector<uint8_t> bytes = ReadFile(std::string(ZINT_TEST_DATA) + "/crashes/crash-picture-frame-huge.image");
+  ASSERT_FALSE(bytes.empty());
+  Handle data = NewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
+  std::memcpy(*data, bytes.data(), bytes.size());
+  EXPECT_EQ(KivoImageToOffscreen(data), nullptr);
+  EXPECT_EQ(KivoImageError(), kImageTooLargeErr);
+  DisposeHandle(data);
+}
+
+TEST_F(ImageDecoding, ThePixelLimitCountsTheWholeImage) {
+  GdkPixbuf* pixbuf = TestPicture(false);
+  const std::vector<uint8_t> png = Encode(pixbuf, "png");
+  g_object_unref(pixbuf);
+  struct Case {
+    int64_t limit;
+    bool decoded;
+  };
+  for (const Case c : {Case{128, true}, Case{127, false}, Case{0, true}}) {
+    SCOPED_TRACE(c.limit);
+    KivoSetMaxImagePixels(c.limit);
+    char reason[256] = "";
+    KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(png.data(), static_cast<int32_t>(png.size()), reason);
+    EXPECT_EQ(image != nullptr, c.decoded) << reason;
+    if (!c.decoded) {
+      EXPECT_STREQ(reason, "an image of 16 x 8 pixels is over the size limit");
+    }
+    if (image) KivoGetGraphicsHooks().releaseImage(image);
+  }
+  KivoSetMaxImagePixels(0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests of the FPCT player's mapping from the picture box to the destination, as the hooks receive it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -144,6 +145,84 @@ TEST(FPCTPlayerClip, ClipsAtAnAngleBecomeARotatedRegion) {
     DisposeHandle(rects);
   }
   KivoResetGraphicsHooks();
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of a 40 x 40 port after playing the text picture into it.
+std::string Played(const std::string& records) {
+  TestPort port(40, 40);
+  Handle pic = TextHandle("FPCTA\nBBOX 4 \t0 0 40 40 \r\n" + records + "END 0 \t\r\n");
+  const Rect dst{0, 0, 40, 40};
+  DrawPicture(pic, &dst);
+  DisposeHandle(pic);
+  return port.Ascii();
+}
+
+// A number that is not finite makes its record malformed: the record is not
+// drawn (nor kept, for state records) and the records after it play as usual.
+TEST(FPCTPlayerMalformed, RecordsWithANonFiniteNumberAreSkipped) {
+  InitGraphicsForTest();
+  KivoInstallPictureHooks();
+  const std::string good = "RECT 5 \tPAINT 20 20 30 30 \r\n";
+  const std::string alone = Played(good);
+  struct Case {
+    const char* name;
+    std::string before;
+  };
+  const Case cases[] = {
+      {"a rect with a NaN", "RECT 5 \tPAINT nan 0 10 10 \r\n"},
+      {"a rect with an infinity", "RECT 5 \tPAINT 0 0 inf 10 \r\n"},
+      {"a rect past the floats", "RECT 5 \tPAINT 0 0 1e39 10 \r\n"},
+      {"a line with a NaN", "LINE 4 \t0 0 nan 40 \r\n"},
+      {"a shape with a NaN point", "SHAPE 15 \tPAINT 1 JOIN_0 1 0 0 0 0 0 0 nan 9 9 9 9 9 \r\n"},
+      {"a frame with a NaN", "BBOX 4 \t0 nan 40 40 \r\n"},
+      {"a pen size with a NaN", "PNSIZE 2 \tnan 1 \r\n"},
+      {"a clip with a NaN", "CLIP 5 \t0 nan 0 5 5 \r\n"},
+      {"a turned clip with a NaN", "CLIP 5 \t30 0 0 nan 5 \r\n"},
+      {"a text with a NaN", "TEXT 4 \tnan 10 \"abc\" 0 \r\n"},
+      {"a font with a NaN size", "TXFONT 4 \t\"Geneva\" nan 0 0 \r\nTEXT 4 \t100 100 \"abc\" 0 \r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Played(c.before + good), alone);
+  }
+  KivoResetGraphicsHooks();
+}
+
+// A turned clip reaching far past the port is cut to the port before its
+// off-screen is made: the same pixels as a clip that just covers the port.
+TEST(FPCTPlayerClip, AHugeTurnedClipIsBoundByThePort) {
+  InitGraphicsForTest();
+  KivoInstallPictureHooks();
+  const std::string paint = "RECT 5 \tPAINT 0 0 40 40 \r\n";
+  const std::string huge = Played("CLIP 9 \t10 -20000 -20000 20000 20 \r\n -20000 -20000 20000 20 \r\n" + paint);
+  const std::string small = Played("CLIP 9 \t10 -200 -200 200 20 \r\n -200 -200 200 20 \r\n" + paint);
+  EXPECT_EQ(huge, small);
+  EXPECT_NE(huge.find('#'), std::string::npos);
+  EXPECT_NE(huge.find('.'), std::string::npos);
+  KivoResetGraphicsHooks();
+}
+
+// Float coordinates become 16-bit ones rounded, held to the range, NaN as 0.
+TEST(FloatCoordinates, PinToSixteenBits) {
+  struct Case {
+    double v;
+    int16_t want;
+  };
+  const Case cases[] = {{0.4, 0},        {0.5, 1},         {-0.5, -1},        {-2.6, -3},
+                        {32767.4, 32767}, {40000, 32767},   {-40000, -32768},  {1e300, 32767},
+                        {-1e300, -32768}, {HUGE_VAL, 32767}, {-HUGE_VAL, -32768}, {NAN, 0}};
+  for (const Case& c : cases) EXPECT_EQ(KivoPinToInt16(c.v), c.want) << c.v;
+  const KivoFRect nan{NAN, 1, NAN, 3};
+  Rect r;
+  KivoFRectToRect(&nan, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 0);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.bottom, 3);
 }
 
 }  // namespace

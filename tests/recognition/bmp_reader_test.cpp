@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,42 @@ TEST_F(BmpReader, TruncatedAndCorruptFilesAreRefused) {
   DialogCapture dialogs;
   EXPECT_TRUE(Decoded(with([](auto& d) { Put32(d, 30, 2); })).empty());
   EXPECT_TRUE(dialogs.Contains("Codage RLE4 not tested: abort"));
+}
+
+// Headers that declare a huge image over a few bytes of data are refused
+// from the headers and the data length, before the rows are allocated.
+TEST_F(BmpReader, HugeDeclaredSizesAreRefusedBeforeAllocating) {
+  struct Case {
+    const char* file;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"F6-bmp-32767-8bit-crafted.bmp", "BMP: image over the size limit."},
+      {"F6-bmp-32767-rle8-crafted.bmp", "BMP: image over the size limit."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(ZINT_TEST_DATA) + "/crashes/" + c.file, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    std::string error;
+    EXPECT_TRUE(Decoded(bytes, &error).empty());
+    EXPECT_EQ(error, c.error);
+  }
+  // Under the limit, a large image whose data are missing is refused by its
+  // data length, uncompressed and RLE8 alike.
+  std::vector<uint8_t> big = Bmp(kPicture, 8);
+  Put32(big, 18, 8000);
+  Put32(big, 22, 8000);
+  std::string error;
+  EXPECT_TRUE(Decoded(big, &error).empty());
+  EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+  std::vector<uint8_t> rle = Bmp(kPicture, 8, false, true);
+  rle.resize(rle.size() - 100);
+  Put32(rle, 18, 8000);
+  Put32(rle, 22, 8000);
+  EXPECT_TRUE(Decoded(rle, &error).empty());
+  EXPECT_NE(error.find("RLE8"), std::string::npos) << error;
 }
 
 TEST_F(BmpReader, DrawBmpNeedsTheOpenFileAndItsRectangle) {

@@ -81,10 +81,11 @@ TEST_F(StaffFinding, LinesSixPixelsThickGiveNoStaff) {
   EXPECT_STREQ(DerniereErreurProgression(), GetChaineLangue(58));
 }
 
-TEST_F(StaffFinding, BlankPageShowsTheResolutionMessageAndFails) {
+TEST_F(StaffFinding, BlankPageSaysNoStaffWasFoundAndFails) {
+  // No line sequence at all: the page has no staff, whatever its resolution.
   KivoOffscreen* page = SyntheticPage(400, 300, {});
   EXPECT_FALSE(RecherchePortees(page));
-  EXPECT_STREQ(DerniereErreurProgression(), GetChaineLangue(57));
+  EXPECT_STREQ(DerniereErreurProgression(), GetChaineLangue(58));
   // The first rows of the profile form one band.
   EXPECT_EQ(AnalysePage.NbPortees, 1);
 }

@@ -1,38 +1,227 @@
-// The recognition program: the settings it is given and the ones a PDF page switches on.
+// The recognise program as a user meets it: options, bad files and folders, what each prints and exits with, and the files it leaves.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 #include "tests/tools/support/run_program.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::string Settings(const std::string& dump) {
-  std::ifstream in(dump);
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("settings:", 0) == 0) return line;
-  return "";
+std::string ScorePage() { return std::string(ZINT_TEST_DATA) + "/images/score-page.png"; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(Recognise, ReadsEveryKeyOfItsSettingsFileAndSearchesWholeNotesOnPdfPages) {
-  TempFolder folder;
-  // The first key follows the block's opening word on the next line.
-  std::ofstream(folder.file("few.cfg")) << "DebutConfig\nTigeObligatoire 0\nAutoriserAppogiatures 0\nFinConfig\n";
-  const std::string pdf = std::string(ZINT_TEST_DATA) + "/recognition/J95000-Banzai-Bushi.pdf";
-  // The PDF renderer's font configuration keeps its caches to the end of the program.
-  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  int status = -1;
-  const std::string said = RunProgram(
-      {ZINT_RECOGNISE, "-o", folder.path().string(), "-s", folder.file("few.cfg"), "-d", folder.path().string(), pdf}, &status);
-  ASSERT_EQ(status, 0) << said;
-  EXPECT_EQ(Settings(folder.file("J95000-Banzai-Bushi-p1.txt")),
-            "settings: key mode 1, clef search 2, stems required 0, grace notes 0, whole notes 1")
-      << said;
+// The file's lines but those that tell how long the work took.
+std::string WithoutTimes(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, kept;
+  while (std::getline(in, line))
+    if (line.find("DureeTraitement") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Every name in the folder (not recursive), hidden ones included.
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A white page of the size of a scanned page: nothing on it to recognise.
+void WriteBlankPage(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 850, 1100);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+}
+
+// The inputs of the cases, made once in a folder of their own; the outputs
+// go to a separate folder, emptied before each case.
+class Recognise : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(in_.path() / "a");
+    fs::create_directories(in_.path() / "b");
+    fs::create_directories(in_.path() / "a folder.png");
+    fs::copy_file(ScorePage(), in_.file("a/page.png"));
+    fs::copy_file(ScorePage(), in_.file("b/page.png"));
+    fs::copy_file(ScorePage(), in_.file("my score.png"));
+    fs::copy_file(ScorePage(), in_.file("my \"best\" score.png"));
+    const std::string png = ReadAll(ScorePage());
+    WriteAll(in_.file("cut.png"), png.substr(0, png.size() / 2));
+    WriteAll(in_.file("empty.png"), "");
+    WriteAll(in_.file("letter.pdf"), "Dear reader,\nthis is no PDF file.\n");
+    WriteAll(in_.file("garbage.cfg"), std::string("\x89\x01\x02 DebutConfig ModeArmature", 28));
+    WriteAll(in_.file("unfinished.cfg"), "DebutConfig \n\tModeArmature 1 \n\tRechercherClef two\n");
+    WriteAll(in_.file("good.cfg"), "DebutConfig \n\tModeArmature 1 \n\tRechercherClef 2 \nFinConfig \n");
+    WriteBlankPage(in_.file("blank.png"));
+  }
+
+  ProgramRun Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), ZINT_RECOGNISE);
+    // The spool files go to a folder of the test's own, checked afterwards.
+    return RunProgramApart(arguments, {"TMPDIR=" + spool_.path().string(), "ASAN_OPTIONS=detect_leaks=0"});
+  }
+
+  TempFolder in_, out_, spool_;
+};
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;  // "IN/" and "OUT" stand for the folders
+  int status;
+  const char* said;                    // in standard error (standard output for --help and --version)
+  std::set<std::string> written;       // in the output folder afterwards
+  const char* notSaid = nullptr;
+};
+
+TEST_F(Recognise, BadInputsTable) {
+  const std::string longName = std::string(300, 'n') + ".png";
+  const Case cases[] = {
+      {"no arguments", {}, 2, "no file to recognise", {}},
+      {"help", {"--help"}, 0, "usage: recognise", {}},
+      {"version", {"--version"}, 0, "recognise (ZInT) ", {}},
+      {"an unknown option", {"-x", "IN/a/page.png"}, 2, "unknown option '-x'", {}},
+      {"a missing value at the end", {"-o"}, 2, "option '-o' needs a value", {}},
+      {"a missing file", {"-o", "OUT", "IN/none.png"}, 1, "not found: IN/none.png", {}, "page"},
+      {"a path longer than the fields", {"-o", "OUT", "IN/" + longName}, 1, "path too long", {}, "not found"},
+      {"a folder", {"-o", "OUT", "IN/a folder.png"}, 1, "is a folder", {}},
+      {"an empty file", {"-o", "OUT", "IN/empty.png"}, 1, "is empty", {}},
+      {"a truncated PNG", {"-o", "OUT", "IN/cut.png"}, 1, "can't read IN/cut.png", {}},
+      {"a text file named .pdf", {"-o", "OUT", "IN/letter.pdf"}, 1, "no image or PDF file", {}},
+      {"a name with quotes", {"-o", "OUT", "IN/my \"best\" score.png"}, 1, "double quote", {}},
+      {"a missing output folder", {"-o", "OUT/none", "IN/a/page.png"}, 2, "output folder not found: OUT/none", {}},
+      {"an output folder that is a file", {"-o", "IN/a/page.png", "IN/b/page.png"}, 2, "is not a folder", {}},
+      {"an unwritable output folder", {"-o", "/proc/self/fdinfo", "IN/a/page.png"}, 2,
+       "can't write into the output folder", {}},
+      {"an unwritable dump folder", {"-o", "OUT", "-d", "/proc/self/fdinfo", "IN/a/page.png"}, 2,
+       "can't write into the dump folder", {}},
+      {"a missing settings file", {"-o", "OUT", "-s", "IN/none.cfg", "IN/a/page.png"}, 2,
+       "settings file not found: IN/none.cfg", {}},
+      {"a garbage settings file", {"-o", "OUT", "-s", "IN/garbage.cfg", "IN/a/page.png"}, 2,
+       "can't read the settings file IN/garbage.cfg", {}},
+      {"a settings file cut short", {"-o", "OUT", "-s", "IN/unfinished.cfg", "IN/a/page.png"}, 2,
+       "can't read the settings file", {}},
+      {"a blank page", {"-o", "OUT", "IN/blank.png"}, 1, "No staff was found", {}, "resolution"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_.path());
+    fs::create_directories(out_.path());
+    std::vector<std::string> arguments;
+    for (std::string a : c.arguments) {
+      if (a.rfind("IN/", 0) == 0) a = in_.file(a.substr(3));
+      else if (a.rfind("OUT", 0) == 0) a = out_.path().string() + a.substr(3);
+      arguments.push_back(a);
+    }
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    std::string said = c.said;
+    for (const auto& [mark, folder] : {std::pair<std::string, std::string>{"IN/", in_.path().string() + "/"},
+                                       {"OUT", out_.path().string()}})
+      for (size_t at = said.find(mark); at != std::string::npos; at = said.find(mark, at + folder.size()))
+        said.replace(at, mark.size(), folder);
+    const std::string& where = c.status == 0 && c.arguments.size() == 1 ? run.out : run.err;
+    EXPECT_NE(where.find(said), std::string::npos) << "expected '" << said << "' in:\n" << where;
+    if (c.notSaid) {
+      EXPECT_EQ(run.err.find(c.notSaid), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Names(out_.path()), c.written);
+    EXPECT_TRUE(Names(spool_.path()).empty());
+  }
+}
+
+TEST_F(Recognise, WritesBothFilesUnderDistinctNamesForOneBaseName) {
+  const ProgramRun run =
+      Run({"-o", out_.path().string(), in_.file("a/page.png"), in_.file("b/page.png"), in_.file("my score.png")});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Names(out_.path()), (std::set<std::string>{"page.msb", "page.msf", "page-2.msb", "page-2.msf",
+                                                       "my score.msb", "my score.msf"}));
+  // The name with a space reaches the result file whole.
+  EXPECT_NE(ReadAll(out_.file("my score.msb")).find("\"my score.png\""), std::string::npos);
+  EXPECT_EQ(WithoutTimes(out_.file("page.msf")), WithoutTimes(out_.file("page-2.msf")));
+  EXPECT_TRUE(Names(spool_.path()).empty());
+}
+
+TEST_F(Recognise, AFailedFileLeavesTheOthersAndAnOldResultAlone) {
+  WriteAll(out_.file("blank.msb"), "an older result");
+  const ProgramRun run = Run({"-o", out_.path().string(), "-s", in_.file("good.cfg"), in_.file("blank.png"),
+                              in_.file("a/page.png")});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(Names(out_.path()), (std::set<std::string>{"blank.msb", "page.msb", "page.msf"}));
+  EXPECT_EQ(ReadAll(out_.file("blank.msb")), "an older result");
+}
+
+TEST_F(Recognise, WritesTheDumpOfEachPage) {
+  TempFolder dump;
+  const ProgramRun run = Run({"-o", out_.path().string(), "-d", dump.path().string(), in_.file("a/page.png")});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Names(dump.path()), (std::set<std::string>{"page-p1.txt", "page-p1.png"}));
+}
+
+TEST_F(Recognise, InterruptedItRemovesItsTemporaryFiles) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(out_.path());
+    fs::create_directories(out_.path());
+    const std::string program = ZINT_RECOGNISE, outFolder = out_.path().string(), input = in_.file("a/page.png");
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("-o"),
+                            const_cast<char*>(outFolder.c_str()), const_cast<char*>(input.c_str()), nullptr};
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("TMPDIR=", 0) != 0) entries.emplace_back(*e);
+    entries.push_back("TMPDIR=" + spool_.path().string());
+    std::vector<char*> envp;
+    for (std::string& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Stopped while it works: once its spool files exist (or after 20 s).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Names(spool_.path()).empty() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(Names(spool_.path()).empty()) << "no spool file seen";
+    kill(pid, signal);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal);
+    EXPECT_TRUE(Names(out_.path()).empty());
+    EXPECT_TRUE(Names(spool_.path()).empty());
+  }
 }
 
 }  // namespace

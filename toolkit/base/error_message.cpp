@@ -14,6 +14,7 @@ namespace {
 uint8_t gAlertShowing = 0;
 uint32_t gLogLineCounter = 0;
 KivoFatalAlertProc gFatalAlert = KivoConsoleFatalAlert;
+const char* gLogEcho = nullptr;
 
 constexpr size_t kMessageSize = 8192;
 constexpr size_t kLogSize = 1024;
@@ -43,8 +44,12 @@ KivoFatalAlertProc KivoSetFatalAlertProc(KivoFatalAlertProc proc) {
   return previous;
 }
 
+void KivoSetLogEcho(const char* prefix) { gLogEcho = prefix; }
+
+bool KivoLogEchoes() { return gLogEcho != nullptr; }
+
 void KivoConsoleFatalAlert(const char* text) {
-  std::fprintf(stderr, "The program has encountered an error:\n%s\n", text);
+  if (!gLogEcho) std::fprintf(stderr, "The program has encountered an error:\n%s\n", text);
   SystemDependantLog("%s", text);
 }
 
@@ -70,4 +75,5 @@ void SystemDependantLog(const char* format, ...) {
   va_end(args);
   syslog(LOG_NOTICE, "%s", text);
   AppendLogLine(text);
+  if (gLogEcho) std::fprintf(stderr, "%s: %s\n", gLogEcho, text);
 }

@@ -9,6 +9,12 @@ void KivoErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 
 // appends one time-stamped line to "LogKivo.txt" in the preferences folder.
 void SystemDependantLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Command-line programs: every log line is also written to standard error,
+// after "prefix: " (null stops it). Callers that print a text themselves
+// before logging it skip their own copy while this is on.
+void KivoSetLogEcho(const char* prefix);
+bool KivoLogEchoes();
+
 // The platform's alert: shows "The program has encountered an error:" with the
 // text, "Continue" returns, "Quit" ends the process with status -1. The window
 // layer installs its own; without one (or without a display) the text goes to

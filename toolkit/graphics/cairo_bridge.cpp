@@ -106,7 +106,7 @@ void ClipToPort(cairo_t* cr, KivoPort* port, const Rect* extra) {
 // Marks the user-space extents of what was just drawn dirty in the port.
 void ReportDrawn(KivoPort* port, double x1, double y1, double x2, double y2) {
   if (port != qd.thePort || x2 <= x1 || y2 <= y1) return;
-  const auto clamp = [](double v) { return static_cast<int16_t>(std::clamp(v, -32767.0, 32767.0)); };
+  const auto clamp = [](double v) { return KivoPinToInt16(std::clamp(v, -32767.0, 32767.0)); };
   KivoGetGraphicsHooks().invalPortRect(clamp(std::floor(x1)), clamp(std::floor(y1)), clamp(std::ceil(x2)),
                                        clamp(std::ceil(y2)));
 }
@@ -395,15 +395,16 @@ int16_t KivoDrawUniTextRun(const uint16_t* text, int32_t count, float angle) {
   }
   FontInfo info{};
   hooks.fontMetrics(port->txFont, &info, port->txSize);
-  Rect drawn{static_cast<int16_t>(port->penLocV - info.ascent), static_cast<int16_t>(port->penLocH),
-             static_cast<int16_t>(port->penLocV + info.descent),
-             static_cast<int16_t>(std::ceil(port->penLocH + width))};
+  // The pen may stand anywhere a float reaches (a picture's text record puts
+  // it there): the drawn box stays in doubles until ReportDrawn pins it.
+  const double drawnLeft = std::trunc(port->penLocH), drawnRight = std::ceil(port->penLocH + width);
+  const double drawnTop = std::trunc(port->penLocV - info.ascent), drawnBottom = std::trunc(port->penLocV + info.descent);
   if (angle != 0.0f) {
     // The rectangle turned about the pen: its corners' bounding box.
     const double a = angle * 0.017453292, c = std::cos(a), s = std::sin(a);
     double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-    for (const double cx : {double(drawn.left), double(drawn.right)}) {
-      for (const double cy : {double(drawn.top), double(drawn.bottom)}) {
+    for (const double cx : {drawnLeft, drawnRight}) {
+      for (const double cy : {drawnTop, drawnBottom}) {
         const double dx = cx - port->penLocH, dy = cy - port->penLocV;
         const double x = port->penLocH + dx * c + dy * s, y = port->penLocV - dx * s + dy * c;
         minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
@@ -412,12 +413,12 @@ int16_t KivoDrawUniTextRun(const uint16_t* text, int32_t count, float angle) {
     ReportDrawn(port, minX, minY, maxX, maxY);
     port->penLocH += static_cast<float>(std::cos(angle * 0.017453292) * width);
     port->penLocV -= static_cast<float>(std::sin(angle * 0.017453292) * width);
-    port->pnLoc.v = static_cast<int16_t>(std::lround(port->penLocV));
+    port->pnLoc.v = KivoPinToInt16(port->penLocV);
   } else {
-    ReportDrawn(port, drawn.left, drawn.top, drawn.right, drawn.bottom);
+    ReportDrawn(port, drawnLeft, drawnTop, drawnRight, drawnBottom);
     port->penLocH += width;
   }
-  port->pnLoc.h = static_cast<int16_t>(std::lround(port->penLocH));
+  port->pnLoc.h = KivoPinToInt16(port->penLocH);
   return port->pnLoc.h;
 }
 

@@ -423,12 +423,50 @@ void KivoCopyDeepMask(const BitMap* src, const BitMap* mask, const BitMap* dst, 
   KivoBitsInfo dinfo;
   const bool dstOk = KivoDescribeBits(dst, &dinfo);
   const uint32_t scale = static_cast<uint32_t>(dinfo.scale);
-  const int16_t W = static_cast<int16_t>(dr.right - dr.left), H = static_cast<int16_t>(dr.bottom - dr.top);
   KivoView32 sv{}, mv{}, dv{};
+  // Only the part of the destination rect inside the destination's bounds
+  // can change: a source stretched over a huge rect is resampled there only,
+  // and a rect wholly outside costs nothing.
+  bool resampledPart = false;
+  Rect srcPart;
+  if (dstOk && !mask) {
+    Rect visible;
+    if (!SectRect(&dr, &dinfo.bounds, &visible)) {
+      if (dstPort && dstPort != saved) SetPort(saved);
+      return;
+    }
+    if (!EqualRect(&visible, &dr)) {
+      KivoBitsInfo sinfo;
+      const bool sameSize = KivoDescribeBits(src, &sinfo) && sinfo.scale == dinfo.scale &&
+                            srcRect->right - srcRect->left == dr.right - dr.left &&
+                            srcRect->bottom - srcRect->top == dr.bottom - dr.top;
+      if (sameSize) {
+        // Pixel for pixel: the matching part of the source.
+        srcPart = *srcRect;
+        srcPart.left = static_cast<int16_t>(srcPart.left + (visible.left - dr.left));
+        srcPart.top = static_cast<int16_t>(srcPart.top + (visible.top - dr.top));
+        srcPart.right = static_cast<int16_t>(srcPart.left + (visible.right - visible.left));
+        srcPart.bottom = static_cast<int16_t>(srcPart.top + (visible.bottom - visible.top));
+        srcRect = &srcPart;
+      } else {
+        Rect part = visible;
+        OffsetRect(&part, static_cast<int16_t>(-dr.left), static_cast<int16_t>(-dr.top));
+        if (!KivoPixMapPartTo32(src, srcRect, &dr, &part, &sv, scale)) {
+          if (dstPort && dstPort != saved) SetPort(saved);
+          return;
+        }
+        resampledPart = true;
+      }
+      dr = visible;
+    }
+  }
+  const int16_t W = static_cast<int16_t>(dr.right - dr.left), H = static_cast<int16_t>(dr.bottom - dr.top);
   KivoIndexedView8 iv;
   bool indexed = false;
   bool ok = dstOk;
-  if (ok && mask && maskRect) {
+  if (ok && resampledPart) {
+    // The source view is made already.
+  } else if (ok && mask && maskRect) {
     KivoBitsInfo sinfo;
     const bool resized = KivoDescribeBits(src, &sinfo) &&
                          (sinfo.scale != dinfo.scale || srcRect->right - srcRect->left != W || srcRect->bottom - srcRect->top != H);

@@ -101,6 +101,11 @@ struct KivoView32 {
 // to be used in place. False when a block cannot be had.
 bool KivoPixMapTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRect, KivoView32* view, uint32_t scale,
                     bool check);
+// The part `part` (points from sizeRect's top-left, inside it) of the view
+// KivoPixMapTo32 would make of srcRect resampled to sizeRect's size, pixel for
+// pixel the same; always a block of its own, never cached.
+bool KivoPixMapPartTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRect, const Rect* part,
+                        KivoView32* view, uint32_t scale);
 void KivoFreeView32(KivoView32* view);
 // An 8-bit source read in place: its first pixel, row stride and the 32-bit
 // pixel of every index (fore and back colours substituted as in a 32-bit view).

@@ -14,10 +14,15 @@ namespace {
 
 constexpr OSErr kIoErr = -36;
 OSErr gImageError = noErr;
+int64_t gMaxImagePixels = kKivoMaxImagePixels;
 
 }  // namespace
 
 OSErr KivoImageError() { return gImageError; }
+
+void KivoSetMaxImagePixels(int64_t pixels) { gMaxImagePixels = pixels > 0 ? pixels : kKivoMaxImagePixels; }
+
+int64_t KivoMaxImagePixels() { return gMaxImagePixels; }
 
 KivoPlatformImage* CGCreateImage(Handle data) {
   if (!data || !*data || GetHandleSize(data) <= 0) {
@@ -77,6 +82,14 @@ KivoOffscreen* KivoImageToOffscreen(Handle data) {
   hooks.pictureFrame(data, &frame);
   if (frame.right <= frame.left || frame.bottom <= frame.top) {
     if (gImageError == noErr) gImageError = kImageDecodeErr;
+    return nullptr;
+  }
+  // A picture's frame is a few header bytes: it asks for no more pixels than
+  // an image may have.
+  if (static_cast<int64_t>(frame.right - frame.left) * (frame.bottom - frame.top) > gMaxImagePixels) {
+    SystemDependantLog("KivoImageToOffscreen : picture frame of %d x %d points refused", frame.right - frame.left,
+                       frame.bottom - frame.top);
+    gImageError = kImageTooLargeErr;
     return nullptr;
   }
   OffsetRect(&frame, static_cast<int16_t>(-frame.left), static_cast<int16_t>(-frame.top));

@@ -301,7 +301,23 @@ void KivoDrawOffscreen(KivoOffscreen* off, const Rect* srcRect, const Rect* dstR
     Rect local = *dstRect;
     OffsetRect(&local, static_cast<int16_t>(-port->portRect.left), static_cast<int16_t>(-port->portRect.top));
     const Rect sized{0, 0, Height(local), Width(local)};
-    if (!EqualRect(&sized, &cropRect)) {
+    // An enlargement reaching past the port is resized only where the port
+    // shows it: a small image stretched over a huge rect costs the port's
+    // pixels, not the rect's.
+    Rect shown = *dstRect;
+    const bool enlarged = Width(local) * portScale >= Width(cropRect) && Height(local) * portScale >= Height(cropRect);
+    if (enlarged && portScale == 1 && Width(local) > 1 && Height(local) > 1 && !EqualRect(&sized, &cropRect) && SectRect(dstRect, &port->portRect, &shown) &&
+        !EqualRect(&shown, dstRect)) {
+      Rect part = shown;
+      OffsetRect(&part, static_cast<int16_t>(-dstRect->left), static_cast<int16_t>(-dstRect->top));
+      crop->alphaWord = 1;
+      KivoOffscreen* scaled = KivoResizeOffscreenBilinearPart(crop, Width(local), Height(local), &part);
+      KivoDisposeOffscreen(crop);
+      crop = scaled;
+      if (!crop) return;
+      crop->alphaWord = 1;
+      dstRect = &shown;
+    } else if (!EqualRect(&sized, &cropRect)) {
       crop->alphaWord = 1;
       KivoOffscreen* scaled = KivoScaleOffscreen(crop, false, static_cast<float>(Width(local) * portScale),
                                                  static_cast<float>(Height(local) * portScale));

@@ -253,10 +253,16 @@ KivoOffscreen* KivoOffscreenAtScale(KivoOffscreen* off, int16_t scale) {
   return result;
 }
 
-KivoOffscreen* KivoResizeOffscreenBilinear(KivoOffscreen* off, int16_t width, int16_t height, bool alphaOnly) {
+// Pixels [part] of the width x height bilinear resize of `off` (all of it
+// when part is null): each output pixel depends on its own position only, so
+// a part is pixel for pixel the same as that part of the whole.
+KivoOffscreen* ResizeBilinearPart(KivoOffscreen* off, int16_t width, int16_t height, bool alphaOnly, const Rect* part) {
   const Pixels s = PixelsOf(off);
-  if (!s.base || (s.width == width && s.height == height)) return nullptr;
-  KivoOffscreen* out = KivoNewOffscreen(std::max<int16_t>(width, 1), std::max<int16_t>(height, 1), 32, 1);
+  if (!s.base || (!part && s.width == width && s.height == height)) return nullptr;
+  const Rect whole{0, 0, height, width};
+  const Rect window = part ? *part : whole;
+  const int16_t outW = static_cast<int16_t>(window.right - window.left), outH = static_cast<int16_t>(window.bottom - window.top);
+  KivoOffscreen* out = KivoNewOffscreen(std::max<int16_t>(outW, 1), std::max<int16_t>(outH, 1), 32, 1);
   if (!out) return nullptr;
   out->alphaWord = off->alphaWord;
   if (width < 1 || height < 1 || s.width < 2 || s.height < 2) {
@@ -267,11 +273,11 @@ KivoOffscreen* KivoResizeOffscreenBilinear(KivoOffscreen* off, int16_t width, in
   // A target of one pixel has no step: it samples the first source pixel.
   const uint32_t stepX = width > 1 ? ((static_cast<uint32_t>(s.width - 2) << 16) | 0xFFFFu) / static_cast<uint32_t>(width - 1) : 0;
   const uint32_t stepY = height > 1 ? ((static_cast<uint32_t>(s.height - 2) << 16) | 0xFFFFu) / static_cast<uint32_t>(height - 1) : 0;
-  uint32_t py = 0;
+  uint32_t py = stepY * static_cast<uint32_t>(window.top);
   for (int32_t y = 0; y < d.height; ++y, py += stepY) {
     const int32_t y0 = std::min<int32_t>(static_cast<int32_t>(py >> 16), s.height - 2);
     const uint32_t fy = (py >> 8) & 255;
-    uint32_t px = 0;
+    uint32_t px = stepX * static_cast<uint32_t>(window.left);
     uint32_t* drow = d.row(y);
     for (int32_t x = 0; x < d.width; ++x, px += stepX) {
       const int32_t x0 = std::min<int32_t>(static_cast<int32_t>(px >> 16), s.width - 2);
@@ -296,6 +302,17 @@ KivoOffscreen* KivoResizeOffscreenBilinear(KivoOffscreen* off, int16_t width, in
     }
   }
   return out;
+}
+
+KivoOffscreen* KivoResizeOffscreenBilinear(KivoOffscreen* off, int16_t width, int16_t height, bool alphaOnly) {
+  return ResizeBilinearPart(off, width, height, alphaOnly, nullptr);
+}
+
+KivoOffscreen* KivoResizeOffscreenBilinearPart(KivoOffscreen* off, int16_t width, int16_t height, const Rect* part) {
+  if (!part || part->left < 0 || part->top < 0 || part->right > width || part->bottom > height ||
+      part->right <= part->left || part->bottom <= part->top)
+    return nullptr;
+  return ResizeBilinearPart(off, width, height, false, part);
 }
 
 KivoOffscreen* KivoScaleOffscreen(KivoOffscreen* off, bool alphaOnly, float width, float height) {

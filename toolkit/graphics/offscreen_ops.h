@@ -31,6 +31,9 @@ void KivoBlendOffscreen(KivoOffscreen* src, KivoOffscreen* dst, int16_t h, int16
 KivoOffscreen* KivoOffscreenAtScale(KivoOffscreen* off, int16_t scale);
 KivoOffscreen* KivoScaleOffscreen(KivoOffscreen* off, bool alphaOnly, float width, float height);
 KivoOffscreen* KivoResizeOffscreenBilinear(KivoOffscreen* off, int16_t width, int16_t height, bool alphaOnly);
+// Only the pixels `part` (inside 0, 0, width, height) of that resize, the
+// same as they are in the whole; null for a part outside it.
+KivoOffscreen* KivoResizeOffscreenBilinearPart(KivoOffscreen* off, int16_t width, int16_t height, const Rect* part);
 KivoOffscreen* KivoScaleOffscreenToRect(KivoOffscreen* off, const Rect* r);
 KivoOffscreen* KivoNewOffscreenForRect(const Rect* r, const KivoPort* port);
 KivoOffscreen* KivoNewOffscreenCopy(KivoOffscreen* off);

@@ -17,6 +17,13 @@ using KivoOffscreen = KivoPort;
 // Result codes of the image readers.
 constexpr OSErr kImageDecodeErr = -208;   // the data are no image the decoder can read, or are cut short
 constexpr OSErr kImageTooLargeErr = -209; // wider or taller than 32767 pixels, or no memory for it
+// The most pixels an image read from a file may have (a page at 600 dpi has
+// about 35 million): readers refuse more before they allocate anything.
+constexpr int64_t kKivoMaxImagePixels = int64_t{1} << 27;
+// The limit in force (kKivoMaxImagePixels unless lowered); 0 restores it.
+// Tests and fuzzing lower it.
+void KivoSetMaxImagePixels(int64_t pixels);
+int64_t KivoMaxImagePixels();
 
 // ---------------------------------------------------------------------------
 // Off-screen records.

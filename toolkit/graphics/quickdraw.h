@@ -3,6 +3,17 @@
 
 #include "toolkit/base/types.h"
 
+#include <cmath>
+
+// A float coordinate as a 16-bit one: rounded, held to the 16-bit range, and
+// 0 when it is not a number (a NaN or an infinity read from a file must not
+// reach a cast whose result is undefined).
+inline int16_t KivoPinToInt16(double v) {
+  if (!std::isfinite(v)) return v > 0 ? int16_t{32767} : v < 0 ? int16_t{-32768} : int16_t{0};
+  const double r = std::round(v);
+  return r >= 32767.0 ? int16_t{32767} : r <= -32768.0 ? int16_t{-32768} : static_cast<int16_t>(r);
+}
+
 // ---------------------------------------------------------------------------
 // Basic records.
 

@@ -216,28 +216,37 @@ Steps MakeSteps(const KivoBitsInfo& in, const Rect& src, int16_t width, int16_t 
   return s;
 }
 
+// Output pixels [x0, x0 + w) x [y0, y0 + h) of the width x height points
+// resampling (in pixels at `scale`): a window lets a copy resample only what
+// its destination can show.
+struct OutputWindow {
+  int32_t x0, y0, w, h;
+};
+
 void BoxFilter(const Reader& r, const Rect& src, int16_t width, int16_t height, uint32_t scale, uint32_t* out,
-               int32_t outStride) {
+               int32_t outStride, const OutputWindow& window) {
   const KivoBitsInfo& in = r.info;
   const Steps st = MakeSteps(in, src, width, height, scale);
-  const int32_t outW = width * static_cast<int32_t>(scale), outH = height * static_cast<int32_t>(scale);
+  const int32_t outW = window.w, outH = window.h;
   const double left = static_cast<double>(src.left - in.bounds.left) * in.scale;
   const double top = static_cast<double>(src.top - in.bounds.top) * in.scale;
-  for (int32_t j = 0; j < outH; ++j) {
-    uint32_t* row = out + static_cast<ptrdiff_t>(j) * outStride;
+  for (int32_t jo = 0; jo < outH; ++jo) {
+    const int32_t j = jo + window.y0;
+    uint32_t* row = out + static_cast<ptrdiff_t>(jo) * outStride;
     if (j >= st.innerH) {
       std::fill(row, row + outW, 0xFFFFFFFFu);
       continue;
     }
     const Box by = MakeBox(j * st.sy + top, st.sy, in.pixelHeight);
-    for (int32_t i = 0; i < outW; ++i) {
+    for (int32_t io = 0; io < outW; ++io) {
+      const int32_t i = io + window.x0;
       if (i >= st.innerW) {
-        row[i] = 0xFFFFFFFFu;
+        row[io] = 0xFFFFFFFFu;
         continue;
       }
       const Box bx = MakeBox(i * st.sx + left, st.sx, in.pixelWidth);
       if (bx.empty || by.empty) {
-        row[i] = 0xFFFFFFFFu;
+        row[io] = 0xFFFFFFFFu;
         continue;
       }
       double sum[3] = {0, 0, 0}, total = 0;
@@ -253,7 +262,7 @@ void BoxFilter(const Reader& r, const Rect& src, int16_t width, int16_t height, 
         }
       }
       if (total <= 0) {
-        row[i] = 0xFFFFFFFFu;
+        row[io] = 0xFFFFFFFFu;
         continue;
       }
       uint32_t px = 0xFF000000u;
@@ -261,7 +270,7 @@ void BoxFilter(const Reader& r, const Rect& src, int16_t width, int16_t height, 
         const double v = std::min(sum[k] / total + 0.5, 255.0);
         px |= static_cast<uint32_t>(v) << (16 - 8 * k);
       }
-      row[i] = px;
+      row[io] = px;
     }
   }
 }
@@ -419,13 +428,43 @@ bool KivoPixMapTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRec
     ++gCounters.hits;
     return true;
   }
-  BoxFilter(r, *srcRect, W, H, scale, view->base, outW);
+  BoxFilter(r, *srcRect, W, H, scale, view->base, outW, OutputWindow{0, 0, outW, outH});
   if (cache) {
     ++gCounters.misses;
     KivoCachePut(cache, hash, kKeyLength, key, bytes, view->base);
   } else {
     ++gCounters.uncached;
   }
+  return true;
+}
+
+bool KivoPixMapPartTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRect, const Rect* part,
+                        KivoView32* view, uint32_t scale) {
+  *view = KivoView32{};
+  view->scale = scale < 1 ? 1 : scale;
+  scale = view->scale;
+  const int32_t W = sizeRect->right - sizeRect->left, H = sizeRect->bottom - sizeRect->top;
+  if (W <= 0 || H <= 0 || part->left < 0 || part->top < 0 || part->right > W || part->bottom > H ||
+      part->right <= part->left || part->bottom <= part->top)
+    return false;
+  const int32_t s = static_cast<int32_t>(scale);
+  const int32_t outW = (part->right - part->left) * s, outH = (part->bottom - part->top) * s;
+  view->base = NewPixels(outW, outH, FourCC("awc4"));
+  if (!view->base) return false;
+  view->bounds = Rect{0, 0, static_cast<int16_t>(part->bottom - part->top), static_cast<int16_t>(part->right - part->left)};
+  view->rowBytes = outW * 4;
+  view->owned = 1;
+  KivoBitsInfo in;
+  if (!KivoDescribeBits(bits, &in)) {
+    std::fill(view->base, view->base + static_cast<ptrdiff_t>(outW) * outH, 0xFFFFFFFFu);
+    return true;
+  }
+  ReportDepth(in.depth);
+  Reader r;
+  InitReader(&r, in);
+  ++gCounters.uncached;
+  BoxFilter(r, *srcRect, static_cast<int16_t>(W), static_cast<int16_t>(H), scale, view->base, outW,
+            OutputWindow{part->left * s, part->top * s, outW, outH});
   return true;
 }
 

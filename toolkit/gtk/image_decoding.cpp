@@ -37,6 +37,25 @@ void OnAreaUpdated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpo
   for (int row = std::max(0, y); row < std::min(total, y + height); ++row) seen->rows[static_cast<size_t>(row)] = true;
 }
 
+// The size the loader announces before it allocates anything: an image
+// over the limits is stopped there (a size of 0 x 0 tells every loader to
+// give up), so a few header bytes cannot ask for gigabytes.
+struct SizeCheck {
+  int width = 0, height = 0;
+  bool refused = false;
+};
+
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+  auto* check = static_cast<SizeCheck*>(data);
+  check->width = width;
+  check->height = height;
+  if (width < 1 || height < 1 || width > 32767 || height > 32767 ||
+      static_cast<int64_t>(width) * height > KivoMaxImagePixels()) {
+    check->refused = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  }
+}
+
 bool AllRowsSeen(const RowsSeen& seen, GdkPixbuf* pixbuf) {
   return static_cast<int>(seen.rows.size()) == gdk_pixbuf_get_height(pixbuf) &&
          std::all_of(seen.rows.begin(), seen.rows.end(), [](bool b) { return b; });
@@ -54,6 +73,23 @@ bool PngCutShort(const uint8_t* bytes, int32_t size) {
   return true;
 }
 
+// A BMP file whose headers, palette or pixel offset lie past its end: the
+// decoder would size its buffers from those fields before announcing the image.
+bool BmpCutShort(const uint8_t* bytes, int32_t size) {
+  if (size < 2 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  if (size < 18) return true;
+  const auto le32 = [&](int32_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  };
+  const uint32_t pixels = le32(10), header = le32(14);
+  if (pixels > static_cast<uint32_t>(size) || header > static_cast<uint32_t>(size) - 14) return true;
+  // The palette too: the decoder sizes it from the colour count first.
+  if (header < 40 || size < 50) return false;
+  const uint64_t palette = 14 + static_cast<uint64_t>(header) + 4 * static_cast<uint64_t>(le32(46));
+  return palette > static_cast<uint64_t>(size);
+}
+
 KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   if (!data || size <= 0) {
     CopyReason(error, "no image data");
@@ -63,8 +99,14 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
     CopyReason(error, "the PNG data end before their IEND chunk");
     return nullptr;
   }
+  if (BmpCutShort(static_cast<const uint8_t*>(data), size)) {
+    CopyReason(error, "the BMP data end before its headers or pixels");
+    return nullptr;
+  }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   RowsSeen seen;
+  SizeCheck announced;
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &announced);
   g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &seen);
   GError* failure = nullptr;
   // A loader that refuses the bytes, or finds them cut short when closed,
@@ -73,10 +115,12 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
                                                &failure) != FALSE;
   GError* closing = nullptr;
   const bool closed = gdk_pixbuf_loader_close(loader, written ? &closing : nullptr) != FALSE;
-  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  GdkPixbuf* pixbuf = written && closed && !announced.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   KivoPlatformImage* image = nullptr;
   const bool whole = pixbuf && AllRowsSeen(seen, pixbuf);
-  if (pixbuf && !whole) {
+  if (announced.refused) {
+    std::snprintf(error, 256, "an image of %d x %d pixels is over the size limit", announced.width, announced.height);
+  } else if (pixbuf && !whole) {
     CopyReason(error, "the image data end before its last row");
   } else if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3) {
     image = reinterpret_cast<KivoPlatformImage*>(KivoNewBlockClear(sizeof(KivoPlatformImage), FourCC("gpix")));

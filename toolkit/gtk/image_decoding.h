@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "toolkit/graphics/offscreens.h"
+
 // Fills the graphics layer's decodeImage, drawImage and releaseImage slots
 // with the gdk-pixbuf decoder; needs no display. Called once at start-up.
 void KivoInstallImageDecoding();

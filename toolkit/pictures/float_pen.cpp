@@ -10,8 +10,9 @@
 namespace {
 
 bool NearInteger(float v) { return std::fabs(v - std::round(v)) < 0.0001f; }
-int16_t Round16(float v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); }
-float Clamp32000(float v) { return std::clamp(v, -32000.0f, 32000.0f); }
+int16_t Round16(float v) { return KivoPinToInt16(v); }
+// Not a number reads as 0: the clamp alone would let a NaN through.
+float Clamp32000(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -32000.0f, 32000.0f); }
 
 bool IsBinaryRecording(const KivoPort* port) {
   return port->picRecording.picture && !KivoIsRecordingFPCT(port) && port->quickDrawMode == 1;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 #include "toolkit/base/memory.h"
@@ -78,12 +79,24 @@ struct Player {
   float angle;
   float cx, cy;
   KivoPort* port;
+  // A number of the current record was not finite (NaN, an infinity, or too
+  // large for a float): the record is malformed and is not drawn.
+  bool malformed = false;
 
   float Float() {
     char buf[256];
     pos = KivoFPCTReadToken(text, pos, end, buf, sizeof buf);
     ++read;
-    return static_cast<float>(std::atof(buf));
+    const auto v = static_cast<float>(std::atof(buf));
+    if (std::isfinite(v)) return v;
+    malformed = true;
+    return 0.0f;
+  }
+  // False (and the record malformed) when a mapped value left the floats.
+  bool Finite(std::initializer_list<float> values) {
+    for (const float v : values)
+      if (!std::isfinite(v)) malformed = true;
+    return !malformed;
   }
   int32_t Value() {
     int32_t v = 0;
@@ -160,6 +173,7 @@ void PlayLine(Player& p) {
   float v[4];
   for (auto& x : v) x = p.Float();
   float l[4] = {p.MapX(v[0]), p.MapY(v[1]), p.MapX(v[2]), p.MapY(v[3])};
+  if (!p.Finite({l[0], l[1], l[2], l[3]})) return;
   float colour[3];
   p.Colour(kFVerbPaint, colour);
   const float pen[2] = {p.port->penWidthF, p.port->penHeightF};
@@ -186,6 +200,7 @@ void PlayRect(Player& p) {
   float v[4];
   for (auto& x : v) x = p.Float();
   KivoFRect r{p.MapX(v[0]), p.MapY(v[1]), p.MapX(v[2]), p.MapY(v[3])};
+  if (!p.Finite({r.left, r.top, r.right, r.bottom})) return;
   float colour[3], back[3];
   p.Colour(verb, colour);
   p.Back(back);
@@ -230,19 +245,56 @@ void PlayShape(Player& p, int32_t count) {
       s.p[k + 1] = p.MapY(s.p[k + 1]);
       p.Rotate(&s.p[k], &s.p[k + 1]);
     }
+    if (!p.Finite({s.p[0], s.p[1], s.p[2], s.p[3], s.p[4], s.p[5]})) break;
     if (PtrAndHand(&s, segs, 24) != noErr) break;
     ++got;
   }
   const int32_t cap = p.port->lineCap == kCapRound ? kPathCapRound
                       : p.port->lineCap == kCapSquare ? kPathCapSquare
                                                       : kPathCapButt;
-  if (got > 0) p.Path(verb, cap, join, mitre, width, reinterpret_cast<const KivoPathSegment*>(*segs), got);
+  if (got > 0 && p.Finite({width, mitre}))
+    p.Path(verb, cap, join, mitre, width, reinterpret_cast<const KivoPathSegment*>(*segs), got);
   DisposeHandle(segs);
 }
 
-// The region covered by rects turned by `angle` about (cx, cy): the quads are
-// painted into a transparent off-screen whose painted pixels become the region.
-RgnHandle RotatedClipRegion(Handle rects, float cx, float cy, float angle) {
+// The part of polygon `in` (n points) inside [0, w] x [0, h], one edge of the
+// box at a time; returns the count of `out` (at most n + 4 points).
+int32_t ClipPolygonToBox(const float (*in)[2], int32_t n, float w, float h, float (*out)[2]) {
+  float a[12][2], b[12][2];
+  std::memcpy(a, in, sizeof(float) * 2 * static_cast<size_t>(n));
+  for (int edge = 0; edge < 4 && n > 0; ++edge) {
+    const int axis = edge & 1;
+    const float limit = edge < 2 ? 0.0f : (axis == 0 ? w : h);
+    const auto inside = [&](const float* q) { return edge < 2 ? q[axis] >= limit : q[axis] <= limit; };
+    int32_t m = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const float* cur = a[i];
+      const float* prev = a[(i + n - 1) % n];
+      const bool curIn = inside(cur), prevIn = inside(prev);
+      if (curIn != prevIn) {
+        const float t = (limit - prev[axis]) / (cur[axis] - prev[axis]);
+        b[m][axis] = limit;
+        b[m][1 - axis] = prev[1 - axis] + t * (cur[1 - axis] - prev[1 - axis]);
+        ++m;
+      }
+      if (curIn) {
+        b[m][0] = cur[0];
+        b[m][1] = cur[1];
+        ++m;
+      }
+    }
+    n = m;
+    std::memcpy(a, b, sizeof(float) * 2 * static_cast<size_t>(n));
+  }
+  std::memcpy(out, a, sizeof(float) * 2 * static_cast<size_t>(n));
+  return n;
+}
+
+// The region covered by rects turned by `angle` about (cx, cy), inside
+// `bounds`: the quads are painted into a transparent off-screen whose painted
+// pixels become the region. The off-screen never outgrows the bounds, however
+// far the turned rects reach.
+RgnHandle RotatedClipRegion(Handle rects, float cx, float cy, float angle, const Rect& bounds) {
   Handle quads = KivoRotateRectsToQuads(rects, cx, cy, angle);
   if (!quads) return nullptr;
   const int32_t n = GetHandleSize(quads) / 32;
@@ -255,6 +307,10 @@ RgnHandle RotatedClipRegion(Handle rects, float cx, float cy, float angle) {
     t = std::min(t, q[i + 1]);
     b = std::max(b, q[i + 1]);
   }
+  l = std::max(l, static_cast<float>(bounds.left));
+  t = std::max(t, static_cast<float>(bounds.top));
+  r = std::min(r, static_cast<float>(bounds.right));
+  b = std::min(b, static_cast<float>(bounds.bottom));
   RgnHandle rgn = nullptr;
   const float left = std::floor(l), top = std::floor(t);
   const float w = std::ceil(r) - left, h = std::ceil(b) - top;
@@ -272,11 +328,19 @@ RgnHandle RotatedClipRegion(Handle rects, float cx, float cy, float angle) {
     off->quickDrawMode = 1;
     PenNormal();
     for (int32_t i = from; i < n; ++i) {
-      Point pts[4];
-      for (int k = 0; k < 4; ++k)
-        pts[k] = Point{static_cast<int16_t>(std::lround(q[8 * i + 2 * k + 1] - top)),
-                       static_cast<int16_t>(std::lround(q[8 * i + 2 * k] - left))};
-      Handle poly = KivoNewPoly(pts, 4);
+      // Each quad cut to the off-screen (a pixel of margin) before its
+      // corners become 16-bit points.
+      float quad[4][2], cut[8][2];
+      for (int k = 0; k < 4; ++k) {
+        quad[k][0] = q[8 * i + 2 * k] - left + 1;
+        quad[k][1] = q[8 * i + 2 * k + 1] - top + 1;
+      }
+      const int32_t count = ClipPolygonToBox(quad, 4, w + 2, h + 2, cut);
+      if (count < 3) continue;
+      Point pts[8];
+      for (int32_t k = 0; k < count; ++k)
+        pts[k] = Point{KivoPinToInt16(cut[k][1] - 1), KivoPinToInt16(cut[k][0] - 1)};
+      Handle poly = KivoNewPoly(pts, static_cast<int16_t>(count));
       PaintPoly(poly);
       KillPoly(poly);
     }
@@ -299,11 +363,12 @@ void PlayClip(Player& p, int32_t count) {
     float v[4];
     for (auto& x : v) x = p.Float();
     const KivoFRect r{p.MapX(v[0]), p.MapY(v[1]), p.MapX(v[2]), p.MapY(v[3])};
+    if (!p.Finite({r.left, r.top, r.right, r.bottom})) break;
     if (PtrAndHand(&r, list, 16) != noErr) break;
     ++got;
   }
   const float a = clipAngle + p.angle;
-  if (p.hooks->clip && got >= 1) {
+  if (p.hooks->clip && got >= 1 && !p.malformed) {
     const auto* first = reinterpret_cast<const KivoFRect*>(*list);
     const bool everything =
         first->left <= -30000 && first->top <= -30000 && first->right >= 30000 && first->bottom >= 30000;
@@ -311,7 +376,7 @@ void PlayClip(Player& p, int32_t count) {
       p.hooks->clip(p.hooks->context, list, nullptr, 0.0f);
     } else if (everything || p.hooks->clip(p.hooks->context, nullptr, nullptr, 0.0f)) {
       p.hooks->clip(p.hooks->context, list, nullptr, a);
-    } else if (RgnHandle rgn = RotatedClipRegion(list, p.cx, p.cy, a)) {
+    } else if (RgnHandle rgn = RotatedClipRegion(list, p.cx, p.cy, a, p.port->portRect)) {
       Handle rects = KivoRegionToRects(rgn, nullptr, nullptr);
       if (rects) {
         p.hooks->clip(p.hooks->context, rects, rgn, 0.0f);
@@ -328,6 +393,7 @@ void PlayOffscreen(Player& p) {
   float v[4];
   for (auto& x : v) x = p.Float();
   p.Value();  // transfer mode, not used
+  const KivoFRect dstRect{p.MapX(v[0]), p.MapY(v[1]), p.MapX(v[2]), p.MapY(v[3])};
   Handle text = NewHandle(0, FourCC("toff"));
   if (!text) return;
   char chunk[256];
@@ -344,7 +410,8 @@ void PlayOffscreen(Player& p) {
   const char nul = 0;
   failed |= PtrAndHand(chunk, text, n) != noErr || PtrAndHand(&nul, text, 1) != noErr;
   const int64_t pixels = static_cast<int64_t>(w) * h;
-  if (failed || w <= 0 || h <= 0 || pixels > kMaxImagePixels || !p.hooks->offscreen) {
+  if (failed || w <= 0 || h <= 0 || w > 32767 || h > 32767 || pixels > kMaxImagePixels || !p.hooks->offscreen ||
+      !p.Finite({dstRect.left, dstRect.top, dstRect.right, dstRect.bottom})) {
     DisposeHandle(text);
     return;
   }
@@ -374,7 +441,7 @@ void PlayOffscreen(Player& p) {
       }
     }
     KivoFRect src{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    KivoFRect dst{p.MapX(v[0]), p.MapY(v[1]), p.MapX(v[2]), p.MapY(v[3])};
+    KivoFRect dst = dstRect;
     if (p.angle != 0) {
       // Turned with the picture: the image rotated by the opposite angle, its
       // destination centred on the destination's centre turned about the
@@ -410,7 +477,7 @@ void PlayText(Player& p, const TextState& ts) {
   if (!text) return;
   p.Token(text, 4096);
   const int32_t flag = p.Value();
-  if (p.hooks->text) {
+  if (p.hooks->text && p.Finite({x, y, ts.size, ts.angle + p.angle})) {
     float colour[3];
     p.Colour(kFVerbPaint, colour);
     const float saved = p.port->txAngle;
@@ -457,6 +524,7 @@ void PlayFPCT(Handle picture, const KivoFRect* destination, const KivoPictureHoo
     int32_t count = 0;
     p.pos = KivoFPCTReadValue(p.text, p.pos, p.end, &count);
     p.read = 0;
+    p.malformed = false;
     int32_t code = kFPCTUnknown;
     for (const auto& k : kFPCTKeywords)
       if (std::strcmp(k.name, keyword) == 0) code = k.code;
@@ -467,17 +535,22 @@ void PlayFPCT(Handle picture, const KivoFRect* destination, const KivoPictureHoo
         p.Token(v, sizeof v);
         break;
       }
-      case kFPCTBBox:
-        p.box.left = p.Float();
-        p.box.top = p.Float();
-        p.box.right = p.Float();
-        p.box.bottom = p.Float();
+      case kFPCTBBox: {
+        KivoFRect box;
+        box.left = p.Float();
+        box.top = p.Float();
+        box.right = p.Float();
+        box.bottom = p.Float();
+        if (p.Finite({box.right - box.left, box.bottom - box.top})) p.box = box;
         break;
+      }
       case kFPCTClip: PlayClip(p, count); break;
       case kFPCTPnSize: {
-        const float w = p.Float(), h = p.Float();
-        port->penWidthF = w * p.ScaleX();
-        port->penHeightF = h * p.ScaleY();
+        const float w = p.Float() * p.ScaleX(), h = p.Float() * p.ScaleY();
+        if (p.Finite({w, h})) {
+          port->penWidthF = w;
+          port->penHeightF = h;
+        }
         break;
       }
       case kFPCTBrush:
@@ -500,12 +573,15 @@ void PlayFPCT(Handle picture, const KivoFRect* destination, const KivoPictureHoo
       case kFPCTLine: PlayLine(p); break;
       case kFPCTRect: PlayRect(p); break;
       case kFPCTShape: PlayShape(p, count); break;
-      case kFPCTTxFont:
-        p.Token(ts.font, sizeof ts.font);
-        ts.size = p.Float() * p.ScaleX();
-        ts.face = p.Value();
-        ts.angle = p.Float();
+      case kFPCTTxFont: {
+        TextState next = ts;
+        p.Token(next.font, sizeof next.font);
+        next.size = p.Float() * p.ScaleX();
+        next.face = p.Value();
+        next.angle = p.Float();
+        if (p.Finite({next.size})) ts = next;
         break;
+      }
       case kFPCTText: PlayText(p, ts); break;
       case kFPCTOffscreen: PlayOffscreen(p); break;
       case kFPCTUnknown:
@@ -610,7 +686,8 @@ void KivoGetPictureFrame(PicHandle picture, Rect* frame) {
     std::memcpy(buf, t + i + 4, static_cast<size_t>(n));
     buf[n] = 0;
     float c, l, tp, r, b;
-    if (std::sscanf(buf, "%f %f %f %f %f", &c, &l, &tp, &r, &b) == 5) {
+    if (std::sscanf(buf, "%f %f %f %f %f", &c, &l, &tp, &r, &b) == 5 && std::isfinite(l) && std::isfinite(tp) &&
+        std::isfinite(r) && std::isfinite(b)) {
       const KivoFRect f{l, tp, r, b};
       KivoFRectToRect(&f, frame);
     }

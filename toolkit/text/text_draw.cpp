@@ -39,8 +39,8 @@ void RecordOffsetText(const uint8_t* bytes, int32_t count) {
 }
 
 void SetIntegerPenFromFloat(KivoPort* port) {
-  port->pnLoc.h = static_cast<int16_t>(std::lround(port->penLocH));
-  port->pnLoc.v = static_cast<int16_t>(std::lround(port->penLocV));
+  port->pnLoc.h = KivoPinToInt16(port->penLocH);
+  port->pnLoc.v = KivoPinToInt16(port->penLocV);
 }
 
 void AdvanceAlong(KivoPort* port, float width, float angle) {

@@ -19,11 +19,11 @@ void AdvancePen(KivoPort* port, float width) {
   if (angle != 0.0f) {
     port->penLocH += static_cast<float>(std::cos(angle * kDegree) * width);
     port->penLocV -= static_cast<float>(std::sin(angle * kDegree) * width);
-    port->pnLoc.v = static_cast<int16_t>(std::lround(port->penLocV));
+    port->pnLoc.v = KivoPinToInt16(port->penLocV);
   } else {
     port->penLocH += width;
   }
-  port->pnLoc.h = static_cast<int16_t>(std::lround(port->penLocH));
+  port->pnLoc.h = KivoPinToInt16(port->penLocH);
 }
 
 // The run as UTF-8 (a conversion buffer), or null with a length of 0.

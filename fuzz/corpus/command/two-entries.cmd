@@ -1,0 +1,4 @@
+sonate.msf
+/home/user/music/
+banzai.msf
+/tmp/

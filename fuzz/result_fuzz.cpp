@@ -1,0 +1,28 @@
+// Fuzz harness of the result file: read and converted into a music file, in a scratch folder of the build tree.
+#include <cstdio>
+#include <string>
+
+#include "app/error_dialog.h"
+#include "documents/conversion.h"
+#include "documents/document_files.h"
+#include "fuzz/support/fuzz_support.h"
+
+namespace {
+void Quiet(const char*) {}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 16) return 0;
+  static const std::string folder = FuzzScratchFolder("result");
+  DefinitProcAfficheErreur(Quiet);
+  DefinitDossierSortie(folder.c_str());
+  const std::string input = folder + "/in.msb";
+  FILE* f = std::fopen(input.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  ConvertitFichierIntermediaire("in.msb", "out.msf");
+  LibereTablesConversion();
+  std::remove((folder + "/out.msf").c_str());
+  return 0;
+}
