@@ -299,6 +299,8 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   EXPECT_EQ(refused.next, 0) << "no rows after a refusal";
   Gathered missing;
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
+}
+
 // A header declaring a huge image is refused when the decoder announces the
 // size, before it allocates: in well under a second and a few megabytes.
 TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {

@@ -192,7 +192,6 @@ uint8_t KivoSetTextInputFlag(uint8_t flag) {
 }
 
 bool KivoGetTextInputFlag() { return gTextInputFlag != 0; }  // the platform always answers yes here
-int16_t KivoHasNativeJapaneseFont() { return 0; }
 
 // ---------------------------------------------------------------------------
 // Activation and the selection.

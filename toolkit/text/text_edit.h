@@ -301,7 +301,6 @@ void KivoTEStyleFromPort(TEHandle te);
 extern uint8_t KivoTEInsertMode;  // 1 insert, 0 overwrite; key 5 toggles it
 uint8_t KivoSetTextInputFlag(uint8_t flag);
 bool KivoGetTextInputFlag();
-int16_t KivoHasNativeJapaneseFont();
 void TEActivate(TEHandle te);
 void TEDeactivate(TEHandle te);
 void KivoTESetSelectRange(TEHandle te, int32_t start, int32_t end);
