@@ -1,2 +1,79 @@
-# The key-character tables "kchr.rsr", in the system-files folder.
-# The 'KCHR' keyboard layouts are added here with the key-character table.
+# The key-character tables "kchr.rsr", in the system-files folder: 'KCHR'
+# keyboard layouts by the ids the key-character table asks for (layout 0
+# uses 1111, layouts 1, 5 and 6 and any layout without its own use 2).
+# Each layout maps a virtual key code (low 7 bits) to its character through
+# the table its modifier byte selects; Mac Roman characters.
+
+# U.S. (QWERTY), also every other language's layout.
+data 'KCHR' 2 "U.S." {
+  word 0  # version
+  # Modifier byte (command 0x01, shift 0x02, caps lock 0x04, option 0x08,
+  # control 0x10) to table: shift or caps lock give table 1.
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  word 2  # tables
+  # Table 0: no modifier.
+  hex "61 73 64 66 68 67 7A 78 63 76 00 62 71 77 65 72"  # keys 0-15
+  hex "79 74 31 32 33 34 36 35 3D 39 37 2D 38 30 5D 6F"  # keys 16-31
+  hex "75 5B 69 70 0D 6C 6A 27 6B 3B 5C 2C 2F 6E 6D 2E"  # keys 32-47
+  hex "09 20 60 08 03 1B 00 00 00 00 00 00 00 00 00 00"  # keys 48-63
+  hex "00 2E 00 2A 00 2B 00 1B 00 00 00 2F 03 00 2D 00"  # keys 64-79
+  hex "00 3D 30 31 32 33 34 35 36 37 00 38 39 00 00 00"  # keys 80-95
+  hex "10 10 10 10 10 10 00 10 00 10 00 10 00 10 00 10"  # keys 96-111
+  hex "00 10 05 01 0B 7F 10 04 10 0C 10 1C 1D 1F 1E 00"  # keys 112-127
+  # Table 1: shift.
+  hex "41 53 44 46 48 47 5A 58 43 56 00 42 51 57 45 52"  # keys 0-15
+  hex "59 54 21 40 23 24 5E 25 2B 28 26 5F 2A 29 7D 4F"  # keys 16-31
+  hex "55 7B 49 50 0D 4C 4A 22 4B 3A 7C 3C 3F 4E 4D 3E"  # keys 32-47
+  hex "09 20 7E 08 03 1B 00 00 00 00 00 00 00 00 00 00"  # keys 48-63
+  hex "00 2E 00 2A 00 2B 00 1B 00 00 00 2F 03 00 2D 00"  # keys 64-79
+  hex "00 3D 30 31 32 33 34 35 36 37 00 38 39 00 00 00"  # keys 80-95
+  hex "10 10 10 10 10 10 00 10 00 10 00 10 00 10 00 10"  # keys 96-111
+  hex "00 10 05 01 0B 7F 10 04 10 0C 10 1C 1D 1F 1E 00"  # keys 112-127
+  word 0  # dead keys
+}
+
+# French (AZERTY), with the circumflex as a dead key.
+data 'KCHR' 1111 "Fran\x8Ds" {
+  word 0  # version
+  # Modifier byte (command 0x01, shift 0x02, caps lock 0x04, option 0x08,
+  # control 0x10) to table: shift or caps lock give table 1.
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  hex "0000010101010101000001010101010100000101010101010000010101010101"
+  word 2  # tables
+  # Table 0: no modifier.
+  hex "71 73 64 66 68 67 77 78 63 76 40 62 61 7A 65 72"  # keys 0-15
+  hex "79 74 26 8E 22 27 A4 28 2D 8D 8F 29 21 88 24 6F"  # keys 16-31
+  hex "75 00 69 70 0D 6C 6A 9D 6B 6D 60 3B 3D 6E 2C 3A"  # keys 32-47
+  hex "09 20 3C 08 03 1B 00 00 00 00 00 00 00 00 00 00"  # keys 48-63
+  hex "00 2E 00 2A 00 2B 00 1B 00 00 00 2F 03 00 2D 00"  # keys 64-79
+  hex "00 3D 30 31 32 33 34 35 36 37 00 38 39 00 00 00"  # keys 80-95
+  hex "10 10 10 10 10 10 00 10 00 10 00 10 00 10 00 10"  # keys 96-111
+  hex "00 10 05 01 0B 7F 10 04 10 0C 10 1C 1D 1F 1E 00"  # keys 112-127
+  # Table 1: shift.
+  hex "51 53 44 46 48 47 57 58 43 56 23 42 41 5A 45 52"  # keys 0-15
+  hex "59 54 31 32 33 34 36 35 5F 39 37 A1 38 30 2A 4F"  # keys 16-31
+  hex "55 AC 49 50 0D 4C 4A 25 4B 4D A3 2E 2B 4E 3F 2F"  # keys 32-47
+  hex "09 20 3E 08 03 1B 00 00 00 00 00 00 00 00 00 00"  # keys 48-63
+  hex "00 2E 00 2A 00 2B 00 1B 00 00 00 2F 03 00 2D 00"  # keys 64-79
+  hex "00 3D 30 31 32 33 34 35 36 37 00 38 39 00 00 00"  # keys 80-95
+  hex "10 10 10 10 10 10 00 10 00 10 00 10 00 10 00 10"  # keys 96-111
+  hex "00 10 05 01 0B 7F 10 04 10 0C 10 1C 1D 1F 1E 00"  # keys 112-127
+  word 1  # dead keys
+  # The circumflex (table 0, key 33): a e i o u, else the accent itself.
+  byte 0 byte 33 word 5
+  hex "61 89  65 90  69 94  6F 99  75 9E"
+  hex "00 5E"
+}

@@ -1,19 +1,35 @@
 // Millisecond clock, ticks, 1904-based dates and delays, from the system clock.
 #include "toolkit/base/clock.h"
 
+#include "toolkit/base/clock_testing.h"
+
 #include <sys/time.h>
 
 #include <ctime>
 #include <thread>
 
+namespace {
+KivoClockOverride gOverride{};
+bool gOverridden = false;
+}  // namespace
+
+void KivoSetClockOverride(const KivoClockOverride* clock) {
+  gOverridden = clock != nullptr;
+  gOverride = clock ? *clock : KivoClockOverride{};
+}
+
 uint32_t KivoMilliseconds() {
+  if (gOverridden && gOverride.milliseconds) return gOverride.milliseconds();
   timeval now{};
   gettimeofday(&now, nullptr);
   const auto seconds = static_cast<uint32_t>(now.tv_sec) & 0xFFFFFu;
   return seconds * 1000u + static_cast<uint32_t>(now.tv_usec / 1000);
 }
 
-uint32_t TickCount() { return KivoTicksFromMilliseconds(KivoMilliseconds()); }
+uint32_t TickCount() {
+  if (gOverridden && gOverride.ticks) return gOverride.ticks();
+  return KivoTicksFromMilliseconds(KivoMilliseconds());
+}
 
 OSErr GetDateTime(uint32_t* seconds) {
   if (seconds) *seconds = static_cast<uint32_t>(std::time(nullptr)) + kKivoDateOffset1970;
@@ -40,6 +56,11 @@ void SecondsToDate(uint32_t seconds, DateTimeRec* date) {
 }
 
 void Delay(uint32_t ticks, uint32_t* finalTicks) {
+  if (gOverridden && gOverride.delay) {
+    gOverride.delay(ticks);
+    if (finalTicks) *finalTicks = TickCount();
+    return;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<uint64_t>(ticks) * 1000 / 60));
   if (finalTicks) *finalTicks = TickCount();
 }

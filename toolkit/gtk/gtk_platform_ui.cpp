@@ -1,0 +1,211 @@
+// Clipboard text through GtkClipboard, cursors on the native windows, screens from GdkMonitor with their changes, the appearance, the beep and application hiding.
+#include "toolkit/gtk/gtk_platform_ui.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/quickdraw.h"
+#include "toolkit/ui/cursors.h"
+#include "toolkit/ui/events.h"
+#include "toolkit/ui/scrap.h"
+#include "toolkit/ui/screens.h"
+#include "toolkit/ui/sound.h"
+
+namespace {
+
+std::vector<GtkWidget*> gWindows;
+GdkCursor* gCursor = nullptr;  // the cursor shown on every window (null: the default)
+bool gCursorHidden = false;
+int16_t gForcedDark = -1;
+gulong gMonitorAdded = 0, gMonitorRemoved = 0;
+
+// ---------------------------------------------------------------------------
+// Clipboard.
+
+char* ClipboardCopy() {
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  gchar* text = clipboard ? gtk_clipboard_wait_for_text(clipboard) : nullptr;
+  if (!text) return nullptr;
+  char* copy = strdup(text);
+  g_free(text);
+  return copy;
+}
+
+void ClipboardSet(const char* utf8) {
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  if (!clipboard) return;
+  gtk_clipboard_set_text(clipboard, utf8 ? utf8 : "", -1);
+  gtk_clipboard_store(clipboard);
+}
+
+const KivoPasteboard kClipboard = {ClipboardCopy, ClipboardSet};
+
+// ---------------------------------------------------------------------------
+// Cursors.
+
+void ShowOnWindows() {
+  GdkCursor* shown = gCursor;
+  GdkCursor* none = nullptr;
+  if (gCursorHidden) shown = none = gdk_cursor_new_from_name(gdk_display_get_default(), "none");
+  for (GtkWidget* w : gWindows)
+    if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_set_cursor(gw, shown);
+  if (none) g_object_unref(none);
+}
+
+void Replace(GdkCursor* cursor) {
+  if (gCursor) g_object_unref(gCursor);
+  gCursor = cursor;
+  ShowOnWindows();
+}
+
+void CursorNamed(const char* name) { Replace(gdk_cursor_new_from_name(gdk_display_get_default(), name)); }
+
+void CursorBitmap(const uint32_t* argb, int32_t side, int16_t hotH, int16_t hotV) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+  cairo_surface_flush(s);
+  auto* pixels = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int32_t y = 0; y < side; ++y) std::memcpy(pixels + y * stride, argb + y * side, static_cast<size_t>(side) * 4);
+  cairo_surface_mark_dirty(s);
+  Replace(gdk_cursor_new_from_surface(gdk_display_get_default(), s, hotH, hotV));
+  cairo_surface_destroy(s);
+}
+
+void CursorHide() {
+  gCursorHidden = true;
+  ShowOnWindows();
+}
+
+void CursorUnhide() {
+  gCursorHidden = false;
+  ShowOnWindows();
+}
+
+const KivoCursorPlatform kCursors = {CursorNamed, CursorBitmap, CursorHide, CursorUnhide, nullptr};
+
+// ---------------------------------------------------------------------------
+// Screens.
+
+int32_t MonitorCount() {
+  GdkDisplay* d = gdk_display_get_default();
+  return d ? gdk_display_get_n_monitors(d) : 0;
+}
+
+bool MonitorInfo(int32_t i, KivoScreenInfo* info) {
+  GdkDisplay* d = gdk_display_get_default();
+  GdkMonitor* m = d ? gdk_display_get_monitor(d, i) : nullptr;
+  if (!m) return false;
+  GdkRectangle g, w;
+  gdk_monitor_get_geometry(m, &g);
+  gdk_monitor_get_workarea(m, &w);
+  *info = KivoScreenInfo{g.x, g.y, g.width, g.height, w.x, w.y, w.width, w.height,
+                         static_cast<float>(gdk_monitor_get_scale_factor(m)), 24};
+  return true;
+}
+
+const KivoScreenSource kMonitors = {MonitorCount, MonitorInfo};
+
+void OnMonitorsChanged(GdkDisplay*, GdkMonitor*, gpointer) {
+  if (!KivoScreensChanged()) return;
+  SystemDependantInitScreens(true);
+  KivoForgetScreenBounds();
+  KivoMeasureDisplayScale();
+  KivoHandleDisplayChanges();
+}
+
+// ---------------------------------------------------------------------------
+// Appearance, times, beep, hiding.
+
+bool HookDarkMode() { return SystemDependantIsDarkMode() != 0; }
+
+int32_t DoubleClickMilliseconds() {
+  gint ms = 400;
+  if (GtkSettings* s = gtk_settings_get_default()) g_object_get(s, "gtk-double-click-time", &ms, nullptr);
+  return ms;
+}
+
+// GTK gives the whole blink cycle; the caret time is one phase of it.
+int32_t CaretMilliseconds() {
+  gint ms = 1200;
+  if (GtkSettings* s = gtk_settings_get_default()) g_object_get(s, "gtk-cursor-blink-time", &ms, nullptr);
+  return ms / 2;
+}
+
+void Beep() {
+  if (GdkDisplay* d = gdk_display_get_default()) gdk_display_beep(d);
+}
+
+void HideApplication() {
+  for (GtkWidget* w : gWindows) gtk_window_iconify(GTK_WINDOW(w));
+}
+
+const KivoSoundPlatform kSound = {nullptr, Beep, nullptr};
+
+}  // namespace
+
+int16_t SystemDependantIsDarkMode() {
+  if (gForcedDark >= 0) return gForcedDark;
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return 0;
+  gboolean preferDark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme, nullptr);
+  int16_t dark = 0;
+  if (preferDark) {
+    std::printf("SystemDependantIsDarkMode [%s]\n", "Dark");
+    dark = 1;
+  } else if (theme && (std::strstr(theme, "dark") || std::strstr(theme, "Dark"))) {
+    std::printf("SystemDependantIsDarkMode [%.255s]\n", theme);
+    dark = 1;
+  }
+  g_free(theme);
+  return dark;
+}
+
+void KivoForceDarkAppearance(int16_t value) { gForcedDark = value < 0 ? -1 : (value ? 1 : 0); }
+
+void KivoGtkWindowsChanged(GtkWidget* const* windows, int32_t count) {
+  gWindows.assign(windows, windows + count);
+  ShowOnWindows();
+}
+
+void KivoGtkInstallPlatformUi() {
+  KivoSetPasteboard(&kClipboard);
+  KivoSetCursorPlatform(&kCursors);
+  KivoSetScreenSource(&kMonitors);
+  KivoSetSoundPlatform(&kSound);
+  KivoEventHooks& hooks = KivoGetEventHooks();
+  hooks.hideApplication = HideApplication;
+  hooks.doubleClickMilliseconds = DoubleClickMilliseconds;
+  hooks.caretMilliseconds = CaretMilliseconds;
+  KivoForgetEventTimes();
+  KivoGetGraphicsHooks().isDarkMode = HookDarkMode;
+  if (GdkDisplay* d = gdk_display_get_default()) {
+    gMonitorAdded = g_signal_connect(d, "monitor-added", G_CALLBACK(OnMonitorsChanged), nullptr);
+    gMonitorRemoved = g_signal_connect(d, "monitor-removed", G_CALLBACK(OnMonitorsChanged), nullptr);
+  }
+  SystemDependantInitScreens(true);
+  KivoMeasureDisplayScale();
+}
+
+void KivoGtkRemovePlatformUi() {
+  if (GdkDisplay* d = gdk_display_get_default()) {
+    if (gMonitorAdded) g_signal_handler_disconnect(d, gMonitorAdded);
+    if (gMonitorRemoved) g_signal_handler_disconnect(d, gMonitorRemoved);
+  }
+  gMonitorAdded = gMonitorRemoved = 0;
+  KivoSetPasteboard(nullptr);
+  KivoSetCursorPlatform(nullptr);
+  KivoSetScreenSource(nullptr);
+  KivoSetSoundPlatform(nullptr);
+  KivoResetEventHooks();
+  KivoForgetEventTimes();
+  if (gCursor) g_object_unref(gCursor);
+  gCursor = nullptr;
+  gWindows.clear();
+}
