@@ -64,8 +64,11 @@ TEST_F(WindowUpdateTest, ValidateAndClipToTheContent) {
 }
 
 TEST_F(WindowUpdateTest, PendingRectsMerge) {
-  WindowPtr w = Make(0, false);
-  KivoPort* p = &w->port;
+  // A 300 x 200 port without a frame.
+  KivoPort port{};
+  OpenPort(&port);
+  port.portRect = Rect{0, 0, 200, 300};
+  KivoPort* p = &port;
   ClearPending(p);
   KivoInvalWindowRect(p, 0, 0, 0, 0);  // nothing
   for (const Rect& s : p->pendingRects) EXPECT_TRUE(Same(s, Rect{0, 0, 0, 0}));
@@ -100,6 +103,12 @@ TEST_F(WindowUpdateTest, PendingRectsMerge) {
   EXPECT_TRUE(KivoFlushPortRects(p, &view, draw));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(KivoFlushPortRects(p, &view, draw));
+  // A window port: its frame insets move the rect into the buffer.
+  WindowPtr w = Make(0, false);
+  ClearPending(&w->port);
+  KivoInvalWindowRect(&w->port, 0, 0, 9, 9);
+  EXPECT_TRUE(Same(w->port.pendingRects[0], Rect{24, 1, 34, 11}));
+  ClosePort(&port);
 }
 
 TEST_F(WindowUpdateTest, DrawingMarksThePort) {

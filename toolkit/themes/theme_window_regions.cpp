@@ -249,25 +249,34 @@ bool KivoHitTestThemeWindow(int16_t kind, const Rect* content, ThemeDrawState st
     if (regionCode) *regionCode = code;
     return true;
   };
-  if ((attributes & kThemeWindowHasCloseBox) &&
-      InRect(point, WidgetRect(kind, *content, state, attributes, kThemeWidgetCloseBox)))
-    return answer(kWindowCloseBoxRgn);
-  if ((attributes & kThemeWindowHasFullZoom) &&
-      InRect(point, WidgetRect(kind, *content, state, attributes, kThemeWidgetZoomBox)))
-    return answer(kWindowZoomBoxRgn);
-  if ((attributes & kThemeWindowHasCollapseBox) &&
-      InRect(point, WidgetRect(kind, *content, state, attributes, kThemeWidgetCollapseBox)))
-    return answer(kWindowCollapseBoxRgn);
-  if (InRect(point, WidgetRect(kind, *content, state, attributes, kThemeWidgetTitleIcon)))
-    return answer(kWindowTitleProxyIconRgn);
-  if (!(attributes & kThemeWindowIsCollapsed)) {
-    if (InRect(point, GrowRect(kind, *content, attributes))) return answer(kWindowGrowRgn);
-    if (KivoHitTestThemeWindowEdges(point, kind, attributes, content)) return answer(kWindowGrowRgn);
-  }
+  // The widgets through the entry, so that a hand-drawn look places them.
   RgnHandle rgn = NewRgn();
+  auto inRegion = [&](int16_t code) {
+    GetThemeWindowRegion(kind, content, state, nullptr, attributes, code, rgn);
+    return PtInRgn(point, rgn);
+  };
+  bool hit = false;
+  if ((attributes & kThemeWindowHasCloseBox) && inRegion(kWindowCloseBoxRgn))
+    hit = answer(kWindowCloseBoxRgn);
+  else if ((attributes & kThemeWindowHasFullZoom) && inRegion(kWindowZoomBoxRgn))
+    hit = answer(kWindowZoomBoxRgn);
+  else if ((attributes & kThemeWindowHasCollapseBox) && inRegion(kWindowCollapseBoxRgn))
+    hit = answer(kWindowCollapseBoxRgn);
+  else if (inRegion(kWindowTitleProxyIconRgn))
+    hit = answer(kWindowTitleProxyIconRgn);
+  if (hit) {
+    DisposeRgn(rgn);
+    return true;
+  }
+  if (!(attributes & kThemeWindowIsCollapsed)) {
+    if (InRect(point, GrowRect(kind, *content, attributes)) ||
+        KivoHitTestThemeWindowEdges(point, kind, attributes, content)) {
+      DisposeRgn(rgn);
+      return answer(kWindowGrowRgn);
+    }
+  }
   static constexpr int16_t kOrder[] = {kWindowTitleTextRgn, kWindowTitleBarRgn, kWindowDragRgn, kWindowContentRgn,
                                        kWindowStructureRgn};
-  bool hit = false;
   for (int16_t code : kOrder) {
     KivoGetThemeWindowRegion(kind, content, state, nullptr, attributes, code, rgn);
     if (PtInRgn(point, rgn)) {

@@ -3,6 +3,7 @@
 
 #include "toolkit/base/memory.h"
 #include "toolkit/base/no_ui_mode.h"
+#include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/themes/theme_window_regions.h"
@@ -84,6 +85,11 @@ void CalcRegions(KivoWindowRecord* w) {
              static_cast<int16_t>(w->port.globalTop - local.top));
   GetThemeWindowRegion(kind, &global, StateOf(w), nullptr, w->flags, kWindowContentRgn, w->contRgn);
   GetThemeWindowRegion(kind, &global, StateOf(w), nullptr, w->flags, kWindowStructureRgn, w->strucRgn);
+  // The port's buffer holds the frame around the content.
+  Rect m;
+  KivoGetThemeWindowMargins(kind, HasGrow(w), &m);
+  const int16_t insets[4] = {m.top, m.left, m.bottom, m.right};
+  if (std::memcmp(insets, w->port.contentInsets, sizeof insets) != 0) KivoSetWindowContentInsets(&w->port, insets);
   SetPort(remembered);
 }
 

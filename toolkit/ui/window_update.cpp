@@ -3,6 +3,7 @@
 
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
+#include "toolkit/themes/hand_drawn_windows.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/events.h"
@@ -234,6 +235,7 @@ void KivoInstallWindowUpdateHooks() {
 
 void KivoInitWindows() {
   KivoInstallThemeWindowRegions();
+  KivoInstallHandDrawnWindows();
   KivoSetStoreWindowBrushProc(StoreBrush);
   KivoInstallWindowUpdateHooks();
 }
