@@ -173,4 +173,21 @@ TEST_F(WindowListTest, ClosingTheActiveDocumentSelectsTheNext) {
   EXPECT_EQ(storage.strucRgn, nullptr);
 }
 
+TEST_F(WindowListTest, OverlayWindowsStayOutOfTheList) {
+  WindowPtr doc = Make(0, true);
+  const Rect r{50, 50, 150, 250};
+  WindowPtr menu = KivoNewOverlayWindow(&r, nullptr, kPlainWindowClass);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(KivoGetOverlayWindowList(), menu);
+  EXPECT_EQ(Order(), (std::vector<WindowPtr>{doc}));
+  KivoShowHideWindow(menu, true);
+  EXPECT_EQ(FrontWindow(), doc);
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Point{120, 60}, &found), inSysWindow);
+  EXPECT_EQ(found, nullptr);
+  KivoDisposeOverlayWindow(menu);
+  EXPECT_EQ(KivoGetOverlayWindowList(), nullptr);
+  EXPECT_EQ(Order(), (std::vector<WindowPtr>{doc}));
+}
+
 }  // namespace

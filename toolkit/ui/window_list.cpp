@@ -12,11 +12,13 @@
 #include "toolkit/text/kivo_string.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/themes/themes.h"
+#include "toolkit/ui/event_handlers.h"
 #include "toolkit/ui/window_internal.h"
 
 namespace {
 
 WindowPtr gWindowList = nullptr;
+WindowPtr gOverlayList = nullptr;  // menu windows: never in the main list
 WindowPtr gActiveWindow = nullptr;
 WindowPtr gLastDeactivated = nullptr;
 
@@ -348,6 +350,7 @@ void CloseWindow(WindowPtr w) {
   if (w->eventHandlers) KivoReleasePropertyList(w->eventHandlers);
   if (w->windowProperties) KivoReleasePropertyList(w->windowProperties);
   w->eventHandlers = w->windowProperties = nullptr;
+  KivoRemoveDeferredHandlers(w);  // a queued call never reaches a closed window
   ClosePort(&w->port);
 }
 
@@ -357,7 +360,37 @@ void DisposeWindow(WindowPtr w) {
   if (w->ownsStorage) DisposePtr(reinterpret_cast<Ptr>(w));
 }
 
+WindowPtr KivoGetOverlayWindowList() { return gOverlayList; }
+
+WindowPtr KivoNewOverlayWindow(const Rect* bounds, void*, uint32_t windowClass) {
+  // Behind the run of class-0 windows at the head of the list.
+  WindowPtr behind = kInFrontOfAll;
+  for (WindowPtr p = gWindowList; p && p->windowClass == 0; p = p->nextWindow) behind = p;
+  WindowPtr w = KivoNewWindowRecord(nullptr, bounds, "", false, 6, behind, false, 0, 8);
+  if (!w) return nullptr;
+  KivoApplyWindowClass(w, windowClass);
+  Unlink(w);
+  w->nextWindow = gOverlayList;
+  gOverlayList = w;
+  KivoDrawWindowFrame(w, 0);
+  return w;
+}
+
+void KivoDisposeOverlayWindow(WindowPtr w) {
+  if (!w) return;
+  KivoShowHideWindow(w, false);
+  for (WindowPtr* p = &gOverlayList; *p; p = &(*p)->nextWindow) {
+    if (*p == w) {
+      *p = w->nextWindow;
+      w->nextWindow = nullptr;
+      break;
+    }
+  }
+  DisposeWindow(w);
+}
+
 void KivoResetWindows() {
+  while (gOverlayList) KivoDisposeOverlayWindow(gOverlayList);
   while (gWindowList) DisposeWindow(gWindowList);
   KivoSetStoreWindowBrushProc(nullptr);
   gActiveWindow = gLastDeactivated = nullptr;

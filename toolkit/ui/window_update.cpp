@@ -6,6 +6,7 @@
 #include "toolkit/themes/hand_drawn_windows.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/themes/themes.h"
+#include "toolkit/ui/event_handlers.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/window_internal.h"
 
@@ -78,6 +79,8 @@ void SetBoundsHook(KivoPort* port, const Rect* global) {
 void DrawProcHook(KivoPort* port) {
   if (WindowPtr w = WindowOfPort(port)) KivoCallWindowDefProc(w, wDraw, 0);
 }
+
+void RunDeferred() { KivoRunDeferredHandlers(); }
 
 // SetThemeWindowBackground keeps the brush in the window record.
 void StoreBrush(KivoPort* port, uint16_t brush) {
@@ -231,6 +234,7 @@ void KivoInstallWindowUpdateHooks() {
   e.windowToActivate = ToActivate;
   e.windowToDeactivate = ToDeactivate;
   e.activationDelivered = ActivationDelivered;
+  e.runDeferredHandlers = RunDeferred;
 }
 
 void KivoInitWindows() {

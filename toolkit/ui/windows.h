@@ -94,6 +94,13 @@ WindowPtr KivoNewClassWindow(const Rect* bounds, int16_t procID, bool visible, u
 void CloseWindow(WindowPtr window);
 void DisposeWindow(WindowPtr window);
 
+// Overlay windows (the menu tracker's menu windows): untitled, invisible,
+// procID 6, kept in a list of their own that FindWindow and FrontWindow never
+// see.
+WindowPtr KivoNewOverlayWindow(const Rect* bounds, void* ignored, uint32_t windowClass);
+void KivoDisposeOverlayWindow(WindowPtr window);
+WindowPtr KivoGetOverlayWindowList();
+
 // The list.
 WindowPtr KivoGetWindowList();
 WindowPtr FrontWindow();
