@@ -202,6 +202,7 @@ struct KivoPort {
   uint8_t frameMode;
   uint64_t alphaWord;            // non-zero: the buffer's alpha bytes are in use
   Rect pendingUpdateRect;
+  Rect pendingRects[5];          // changed rects not yet copied to the native view (buffer coordinates)
   KivoPortBitmap bitmap;
   uint64_t hasBuffer;
   Ptr bufferBase;

@@ -1,0 +1,115 @@
+// Tests of deferred event-handler calls and of the mouse wheel sent to the window under the mouse.
+#include "toolkit/ui/event_handlers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/ui/support/window_fixture.h"
+#include "toolkit/ui/headless_events.h"
+
+namespace {
+
+struct Seen {
+  void* target;
+  int32_t delta;
+  int16_t v, h;
+};
+std::vector<Seen> gSeen;
+
+int32_t Record(KivoEventTarget* target, PropertyList* parameters, void* userData) {
+  Seen s{target->target, 0, 0, 0};
+  uint32_t size = sizeof s.delta;
+  KivoGetProperty(parameters, FourCC("mwdl"), FourCC("long"), &size, &s.delta);
+  int16_t where[2] = {};
+  size = sizeof where;
+  KivoGetProperty(parameters, FourCC("mloc"), FourCC("qdpt"), &size, where);
+  s.v = where[0];
+  s.h = where[1];
+  gSeen.push_back(s);
+  ++*static_cast<int*>(userData);
+  return 0;
+}
+
+class EventHandlersTest : public WindowLayer {
+ protected:
+  void SetUp() override {
+    WindowLayer::SetUp();
+    gSeen.clear();
+  }
+  KivoHeadlessSession session_;
+  int calls_ = 0;
+};
+
+TEST_F(EventHandlersTest, CallsWaitForTheNextEventAndRunInOrder) {
+  WindowPtr w = Make(0, true);
+  ASSERT_EQ(KivoInstallEventHandler(w->eventHandlers, FourCC("mous"), 10, Record, &calls_), noErr);
+  const KivoEventTarget target{w, w->eventHandlers, FourCC("mous"), 10};
+  PropertyList* parameters = KivoNewPropertyList();
+  for (int32_t d : {3, 4}) {
+    KivoSetProperty(parameters, FourCC("mwdl"), FourCC("long"), sizeof d, &d);
+    EXPECT_EQ(KivoSendEventToTarget(&target, parameters), 0);
+  }
+  KivoReleasePropertyList(parameters);
+  EXPECT_EQ(calls_, 0);  // never called at once
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);
+  ASSERT_EQ(gSeen.size(), 2u);
+  EXPECT_EQ(gSeen[0].delta, 3);
+  EXPECT_EQ(gSeen[1].delta, 4);
+  EXPECT_EQ(KivoCountDeferredHandlers(), 0);
+  // No handler for the kind, or no target.
+  const KivoEventTarget other{w, w->eventHandlers, FourCC("mous"), 11};
+  EXPECT_EQ(KivoSendEventToTarget(&other, nullptr), kEventNotHandledErr);
+  EXPECT_EQ(KivoSendEventToTarget(nullptr, nullptr), kEventNotHandledErr);
+}
+
+TEST_F(EventHandlersTest, AClosedWindowsCallsAreDropped) {
+  WindowPtr w = Make(0, true);
+  KivoInstallEventHandler(w->eventHandlers, FourCC("mous"), 10, Record, &calls_);
+  const KivoEventTarget target{w, w->eventHandlers, FourCC("mous"), 10};
+  EXPECT_EQ(KivoSendEventToTarget(&target, nullptr), 0);
+  DisposeWindow(w);
+  EXPECT_EQ(KivoCountDeferredHandlers(), 0);
+  EXPECT_EQ(KivoRunDeferredHandlers(), 0);
+  EXPECT_EQ(calls_, 0);
+}
+
+TEST_F(EventHandlersTest, WheelGoesToTheWindowUnderTheMouse) {
+  WindowPtr back = Make(0, true, Rect{100, 100, 300, 400});
+  WindowPtr front = Make(0, true, Rect{400, 500, 600, 800});
+  KivoInstallEventHandler(back->eventHandlers, FourCC("mous"), 10, Record, &calls_);
+  KivoInstallEventHandler(front->eventHandlers, FourCC("mous"), 10, Record, &calls_);
+  struct Case {
+    int16_t h, v;
+    int32_t handled;
+    void* window;
+  };
+  const Case cases[] = {
+      {200, 200, 1, back},    // over the back window
+      {10, 5, 1, front},      // over the menu bar: the front window
+      {900, 700, 0, nullptr},  // the desktop
+  };
+  for (const Case& c : cases) {
+    gSeen.clear();
+    KivoSetMousePosition(Point{c.v, c.h}, false);
+    EXPECT_EQ(KivoMouseWheel(-2), c.handled) << c.h << "," << c.v;
+    KivoRunDeferredHandlers();
+    if (!c.window) {
+      EXPECT_TRUE(gSeen.empty());
+      continue;
+    }
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].target, c.window);
+    EXPECT_EQ(gSeen[0].delta, 2);
+    EXPECT_EQ(gSeen[0].h, c.h);
+    EXPECT_EQ(gSeen[0].v, c.v);
+  }
+  // A window without a handler: not handled.
+  WindowPtr plain = Make(0, true, Rect{650, 100, 700, 200});
+  (void)plain;
+  KivoSetMousePosition(Point{670, 150}, false);
+  EXPECT_EQ(KivoMouseWheel(1), 0);
+}
+
+}  // namespace

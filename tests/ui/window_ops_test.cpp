@@ -1,0 +1,228 @@
+// Tests of the standard window definition procedure through FindWindow, and of selecting, showing, growing, zooming and tracking.
+#include <gtest/gtest.h>
+
+#include "tests/ui/support/window_fixture.h"
+#include "toolkit/themes/theme_window_regions.h"
+#include "toolkit/ui/headless_events.h"
+
+namespace {
+
+class WindowOpsTest : public WindowLayer {
+ protected:
+  KivoHeadlessSession session_;
+  // A document with close, zoom and grow boxes; content (100,100)-(400,300)
+  // global, so the title bar runs from v 77 to 99.
+  WindowPtr Document(bool visible = true) { return Make(8, visible); }
+};
+
+TEST_F(WindowOpsTest, FindWindowPartCodes) {
+  WindowPtr w = Document();
+  struct Case {
+    int16_t h, v;
+    int16_t part;
+    bool window;
+  };
+  const Case cases[] = {
+      {10, 10, inMenuBar, false},    // the menu bar
+      {900, 700, inSysWindow, false},  // the desktop: 2 and no window
+      {200, 200, inContent, true},   {150, 90, inDrag, true},  {385, 90, inGoAway, true},
+      {260, 90, inDrag, true},       // left of the widgets
+      {360, 90, inZoomOut, true},    // zoom box of a window that is not zoomed
+      {392, 292, inGrow, true},      // grow box
+      {399, 200, inGrow, true},      // right edge
+      {200, 299, inGrow, true},      // bottom edge
+      {50, 50, inSysWindow, false},  // outside the structure
+  };
+  for (const Case& c : cases) {
+    WindowPtr found = reinterpret_cast<WindowPtr>(1);
+    EXPECT_EQ(FindWindow(Point{c.v, c.h}, &found), c.part) << c.h << "," << c.v;
+    EXPECT_EQ(found, c.window ? w : nullptr) << c.h << "," << c.v;
+  }
+  // The zoom box of a zoomed window answers zoom in.
+  w->flags |= kThemeWindowIsZoomed;
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Point{90, 360}, &found), inZoomIn);
+  EXPECT_EQ(KivoCallWindowDefProc(w, wHit, (90 << 16) + 360), wInZoomIn);
+  w->flags &= ~kThemeWindowIsZoomed;
+  EXPECT_EQ(KivoCallWindowDefProc(w, wHit, (90 << 16) + 360), wInZoomOut);
+}
+
+TEST_F(WindowOpsTest, CollapsedWindowHasNoGrowHit) {
+  WindowPtr w = Document();
+  w->flags |= kThemeWindowIsCollapsed;
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Point{292, 392}, &found), inContent);
+  EXPECT_EQ(FindWindow(Point{200, 399}, &found), inContent);
+  Rect content{100, 100, 300, 400};
+  EXPECT_EQ(KivoHitTestThemeWindowEdges(Point{200, 399}, kThemeDocumentWindow, w->flags, &content), 0);
+  w->flags &= ~kThemeWindowIsCollapsed;
+  EXPECT_EQ(KivoHitTestThemeWindowEdges(Point{299, 399}, kThemeDocumentWindow, w->flags, &content), 4 | 8);
+  EXPECT_EQ(KivoHitTestThemeWindowEdges(Point{77, 100}, kThemeDocumentWindow, w->flags, &content), 1 | 2);
+}
+
+TEST_F(WindowOpsTest, HiddenWindowsAreNeverHit) {
+  WindowPtr back = Document();
+  WindowPtr front = Make(8, true, Rect{150, 150, 250, 250});
+  HideWindow(front);
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Point{200, 200}, &found), inContent);
+  EXPECT_EQ(found, back);
+  HideWindow(back);
+  EXPECT_EQ(FindWindow(Point{200, 200}, &found), inSysWindow);
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(WindowOpsTest, InactiveCloseBoxFallsToTheTitleBar) {
+  WindowPtr back = Document();
+  Make(8, true, Rect{400, 500, 500, 600});
+  EXPECT_FALSE(back->hilited);
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Point{90, 385}, &found), inDrag);
+  EXPECT_EQ(found, back);
+}
+
+TEST_F(WindowOpsTest, ShowBehindAnotherDocumentDoesNotSelect) {
+  WindowPtr front = Document();
+  const Rect r{120, 120, 220, 220};
+  WindowPtr behind = KivoNewWindowRecord(nullptr, &r, "", false, 0, front, true, 0, 8);
+  ShowWindow(behind);
+  EXPECT_TRUE(behind->visible);
+  EXPECT_FALSE(behind->hilited);
+  EXPECT_TRUE(front->hilited);
+  EXPECT_EQ(FrontWindow(), front);
+  // Hiding the front document selects the one behind it.
+  HideWindow(front);
+  EXPECT_TRUE(behind->hilited);
+  // A floating window is selected wherever it is.
+  WindowPtr palette = Make(1057, false);
+  ShowWindow(palette);
+  EXPECT_TRUE(palette->hilited);
+  EXPECT_TRUE(behind->hilited);
+}
+
+TEST_F(WindowOpsTest, GrowIsLimited) {
+  WindowPtr w = Document();
+  session_.play({KivoStep::Down(392, 292), KivoStep::Move(1500, 1200), KivoStep::Up(1500, 1200)});
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  const Rect limits{100, 100, 500, 600};
+  EXPECT_EQ(GrowWindow(w, e.where, &limits), (500 << 16) + 600);
+  FlushEvents(everyEvent, 0);
+  // Under the minimum, and unchanged.
+  session_.play({KivoStep::Down(392, 292), KivoStep::Move(10, 30), KivoStep::Up(10, 30)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_EQ(GrowWindow(w, e.where, &limits), (100 << 16) + 100);
+  FlushEvents(everyEvent, 0);
+  session_.play({KivoStep::Down(392, 292), KivoStep::Move(392, 292), KivoStep::Up(392, 292)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_EQ(GrowWindow(w, e.where, &limits), 0);
+}
+
+TEST_F(WindowOpsTest, ZoomKeepsTheFirstUserStateAndAMoveClearsIt) {
+  WindowPtr w = Document();
+  ZoomWindow(w, inZoomOut, false);
+  Rect r;
+  KivoGetWindowContentRect(w, &r);
+  EXPECT_EQ(r.top, 22 + 24);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.bottom, 767);
+  EXPECT_EQ(r.right, 1023);
+  EXPECT_TRUE(w->flags & kThemeWindowIsZoomed);
+  ZoomWindow(w, inZoomOut, false);  // already zoomed: the user state stays
+  EXPECT_EQ(w->userState.top, 100);
+  EXPECT_EQ(w->userState.right, 400);
+  ZoomWindow(w, inZoomIn, false);
+  KivoGetWindowContentRect(w, &r);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 300);
+  EXPECT_EQ(r.right, 400);
+  EXPECT_FALSE(w->flags & kThemeWindowIsZoomed);
+  ZoomWindow(w, inZoomIn, false);  // not zoomed: nothing moves
+  KivoGetWindowContentRect(w, &r);
+  EXPECT_EQ(r.top, 100);
+  ZoomWindow(w, inZoomOut, false);
+  MoveWindow(w, 200, 150, false);
+  EXPECT_FALSE(w->flags & kThemeWindowIsZoomed);
+  KivoGetWindowContentRect(w, &r);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 150);
+}
+
+TEST_F(WindowOpsTest, DragMovesByTheMouseAndRegionsFollow) {
+  WindowPtr w = Document();
+  session_.play({KivoStep::Down(150, 90), KivoStep::Move(170, 120), KivoStep::Move(180, 140), KivoStep::Up(180, 140)});
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_EQ(DragWindow(w, e.where, nullptr), 1);
+  Rect r;
+  KivoGetWindowContentRect(w, &r);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_EQ(r.top, 150);
+  EXPECT_EQ((**w->strucRgn).rgnBBox.top, 150 - 24);
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Point{140, 415}, &found), inGoAway);
+  FlushEvents(everyEvent, 0);
+  // Never above the menu bar and title.
+  session_.play({KivoStep::Down(200, 140), KivoStep::Move(200, 0), KivoStep::Up(200, 0)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  DragWindow(w, e.where, nullptr);
+  KivoGetWindowContentRect(w, &r);
+  EXPECT_EQ(r.top, 22 + 24);
+}
+
+TEST_F(WindowOpsTest, TrackBoxAnswersWhereTheButtonIsReleased) {
+  WindowPtr w = Document();
+  session_.play({KivoStep::Down(385, 90), KivoStep::Move(386, 91), KivoStep::Up(386, 91)});
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_TRUE(TrackGoAway(w, e.where));
+  EXPECT_FALSE(w->frameState & 0x02);
+  FlushEvents(everyEvent, 0);
+  session_.play({KivoStep::Down(385, 90), KivoStep::Move(200, 200), KivoStep::Up(200, 200)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_FALSE(TrackGoAway(w, e.where));
+  // The button already up.
+  EXPECT_FALSE(TrackBox(w, e.where, inGoAway));
+  // An answer waiting in the frame state.
+  w->frameState |= 0x10;
+  EXPECT_TRUE(TrackBox(w, e.where, inGoAway));
+  EXPECT_FALSE(w->frameState & 0x10);
+}
+
+TEST_F(WindowOpsTest, WidgetLayoutOfATitleBar) {
+  const Rect bar{-23, 0, 0, 300};
+  struct Case {
+    uint16_t widget;
+    uint32_t attributes;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {kThemeWidgetCloseBox, 0x38, Rect{-21, 276, -2, 297}},
+      {kThemeWidgetZoomBox, 0x38, Rect{-21, 253, -2, 274}},
+      {kThemeWidgetZoomBox, 0x18, Rect{-21, 276, -2, 297}},  // no close box: the zoom box takes its place
+      {kThemeWidgetCollapseBox, 0x78, Rect{-21, 230, -2, 251}},
+      {kThemeWidgetCollapseBox, 0x38, Rect{-21, 253, -21, 253}},  // absent: empty
+      {kThemeWidgetTitleIcon, 0x20, Rect{-20, 2, -4, 18}},
+      {kThemeWidgetTitleIcon, 0x00, Rect{-12, 2, -12, 2}},
+  };
+  for (const Case& c : cases) {
+    Rect r;
+    int16_t gap = -1;
+    KivoGetThemeTitleBarWidgetRect(true, false, c.attributes, &bar, c.widget, kThemeStateActive, &r, &gap, nullptr);
+    EXPECT_EQ(r.top, c.expected.top) << c.widget << " " << c.attributes;
+    EXPECT_EQ(r.left, c.expected.left) << c.widget << " " << c.attributes;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.widget << " " << c.attributes;
+    EXPECT_EQ(r.right, c.expected.right) << c.widget << " " << c.attributes;
+    EXPECT_EQ(gap, c.widget == kThemeWidgetTitleIcon ? 2 : 0);
+  }
+}
+
+TEST_F(WindowOpsTest, GrowIconDrawsWithTheWindowsPort) {
+  WindowPtr w = Document();
+  SetPort(nullptr);
+  DrawGrowIcon(w);
+  EXPECT_EQ(qd.thePort, nullptr);
+}
+
+}  // namespace

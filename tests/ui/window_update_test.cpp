@@ -1,0 +1,123 @@
+// Tests of update regions, BeginUpdate and EndUpdate, update events and the five merged pending redisplay rects.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/ui/support/window_fixture.h"
+#include "toolkit/ui/headless_events.h"
+
+namespace {
+
+class WindowUpdateTest : public WindowLayer {
+ protected:
+  KivoHeadlessSession session_;
+  // Empties the port's pending rects.
+  static void ClearPending(KivoPort* port) { std::memset(port->pendingRects, 0, sizeof port->pendingRects); }
+  static bool Same(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+  }
+};
+
+TEST_F(WindowUpdateTest, InvalRectGivesAnUpdateEventForThatWindow) {
+  WindowPtr other = Make(0, true, Rect{400, 500, 500, 700});
+  WindowPtr w = Make(0, true);
+  // Showing invalidates the whole content: drain both.
+  for (WindowPtr x : {w, other}) {
+    BeginUpdate(x);
+    EndUpdate(x);
+  }
+  EventRecord e;
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+  SetPort(&w->port);
+  const Rect r{10, 20, 30, 40};
+  InvalRect(&r);
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  EXPECT_EQ(e.what, updateEvt);
+  EXPECT_EQ(e.message, reinterpret_cast<uintptr_t>(w));
+  // The update region holds the rect in global coordinates.
+  EXPECT_TRUE(Same((**w->updateRgn).rgnBBox, Rect{110, 120, 130, 140}));
+  // BeginUpdate narrows the visible region to it and empties it; EndUpdate
+  // gives the visible region back.
+  BeginUpdate(w);
+  EXPECT_TRUE(Same((**w->port.visRgn).rgnBBox, r));
+  EXPECT_TRUE(EmptyRgn(w->updateRgn));
+  EndUpdate(w);
+  EXPECT_TRUE(Same((**w->port.visRgn).rgnBBox, w->port.portRect));
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+}
+
+TEST_F(WindowUpdateTest, ValidateAndClipToTheContent) {
+  WindowPtr w = Make(0, true);
+  BeginUpdate(w);
+  EndUpdate(w);
+  SetPort(&w->port);
+  const Rect beyond{-50, -50, 50, 1000};  // reaches past the content
+  InvalRect(&beyond);
+  EXPECT_TRUE(Same((**w->updateRgn).rgnBBox, Rect{100, 100, 150, 400}));
+  ValidRect(&beyond);
+  EXPECT_TRUE(EmptyRgn(w->updateRgn));
+  // An empty update region: BeginUpdate leaves nothing visible.
+  BeginUpdate(w);
+  EXPECT_TRUE(EmptyRgn(w->port.visRgn));
+  EndUpdate(w);
+  EXPECT_FALSE(EmptyRgn(w->port.visRgn));
+}
+
+TEST_F(WindowUpdateTest, PendingRectsMerge) {
+  // A 300 x 200 port without a frame.
+  KivoPort port{};
+  OpenPort(&port);
+  port.portRect = Rect{0, 0, 200, 300};
+  KivoPort* p = &port;
+  ClearPending(p);
+  KivoInvalWindowRect(p, 0, 0, 0, 0);  // nothing
+  for (const Rect& s : p->pendingRects) EXPECT_TRUE(Same(s, Rect{0, 0, 0, 0}));
+  KivoInvalWindowRect(p, 0, 0, 0, 1);  // one column of two rows
+  EXPECT_TRUE(Same(p->pendingRects[0], Rect{0, 0, 2, 1}));
+  // Two rects whose union wastes under 100 pixels share a slot.
+  ClearPending(p);
+  KivoInvalWindowRect(p, 0, 0, 9, 9);
+  KivoInvalWindowRect(p, 12, 0, 21, 9);
+  EXPECT_TRUE(Same(p->pendingRects[0], Rect{0, 0, 10, 22}));
+  EXPECT_TRUE(Same(p->pendingRects[1], Rect{0, 0, 0, 0}));
+  // Six far-apart rects: the sixth joins the slot whose union grows least.
+  ClearPending(p);
+  for (int16_t x : {0, 100, 200, 250, 280}) KivoInvalWindowRect(p, x, 50, static_cast<int16_t>(x + 9), 59);
+  KivoInvalWindowRect(p, 130, 50, 139, 59);
+  EXPECT_TRUE(Same(p->pendingRects[0], Rect{50, 0, 60, 10}));
+  EXPECT_TRUE(Same(p->pendingRects[1], Rect{50, 100, 60, 140}));
+  EXPECT_TRUE(Same(p->pendingRects[2], Rect{50, 200, 60, 210}));
+  // Clipped to the port.
+  ClearPending(p);
+  KivoInvalWindowRect(p, 250, 150, 900, 900);
+  EXPECT_TRUE(Same(p->pendingRects[0], Rect{150, 250, 200, 300}));
+  // Flushing empties the slots and says whether any was pending.
+  int calls = 0;
+  static int* counter = nullptr;
+  counter = &calls;
+  auto draw = [](KivoPort*, const Rect*, void*) {
+    ++*counter;
+    return true;
+  };
+  int view = 0;
+  EXPECT_TRUE(KivoFlushPortRects(p, &view, draw));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(KivoFlushPortRects(p, &view, draw));
+  // A window port: its frame insets move the rect into the buffer.
+  WindowPtr w = Make(0, false);
+  ClearPending(&w->port);
+  KivoInvalWindowRect(&w->port, 0, 0, 9, 9);
+  EXPECT_TRUE(Same(w->port.pendingRects[0], Rect{24, 1, 34, 11}));
+  ClosePort(&port);
+}
+
+TEST_F(WindowUpdateTest, DrawingMarksThePort) {
+  WindowPtr w = Make(0, false);
+  ClearPending(&w->port);
+  SetPort(&w->port);
+  const Rect r{10, 10, 20, 30};
+  PaintRect(&r);
+  EXPECT_FALSE(Same(w->port.pendingRects[0], Rect{0, 0, 0, 0}));
+}
+
+}  // namespace

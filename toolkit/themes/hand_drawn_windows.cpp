@@ -1,0 +1,249 @@
+// The hand-drawn window look: frames of the window kinds, the round title-bar widgets on the left and their regions, grow boxes, in light and dark appearance.
+#include "toolkit/themes/hand_drawn_windows.h"
+
+#include <algorithm>
+
+#include "toolkit/graphics/cairo_bridge.h"
+#include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/regions.h"
+#include "toolkit/pictures/pictures.h"
+#include "toolkit/themes/theme_window_regions.h"
+
+namespace {
+
+bool Dark() { return KivoGetGraphicsHooks().isDarkMode(); }
+float Grey(float dark, float light) { return Dark() ? dark : light; }
+
+// The frame of the current port in frame coordinates: (0, 0) to the content
+// size grown by the port's insets.
+Rect FrameOfContent(const Rect* content) {
+  const int16_t* in = qd.thePort->contentInsets;
+  return Rect{0, 0, static_cast<int16_t>(content->bottom - content->top + in[0] + in[2]),
+              static_cast<int16_t>(content->right - content->left + in[1] + in[3])};
+}
+
+// Runs body in frame mode and marks the frame rect changed.
+template <typename Body>
+void InFrame(const Rect& touched, Body body) {
+  KivoPort* port = qd.thePort;
+  if (!port) return;
+  const int16_t saved = KivoSetPortFrameMode(port, 1);
+  // The visible region covers the content only: open it to the whole frame.
+  RgnHandle vis = NewRgn();
+  CopyRgn(port->visRgn, vis);
+  KivoPort* remembered = qd.thePort;
+  SetPort(port);
+  RectRgn(port->visRgn, &port->portRect);
+  // The clip region is in content coordinates: keep it on the same pixels.
+  const int16_t dh = port->contentInsets[1], dv = port->contentInsets[0];
+  OffsetRgn(port->clipRgn, dh, dv);
+  KivoInvalidateClip();
+  body();
+  OffsetRgn(port->clipRgn, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
+  CopyRgn(vis, port->visRgn);
+  DisposeRgn(vis);
+  KivoInvalidateClip();
+  SetPort(remembered);
+  KivoSetPortFrameMode(port, saved);
+  KivoGetGraphicsHooks().invalPortRect(static_cast<int16_t>(touched.left - port->contentInsets[1]),
+                                       static_cast<int16_t>(touched.top - port->contentInsets[0]),
+                                       static_cast<int16_t>(touched.right - 1 - port->contentInsets[1]),
+                                       static_cast<int16_t>(touched.bottom - 1 - port->contentInsets[0]));
+}
+
+struct WidgetColours {
+  uint32_t fill;
+  uint32_t outline;
+};
+
+WidgetColours ColoursOf(uint16_t widget, ThemeDrawState state, int16_t kind) {
+  constexpr WidgetColours kGrey{0xDDDDDD, 0xDDDDDD};
+  if (state == kThemeStateInactive || kind == kThemeUtilityWindow || kind == kThemeUtilitySideWindow) return kGrey;
+  const bool hover = state == 4;
+  const bool active = state == kThemeStateActive;
+  switch (widget) {
+    case kThemeWidgetCloseBox:
+      return active ? WidgetColours{0xFF544D, 0xE0453E} : WidgetColours{hover ? 0xFF847Du : 0xEE847Du, 0xE0453E};
+    case kThemeWidgetCollapseBox:
+      return active ? WidgetColours{0xFFBD2E, 0xDFA014} : WidgetColours{hover ? 0xFFEF2Eu : 0xEEEF2Eu, 0xDFA014};
+    default: return WidgetColours{0x28CA41, 0x13AC27};
+  }
+}
+
+// The slot (0 first) of a widget in the left-hand row: close, collapse, zoom.
+int16_t SlotOf(uint16_t widget) {
+  switch (widget) {
+    case kThemeWidgetCloseBox: return 0;
+    case kThemeWidgetCollapseBox: return 1;
+    case kThemeWidgetZoomBox:
+    case kThemeWidgetZoomedBox: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+bool KivoMacThemeTitleBarWidgetRect(int16_t kind, const Rect* frame, uint32_t attributes, uint16_t widget, Rect* r) {
+  if (!r) return false;
+  *r = Rect{0, 0, 0, 0};
+  if (!frame) return false;
+  const int16_t slot = SlotOf(widget);
+  const bool present = (widget == kThemeWidgetCloseBox && (attributes & kThemeWindowHasCloseBox)) ||
+                       (widget == kThemeWidgetCollapseBox && (attributes & kThemeWindowHasCollapseBox)) ||
+                       (widget == kThemeWidgetZoomBox && (attributes & kThemeWindowHasFullZoom) != 0);
+  if (slot < 0 || !present) return false;
+  Rect m;
+  KivoGetThemeWindowMargins(kind, false, &m);
+  int16_t h, v, size;
+  if (kind == kThemeUtilitySideWindow) {
+    h = frame->left;
+    v = static_cast<int16_t>(frame->top + 2 + 12 * slot);
+    size = 8;
+  } else if (kind == kThemeUtilityWindow) {
+    h = static_cast<int16_t>(frame->left + 4 - m.left + 12 * slot);
+    v = static_cast<int16_t>(frame->top + 1);
+    size = 8;
+  } else {
+    h = static_cast<int16_t>(frame->left + 10 - m.left + 20 * slot);
+    v = static_cast<int16_t>(frame->top + 4);
+    size = 13;
+  }
+  *r = Rect{v, h, static_cast<int16_t>(v + size), static_cast<int16_t>(h + size)};
+  return true;
+}
+
+bool KivoMacDrawThemeBox(const Rect* content, int16_t kind, ThemeDrawState state) {
+  if (!content || !qd.thePort) return false;
+  const Rect frame = FrameOfContent(content);
+  const int16_t* in = qd.thePort->contentInsets;
+  const bool active = state == kThemeStateActive;
+  bool drawn = true;
+  InFrame(frame, [&] {
+    const Rect bar{0, 0, in[0], frame.right};
+    switch (kind) {
+      case kThemeDocumentWindow:
+      case kThemeMovableDialogWindow:
+      case kThemeMovableAlertWindow: {
+        const Rect below{static_cast<int16_t>(in[0] - 1), 0, frame.bottom, frame.right};
+        const auto lastRow = static_cast<float>(in[0]) - 0.5f;
+        if (!active) {
+          KivoFillRectGradientF(0, &bar, Grey(0.15f, 0.97f), Grey(0.13f, 0.99f));
+          KivoDrawLineGreyF(0, lastRow, frame.right, lastRow, 0.65f, Grey(0, 0.5f));
+          KivoFrameRectGreyF(&below, 1, Grey(0.13f, 0.99f));
+        } else {
+          KivoFillRectGradientF(0, &bar, Grey(0.24f, 0.90f), Grey(0.20f, 0.70f));
+          KivoFrameRectGreyF(&bar, 0.65f, Grey(0, 0.42f));
+          KivoDrawLineGreyF(0, lastRow, frame.right, lastRow, 0.65f, Grey(0, 0.42f));
+          KivoFrameRectGreyF(&below, 1, Grey(0, 0.42f));
+        }
+        break;
+      }
+      case kThemeDialogWindow:
+      case kThemeAlertWindow:
+      case kThemePlainDialogWindow:
+      case kThemeShadowDialogWindow:
+      case kThemePopupWindow: {
+        const auto wide = static_cast<float>(std::max(in[2], in[3]) + 1);
+        KivoFrameRectGreyF(&frame, wide, Grey(0.17f, 0.93f));
+        KivoFrameRectGreyF(&frame, 1, kind == kThemePopupWindow ? 0.0f : Grey(0, 0.48f));
+        break;
+      }
+      case kThemeUtilityWindow: {
+        KivoFillRectGradientF(1, &bar, 0.97f, 0.87f);
+        const auto y = static_cast<float>(in[0]) - 0.5f;
+        KivoDrawLineGreyF(0, y, frame.right, y, 1, 0.76f);
+        break;
+      }
+      case kThemeUtilitySideWindow: {
+        const Rect side{0, 0, frame.bottom, in[1]};
+        KivoFillRectGradientF(0, &side, 0.97f, 0.87f);
+        const auto x = static_cast<float>(in[1]) - 0.5f;
+        KivoDrawLineGreyF(x, 0, x, frame.bottom, 1, 0.76f);
+        break;
+      }
+      default: drawn = false; break;
+    }
+  });
+  return drawn;
+}
+
+void KivoMacDrawThemeTitleBarWidget(int16_t kind, const Rect* content, ThemeDrawState state,
+                                    const ThemeWindowMetrics*, uint32_t attributes, uint16_t widget) {
+  if (!content || !qd.thePort) return;
+  const Rect frame = FrameOfContent(content);
+  const uint16_t slotWidget = widget == kThemeWidgetZoomedBox ? static_cast<uint16_t>(kThemeWidgetZoomBox) : widget;
+  Rect r;
+  if (!KivoMacThemeTitleBarWidgetRect(kind, &frame, attributes, slotWidget, &r)) return;
+  const WidgetColours c = ColoursOf(slotWidget, state, kind);
+  InFrame(r, [&] {
+    KivoFillOvalF(&r, c.fill);
+    KivoFrameOvalF(&r, c.outline, 0.5f);
+    if (slotWidget == kThemeWidgetCloseBox && (attributes & kThemeWindowIsModified)) {
+      Rect dot = r;
+      InsetRect(&dot, 4, 4);
+      KivoFillOvalF(&dot, 0x000000);
+    }
+  });
+}
+
+void KivoMacDrawThemeWindowFrame(int16_t kind, const Rect* content, ThemeDrawState state,
+                                 const ThemeWindowMetrics* metrics, uint32_t attributes, ThemeTitleProc, uint32_t) {
+  if (!KivoMacDrawThemeBox(content, kind, state)) return;
+  if (attributes & kThemeWindowHasCloseBox)
+    KivoMacDrawThemeTitleBarWidget(kind, content, state, metrics, attributes, kThemeWidgetCloseBox);
+  if (attributes & kThemeWindowHasFullZoom)
+    KivoMacDrawThemeTitleBarWidget(kind, content, state, metrics, attributes,
+                                   (attributes & kThemeWindowIsZoomed) ? kThemeWidgetZoomedBox : kThemeWidgetZoomBox);
+  if (attributes & kThemeWindowHasCollapseBox)
+    KivoMacDrawThemeTitleBarWidget(kind, content, state, metrics, attributes, kThemeWidgetCollapseBox);
+}
+
+void KivoMacGetThemeWindowRegion(int16_t kind, const Rect* content, ThemeDrawState state,
+                                 const ThemeWindowMetrics* metrics, uint32_t attributes, int16_t code, RgnHandle region) {
+  if (!content || !region) return;
+  static constexpr uint16_t kWidgetOfCode[] = {0xFFFF, 0xFFFF, kThemeWidgetCloseBox, kThemeWidgetZoomBox, 0xFFFF,
+                                               0xFFFF, 0xFFFF, kThemeWidgetCollapseBox, kThemeWidgetTitleIcon};
+  if (code < 2 || code > 8 || kWidgetOfCode[code] == 0xFFFF) {
+    KivoGetThemeWindowRegion(kind, content, state, metrics, attributes, code, region);
+    return;
+  }
+  // Widget rects in frame coordinates of a frame whose content is `content`,
+  // taken back to the content's coordinates.
+  Rect m;
+  KivoGetThemeWindowMargins(kind, attributes & kThemeWindowHasGrow, &m);
+  const Rect frame{static_cast<int16_t>(content->top - m.top), static_cast<int16_t>(content->left - m.left),
+                   static_cast<int16_t>(content->bottom + m.bottom), static_cast<int16_t>(content->right + m.right)};
+  Rect r{frame.top, frame.left, frame.top, frame.left};
+  if (code == kWindowTitleProxyIconRgn)
+    KivoMacThemeTitleBarWidgetRect(kind, &frame, kThemeWindowHasFullZoom, kThemeWidgetZoomBox, &r);
+  else
+    KivoMacThemeTitleBarWidgetRect(kind, &frame, attributes, kWidgetOfCode[code], &r);
+  RectRgn(region, &r);
+}
+
+void KivoMacDrawThemeStandaloneGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state) {
+  Rect r{};
+  GetThemeStandaloneGrowBoxBounds(origin, direction, small, &r);
+  const int16_t* in = qd.thePort ? qd.thePort->contentInsets : nullptr;
+  if (!in) return;
+  OffsetRect(&r, in[1], in[0]);
+  InFrame(r, [&] { KivoFillRectGreyF(&r, state == kThemeStateInactive ? Grey(0.15f, 0.95f) : Grey(0.15f, 1.0f)); });
+}
+
+void KivoMacDrawThemeStandaloneNoGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState) {
+  Rect r{};
+  GetThemeStandaloneGrowBoxBounds(origin, direction, small, &r);
+  const int16_t* in = qd.thePort ? qd.thePort->contentInsets : nullptr;
+  if (!in) return;
+  OffsetRect(&r, in[1], in[0]);
+  InFrame(r, [&] { KivoFillRectGreyF(&r, Grey(0.15f, 0.95f)); });
+}
+
+void KivoInstallHandDrawnWindows() {
+  KivoAppearanceBodies& b = KivoGetAppearanceBodies(true);
+  b.drawWindowFrame = KivoMacDrawThemeWindowFrame;
+  b.drawTitleBarWidget = KivoMacDrawThemeTitleBarWidget;
+  b.windowRegion = KivoMacGetThemeWindowRegion;
+  b.drawGrowBox = KivoMacDrawThemeStandaloneGrowBox;
+  b.drawNoGrowBox = KivoMacDrawThemeStandaloneNoGrowBox;
+}

@@ -1,0 +1,22 @@
+// The hand-drawn window look of themes that draw by hand: window frames, round title-bar widgets and their regions, grow boxes.
+#pragma once
+
+#include "toolkit/themes/appearance.h"
+
+// The rect of a title-bar widget in a frame rect (close, collapse, zoom from
+// the left); false with an empty rect when the window lacks it.
+bool KivoMacThemeTitleBarWidgetRect(int16_t kind, const Rect* frame, uint32_t attributes, uint16_t widget, Rect* r);
+// Draws the frame of the kind around the content of the current port (whose
+// insets hold the frame); false for kinds that have no frame.
+bool KivoMacDrawThemeBox(const Rect* content, int16_t kind, ThemeDrawState state);
+void KivoMacDrawThemeWindowFrame(int16_t kind, const Rect* content, ThemeDrawState state,
+                                 const ThemeWindowMetrics* metrics, uint32_t attributes, ThemeTitleProc proc,
+                                 uint32_t data);
+void KivoMacDrawThemeTitleBarWidget(int16_t kind, const Rect* content, ThemeDrawState state,
+                                    const ThemeWindowMetrics* metrics, uint32_t attributes, uint16_t widget);
+void KivoMacGetThemeWindowRegion(int16_t kind, const Rect* content, ThemeDrawState state,
+                                 const ThemeWindowMetrics* metrics, uint32_t attributes, int16_t code, RgnHandle region);
+void KivoMacDrawThemeStandaloneGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state);
+void KivoMacDrawThemeStandaloneNoGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state);
+// Puts these bodies into the hand-drawn Appearance table.
+void KivoInstallHandDrawnWindows();

@@ -1,0 +1,18 @@
+// What the window manager's files share.
+#pragma once
+
+#include "toolkit/ui/windows.h"
+
+int32_t KivoStandardWindowDefProc(int16_t variant, KivoWindowRecord* window, int16_t message, int32_t param);
+bool KivoIsLinked(WindowPtr w);
+bool KivoIsFloating(WindowPtr w);
+void KivoNoteHilite(WindowPtr w, bool on);
+WindowPtr KivoTakeActiveWindow();
+WindowPtr KivoTakeDeactivatedWindow();
+WindowPtr KivoPeekActivation(bool activate);
+// Installs the update and redisplay slots of the graphics and event tables.
+void KivoInstallWindowUpdateHooks();
+// The outline that the definition procedure's grow message shows (the
+// message's parameter cannot carry a pointer).
+void KivoSetGrowOutline(const Rect* outline);
+const Rect* KivoGetGrowOutline();

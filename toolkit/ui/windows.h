@@ -1,0 +1,174 @@
+// The Window Manager: window records, the layered window list, window operations, update regions and the pending redisplay of ports.
+#pragma once
+
+#include "toolkit/base/property_lists.h"
+#include "toolkit/graphics/quickdraw.h"
+
+struct KivoWindowRecord;
+using KivoWindowDefProc = int32_t (*)(int16_t variant, KivoWindowRecord* window, int16_t message, int32_t param);
+
+struct KivoWindowRecord {
+  KivoPort port;             // content in local coordinates; globalTop/Left place it on the desktop
+  int16_t windowKind;        // 2 dialog, 8 ordinary window
+  uint8_t visible;
+  uint8_t hilited;
+  uint8_t goAwayFlag;
+  uint8_t frameState;        // 0x10 next box tracking answered, 0x02 box drawn pressed, 0x40 'wwnd' option
+  RgnHandle strucRgn;        // global coordinates
+  RgnHandle contRgn;
+  RgnHandle updateRgn;
+  KivoWindowDefProc windowDefProc;
+  uint32_t windowClass;
+  PropertyList* eventHandlers;
+  char title[256];           // UTF-8, NUL-terminated
+  Handle controlList;
+  Handle rootControl;
+  KivoWindowRecord* nextWindow;
+  uint64_t refCon;
+  int16_t procID;
+  uint16_t themeVariant;     // theme window kind
+  uint32_t flags;            // theme attribute bits (see theme_window_regions.h)
+  PropertyList* windowProperties;
+  Rect userState;
+  uint8_t noAnimation;
+  uint16_t showEffect, showDuration, hideEffect, hideDuration;
+  uint16_t contentColor;
+  int16_t themeBrush;
+  int16_t iconID;
+  int16_t colorIconID;
+  Handle dataHandle;         // 16 bytes; bytes 8-15 the standard (zoomed) state
+  uint8_t utilityWindow;
+  void* cocoaWindow;
+  uint8_t animating;
+  uint8_t ownsStorage;       // the record was allocated by the toolkit (DisposeWindow frees it)
+};
+using WindowPtr = KivoWindowRecord*;
+using WindowRef = KivoWindowRecord*;
+
+// Window classes (smaller = nearer the front).
+enum : uint32_t {
+  kAlertWindowClass = 101,
+  kMovableAlertWindowClass = 102,
+  kModalWindowClass = 103,
+  kMovableModalWindowClass = 104,
+  kFloatingWindowClass = 105,
+  kDocumentWindowClass = 106,
+  kDrawerWindowClass = 20,
+  kPlainWindowClass = 12,
+};
+
+// Part codes of FindWindow.
+enum : int16_t {
+  inDesk = 0,
+  inMenuBar = 1,
+  inSysWindow = 2,
+  inContent = 3,
+  inDrag = 4,
+  inGrow = 5,
+  inGoAway = 6,
+  inZoomIn = 7,
+  inZoomOut = 8,
+};
+
+// Definition procedure messages and hit codes.
+enum : int16_t { wDraw = 0, wHit = 1, wCalcRgns = 2, wNew = 3, wDispose = 4, wGrow = 5, wDrawGIcon = 6 };
+enum : int16_t {
+  wNoHit = 0, wInContent = 1, wInDrag = 2, wInGrow = 3, wInGoAway = 4, wInZoomIn = 5, wInZoomOut = 6,
+  wInProxyIcon = 7, wInCollapseBox = 8,
+};
+
+// Start-up: fills the window slots of the graphics, event and appearance
+// tables. KivoResetWindows disposes every window and clears the globals.
+void KivoInitWindows();
+void KivoResetWindows();
+
+// Creation and disposal.
+WindowPtr KivoNewWindowRecord(void* storage, const Rect* bounds, const char* title, bool visible, int16_t procID,
+                              WindowPtr behind, bool goAway, uint64_t refCon, int16_t kind);
+inline const WindowPtr kInFrontOfAll = reinterpret_cast<WindowPtr>(static_cast<intptr_t>(-1));
+WindowPtr NewWindow(void* storage, const Rect* bounds, const unsigned char* title, bool visible, int16_t procID,
+                    WindowPtr behind, bool goAway, int32_t refCon);
+WindowPtr NewCWindow(void* storage, const Rect* bounds, const unsigned char* title, bool visible, int16_t procID,
+                     WindowPtr behind, bool goAway, int32_t refCon);
+WindowPtr KivoNewClassWindow(const Rect* bounds, int16_t procID, bool visible, uint32_t windowClass);
+void CloseWindow(WindowPtr window);
+void DisposeWindow(WindowPtr window);
+
+// Overlay windows (the menu tracker's menu windows): untitled, invisible,
+// procID 6, kept in a list of their own that FindWindow and FrontWindow never
+// see.
+WindowPtr KivoNewOverlayWindow(const Rect* bounds, void* ignored, uint32_t windowClass);
+void KivoDisposeOverlayWindow(WindowPtr window);
+WindowPtr KivoGetOverlayWindowList();
+
+// The list.
+WindowPtr KivoGetWindowList();
+WindowPtr FrontWindow();
+WindowPtr KivoFrontNonFloatingWindow();
+uint32_t KivoClassForProcID(int16_t procID);
+// An unknown class is logged and taken as a document window.
+void KivoApplyWindowClass(WindowPtr window, uint32_t windowClass);
+bool KivoIsKnownWindowClass(uint32_t windowClass);
+void CarboniseSetWindowClass(WindowPtr window, uint32_t windowClass);
+void KivoGetWindowClass(WindowPtr window, uint32_t* windowClass);
+void BringToFront(WindowPtr window);
+void SendBehind(WindowPtr window, WindowPtr behind);
+WindowPtr KivoGetActiveWindow();
+
+// Titles and values.
+void SetWTitle(WindowPtr window, const char* title);
+void SetWTitleFromPascal(WindowPtr window, const unsigned char* title);
+// Converts Mac Roman (Shift-JIS when `japanese`) to UTF-8 into a 256-byte
+// field, cut at 255 bytes on a character boundary.
+void KivoConvertWindowTitle(const char* source, int32_t length, bool japanese, char out[256]);
+void SetWRefCon(WindowPtr window, uint64_t refCon);
+uint64_t GetWRefCon(WindowPtr window);
+int16_t KivoSetWindowModifiedFlag(WindowPtr window, bool modified);
+int16_t SetWindowModified(WindowPtr window, bool modified);
+// Sends a message to the window's definition procedure (0 without one).
+int32_t KivoCallWindowDefProc(WindowPtr window, int16_t message, int32_t param);
+void KivoDrawWindowFrame(WindowPtr window, int16_t part);
+
+// Operations.
+int16_t FindWindow(Point where, WindowPtr* window);
+void SelectWindow(WindowPtr window);
+void HiliteWindow(WindowPtr window, bool on);
+void KivoShowHideWindow(WindowPtr window, bool show);
+void ShowWindow(WindowPtr window);
+void HideWindow(WindowPtr window);
+void ShowHide(WindowPtr window, bool show);
+void KivoSetWindowBounds(WindowPtr window, WindowPtr behind, const Rect* content, bool notifyResize, bool announce,
+                         bool force, bool attachDrawers);
+void MoveWindow(WindowPtr window, int16_t h, int16_t v, bool front);
+void SizeWindowImpl(WindowPtr window, int16_t width, int16_t height, bool update);
+void KivoMoveSizeWindow(WindowPtr window, int16_t h, int16_t v, int16_t width, int16_t height);
+int32_t GrowWindow(WindowPtr window, Point start, const Rect* limits);
+void ZoomWindow(WindowPtr window, int16_t part, bool front);
+bool TrackBox(WindowPtr window, Point start, int16_t part);
+bool TrackGoAway(WindowPtr window, Point start);
+int32_t DragWindow(WindowPtr window, Point start, const Rect* bounds);
+void DrawGrowIcon(WindowPtr window);
+// The content rect of a window in global coordinates.
+void KivoGetWindowContentRect(WindowPtr window, Rect* global);
+// The menu bar's height (0 when the toolkit runs without interface).
+int16_t KivoGetMenuBarHeight();
+
+// Update regions.
+void KivoAddRectToUpdateRgn(const Rect* local);
+void InvalWindowRect(WindowPtr window, const Rect* local);
+void InvalRect(const Rect* local);
+void ValidRect(const Rect* local);
+void KivoValidRgnCore(RgnHandle region);
+void ValidWindowRgn(WindowPtr window, RgnHandle region);
+void ValidRgn(RgnHandle region);
+void InvalRgn(RgnHandle region);
+void BeginUpdate(WindowPtr window);
+void EndUpdate(WindowPtr window);
+
+// Pending redisplay of a port's buffer (five merged slots).
+void KivoInvalWindowRect(KivoPort* port, int16_t left, int16_t top, int16_t right, int16_t bottom);
+void KivoInvalPortRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// Copies the pending rects through `draw` (null: only empties them); true
+// when any was pending.
+using KivoDrawBackingProc = bool (*)(KivoPort* port, const Rect* r, void* view);
+bool KivoFlushPortRects(KivoPort* port, void* view, KivoDrawBackingProc draw);
