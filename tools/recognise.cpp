@@ -302,7 +302,8 @@ bool ReconnaitFichier(int index, const char* donne) {
     return false;
   }
   for (int16_t i = 0; i < pages; ++i) {
-    PageDocument* p = PageDuDocument(AjouteEntreePage());
+    const int16_t entree = AjouteEntreePage();
+    PageDocument* p = PageDuDocument(entree);
     if (!p) {
       FinDossierFichier();
       return false;
@@ -310,7 +311,8 @@ bool ReconnaitFichier(int index, const char* donne) {
     std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
     std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom.c_str());
     p->NumPage = static_cast<int16_t>(i + 1);
-    p->Seuillage = EstFichierPdf(nom.c_str()) ? 1 : 0;
+    // A PDF page is thresholded and switches whole notes on, as when a document takes it.
+    MarquePagePdf(dossier.c_str(), nom.c_str(), entree);
   }
   std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
   std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", nom.c_str());

@@ -32,6 +32,8 @@ def summary(output, name):
     """The recognise program's lines without their times and folders."""
     kept = []
     for line in output.decode("utf-8", "replace").splitlines():
+        if line.startswith("  wrote "):
+            continue  # names the run's own temporary output folder
         line = re.sub(r"^/.*/" + re.escape(name) + ":", name + ":", line)
         line = re.sub(r"; load .*$", "", line)
         line = re.sub(r": conversion .*$", "", line)
