@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/support/fuzz_support.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/ui/scrap.h"
@@ -15,12 +16,11 @@ void Quiet(const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    // A preferences folder of the harness's own.
-    char pattern[] = "zint-scrap-fuzz-XXXXXX";  // in the current folder
-    const char* folder = mkdtemp(pattern);
-    if (folder) setenv("XDG_CONFIG_HOME", folder, 1);
+    // A preferences folder of the harness's own, under the build tree.
+    static const std::string folder = FuzzScratchFolder("scrap_file");
+    if (!folder.empty()) setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     KivoSetFatalAlertProc(Quiet);
-    return folder != nullptr;
+    return !folder.empty();
   }();
   if (!ready) return 0;
   KivoResetScrap();
