@@ -1,11 +1,13 @@
-// Benchmark of marking a window port's changed rects into its five merged pending slots, against growing one bounding rect.
+// Benchmarks of marking a window port's changed rects into its five merged pending slots, against growing one bounding rect, and of redrawing a window from its pending rects against repainting it whole.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/ui/platform_hooks.h"
 #include "toolkit/ui/windows.h"
 
 namespace {
@@ -67,6 +69,84 @@ void BM_SingleBoundingRect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 512);
 }
 BENCHMARK(BM_SingleBoundingRect);
+
+// Window redraw: a 640 x 480 document window whose port reports the same
+// scattered changes; the native side paints from the port's buffer into a
+// window-sized surface, as the GTK draw handler does.
+struct Screen {
+  cairo_surface_t* target = nullptr;
+  cairo_t* cr = nullptr;
+};
+Screen gScreen;
+
+cairo_surface_t* BufferOf(KivoPort* port) {
+  void* c = port->bitmap.context;
+  return c && c != reinterpret_cast<void*>(uintptr_t{1}) ? cairo_get_target(static_cast<cairo_t*>(c)) : nullptr;
+}
+
+bool PaintRect(KivoPort* port, const Rect* r, void*) {
+  cairo_surface_t* buffer = BufferOf(port);
+  if (!buffer) return false;
+  cairo_save(gScreen.cr);
+  cairo_rectangle(gScreen.cr, r->left, r->top, r->right - r->left, r->bottom - r->top);
+  cairo_clip(gScreen.cr);
+  cairo_set_operator(gScreen.cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(gScreen.cr, buffer, 0, 0);
+  cairo_paint(gScreen.cr);
+  cairo_restore(gScreen.cr);
+  return true;
+}
+
+int gNative = 0;
+void CreateNative(KivoWindowRecord* w) { w->cocoaWindow = &gNative; }
+const KivoWindowPlatform kPainter = {CreateNative, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr,      nullptr, PaintRect, nullptr, nullptr, nullptr, nullptr};
+
+struct WindowScene {
+  WindowPtr window = nullptr;
+  WindowScene() {
+    const Rect screen{0, 0, 768, 1024};
+    KivoInitGraphics(&screen);
+    KivoInitWindows();
+    KivoSetWindowPlatform(&kPainter);
+    const Rect bounds{60, 60, 540, 700};
+    window = KivoNewWindowRecord(nullptr, &bounds, "", true, 0, kInFrontOfAll, true, 0, 8);
+    gScreen.target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, window->port.bufferWidth,
+                                                window->port.bufferHeight);
+    gScreen.cr = cairo_create(gScreen.target);
+  }
+};
+
+void Mark(WindowPtr w, const Changes& changes) {
+  for (const Rect& r : changes.rects)
+    KivoInvalWindowRect(&w->port, r.left, r.top, static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
+}
+
+void BM_RedrawPendingRects(benchmark::State& state) {
+  static WindowScene scene;
+  static Changes changes;
+  for (auto _ : state) {
+    Mark(scene.window, changes);
+    KivoFlushAllWindows();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedrawPendingRects);
+
+// Baseline: the same changes, then the whole window painted.
+void BM_RedrawWholeWindow(benchmark::State& state) {
+  static WindowScene scene;
+  static Changes changes;
+  KivoPort* port = &scene.window->port;
+  const Rect all{0, 0, port->bufferHeight, port->bufferWidth};
+  for (auto _ : state) {
+    Mark(scene.window, changes);
+    std::memset(port->pendingRects, 0, sizeof port->pendingRects);
+    PaintRect(port, &all, nullptr);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedrawWholeWindow);
 
 }  // namespace
 

@@ -389,6 +389,47 @@ bool CompileColourIcon(Body& body) {
   return true;
 }
 
+// 'WIND': bounds (four numbers: top left bottom right), procID, visible,
+// goAway, refCon and title, each a word and its value, in any order; what is
+// left out is 0 or empty.
+bool CompileWindow(Body& body) {
+  long bounds[4] = {0, 0, 0, 0}, procID = 0, visible = 0, goAway = 0, refCon = 0;
+  std::string title;
+  for (;;) {
+    Token item;
+    if (!body.Next(&item)) return false;
+    if (item.kind == TokenKind::close) break;
+    if (item.kind != TokenKind::word) return Unexpected(body, item, "bounds, procID, visible, goAway, refCon, title or '}'");
+    Token value;
+    if (item.text == "title") {
+      if (!body.Next(&value)) return false;
+      if (value.kind != TokenKind::string) return Unexpected(body, value, "a string");
+      title = value.text;
+      continue;
+    }
+    long* target = item.text == "procID" ? &procID : item.text == "visible" ? &visible : item.text == "goAway" ? &goAway
+                   : item.text == "refCon" ? &refCon : nullptr;
+    const int count = item.text == "bounds" ? 4 : 1;
+    if (!target && count == 1) return Unexpected(body, item, "bounds, procID, visible, goAway, refCon, title or '}'");
+    for (int i = 0; i < count; ++i) {
+      if (!body.Next(&value)) return false;
+      if (value.kind != TokenKind::number) return Unexpected(body, value, "a number");
+      const long low = target == &refCon ? -2147483648L : -32768, high = target == &refCon ? 4294967295L : 32767;
+      if (value.number < low || value.number > high) {
+        body.why = "number out of range";
+        return false;
+      }
+      (count == 4 ? bounds[i] : *target) = value.number;
+    }
+  }
+  for (const long b : bounds) body.PutBig(b, 2);
+  body.PutBig(procID, 2);
+  body.PutBig(visible ? 1 : 0, 2);
+  body.PutBig(goAway ? 1 : 0, 2);
+  body.PutBig(refCon, 4);
+  return body.PutPascal(title);
+}
+
 // The type keywords. A keyword without a fixed type takes a type code next.
 struct TypeKeyword {
   const char* keyword;
@@ -402,6 +443,7 @@ constexpr TypeKeyword kKeywords[] = {
     {"data", 0, CompileRaw},
     {"ICON", FourCC("ICON"), CompileIcon},
     {"cicn", FourCC("cicn"), CompileColourIcon},
+    {"WIND", FourCC("WIND"), CompileWindow},
 };
 
 ResType TypeOfText(const std::string& text) {

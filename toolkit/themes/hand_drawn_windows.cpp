@@ -2,12 +2,16 @@
 #include "toolkit/themes/hand_drawn_windows.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "toolkit/graphics/cairo_bridge.h"
+#include "toolkit/graphics/copybits.h"
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/themes/theme_window_regions.h"
+#include "toolkit/themes/themes.h"
 
 namespace {
 
@@ -68,6 +72,31 @@ WidgetColours ColoursOf(uint16_t widget, ThemeDrawState state, int16_t kind) {
       return active ? WidgetColours{0xFFBD2E, 0xDFA014} : WidgetColours{hover ? 0xFFEF2Eu : 0xEEEF2Eu, 0xDFA014};
     default: return WidgetColours{0x28CA41, 0x13AC27};
   }
+}
+
+// The three glyph images of the theme folder, read the first time a widget
+// under the mouse needs one and kept. One that cannot be read is reported
+// once, not on every redraw, and the widget keeps its plain circle.
+struct Glyph {
+  const char* file;
+  KivoOffscreen* image;
+  bool tried;
+};
+Glyph gGlyphs[3] = {{"MacWidgetClose.png", nullptr, false},
+                    {"MacWidgetCollapse.png", nullptr, false},
+                    {"MacWidgetZoomout.png", nullptr, false}};
+
+KivoOffscreen* GlyphOf(int16_t slot) {
+  if (slot < 0 || slot > 2) return nullptr;
+  Glyph& g = gGlyphs[slot];
+  if (!g.tried) {
+    g.tried = true;
+    char path[2048];
+    std::snprintf(path, sizeof path, "%s%s", KivoGetThemeFolderPath(), g.file);
+    g.image = KivoLoadImageFileToOffscreen(path);
+    if (!g.image) std::printf("KivoMacDrawThemeTitleBarWidget : err:  %s\n", path);
+  }
+  return g.image;
 }
 
 // The slot (0 first) of a widget in the left-hand row: close, collapse, zoom.
@@ -182,6 +211,11 @@ void KivoMacDrawThemeTitleBarWidget(int16_t kind, const Rect* content, ThemeDraw
       Rect dot = r;
       InsetRect(&dot, 4, 4);
       KivoFillOvalF(&dot, 0x000000);
+    } else if (state == 4 && kind != kThemeUtilityWindow && kind != kThemeUtilitySideWindow) {
+      if (KivoOffscreen* glyph = GlyphOf(SlotOf(slotWidget))) {
+        const Rect source = glyph->portRect;
+        CopyBits(&glyph->portBits, &qd.thePort->portBits, &source, &r, kBlendMode, nullptr);
+      }
     }
   });
 }
@@ -246,4 +280,12 @@ void KivoInstallHandDrawnWindows() {
   b.windowRegion = KivoMacGetThemeWindowRegion;
   b.drawGrowBox = KivoMacDrawThemeStandaloneGrowBox;
   b.drawNoGrowBox = KivoMacDrawThemeStandaloneNoGrowBox;
+}
+
+void KivoForgetWidgetGlyphs() {
+  for (Glyph& g : gGlyphs) {
+    KivoDisposeOffscreen(g.image);
+    g.image = nullptr;
+    g.tried = false;
+  }
 }

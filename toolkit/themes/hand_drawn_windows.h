@@ -18,5 +18,7 @@ void KivoMacGetThemeWindowRegion(int16_t kind, const Rect* content, ThemeDrawSta
                                  const ThemeWindowMetrics* metrics, uint32_t attributes, int16_t code, RgnHandle region);
 void KivoMacDrawThemeStandaloneGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state);
 void KivoMacDrawThemeStandaloneNoGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state);
+// Forgets the widget glyph images (and whether they were reported missing).
+void KivoForgetWidgetGlyphs();
 // Puts these bodies into the hand-drawn Appearance table.
 void KivoInstallHandDrawnWindows();

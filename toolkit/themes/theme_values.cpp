@@ -78,6 +78,10 @@ void KivoGetThemeWindowTransition(uint32_t kind, KivoThemeWindowTransition* out)
     if (b.kind == kind) *out = b.values;
 }
 
+void KivoGetThemeWindowEffect(uint32_t windowClass, KivoThemeWindowTransition* out) {
+  if (out) KivoGetThemeWindowTransition(windowClass, out);
+}
+
 void KivoGetThemeWindowShadow(uint32_t kind, KivoThemeWindowShadow* out) {
   uint32_t size = sizeof *out;
   if (KivoGetProperty(gTheme, kThemeShadowType, kind, &size, out) == noErr && size == sizeof *out) return;

@@ -154,6 +154,9 @@ bool KivoThemePermitsDarkMode();
 void KivoGetThemeWindowTransition(uint32_t kind, KivoThemeWindowTransition* out);
 // The shadow of a window kind: its own entry, else -1, else all zero.
 void KivoGetThemeWindowShadow(uint32_t kind, KivoThemeWindowShadow* out);
+// The effect values that a window takes with its class (the transition
+// record: show and hide effects and durations, transparency).
+void KivoGetThemeWindowEffect(uint32_t windowClass, KivoThemeWindowTransition* out);
 // The current theme's name ("" before the first load) and whether it is not Classic.
 const char* KivoGetThemeName();
 bool KivoThemeIsNotClassic();

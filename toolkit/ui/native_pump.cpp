@@ -1,5 +1,6 @@
 // The native event pump: one native event at a time becomes toolkit events, with the mouse, modifiers, buttons and key map it carries.
 #include <cmath>
+#include <deque>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ bool gHaveKept = false;
 bool gInPump = false;
 uint16_t gPendingDeadKey = 0;
 bool gActive = false;
-PendingDrop gDrop;
+// Drops wait here in arrival order; none is lost to a later one.
+std::deque<PendingDrop> gDrops;
 
 bool TakeNative(KivoNativeEvent* event) {
   const KivoNativeEventSource* source = KivoGetNativeEventSource();
@@ -46,12 +48,13 @@ uint64_t OwnerMessage(void* owner) {
 }
 
 void DeliverPendingDrop() {
-  if (gDrop.paths.empty()) return;
-  PendingDrop drop = std::move(gDrop);
-  gDrop = PendingDrop{};
-  Point where;
-  KivoGetGlobalMouse(&where);
-  for (const std::string& path : drop.paths) KivoGetEventHooks().fileDropped(drop.owner, where, path.c_str());
+  while (!gDrops.empty()) {
+    PendingDrop drop = std::move(gDrops.front());
+    gDrops.pop_front();
+    Point where;
+    KivoGetGlobalMouse(&where);
+    for (const std::string& path : drop.paths) KivoGetEventHooks().fileDropped(drop.owner, where, path.c_str());
+  }
 }
 
 void KeyDown(const KivoNativeEvent& e) {
@@ -116,7 +119,7 @@ void KivoResetNativePump() {
   gInPump = false;
   gPendingDeadKey = 0;
   gActive = false;
-  gDrop = PendingDrop{};
+  gDrops.clear();
 }
 
 int32_t CocoaPeekEvent() {
@@ -226,12 +229,14 @@ int32_t CocoaProcessNextEvent() {
     case kNativeScrollWheel:
       KivoGetEventHooks().wheel(static_cast<int16_t>(std::trunc(-e.deltaY)));
       break;
-    case kNativeFileDrop:
-      gDrop.owner = owner;
-      gDrop.paths.clear();
+    case kNativeFileDrop: {
+      PendingDrop drop;
+      drop.owner = owner;
       for (int16_t i = 0; i < e.pathCount; ++i)
-        if (e.paths && e.paths[i]) gDrop.paths.emplace_back(e.paths[i]);
+        if (e.paths && e.paths[i]) drop.paths.emplace_back(e.paths[i]);
+      if (!drop.paths.empty()) gDrops.push_back(std::move(drop));
       break;
+    }
     default:
       if (!e.foreignWindow) HandBack(e);
       break;

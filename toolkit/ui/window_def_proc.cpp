@@ -178,7 +178,7 @@ int32_t KivoStandardWindowDefProc(int16_t, KivoWindowRecord* w, int16_t message,
       if (w->dataHandle) DisposeHandle(w->dataHandle);
       w->dataHandle = nullptr;
       return 0;
-    case wGrow: return 0;  // the outline is shown by the native layer
+    case wGrow: KivoShowDragOutline(KivoGetGrowOutline()); return 0;  // the native layer shows it
     case wDrawGIcon: DrawGrowIconMessage(w); return 0;
     default: return 0;
   }

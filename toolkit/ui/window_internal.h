@@ -16,3 +16,16 @@ void KivoInstallWindowUpdateHooks();
 // message's parameter cannot carry a pointer).
 void KivoSetGrowOutline(const Rect* outline);
 const Rect* KivoGetGrowOutline();
+
+// Native window calls of the other window files (nothing without a table).
+enum : int16_t {
+  kKivoNativeFrame, kKivoNativeClass, kKivoNativeTitle, kKivoNativeShow, kKivoNativeHide, kKivoNativeFront,
+  kKivoNativeMiniaturise,
+};
+void KivoNativeWindowCreated(WindowPtr w);
+void KivoNativeWindowDisposed(WindowPtr w);
+void KivoNativeWindowChanged(WindowPtr w, int16_t what);
+// Effect, shadow and transparency values of the window's class.
+void KivoApplyClassEffects(WindowPtr w);
+// The event layer's file-drop slot.
+void KivoDeliverFileDrop(void* owner, Point where, const char* path);

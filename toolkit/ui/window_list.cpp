@@ -113,6 +113,7 @@ void BringToFront(WindowPtr w) {
   WindowPtr before = gWindowList;
   while (before && LayerOf(before) < LayerOf(w)) before = before->nextWindow;
   InsertBefore(w, before);
+  if (w->visible) KivoNativeWindowChanged(w, kKivoNativeFront);
 }
 
 void SendBehind(WindowPtr w, WindowPtr other) {
@@ -174,6 +175,8 @@ void KivoApplyWindowClass(WindowPtr w, uint32_t windowClass) {
   }
   const uint32_t old = w->windowClass;
   w->windowClass = windowClass;
+  KivoApplyClassEffects(w);
+  KivoNativeWindowChanged(w, kKivoNativeClass);
   if (!KivoIsLinked(w) || old == windowClass) return;
   if (windowClass > old)
     SendBehind(w, nullptr);
@@ -217,6 +220,7 @@ void SetWTitle(WindowPtr w, const char* title) {
   if (!w) return;
   KivoConvertWindowTitle(title, title ? static_cast<int32_t>(std::strlen(title)) : 0, JapaneseInterface(), w->title);
   KivoDrawWindowFrame(w, 0);
+  KivoNativeWindowChanged(w, kKivoNativeTitle);
 }
 
 void SetWTitleFromPascal(WindowPtr w, const unsigned char* title) {
@@ -224,6 +228,7 @@ void SetWTitleFromPascal(WindowPtr w, const unsigned char* title) {
   KivoConvertWindowTitle(reinterpret_cast<const char*>(title ? title + 1 : nullptr), title ? title[0] : 0,
                          JapaneseInterface(), w->title);
   KivoDrawWindowFrame(w, 0);
+  KivoNativeWindowChanged(w, kKivoNativeTitle);
 }
 
 void SetWRefCon(WindowPtr w, uint64_t refCon) {
@@ -297,6 +302,7 @@ WindowPtr KivoNewWindowRecord(void* storage, const Rect* bounds, const char* tit
     SendBehind(w, behind);
   }
   SetPort(remembered);
+  KivoNativeWindowCreated(w);
   if (visible) {
     KivoShowHideWindow(w, true);
     SelectWindow(w);
@@ -351,6 +357,7 @@ void CloseWindow(WindowPtr w) {
   if (w->windowProperties) KivoReleasePropertyList(w->windowProperties);
   w->eventHandlers = w->windowProperties = nullptr;
   KivoRemoveDeferredHandlers(w);  // a queued call never reaches a closed window
+  KivoNativeWindowDisposed(w);
   ClosePort(&w->port);
 }
 

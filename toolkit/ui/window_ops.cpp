@@ -91,7 +91,9 @@ void KivoShowHideWindow(WindowPtr w, bool show) {
   if (show) {
     w->visible = 1;
     InvalWindowRect(w, &w->port.portRect);
+    KivoAnimateWindow(w, true);
   } else {
+    KivoAnimateWindow(w, false);
     w->visible = 0;
   }
 }
@@ -156,6 +158,7 @@ void KivoSetWindowBounds(WindowPtr w, WindowPtr, const Rect* content, bool, bool
   }
   KivoInvalWindowRect(&w->port, 0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1));
   SetPort(remembered);
+  KivoNativeWindowChanged(w, kKivoNativeFrame);
 }
 
 void MoveWindow(WindowPtr w, int16_t h, int16_t v, bool front) {
@@ -238,6 +241,7 @@ int32_t GrowWindow(WindowPtr w, Point start, const Rect* limits) {
     KivoSetGrowOutline(&outline);
     KivoCallWindowDefProc(w, wGrow, 0);
   }
+  KivoHideDragOutline();
   SetPort(remembered);
   const int32_t width = outline.right - outline.left;
   const int32_t height = outline.bottom - outline.top;

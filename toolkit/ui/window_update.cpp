@@ -235,6 +235,8 @@ void KivoInstallWindowUpdateHooks() {
   e.windowToDeactivate = ToDeactivate;
   e.activationDelivered = ActivationDelivered;
   e.runDeferredHandlers = RunDeferred;
+  e.flushWindows = KivoFlushAllWindows;
+  e.fileDropped = KivoDeliverFileDrop;
 }
 
 void KivoInitWindows() {

@@ -4,7 +4,11 @@
 #include "toolkit/base/property_lists.h"
 #include "toolkit/graphics/quickdraw.h"
 
+#include "toolkit/themes/themes.h"
+
 struct KivoWindowRecord;
+// A file dropped on a window: the mouse in local coordinates, the path.
+using KivoWindowDropHandler = void (*)(KivoWindowRecord* window, Point where, const char* path, int32_t flags);
 using KivoWindowDefProc = int32_t (*)(int16_t variant, KivoWindowRecord* window, int16_t message, int32_t param);
 
 struct KivoWindowRecord {
@@ -41,6 +45,10 @@ struct KivoWindowRecord {
   void* cocoaWindow;
   uint8_t animating;
   uint8_t ownsStorage;       // the record was allocated by the toolkit (DisposeWindow frees it)
+  uint16_t transparency;     // thousandths, 0 opaque
+  uint16_t effectLevel;
+  KivoThemeWindowShadow shadow;
+  KivoWindowDropHandler dropHandler;
 };
 using WindowPtr = KivoWindowRecord*;
 using WindowRef = KivoWindowRecord*;
@@ -152,6 +160,30 @@ void DrawGrowIcon(WindowPtr window);
 void KivoGetWindowContentRect(WindowPtr window, Rect* global);
 // The menu bar's height (0 when the toolkit runs without interface).
 int16_t KivoGetMenuBarHeight();
+
+// Native windows (window_native.cpp). Without a platform table every call
+// below only keeps the record's values.
+void SetPortWindowPort(WindowPtr window);
+// Content insets = the structure region's distances from the content rect.
+void KivoUpdateWindowContentInsets(WindowPtr window);
+// Window transparency in thousandths (clamped to 0..1000; a port under 24
+// bits keeps 0), the effect level and the animation switch; the first two
+// make the whole port pending for redisplay.
+void KivoSetWindowTransparency(WindowPtr window, int32_t thousandths);
+void KivoSetWindowEffectLevel(WindowPtr window, int32_t value);
+void KivoEnableWindowAnimation(WindowPtr window, bool enable);
+// Shows or hides the native window through the class's effect.
+void KivoAnimateWindow(WindowPtr window, bool show);
+int16_t KivoSetWindowDropHandler(WindowPtr window, KivoWindowDropHandler handler);
+// Copies the pending rects of every native window to the screen.
+void KivoFlushAllWindows();
+// The native frame: the content rect grown by the port's insets.
+void KivoGetNativeWindowFrame(WindowPtr window, Rect* global);
+void KivoShowDragOutline(const Rect* global);
+void KivoHideDragOutline();
+// Creates a window from its 'WIND' resource (null when it is missing or
+// damaged).
+WindowPtr GetNewWindow(int16_t id, void* storage, WindowPtr behind);
 
 // Update regions.
 void KivoAddRectToUpdateRgn(const Rect* local);

@@ -1,0 +1,99 @@
+// A small program for the end-to-end window test: a document and a floating window on native windows, and what the toolkit makes of the clicks they get.
+//
+// Prints "READY <document xid> <floating xid> <frame left> <frame top>
+// <content left> <content top>" once both windows are up; for each mouse
+// down "HIT <part> <doc|float|none>"; after a drag "MOVED <content left>
+// <content top> <native left> <native top>"; after a close box
+// "CLOSE <1|0>". A quit request, or 30 seconds, ends it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "toolkit/base/clock.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/gtk/gtk_events.h"
+#include "toolkit/gtk/gtk_platform_ui.h"
+#include "toolkit/gtk/native_windows.h"
+#include "toolkit/gtk/toolkit_startup.h"
+#include "toolkit/themes/themes.h"
+#include "toolkit/ui/events.h"
+#include "toolkit/ui/windows.h"
+
+namespace {
+
+const char* NameOf(WindowPtr w, WindowPtr doc, WindowPtr palette) {
+  return w == doc ? "doc" : w == palette ? "float" : "none";
+}
+
+int ProbeMain(int16_t, char**) {
+  KivoForceDarkAppearance(0);
+  KivoInitToolkit(0, 0);
+  // The hand-drawn look, as the frame references are drawn.
+  KivoTheme* theme = KivoNewPropertyList();
+  const uint8_t one = 1;
+  KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
+  KivoSetCurrentTheme(theme, "Hand");
+
+  const Rect docBounds{100, 100, 160, 220};
+  WindowPtr doc = KivoNewWindowRecord(nullptr, &docBounds, "", true, 8, kInFrontOfAll, true, 0, 8);
+  const Rect paletteBounds{150, 400, 250, 520};
+  WindowPtr palette = KivoNewWindowRecord(nullptr, &paletteBounds, "", true, 1059, kInFrontOfAll, true, 0, 8);
+  if (!doc || !palette || !doc->cocoaWindow) {
+    std::puts("no native windows");
+    return 3;
+  }
+  // Let both windows come up and paint.
+  for (uint32_t start = TickCount(); TickCount() - start < 30;) {
+    EventRecord e;
+    WaitNextEvent(everyEvent, &e, 2, nullptr);
+  }
+  Rect frame;
+  KivoGetNativeWindowFrame(doc, &frame);
+  std::printf("READY %lu %lu %d %d %d %d\n", KivoGtkWindowXid(KivoGtkNativeWidget(doc->cocoaWindow)),
+              KivoGtkWindowXid(KivoGtkNativeWidget(palette->cocoaWindow)), frame.left, frame.top,
+              doc->port.globalLeft, doc->port.globalTop);
+  std::fflush(stdout);
+
+  int status = 1;
+  for (uint32_t start = TickCount(); TickCount() - start < 30 * 60;) {
+    EventRecord e;
+    if (!WaitNextEvent(everyEvent, &e, 4, nullptr)) continue;
+    if (e.what == updateEvt) {
+      auto* w = reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(e.message));
+      BeginUpdate(w);
+      EndUpdate(w);
+    } else if (e.what == mouseDown) {
+      WindowPtr w = nullptr;
+      const int16_t part = FindWindow(e.where, &w);
+      std::printf("HIT %d %s\n", part, NameOf(w, doc, palette));
+      if (part == inDrag) {
+        DragWindow(w, e.where, nullptr);
+        Rect native;
+        CocoaGetWindowRect(w->cocoaWindow, &native);
+        std::printf("MOVED %d %d %d %d\n", w->port.globalLeft, w->port.globalTop, native.left, native.top);
+      } else if (part == inGoAway) {
+        std::printf("CLOSE %d\n", TrackGoAway(w, e.where) ? 1 : 0);
+      }
+      std::fflush(stdout);
+    } else if (e.what == kHighLevelEvent) {
+      Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(e.message));
+      uint32_t code = 0;
+      std::memcpy(&code, *h, 4);
+      DisposeHandle(h);
+      if (code == kKivoQuitRequest) {
+        status = 0;
+        break;
+      }
+    }
+  }
+  DisposeWindow(palette);
+  DisposeWindow(doc);
+  KivoDisposeCurrentTheme();
+  KivoResetToolkitStartup();
+  KivoGtkStopEvents();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return KivoMain(argc, argv, ProbeMain); }

@@ -1,0 +1,341 @@
+// Native windows on GTK 3: undecorated GtkWindows painted from the ports' Cairo buffers, placed in global coordinates, with the drag outline and the creation hooks.
+#include "toolkit/gtk/native_windows.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "toolkit/base/error_message.h"
+#include "toolkit/gtk/gtk_events.h"
+#include "toolkit/ui/platform_hooks.h"
+#include "toolkit/ui/screens.h"
+#include "toolkit/ui/windows.h"
+
+namespace {
+
+struct NativeWindow {
+  GtkWidget* window = nullptr;
+  GtkWidget* area = nullptr;
+  WindowPtr owner = nullptr;
+  bool disabled = false;
+  bool miniaturised = false;
+  int16_t dh = 0, dv = 0;  // the buffer's offset while an animation rolls the window
+};
+
+std::vector<KivoGtkWindowCreatedHook> gCreatedHooks;
+std::vector<NativeWindow*> gWindows;
+GtkWidget* gOutline = nullptr;
+bool gStarted = false;
+
+NativeWindow* Of(void* native) { return static_cast<NativeWindow*>(native); }
+NativeWindow* Of(WindowPtr w) { return w ? Of(w->cocoaWindow) : nullptr; }
+
+double GlobalScale() {
+  const uint32_t s = KivoGetGlobalScale();
+  return s == 0 ? 1.0 : static_cast<double>(s);
+}
+
+cairo_surface_t* SurfaceOf(KivoPort* port) {
+  void* c = port ? port->bitmap.context : nullptr;
+  if (!c || c == reinterpret_cast<void*>(uintptr_t{1})) return nullptr;
+  return cairo_get_target(static_cast<cairo_t*>(c));
+}
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  NativeWindow* nw = Of(data);
+  KivoPort* port = nw->owner ? &nw->owner->port : nullptr;
+  cairo_surface_t* surface = SurfaceOf(port);
+  if (!surface) return TRUE;
+  cairo_surface_mark_dirty(surface);  // raster verbs write the words directly
+  const double s = port->portBits.backingScale > 0 ? port->portBits.backingScale : 1;
+  const double g = GlobalScale();
+  cairo_save(cr);
+  cairo_scale(cr, g / s, g / s);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, surface, -nw->dh * s, -nw->dv * s);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return TRUE;
+}
+
+void Place(NativeWindow* nw) {
+  Rect frame;
+  KivoGetNativeWindowFrame(nw->owner, &frame);
+  CocoaSetWindowFrame(nw, frame.left, frame.top, static_cast<int16_t>(frame.right - frame.left),
+                      static_cast<int16_t>(frame.bottom - frame.top), nullptr, true, true, false, nullptr);
+}
+
+void ApplyClass(NativeWindow* nw) {
+  const KivoNativeClassInfo info = KivoNativeInfoForClass(nw->owner->windowClass);
+  GtkWindow* win = GTK_WINDOW(nw->window);
+  GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
+  switch (info.behaviour) {
+    case kNativeModal:
+    case kNativeAlert: hint = GDK_WINDOW_TYPE_HINT_DIALOG; break;
+    case kNativePopupMenu: hint = GDK_WINDOW_TYPE_HINT_POPUP_MENU; break;
+    case kNativeFloating: hint = GDK_WINDOW_TYPE_HINT_UTILITY; break;
+    case kNativeNormal: break;
+  }
+  if (!gtk_widget_get_realized(nw->window)) gtk_window_set_type_hint(win, hint);
+  gtk_window_set_keep_above(win, info.keepAbove);
+  if (!gtk_widget_get_realized(nw->window)) return;  // the event backend sets the drop target up
+  if (info.acceptsDrops) {
+    gtk_drag_dest_set(nw->window, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_dest_add_uri_targets(nw->window);
+  } else {
+    gtk_drag_dest_unset(nw->window);
+  }
+}
+
+// The window table.
+
+void Create(WindowPtr w) {
+  auto* nw = new NativeWindow;
+  nw->owner = w;
+  const bool popup = w->windowClass >= 10 && w->windowClass <= 13;
+  nw->window = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  GtkWindow* win = GTK_WINDOW(nw->window);
+  gtk_window_set_decorated(win, FALSE);
+  gtk_window_set_resizable(win, TRUE);
+  gtk_window_set_title(win, w->title);
+  nw->area = gtk_drawing_area_new();
+  gtk_container_add(GTK_CONTAINER(nw->window), nw->area);
+  g_signal_connect(nw->area, "draw", G_CALLBACK(OnDraw), nw);
+  w->cocoaWindow = nw;
+  gWindows.push_back(nw);
+  ApplyClass(nw);
+  Place(nw);
+  gtk_widget_realize(nw->window);
+  KivoGtkAttachWindow(nw->window, w);
+  // The event backend registers every window for drops; only the classes
+  // that take files keep it.
+  if (!KivoNativeInfoForClass(w->windowClass).acceptsDrops) gtk_drag_dest_unset(nw->window);
+  gtk_widget_set_opacity(nw->window, (1000 - std::min<int>(w->transparency, 1000)) / 1000.0);
+  for (KivoGtkWindowCreatedHook hook : gCreatedHooks) hook(nw->window);
+}
+
+void Dispose(WindowPtr w) {
+  NativeWindow* nw = Of(w);
+  if (!nw) return;
+  gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), nw), gWindows.end());
+  KivoGtkDetachWindow(nw->window);
+  gtk_widget_destroy(nw->window);
+  delete nw;
+  w->cocoaWindow = nullptr;
+}
+
+void FrameChanged(WindowPtr w) {
+  if (NativeWindow* nw = Of(w)) Place(nw);
+}
+
+void ClassChanged(WindowPtr w) {
+  if (NativeWindow* nw = Of(w)) ApplyClass(nw);
+}
+
+void TitleChanged(WindowPtr w) {
+  if (NativeWindow* nw = Of(w)) gtk_window_set_title(GTK_WINDOW(nw->window), w->title);
+}
+
+void Show(WindowPtr w) {
+  NativeWindow* nw = Of(w);
+  if (!nw || !w->visible || nw->miniaturised) return;
+  Place(nw);
+  gtk_widget_show_all(nw->window);
+  if (GdkWindow* g = gtk_widget_get_window(nw->window)) gdk_window_raise(g);
+  gtk_widget_queue_draw(nw->area);
+}
+
+void Hide(WindowPtr w) {
+  if (NativeWindow* nw = Of(w)) gtk_widget_hide(nw->window);
+}
+
+void OrderFront(WindowPtr w) {
+  NativeWindow* nw = Of(w);
+  if (!nw || nw->disabled || nw->miniaturised || !gtk_widget_get_visible(nw->window)) return;
+  if (GdkWindow* g = gtk_widget_get_window(nw->window)) gdk_window_raise(g);
+}
+
+void SetOpacity(WindowPtr w, double opacity) {
+  if (NativeWindow* nw = Of(w)) gtk_widget_set_opacity(nw->window, opacity);
+}
+
+bool DrawBacking(KivoPort* port, const Rect* r, void* native) {
+  return CocoaDrawWindowBacking(native, port, r) != 0;
+}
+
+gboolean OnOutlineDraw(GtkWidget* widget, cairo_t* cr, gpointer) {
+  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.1);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
+  cairo_stroke(cr);
+  return TRUE;
+}
+
+void ShowOutline(const Rect* global) {
+  if (!gOutline) {
+    gOutline = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_widget_set_app_paintable(gOutline, TRUE);
+    GdkScreen* screen = gtk_widget_get_screen(gOutline);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(gOutline, rgba);
+    g_signal_connect(gOutline, "draw", G_CALLBACK(OnOutlineDraw), nullptr);
+  }
+  const double g = GlobalScale();
+  gtk_window_move(GTK_WINDOW(gOutline), static_cast<int>(global->left * g), static_cast<int>(global->top * g));
+  gtk_window_resize(GTK_WINDOW(gOutline), std::max(1, static_cast<int>((global->right - global->left) * g)),
+                    std::max(1, static_cast<int>((global->bottom - global->top) * g)));
+  gtk_widget_show(gOutline);
+  gtk_widget_queue_draw(gOutline);
+}
+
+void HideOutline() {
+  if (gOutline) gtk_widget_destroy(gOutline);
+  gOutline = nullptr;
+}
+
+void Miniaturise(WindowPtr w) {
+  NativeWindow* nw = Of(w);
+  if (!nw) return;
+  nw->miniaturised = true;
+  w->flags |= 0x100;
+  gtk_window_iconify(GTK_WINDOW(nw->window));
+}
+
+void AnimationFrame(WindowPtr w, const Rect* frame, int16_t dh, int16_t dv, double opacity) {
+  NativeWindow* nw = Of(w);
+  if (!nw) return;
+  nw->dh = dh;
+  nw->dv = dv;
+  CocoaSetWindowFrame(nw, frame->left, frame->top, static_cast<int16_t>(frame->right - frame->left),
+                      static_cast<int16_t>(frame->bottom - frame->top), nullptr, true, true, false, nullptr);
+  gtk_widget_set_opacity(nw->window, opacity);
+  gtk_widget_queue_draw(nw->area);
+  // The frame is on the screen once GTK has handled what it queued.
+  gdk_display_flush(gdk_display_get_default());
+  for (int i = 0; i < 100 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+  g_usleep(8000);
+}
+
+const KivoWindowPlatform kPlatform = {Create,      Dispose,     FrameChanged, ClassChanged, TitleChanged,
+                                      Show,        Hide,        OrderFront,   SetOpacity,   DrawBacking,
+                                      ShowOutline, HideOutline, Miniaturise,  AnimationFrame};
+
+}  // namespace
+
+KivoNativeClassInfo KivoNativeInfoForClass(uint32_t c) {
+  if (c == 0 || c == kModalWindowClass || c == kMovableModalWindowClass) return {kNativeModal, true, true, false};
+  if (c >= 10 && c <= 13) return {kNativePopupMenu, true, false, false};
+  if (c == kDrawerWindowClass || c == kDocumentWindowClass) return {kNativeNormal, false, false, true};
+  if (c == kAlertWindowClass) return {kNativeAlert, true, true, false};
+  if (c == kFloatingWindowClass) return {kNativeFloating, true, true, false};
+  // Other classes (102 among them) are shown as normal windows rather than
+  // ending the program.
+  SystemDependantLog("SystemDependantSetWindowClass err: class %u shown as a normal window", c);
+  return {kNativeNormal, false, false, true};
+}
+
+bool KivoGtkStartWindows() {
+  if (!KivoGtkEventsRunning()) return false;
+  gStarted = true;
+  KivoSetWindowPlatform(&kPlatform);
+  return true;
+}
+
+void KivoGtkStopWindows() {
+  if (!gStarted) return;
+  HideOutline();
+  KivoSetWindowPlatform(nullptr);
+  gStarted = false;
+}
+
+void KivoGtkAddWindowCreatedHook(KivoGtkWindowCreatedHook hook) {
+  if (!hook || gCreatedHooks.size() >= 8) return;
+  if (std::find(gCreatedHooks.begin(), gCreatedHooks.end(), hook) != gCreatedHooks.end()) return;
+  gCreatedHooks.push_back(hook);
+  for (NativeWindow* nw : gWindows) hook(nw->window);
+}
+
+void KivoGtkRemoveWindowCreatedHook(KivoGtkWindowCreatedHook hook) {
+  gCreatedHooks.erase(std::remove(gCreatedHooks.begin(), gCreatedHooks.end(), hook), gCreatedHooks.end());
+}
+
+GtkWidget* KivoGtkNativeWidget(void* native) { return native ? Of(native)->window : nullptr; }
+
+void CocoaSetWindowFrame(void* native, int16_t left, int16_t top, int16_t width, int16_t height, const Point*, bool move,
+                         bool resize, bool, Rect* out) {
+  NativeWindow* nw = Of(native);
+  if (!nw || nw->disabled) return;
+  if (out) *out = Rect{top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + width)};
+  const double g = GlobalScale();
+  GtkWindow* win = GTK_WINDOW(nw->window);
+  if (move) gtk_window_move(win, static_cast<int>(left * g), static_cast<int>(top * g));
+  if (resize) {
+    const int w = std::max(1, static_cast<int>(width * g)), h = std::max(1, static_cast<int>(height * g));
+    gtk_widget_set_size_request(nw->area, w, h);
+    gtk_window_resize(win, w, h);
+  }
+}
+
+void CocoaGetWindowRect(void* native, Rect* rect) {
+  if (!rect) return;
+  *rect = Rect{0, 0, 0, 0};
+  NativeWindow* nw = Of(native);
+  if (!nw) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (GdkWindow* g = gtk_widget_get_window(nw->window)) {
+    gdk_window_get_root_origin(g, &x, &y);
+    w = gdk_window_get_width(g);
+    h = gdk_window_get_height(g);
+  } else {
+    gtk_window_get_position(GTK_WINDOW(nw->window), &x, &y);
+    gtk_window_get_size(GTK_WINDOW(nw->window), &w, &h);
+  }
+  *rect = Rect{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + h), static_cast<int16_t>(x + w)};
+}
+
+Rect KivoBackingPaintRect(const Rect* r, int16_t bufferWidth, int16_t bufferHeight, int16_t scale, float displayScale) {
+  const int16_t s = scale > 0 ? scale : 1;
+  Rect out{std::max<int16_t>(r->top, 0), std::max<int16_t>(r->left, 0),
+           std::min<int16_t>(r->bottom, static_cast<int16_t>(bufferHeight / s)),
+           std::min<int16_t>(r->right, static_cast<int16_t>(bufferWidth / s))};
+  if (displayScale < 2) {
+    out.left = static_cast<int16_t>(std::max(out.left - 1, 0));
+    out.right = static_cast<int16_t>(std::min(out.right + 1, bufferWidth / s));
+  }
+  return out;
+}
+
+int16_t CocoaDrawWindowBacking(void* native, KivoPort* port, const Rect* rect) {
+  NativeWindow* nw = Of(native);
+  if (!nw || !port || !rect || !SurfaceOf(port)) return 1;
+  const Rect r = KivoBackingPaintRect(rect, port->bufferWidth, port->bufferHeight, port->portBits.backingScale,
+                                      KivoGetDisplayScaleF());
+  if (r.left >= r.right || r.top >= r.bottom) return 1;
+  const double g = GlobalScale();
+  gtk_widget_queue_draw_area(nw->area, static_cast<int>((r.left - nw->dh) * g), static_cast<int>((r.top - nw->dv) * g),
+                             static_cast<int>((r.right - r.left) * g), static_cast<int>((r.bottom - r.top) * g));
+  return 1;
+}
+
+void CocoaSetWindowEnabled(void* native, bool enabled) {
+  if (NativeWindow* nw = Of(native)) nw->disabled = !enabled;
+}
+
+bool CocoaIsMiniaturized(void* native) {
+  NativeWindow* nw = Of(native);
+  return nw && nw->miniaturised;
+}
+
+void CocoaDeminiaturize(void* native) {
+  NativeWindow* nw = Of(native);
+  if (!nw || !nw->miniaturised) return;
+  nw->miniaturised = false;
+  if (nw->owner) nw->owner->flags &= ~0x100u;
+  gtk_window_deiconify(GTK_WINDOW(nw->window));
+}

@@ -1,0 +1,52 @@
+// Native windows on GTK 3: one undecorated GtkWindow per toolkit window, painted from the port's buffer, with the drag outline and file drops.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/graphics/quickdraw.h"
+
+typedef struct _GtkWidget GtkWidget;
+struct KivoWindowRecord;
+
+// Installs the native window table into the window manager (the event
+// backend must be running); KivoGtkStopWindows removes it again.
+bool KivoGtkStartWindows();
+void KivoGtkStopWindows();
+
+// Called with every native window the layer creates (for example to attach
+// the menu bar's accelerator group); at most 8 hooks. Windows created before
+// a hook is added are handed to it at once.
+using KivoGtkWindowCreatedHook = void (*)(GtkWidget* window);
+void KivoGtkAddWindowCreatedHook(KivoGtkWindowCreatedHook hook);
+void KivoGtkRemoveWindowCreatedHook(KivoGtkWindowCreatedHook hook);
+
+// The native side of a toolkit window (its `cocoaWindow`): the GtkWindow.
+GtkWidget* KivoGtkNativeWidget(void* nativeWindow);
+
+// Places a native window: a disabled window keeps its frame. `out` (when
+// given) gets (left, top, left + width, top + height).
+void CocoaSetWindowFrame(void* nativeWindow, int16_t left, int16_t top, int16_t width, int16_t height,
+                         const Point* screenPoint, bool move, bool resize, bool ignored, Rect* out);
+// The native frame in toolkit global coordinates; all zero without a window.
+void CocoaGetWindowRect(void* nativeWindow, Rect* rect);
+// Queues the rect (port buffer points) of the port's buffer for painting:
+// clipped to the buffer, widened by one pixel left and right below scale 2.
+// 1; nothing without a buffer.
+int16_t CocoaDrawWindowBacking(void* nativeWindow, KivoPort* port, const Rect* rect);
+void CocoaSetWindowEnabled(void* nativeWindow, bool enabled);
+bool CocoaIsMiniaturized(void* nativeWindow);
+void CocoaDeminiaturize(void* nativeWindow);
+// The rect that CocoaDrawWindowBacking paints for a pending rect (tests).
+Rect KivoBackingPaintRect(const Rect* rect, int16_t bufferWidth, int16_t bufferHeight, int16_t scale,
+                          float displayScale);
+
+// What a window class asks of its native window.
+enum KivoNativeBehaviour : int16_t { kNativeModal, kNativePopupMenu, kNativeNormal, kNativeAlert, kNativeFloating };
+struct KivoNativeClassInfo {
+  KivoNativeBehaviour behaviour;
+  bool keepAbove;
+  bool hidesOnDeactivate;
+  bool acceptsDrops;
+};
+// An unknown class is logged and taken as a normal window.
+KivoNativeClassInfo KivoNativeInfoForClass(uint32_t windowClass);
