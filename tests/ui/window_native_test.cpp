@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/support/open_resources.h"
 #include "tests/ui/support/window_fixture.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/cairo_bridge.h"
@@ -159,10 +160,10 @@ TEST_F(NativeWindowTest, AnimationFramesFollowTheEffect) {
   EXPECT_EQ(rec_.frames[32].bottom, full.bottom);
   // Switched off, or an effect without frames (9): at once.
   for (int effect : {1, 9}) {
-    rec_.frames.clear();
+    KivoEnableWindowAnimation(w, effect == 9);
     HideWindow(w);
     w->showEffect = static_cast<uint16_t>(effect);
-    KivoEnableWindowAnimation(w, effect == 9);
+    rec_.frames.clear();
     ShowWindow(w);
     EXPECT_TRUE(rec_.frames.empty()) << effect;
   }
@@ -265,6 +266,33 @@ TEST(WindowTemplate, ReadsTheFieldsAndRefusesTruncatedOrCorruptBytes) {
   const std::vector<uint8_t> corrupt = Template("Pal", 200);
   EXPECT_FALSE(KivoReadWindowTemplate(corrupt.data(), static_cast<int32_t>(corrupt.size()), &t));
   EXPECT_FALSE(KivoReadWindowTemplate(nullptr, 40, &t));
+}
+
+class WindowResourceTest : public WindowLayer {};
+
+TEST_F(WindowResourceTest, GetNewWindowMakesTheWindowOfItsTemplate) {
+  const std::vector<uint8_t> good = Template("Palette", 7);
+  const std::vector<uint8_t> damaged = Template("Pal", 9);
+  OpenResources file({{FourCC("WIND"), 128, "", std::string(good.begin(), good.end())},
+                      {FourCC("WIND"), 129, "", std::string(damaged.begin(), damaged.end())}});
+  ASSERT_GE(file.file(), 0);
+  WindowPtr w = GetNewWindow(128, nullptr, kInFrontOfAll);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->procID, 1059);
+  EXPECT_EQ(w->windowClass, kFloatingWindowClass);
+  EXPECT_TRUE(w->visible);
+  EXPECT_TRUE(w->goAwayFlag);
+  EXPECT_EQ(GetWRefCon(w), 7u);
+  EXPECT_STREQ(w->title, "Palette");
+  EXPECT_EQ(w->port.globalLeft, 50);
+  EXPECT_EQ(w->port.globalTop, 40);
+  EXPECT_EQ(w->port.portRect.right, 450);
+  EXPECT_EQ(w->port.portRect.bottom, 260);
+  // A damaged template or a missing one: no window, nothing left behind.
+  EXPECT_EQ(GetNewWindow(129, nullptr, kInFrontOfAll), nullptr);
+  EXPECT_EQ(GetNewWindow(130, nullptr, kInFrontOfAll), nullptr);
+  EXPECT_EQ(KivoGetWindowList(), w);
+  EXPECT_EQ(w->nextWindow, nullptr);
 }
 
 }  // namespace

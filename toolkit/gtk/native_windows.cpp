@@ -29,6 +29,16 @@ std::vector<NativeWindow*> gWindows;
 GtkWidget* gOutline = nullptr;
 bool gStarted = false;
 
+// The transition overlay: a snapshot of one window's buffer shown in an
+// RGBA pop-up over part of its frame.
+struct Overlay {
+  GtkWidget* window = nullptr;
+  cairo_surface_t* image = nullptr;
+  double ratio = 1;     // image pixels per frame point
+  int16_t dh = 0, dv = 0;  // the shown part's offset in the window's frame
+};
+Overlay gOverlay;
+
 NativeWindow* Of(void* native) { return static_cast<NativeWindow*>(native); }
 NativeWindow* Of(WindowPtr w) { return w ? Of(w->cocoaWindow) : nullptr; }
 
@@ -199,6 +209,15 @@ void HideOutline() {
   gOutline = nullptr;
 }
 
+gboolean OnOverlayDraw(GtkWidget*, cairo_t* cr, gpointer) {
+  if (!gOverlay.image) return TRUE;
+  cairo_scale(cr, 1 / gOverlay.ratio, 1 / gOverlay.ratio);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, gOverlay.image, -gOverlay.dh * gOverlay.ratio, -gOverlay.dv * gOverlay.ratio);
+  cairo_paint(cr);
+  return TRUE;
+}
+
 void Miniaturise(WindowPtr w) {
   NativeWindow* nw = Of(w);
   if (!nw) return;
@@ -250,6 +269,7 @@ bool KivoGtkStartWindows() {
 void KivoGtkStopWindows() {
   if (!gStarted) return;
   HideOutline();
+  CocoaCloseWindowOverlay();
   KivoSetWindowPlatform(nullptr);
   gStarted = false;
 }
@@ -321,6 +341,47 @@ int16_t CocoaDrawWindowBacking(void* native, KivoPort* port, const Rect* rect) {
   gtk_widget_queue_draw_area(nw->area, static_cast<int>((r.left - nw->dh) * g), static_cast<int>((r.top - nw->dv) * g),
                              static_cast<int>((r.right - r.left) * g), static_cast<int>((r.bottom - r.top) * g));
   return 1;
+}
+
+void CocoaShowWindowOverlay(void* native, const Rect* rect) {
+  NativeWindow* nw = Of(native);
+  if (!nw || !rect || !nw->owner) return;
+  Rect frame;
+  KivoGetNativeWindowFrame(nw->owner, &frame);
+  if (!gOverlay.window) {
+    cairo_surface_t* buffer = SurfaceOf(&nw->owner->port);
+    if (!buffer) return;
+    cairo_surface_flush(buffer);
+    const int width = cairo_image_surface_get_width(buffer), height = cairo_image_surface_get_height(buffer);
+    gOverlay.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* copy = cairo_create(gOverlay.image);
+    cairo_set_source_surface(copy, buffer, 0, 0);
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    gOverlay.ratio = frame.right > frame.left ? static_cast<double>(width) / (frame.right - frame.left) : 1;
+    gOverlay.window = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_widget_set_app_paintable(gOverlay.window, TRUE);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(gOverlay.window)))
+      gtk_widget_set_visual(gOverlay.window, rgba);
+    gtk_window_set_keep_above(GTK_WINDOW(gOverlay.window), TRUE);
+    gtk_widget_set_opacity(gOverlay.window, gtk_widget_get_opacity(nw->window));
+    g_signal_connect(gOverlay.window, "draw", G_CALLBACK(OnOverlayDraw), nullptr);
+  }
+  gOverlay.dh = static_cast<int16_t>(rect->left - frame.left);
+  gOverlay.dv = static_cast<int16_t>(rect->top - frame.top);
+  const double g = GlobalScale();
+  gtk_window_move(GTK_WINDOW(gOverlay.window), static_cast<int>(rect->left * g), static_cast<int>(rect->top * g));
+  gtk_window_resize(GTK_WINDOW(gOverlay.window), std::max(1, static_cast<int>((rect->right - rect->left) * g)),
+                    std::max(1, static_cast<int>((rect->bottom - rect->top) * g)));
+  gtk_widget_show(gOverlay.window);
+  gtk_widget_queue_draw(gOverlay.window);
+  gdk_display_flush(gdk_display_get_default());
+}
+
+void CocoaCloseWindowOverlay() {
+  if (gOverlay.window) gtk_widget_destroy(gOverlay.window);
+  if (gOverlay.image) cairo_surface_destroy(gOverlay.image);
+  gOverlay = Overlay{};
 }
 
 void CocoaSetWindowEnabled(void* native, bool enabled) {

@@ -33,6 +33,11 @@ void CocoaGetWindowRect(void* nativeWindow, Rect* rect);
 // clipped to the buffer, widened by one pixel left and right below scale 2.
 // 1; nothing without a buffer.
 int16_t CocoaDrawWindowBacking(void* nativeWindow, KivoPort* port, const Rect* rect);
+// The transition overlay: on first use a snapshot of the window's buffer in
+// an RGBA window kept above all, with the window's opacity; each call shows
+// the part of the snapshot under `rect` (global) there. Closing drops both.
+void CocoaShowWindowOverlay(void* nativeWindow, const Rect* rect);
+void CocoaCloseWindowOverlay();
 void CocoaSetWindowEnabled(void* nativeWindow, bool enabled);
 bool CocoaIsMiniaturized(void* nativeWindow);
 void CocoaDeminiaturize(void* nativeWindow);

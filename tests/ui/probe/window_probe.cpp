@@ -5,6 +5,9 @@
 // down "HIT <part> <doc|float|none>"; after a drag "MOVED <content left>
 // <content top> <native left> <native top>"; after a close box
 // "CLOSE <1|0>". A quit request, or 30 seconds, ends it.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "toolkit/gtk/gtk_platform_ui.h"
 #include "toolkit/gtk/native_windows.h"
 #include "toolkit/gtk/toolkit_startup.h"
+#include "toolkit/text/text.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/windows.h"
@@ -66,8 +70,14 @@ int ProbeMain(int16_t, char**) {
       WindowPtr w = nullptr;
       const int16_t part = FindWindow(e.where, &w);
       std::printf("HIT %d %s\n", part, NameOf(w, doc, palette));
+      std::fflush(stdout);
       if (part == inDrag) {
         DragWindow(w, e.where, nullptr);
+        // The native window's last move reaches the server within a few turns.
+        for (uint32_t settle = TickCount(); TickCount() - settle < 10;) {
+          EventRecord idle;
+          WaitNextEvent(0, &idle, 2, nullptr);
+        }
         Rect native;
         CocoaGetWindowRect(w->cocoaWindow, &native);
         std::printf("MOVED %d %d %d %d\n", w->port.globalLeft, w->port.globalTop, native.left, native.top);
@@ -91,6 +101,11 @@ int ProbeMain(int16_t, char**) {
   KivoDisposeCurrentTheme();
   KivoResetToolkitStartup();
   KivoGtkStopEvents();
+  // fontconfig keeps its inner pointers as offsets, which the leak checker
+  // cannot follow: every configuration is really destroyed.
+  KivoShutDownText();
+  cairo_debug_reset_static_data();
+  FcFini();
   return status;
 }
 
