@@ -86,7 +86,7 @@ cairo_surface_t* BufferOf(KivoPort* port) {
 
 bool PaintRect(KivoPort* port, const Rect* r, void*) {
   cairo_surface_t* buffer = BufferOf(port);
-  if (!buffer) return false;
+  if (!buffer || !gScreen.cr) return false;
   cairo_save(gScreen.cr);
   cairo_rectangle(gScreen.cr, r->left, r->top, r->right - r->left, r->bottom - r->top);
   cairo_clip(gScreen.cr);
@@ -117,10 +117,22 @@ struct WindowScene {
   }
 };
 
-void Mark(WindowPtr w, const Changes& changes) {
+template <typename C>
+void Mark(WindowPtr w, const C& changes) {
   for (const Rect& r : changes.rects)
     KivoInvalWindowRect(&w->port, r.left, r.top, static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
 }
+
+// A line of typed text: 24 glyph-sized changes along one row.
+struct LineChanges {
+  Rect rects[24];
+  LineChanges() {
+    for (int i = 0; i < 24; ++i) {
+      const auto h = static_cast<int16_t>(40 + i * 9);
+      rects[i] = Rect{200, h, 214, static_cast<int16_t>(h + 9)};
+    }
+  }
+};
 
 void BM_RedrawPendingRects(benchmark::State& state) {
   static WindowScene scene;
@@ -147,6 +159,31 @@ void BM_RedrawWholeWindow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RedrawWholeWindow);
+
+void BM_RedrawPendingLine(benchmark::State& state) {
+  static WindowScene scene;
+  static LineChanges changes;
+  for (auto _ : state) {
+    Mark(scene.window, changes);
+    KivoFlushAllWindows();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedrawPendingLine);
+
+void BM_RedrawWholeWindowForLine(benchmark::State& state) {
+  static WindowScene scene;
+  static LineChanges changes;
+  KivoPort* port = &scene.window->port;
+  const Rect all{0, 0, port->bufferHeight, port->bufferWidth};
+  for (auto _ : state) {
+    Mark(scene.window, changes);
+    std::memset(port->pendingRects, 0, sizeof port->pendingRects);
+    PaintRect(port, &all, nullptr);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedrawWholeWindowForLine);
 
 }  // namespace
 
