@@ -90,8 +90,10 @@ int16_t TrackControl(ControlHandle control, Point start, ControlActionProcPtr ac
         inside = !inside;
         HiliteControl(control, part);
       }
+      // The action runs at once, again when the double-click time has
+      // passed, then every 4 ticks.
       const uint32_t now = TickCount();
-      if (now > nextAction) {
+      if (firstPass || now >= nextAction) {
         nextAction = now + (firstPass ? static_cast<uint32_t>(GetDblTime()) : 4u);
         if (!action) {
           const KivoControlHooks& hooks = KivoGetControlHooks();
@@ -109,8 +111,8 @@ int16_t TrackControl(ControlHandle control, Point start, ControlActionProcPtr ac
         firstPass = false;
       }
     }
-    GetMouse(&pt);
     Button();
+    GetMouse(&pt);
     Delay(1, nullptr);
   } while (StillDown());
   // The part is the one under the point where the button went up.
