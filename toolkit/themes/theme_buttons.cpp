@@ -10,7 +10,7 @@
 
 namespace {
 
-bool Dark() { return KivoGetGraphicsHooks().isDarkMode(); }
+bool Dark() { return KivoIsDarkMode(); }
 float Grey(float dark, float light) { return Dark() ? dark : light; }
 
 bool IsPush(uint16_t kind) { return kind == 0 || kind == 26 || kind == 27; }

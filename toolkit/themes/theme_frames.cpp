@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/themes/hand_drawn_windows.h"
@@ -13,7 +14,7 @@ namespace {
 KivoFramedRectBody gImageFramed = nullptr;
 KivoFrameLightBody gImageLight = nullptr;
 
-bool Dark() { return KivoGetGraphicsHooks().isDarkMode(); }
+bool Dark() { return KivoIsDarkMode(); }
 float Grey(float dark, float light) { return Dark() ? dark : light; }
 
 Rect Grown(Rect r, int16_t by) {

@@ -64,6 +64,7 @@ void KivoDrawThemeTabPane(const Rect* rect, ThemeDrawState state) {
   if (r.top + 4 >= r.bottom || r.left + 4 >= r.right) return;
   Ptr snapshot = nullptr;
   if (GetThemeDrawingState(&snapshot) != noErr) return;
+  NormalizeThemeDrawingState();  // the erase uses the back colour, not a brush
   const uint16_t grey = PaneGrey(state);
   const RGBColor back{grey, grey, grey};
   RGBBackColor(&back);

@@ -124,7 +124,7 @@ bool Split(const ThemeTrackDrawInfo* info, TrackParts* p) {
 // A 'PICT' of the open resource files, or null.
 PicHandle ResourcePicture(int16_t id) { return GetResource(FourCC("PICT"), id); }
 
-bool Dark() { return KivoGetGraphicsHooks().isDarkMode(); }
+bool Dark() { return KivoIsDarkMode(); }
 float Grey(float dark, float light) { return Dark() ? dark : light; }
 uint32_t TrackBack() { return Dark() ? 0xE0E0E0u : 0xECE9D8u; }
 

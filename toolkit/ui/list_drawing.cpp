@@ -6,6 +6,7 @@
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/text/text.h"
+#include "toolkit/themes/appearance.h"
 #include "toolkit/ui/control_internal.h"
 #include "toolkit/ui/lists.h"
 
@@ -248,7 +249,7 @@ void KivoLRefresh(ListHandle list) {
     OwnerPort port((*list)->port);
     Ptr state = nullptr;
     KivoSaveDrawingState(&state);
-    BackColor(whiteColor);
+    NormalizeThemeDrawingState();  // white back colour, no background pattern
     EraseRect(&(*list)->rView);
     if ((*list)->needsLayout) LCellSize((*list)->cellSize, list);
     KivoLDrawRgn(list, view);
@@ -276,11 +277,12 @@ RGBColor KivoListHiliteColor() {
 void KivoTextListDefProc(int16_t message, bool selected, const Rect* cellRect, Cell, int16_t dataOffset,
                          int16_t dataLength, ListHandle list) {
   if ((message != lDrawMsg && message != lHiliteMsg) || !cellRect || !list || !*list) return;
-  RGBColor back{0xFFFF, 0xFFFF, 0xFFFF};
+  const bool dark = KivoIsDarkMode();
+  const uint16_t plain = dark ? 0x1E1E : 0xFFFF;
+  RGBColor back{plain, plain, plain};
   if (selected) back = KivoListHiliteColor();
-  RGBBackColor(&back);
-  EraseRect(cellRect);
-  ForeColor(blackColor);
+  KivoEraseRectWithColor(cellRect, &back);
+  ForeColor(dark ? whiteColor : blackColor);
   Handle cells = (*list)->cells;
   if (!cells || dataLength <= 0) return;
   FontInfo fi{};

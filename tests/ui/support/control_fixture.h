@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/controls.h"
 
@@ -18,6 +19,13 @@ class ControlsLayer : public WindowLayer {
   static inline bool dark = false;
   static inline std::vector<ControlMessage> messages;
   static bool DarkHook() { return dark; }
+  // The platform's appearance and the toolkit's request follow `on`.
+  static void SetDark(bool on) {
+    dark = on;
+    KivoSetDarkModeRequest(on ? 1 : 0);
+    KivoUpdateDarkMode();
+    KivoDisposeThemeBrushes();  // brushes are cached per appearance
+  }
   // Records every message; answers part 10 for points inside the bounds.
   static int32_t RecordingProc(int16_t, ControlHandle control, int16_t message, int32_t param) {
     messages.push_back({message, param});
@@ -30,6 +38,7 @@ class ControlsLayer : public WindowLayer {
 
   void SetUp() override {
     WindowLayer::SetUp();
+    KivoInstallThemeHooks();
     KivoTheme* theme = KivoNewPropertyList();
     const uint8_t one = 1;
     KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
@@ -45,6 +54,7 @@ class ControlsLayer : public WindowLayer {
   void TearDown() override {
     KillControls(window);
     KivoResetControlHooks();
+    SetDark(false);
     KivoResetWindows();
     KivoDisposeCurrentTheme();
     WindowLayer::TearDown();
