@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/ui/support/control_fixture.h"
+#include "tests/ui/support/open_resources.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/themes/theme_controls.h"
 
@@ -254,6 +255,23 @@ TEST_F(ControlsTest, ControlTemplatesAreReadBigEndian) {
   corrupt[22] = 200;
   EXPECT_FALSE(KivoParseControlTemplate(corrupt, sizeof corrupt, &t));
   EXPECT_EQ(GetNewControl(32000, window), nullptr) << "a missing resource";
+}
+
+TEST_F(ControlsTest, GetNewControlBuildsFromTheResource) {
+  const std::string good("\x00\x0A\x00\x14\x00\x1E\x00\x78\x00\x01\x01\x00\x00\x01\x00\x00\x00\x01"
+                         "\x00\x00\x00\x09\x04" "Caf\x8E", 27);
+  OpenResources resources({{FourCC("CNTL"), 128, "", good}, {FourCC("CNTL"), 129, "", good.substr(0, 20)}});
+  ASSERT_GE(resources.file(), 0);
+  ControlHandle c = GetNewControl(128, window);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ((*c)->procID, checkBoxProc);
+  EXPECT_EQ((*c)->bounds.right, 120);
+  EXPECT_EQ(GetControl32BitValue(c), 1);
+  EXPECT_EQ(GetControlReference(c), 9u);
+  char title[16];
+  GetControlTitle(c, title, sizeof title);
+  EXPECT_STREQ(title, "Caf\xC3\xA9");
+  EXPECT_EQ(GetNewControl(129, window), nullptr) << "a truncated resource";
 }
 
 TEST_F(ControlsTest, TitlesAreKeptInUtf8) {

@@ -240,9 +240,14 @@ ControlHandle GetNewControl(int16_t resourceID, WindowPtr window) {
   }
   int32_t length = 0;
   Ptr utf8 = KivoMacRomanToUTF8(t.title, 0, static_cast<int32_t>(std::strlen(t.title)), &length);
-  ControlHandle control = NewControl(window, &t.bounds, utf8 ? utf8 : "", t.visible != 0, t.value, t.minimum,
-                                     t.maximum, t.procID, static_cast<uint64_t>(static_cast<int64_t>(t.reference)));
-  if (utf8) KivoDisposeBlock(utf8);
+  // The converted text is not terminated: at most 255 one-byte characters give 765 bytes.
+  char title[768] = "";
+  if (utf8) {
+    std::memcpy(title, utf8, static_cast<size_t>(std::clamp<int32_t>(length, 0, 767)));
+    KivoReleaseTextBuffer(utf8);
+  }
+  ControlHandle control = NewControl(window, &t.bounds, title, t.visible != 0, t.value, t.minimum, t.maximum,
+                                     t.procID, static_cast<uint64_t>(static_cast<int64_t>(t.reference)));
   return control;
 }
 
