@@ -430,6 +430,64 @@ bool CompileWindow(Body& body) {
   return body.PutPascal(title);
 }
 
+// 'CNTL': a control template of named fields in any order ("bounds" takes
+// top, left, bottom, right); fields left out are 0, except visible (1).
+bool CompileControl(Body& body) {
+  long bounds[4] = {0, 0, 0, 0};
+  long value = 0, visible = 1, max = 0, min = 0, procID = 0, reference = 0;
+  std::string title;
+  const auto number = [&body](long* out, long low, long high) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind != TokenKind::number) return Unexpected(body, token, "a number");
+    if (token.number < low || token.number > high) {
+      body.why = "control field out of range";
+      return false;
+    }
+    *out = token.number;
+    return true;
+  };
+  for (;;) {
+    Token field;
+    if (!body.Next(&field)) return false;
+    if (field.kind == TokenKind::close) break;
+    if (field.kind != TokenKind::word) return Unexpected(body, field, "a control field or '}'");
+    bool ok = true;
+    if (field.text == "bounds") {
+      for (long& side : bounds) ok = ok && number(&side, -32768, 32767);
+    } else if (field.text == "value") {
+      ok = number(&value, -32768, 32767);
+    } else if (field.text == "visible") {
+      ok = number(&visible, 0, 1);
+    } else if (field.text == "max") {
+      ok = number(&max, -32768, 32767);
+    } else if (field.text == "min") {
+      ok = number(&min, -32768, 32767);
+    } else if (field.text == "procID") {
+      ok = number(&procID, -32768, 32767);
+    } else if (field.text == "reference") {
+      ok = number(&reference, -2147483648L, 2147483647L);
+    } else if (field.text == "title") {
+      Token text;
+      if (!body.Next(&text)) return false;
+      if (text.kind != TokenKind::string) return Unexpected(body, text, "a string");
+      title = text.text;
+    } else {
+      body.why = "unknown control field '" + field.text + "'";
+      return false;
+    }
+    if (!ok) return false;
+  }
+  for (const long side : bounds) body.PutBig(side, 2);
+  body.PutBig(value, 2);
+  body.PutBig(visible ? 0x0100 : 0, 2);  // the flag byte, then a filler byte
+  body.PutBig(max, 2);
+  body.PutBig(min, 2);
+  body.PutBig(procID, 2);
+  body.PutBig(reference, 4);
+  return body.PutPascal(title);
+}
+
 // The type keywords. A keyword without a fixed type takes a type code next.
 struct TypeKeyword {
   const char* keyword;
@@ -444,6 +502,7 @@ constexpr TypeKeyword kKeywords[] = {
     {"ICON", FourCC("ICON"), CompileIcon},
     {"cicn", FourCC("cicn"), CompileColourIcon},
     {"WIND", FourCC("WIND"), CompileWindow},
+    {"CNTL", FourCC("CNTL"), CompileControl},
 };
 
 ResType TypeOfText(const std::string& text) {

@@ -54,6 +54,21 @@ TEST_F(ResourceCompiler, CompilesEachForm) {
   EXPECT_EQ(GetHandleSize(GetResource(FourCC("empt"), 3)), 0);
 }
 
+TEST_F(ResourceCompiler, CompilesControlTemplates) {
+  ASSERT_EQ(Compile("CNTL 130 { bounds 10 20 30 120 title \"OK\" procID 1 max 1 value 1 reference -2 }\n"
+                    "CNTL 131 { visible 0 }\n"),
+            2)
+      << error_;
+  EXPECT_EQ(Text(GetResource(FourCC("CNTL"), 130)),
+            std::string("\x00\x0A\x00\x14\x00\x1E\x00\x78\x00\x01\x01\x00\x00\x01\x00\x00\x00\x01"
+                        "\xFF\xFF\xFF\xFE\x02OK",
+                        25));
+  EXPECT_EQ(Text(GetResource(FourCC("CNTL"), 131)), std::string(23, '\0'));
+  EXPECT_EQ(Compile("CNTL 132 { visible 2 }"), -1);
+  EXPECT_EQ(Compile("CNTL 133 { colour 1 }"), -1);
+  EXPECT_EQ(Compile("CNTL 134 { bounds 1 2 3 }"), -1);
+}
+
 TEST_F(ResourceCompiler, ErrorsNameTheLine) {
   struct Case {
     const char* what;

@@ -177,8 +177,8 @@ OSStatus GetThemeTrackThumbPositionFromOffset(const ThemeTrackDrawInfo* info, Po
   return noErr;
 }
 
-OSStatus GetThemeTrackThumbPositionFromRegion(const ThemeTrackDrawInfo* info, RgnHandle thumb, int32_t* value) {
-  gImages.thumbPositionFromRegion(info, thumb, value);
+OSStatus GetThemeTrackThumbPositionFromRegion(const ThemeTrackDrawInfo* info, int32_t pixel, int32_t* value) {
+  gImages.thumbPositionFromRegion(info, pixel, value);
   return noErr;
 }
 

@@ -72,7 +72,7 @@ struct KivoAppearanceBodies {
   void (*trackThumbRgn)(const ThemeTrackDrawInfo* info, RgnHandle region);
   void (*trackDragRect)(const ThemeTrackDrawInfo* info, Rect* r);
   void (*thumbPositionFromOffset)(const ThemeTrackDrawInfo* info, Point offset, int32_t* value);
-  void (*thumbPositionFromRegion)(const ThemeTrackDrawInfo* info, RgnHandle thumb, int32_t* value);
+  void (*thumbPositionFromRegion)(const ThemeTrackDrawInfo* info, int32_t pixel, int32_t* value);
   void (*drawScrollBarArrows)(const Rect* bounds, uint8_t enable, uint8_t press, bool horizontal, Rect* track);
   void (*scrollBarTrackRect)(const Rect* bounds, uint8_t enable, uint8_t press, bool horizontal, Rect* track);
   bool (*hitTestScrollBarArrows)(const Rect* bounds, uint8_t enable, uint8_t press, bool horizontal, Point point,
@@ -133,8 +133,10 @@ bool HitTestThemeTrack(const ThemeTrackDrawInfo* info, Point point, int16_t* par
 OSStatus GetThemeTrackBounds(const ThemeTrackDrawInfo* info, Rect* bounds);
 OSStatus GetThemeTrackThumbRgn(const ThemeTrackDrawInfo* info, RgnHandle region);
 OSStatus GetThemeTrackDragRect(const ThemeTrackDrawInfo* info, Rect* r);
-OSStatus GetThemeTrackThumbPositionFromOffset(const ThemeTrackDrawInfo* info, Point offset, int32_t* value);
-OSStatus GetThemeTrackThumbPositionFromRegion(const ThemeTrackDrawInfo* info, RgnHandle thumb, int32_t* value);
+// The thumb pixel along the travel for an offset from its place.
+OSStatus GetThemeTrackThumbPositionFromOffset(const ThemeTrackDrawInfo* info, Point offset, int32_t* pixel);
+// The value of a thumb pixel along the travel.
+OSStatus GetThemeTrackThumbPositionFromRegion(const ThemeTrackDrawInfo* info, int32_t pixel, int32_t* value);
 OSStatus DrawThemeScrollBarArrows(const Rect* bounds, uint8_t enable, uint8_t press, bool horizontal, Rect* track);
 OSStatus GetThemeScrollBarTrackRect(const Rect* bounds, uint8_t enable, uint8_t press, bool horizontal, Rect* track);
 bool HitTestThemeScrollBarArrows(const Rect* bounds, uint8_t enable, uint8_t press, bool horizontal, Point point,

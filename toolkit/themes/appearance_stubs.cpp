@@ -26,7 +26,7 @@ void EmptyThumb(const ThemeTrackDrawInfo*, RgnHandle region) {
 void ValueAsIs(const ThemeTrackDrawInfo* info, Point, int32_t* value) {
   if (info && value) *value = info->value;
 }
-void RegionValueAsIs(const ThemeTrackDrawInfo* info, RgnHandle, int32_t* value) {
+void RegionValueAsIs(const ThemeTrackDrawInfo* info, int32_t, int32_t* value) {
   if (info && value) *value = info->value;
 }
 void NoArrows(const Rect* bounds, uint8_t, uint8_t, bool, Rect* track) {

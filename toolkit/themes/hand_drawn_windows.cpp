@@ -29,30 +29,8 @@ Rect FrameOfContent(const Rect* content) {
 // Runs body in frame mode and marks the frame rect changed.
 template <typename Body>
 void InFrame(const Rect& touched, Body body) {
-  KivoPort* port = qd.thePort;
-  if (!port) return;
-  const int16_t saved = KivoSetPortFrameMode(port, 1);
-  // The visible region covers the content only: open it to the whole frame.
-  RgnHandle vis = NewRgn();
-  CopyRgn(port->visRgn, vis);
-  KivoPort* remembered = qd.thePort;
-  SetPort(port);
-  RectRgn(port->visRgn, &port->portRect);
-  // The clip region is in content coordinates: keep it on the same pixels.
-  const int16_t dh = port->contentInsets[1], dv = port->contentInsets[0];
-  OffsetRgn(port->clipRgn, dh, dv);
-  KivoInvalidateClip();
+  KivoMacFrameScope scope(touched);
   body();
-  OffsetRgn(port->clipRgn, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
-  CopyRgn(vis, port->visRgn);
-  DisposeRgn(vis);
-  KivoInvalidateClip();
-  SetPort(remembered);
-  KivoSetPortFrameMode(port, saved);
-  KivoGetGraphicsHooks().invalPortRect(static_cast<int16_t>(touched.left - port->contentInsets[1]),
-                                       static_cast<int16_t>(touched.top - port->contentInsets[0]),
-                                       static_cast<int16_t>(touched.right - 1 - port->contentInsets[1]),
-                                       static_cast<int16_t>(touched.bottom - 1 - port->contentInsets[0]));
 }
 
 struct WidgetColours {
@@ -111,6 +89,33 @@ int16_t SlotOf(uint16_t widget) {
 }
 
 }  // namespace
+
+KivoMacFrameScope::KivoMacFrameScope(const Rect& touched) : touched_(touched) {
+  port_ = qd.thePort;
+  if (!port_) return;
+  savedMode_ = KivoSetPortFrameMode(port_, 1);
+  // The visible region covers the content only: open it to the whole frame.
+  vis_ = NewRgn();
+  CopyRgn(port_->visRgn, vis_);
+  RectRgn(port_->visRgn, &port_->portRect);
+  // The clip region is in content coordinates: keep it on the same pixels.
+  OffsetRgn(port_->clipRgn, port_->contentInsets[1], port_->contentInsets[0]);
+  KivoInvalidateClip();
+}
+
+KivoMacFrameScope::~KivoMacFrameScope() {
+  if (!port_) return;
+  KivoPort* port = port_;
+  const int16_t dh = port->contentInsets[1], dv = port->contentInsets[0];
+  OffsetRgn(port->clipRgn, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
+  CopyRgn(vis_, port->visRgn);
+  DisposeRgn(vis_);
+  KivoInvalidateClip();
+  KivoSetPortFrameMode(port, savedMode_);
+  KivoGetGraphicsHooks().invalPortRect(static_cast<int16_t>(touched_.left - dh), static_cast<int16_t>(touched_.top - dv),
+                                       static_cast<int16_t>(touched_.right - 1 - dh),
+                                       static_cast<int16_t>(touched_.bottom - 1 - dv));
+}
 
 bool KivoMacThemeTitleBarWidgetRect(int16_t kind, const Rect* frame, uint32_t attributes, uint16_t widget, Rect* r) {
   if (!r) return false;

@@ -3,6 +3,24 @@
 
 #include "toolkit/themes/appearance.h"
 
+// While it lives, the current port draws in frame coordinates (the whole
+// buffer, content offset by the port's insets) with its visible region open
+// to the frame; at the end the touched rect (frame coordinates) is marked
+// for redisplay and the port put back.
+class KivoMacFrameScope {
+ public:
+  explicit KivoMacFrameScope(const Rect& touched);
+  ~KivoMacFrameScope();
+  KivoMacFrameScope(const KivoMacFrameScope&) = delete;
+  KivoMacFrameScope& operator=(const KivoMacFrameScope&) = delete;
+
+ private:
+  KivoPort* port_ = nullptr;
+  RgnHandle vis_ = nullptr;
+  int16_t savedMode_ = 0;
+  Rect touched_;
+};
+
 // The rect of a title-bar widget in a frame rect (close, collapse, zoom from
 // the left); false with an empty rect when the window lacks it.
 bool KivoMacThemeTitleBarWidgetRect(int16_t kind, const Rect* frame, uint32_t attributes, uint16_t widget, Rect* r);

@@ -4,6 +4,7 @@
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/themes/hand_drawn_windows.h"
+#include "toolkit/themes/theme_controls.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/event_handlers.h"
@@ -242,6 +243,7 @@ void KivoInstallWindowUpdateHooks() {
 void KivoInitWindows() {
   KivoInstallThemeWindowRegions();
   KivoInstallHandDrawnWindows();
+  KivoInstallThemeControls();
   KivoSetStoreWindowBrushProc(StoreBrush);
   KivoInstallWindowUpdateHooks();
 }
