@@ -7,6 +7,7 @@
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/pictures.h"
+#include "toolkit/themes/theme_images.h"
 #include "toolkit/themes/theme_window_regions.h"
 
 namespace {
@@ -25,30 +26,7 @@ Rect FrameOfContent(const Rect* content) {
 // Runs body in frame mode and marks the frame rect changed.
 template <typename Body>
 void InFrame(const Rect& touched, Body body) {
-  KivoPort* port = qd.thePort;
-  if (!port) return;
-  const int16_t saved = KivoSetPortFrameMode(port, 1);
-  // The visible region covers the content only: open it to the whole frame.
-  RgnHandle vis = NewRgn();
-  CopyRgn(port->visRgn, vis);
-  KivoPort* remembered = qd.thePort;
-  SetPort(port);
-  RectRgn(port->visRgn, &port->portRect);
-  // The clip region is in content coordinates: keep it on the same pixels.
-  const int16_t dh = port->contentInsets[1], dv = port->contentInsets[0];
-  OffsetRgn(port->clipRgn, dh, dv);
-  KivoInvalidateClip();
-  body();
-  OffsetRgn(port->clipRgn, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
-  CopyRgn(vis, port->visRgn);
-  DisposeRgn(vis);
-  KivoInvalidateClip();
-  SetPort(remembered);
-  KivoSetPortFrameMode(port, saved);
-  KivoGetGraphicsHooks().invalPortRect(static_cast<int16_t>(touched.left - port->contentInsets[1]),
-                                       static_cast<int16_t>(touched.top - port->contentInsets[0]),
-                                       static_cast<int16_t>(touched.right - 1 - port->contentInsets[1]),
-                                       static_cast<int16_t>(touched.bottom - 1 - port->contentInsets[0]));
+  KivoDrawInPortFrame(&touched, [](void* data) { (*static_cast<Body*>(data))(); }, &body);
 }
 
 struct WidgetColours {
