@@ -54,6 +54,7 @@ TEST_F(ImageWindows, FramesOfTheGeneratedThemeMatchTheirReferences) {
       {"cobalt-document-active", 8, true, "Score page 1"},
       {"cobalt-document-inactive", 8, false, "Score page 1"},
       {"cobalt-palette", 1059, true, "Tools"},
+      {"cobalt-side-palette", 1073, true, "Tools"},  // title bar down the left side
       {"cobalt-alert", 7, true, ""},
   };
   for (const FrameCase& c : cases) {
@@ -62,7 +63,7 @@ TEST_F(ImageWindows, FramesOfTheGeneratedThemeMatchTheirReferences) {
     ASSERT_NE(w, nullptr);
     if (!c.active) HiliteWindow(w, false);
     KivoDrawWindowFrame(w, 0);
-    EXPECT_TRUE(MatchesReferencePng(&w->port, "ui", c.name)) << c.name;
+    EXPECT_TRUE(MatchesReferencePng(&w->port, "themes", c.name)) << c.name;
     DisposeWindow(w);
   }
 }
