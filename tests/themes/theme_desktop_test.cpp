@@ -134,9 +134,10 @@ TEST_F(DesktopBackground, TheAtlasIsDecodedForTheCutterAndAnUnreadableOneIsRepor
   EXPECT_EQ(width, 24);
   EXPECT_EQ(KivoGetThemeGlobalColour(), 273);
   EXPECT_TRUE(errors.messages().empty());
-  ASSERT_TRUE(KivoSelectTheme("Broken"));  // a theme without images
+  EXPECT_FALSE(KivoSelectTheme("Broken"));  // the current theme stays
+  EXPECT_STREQ(KivoGetThemeName(), "Atlas");
   EXPECT_EQ(cuts, 1);
-  EXPECT_EQ(KivoGetThemeGlobalColour(), 33);
+  EXPECT_EQ(KivoGetThemeGlobalColour(), 273);
   ASSERT_EQ(errors.messages().size(), 1u);
   EXPECT_EQ(errors.messages()[0], "Theme : Broken\n Error : the image file atlas.png cannot be read");
   KivoSetThemeAtlasCutter(nullptr);

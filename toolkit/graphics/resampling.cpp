@@ -586,7 +586,9 @@ bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* src
           sum[2] += (c & 255) * w;
           T += w;
         }
-        if (static_cast<int32_t>(T / 255) == 0) {
+        // The four weights add up to 1 only within rounding: a fully opaque
+        // neighbourhood must not read as transparent.
+        if (static_cast<int32_t>(T / 255 + 1e-9) == 0) {
           black = true;
         } else {
           for (double& s : sum) s = std::floor(s / T);

@@ -10,6 +10,7 @@
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/pictures.h"
+#include "toolkit/themes/theme_images.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/themes/themes.h"
 

@@ -8,6 +8,7 @@
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreens.h"
+#include "toolkit/themes/theme_atlas.h"
 #include "toolkit/themes/theme_internal.h"
 
 namespace {
@@ -61,6 +62,8 @@ void KivoSetThemeOverride(const char* name, KivoThemeLoadHook hook) {
 }
 
 void KivoSetThemeManagerHooks(const KivoThemeManagerHooks* hooks) { gManagerHooks = hooks ? *hooks : KivoThemeManagerHooks{}; }
+
+KivoThemeManagerHooks* KivoGetThemeManagerHooks() { return &gManagerHooks; }
 
 bool KivoThemeNameFromSettings(const char* bytes, size_t size, char name[255]) {
   name[0] = 0;
@@ -141,6 +144,7 @@ KivoTheme* KivoLoadTheme(const char* name, bool cutImages) {
   }
   if (gLoadHook) gLoadHook(theme);
   if (cutImages) {
+    const uint16_t previousColour = gGlobalColour;
     uint32_t size = sizeof gGlobalColour;
     if (KivoGetProperty(theme, kThemeValueType, kThemeGlobalColourValue, &size, &gGlobalColour) != noErr)
       gGlobalColour = kThemeGlobalColourNone;
@@ -150,11 +154,18 @@ KivoTheme* KivoLoadTheme(const char* name, bool cutImages) {
       atlas[size < sizeof atlas ? size : sizeof atlas - 1] = 0;
       if (Handle data = ReadThemeFile(name, atlas)) {
         KivoOffscreen* image = KivoImageToOffscreen(data);
-        if (!image)
-          KivoErrorMessage("Theme : %s\n Error : the image file %s cannot be read", name, atlas);
-        if (image && gAtlasCutter) gAtlasCutter(theme, image);
-        KivoDisposeOffscreen(image);
         DisposeHandle(data);
+        if (!image) {
+          // A cut or damaged atlas would leave a theme without its images:
+          // the current theme stays.
+          KivoErrorMessage("Theme : %s\n Error : the image file %s cannot be read", name, atlas);
+          gGlobalColour = previousColour;
+          KivoReleasePropertyList(theme);
+          PopPath();
+          return nullptr;
+        }
+        if (gAtlasCutter) gAtlasCutter(theme, image);
+        KivoDisposeOffscreen(image);
       }
     }
   }
@@ -199,4 +210,5 @@ void KivoInstallThemeHooks() {
   hooks.themeHasDarkMode = HasDarkModeHook;
   hooks.flushThemeImageCache = KivoDisposeThemeBrushes;
   hooks.drawThemeTextBox = DrawThemeTextBoxHook;
+  gAtlasCutter = KivoCutThemeAtlas;
 }

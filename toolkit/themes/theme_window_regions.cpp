@@ -5,6 +5,7 @@
 
 #include "toolkit/base/property_lists.h"
 #include "toolkit/graphics/regions.h"
+#include "toolkit/themes/theme_images.h"
 #include "toolkit/themes/themes.h"
 
 namespace {
@@ -30,6 +31,20 @@ bool DragAreaFlushTop() {
 }
 
 Rect EmptyAt(int16_t h, int16_t v) { return Rect{v, h, v, h}; }
+
+// Image bases of the title-bar widgets 0-4.
+constexpr uint32_t kWidgetImageBase[5] = {7168, 7424, 7936, 8192, 7680};
+
+// Width and height of an image theme's widget image, when it has one.
+bool WidgetImageSize(uint32_t id, int16_t* w, int16_t* h) {
+  KivoTheme* theme = KivoGetCurrentTheme();
+  if (!theme || KivoThemeDrawsByHand()) return false;
+  uint8_t head[4];
+  uint32_t size = sizeof head;
+  if (KivoGetProperty(theme, kThemeImageType, id, &size, head) != noErr || size < 4) return false;
+  KivoThemeImageDimensions(head, w, h);
+  return *w > 0 && *h > 0;
+}
 
 // The drag area: the structure's top strip (left strip for the side kind).
 Rect DragRect(int16_t kind, const Rect& content, uint32_t attributes) {
@@ -67,7 +82,9 @@ Rect WidgetRect(int16_t kind, const Rect& content, ThemeDrawState state, uint32_
   const Rect bar = TitleBarRect(kind, content, attributes);
   // Without an inactive image the close, zoom and collapse boxes of an
   // inactive window have no area: a click there falls to the title bar.
-  if (state == kThemeStateInactive && widget != kThemeWidgetTitleIcon) {
+  int16_t iw = 0, ih = 0;
+  if (state == kThemeStateInactive && widget != kThemeWidgetTitleIcon &&
+      !WidgetImageSize(kWidgetImageBase[widget], &iw, &ih)) {
     const bool side = kind == kThemeUtilitySideWindow;
     return side ? EmptyAt(bar.left, bar.bottom) : EmptyAt(bar.right, bar.top);
   }
@@ -92,14 +109,28 @@ Rect GrowRect(int16_t kind, const Rect& content, uint32_t attributes) {
 
 int16_t KivoGetThemeFrameOffset() { return 0; }
 
-void KivoGetThemeWindowMargins(int16_t kind, bool grow, Rect* margins) {
+void KivoGetHandDrawnWindowMargins(int16_t kind, Rect* margins) {
   if (!margins) return;
   *margins = Rect{0, 0, 0, 0};
   if (kind < 0 || kind > kThemeNoUIWindow) return;
   const int16_t* m = kKindMargins[kind];
+  *margins = Rect{m[0], m[1], m[2], m[3]};
+}
+
+void KivoGetThemeWindowMargins(int16_t kind, bool grow, Rect* margins) {
+  if (!margins) return;
+  *margins = Rect{0, 0, 0, 0};
+  if (kind < 0 || kind > kThemeNoUIWindow) return;
+  if (kind == kThemeNoUIWindow) return;
+  // Image themes take the margins of their frame pieces.
+  if (KivoGetCurrentTheme() && !KivoThemeDrawsByHand()) {
+    KivoGetThemeMetricRect(static_cast<uint16_t>(kind), grow, margins);
+    return;
+  }
+  KivoGetHandDrawnWindowMargins(kind, margins);
   const int16_t extra = (grow && kind <= kThemeMovableDialogWindow) ? KivoGetThemeFrameOffset() : 0;
-  *margins = Rect{static_cast<int16_t>(m[0] + extra), static_cast<int16_t>(m[1] + extra),
-                  static_cast<int16_t>(m[2] + extra), static_cast<int16_t>(m[3] + extra)};
+  *margins = Rect{static_cast<int16_t>(margins->top + extra), static_cast<int16_t>(margins->left + extra),
+                  static_cast<int16_t>(margins->bottom + extra), static_cast<int16_t>(margins->right + extra)};
 }
 
 void KivoThemeStructureRect(int16_t kind, bool grow, const Rect* content, Rect* s) {
@@ -118,7 +149,7 @@ void KivoThemeStructureRgn(int16_t kind, bool grow, const Rect* content, RgnHand
 }
 
 void KivoGetThemeTitleBarWidgetRect(bool horizontal, bool small, uint32_t attributes, const Rect* titleBar,
-                                    uint16_t widget, ThemeDrawState, Rect* rect, int16_t* gapBefore,
+                                    uint16_t widget, ThemeDrawState state, Rect* rect, int16_t* gapBefore,
                                     int16_t* gapAfter) {
   if (!titleBar || !rect) return;
   // Work along x: a vertical bar is read with top/bottom as left/right.
@@ -153,6 +184,21 @@ void KivoGetThemeTitleBarWidgetRect(bool horizontal, bool small, uint32_t attrib
   if (h < 0) h = 0;
   float w = horizontal ? h * 16 / 14 : h * 14 / 16;
   float s = h / 14;
+  int16_t iw = 0, ih = 0;
+  const bool image = widget <= kThemeWidgetZoomedBox && WidgetImageSize(kWidgetImageBase[widget] + state, &iw, &ih);
+  if (image) {
+    const int16_t along = horizontal ? iw : ih, across = horizontal ? ih : iw;
+    s = small ? 0.5f : 1.0f;
+    if (thickness <= across) s = static_cast<float>(thickness - 1) / static_cast<float>(across);
+    w = static_cast<float>(along) * s;
+    h = static_cast<float>(across) * s;
+  }
+  // The room a widget takes in the bar: its inactive image when present.
+  auto spanOf = [&](uint32_t base, float fallback) {
+    int16_t bw = 0, bh = 0;
+    if (!WidgetImageSize(base, &bw, &bh)) return static_cast<int32_t>(fallback);
+    return static_cast<int32_t>(static_cast<float>(horizontal ? bw : bh) * s);
+  };
   if (!small) {
     if (5 * w * s > barEnd) {
       const float f = 5 * w * s * 0.75f > barEnd ? 0.5f : 0.75f;
@@ -164,9 +210,11 @@ void KivoGetThemeTitleBarWidgetRect(bool horizontal, bool small, uint32_t attrib
   const auto wi = static_cast<int32_t>(w);
   const auto hi = static_cast<int32_t>(h);
   int32_t o = -1;
-  if (attributes & kThemeWindowHasCloseBox) o -= wi + g;
-  if (widget != kThemeWidgetCloseBox && (attributes & kThemeWindowHasFullZoom)) o -= wi + g;
-  if (widget == kThemeWidgetCollapseBox && (attributes & kThemeWindowHasCollapseBox)) o -= wi + g;
+  if (attributes & kThemeWindowHasCloseBox) o -= spanOf(kWidgetImageBase[0], w) + g;
+  if (widget != kThemeWidgetCloseBox && (attributes & kThemeWindowHasFullZoom))
+    o -= spanOf(kWidgetImageBase[1], w) + g;
+  if (widget == kThemeWidgetCollapseBox && (attributes & kThemeWindowHasCollapseBox))
+    o -= spanOf(kWidgetImageBase[2], w) + g;
   bool present = false;
   switch (widget) {
     case kThemeWidgetCloseBox: present = attributes & kThemeWindowHasCloseBox; break;

@@ -53,7 +53,10 @@ enum : uint16_t {
 // The four frame margins of a kind (top, left, bottom, right in a Rect's
 // fields), with the theme frame offset added for kinds 0-2 when grow is set.
 // An unknown kind has no margins.
+// Image themes take them from the theme's frame margins (KivoGetThemeMetricRect).
 void KivoGetThemeWindowMargins(int16_t kind, bool grow, Rect* margins);
+// The margins of the hand-drawn look, without the frame offset.
+void KivoGetHandDrawnWindowMargins(int16_t kind, Rect* margins);
 // The frame offset added to the margins of kinds 0-2 with a grow box.
 int16_t KivoGetThemeFrameOffset();
 

@@ -231,6 +231,8 @@ struct KivoThemeManagerHooks {
   void (*drawDesktopBackground)();
 };
 void KivoSetThemeManagerHooks(const KivoThemeManagerHooks* hooks);
+// The hooks in force, for a layer that fills its own members only.
+KivoThemeManagerHooks* KivoGetThemeManagerHooks();
 
 // The desktop background (theme_desktop.cpp). The picture of the current
 // theme's 'tpct' 0, decoded again only when its bytes change; null when the
@@ -252,7 +254,8 @@ bool KivoIsJapanese();
 // Opens the toolkit resource file "DAriz.rsr"; ends the program when missing.
 void KivoCheckInitResFile();
 
-// Installs the theme layer's hooks into the graphics and text layers.
+// Installs the theme layer's hooks into the graphics and text layers, and the
+// atlas cutter of image themes.
 void KivoInstallThemeHooks();
 
 // ---------------------------------------------------------------------------

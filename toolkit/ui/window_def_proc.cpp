@@ -6,6 +6,7 @@
 #include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/themes/appearance.h"
+#include "toolkit/themes/theme_image_windows.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/ui/window_internal.h"
 
@@ -121,8 +122,6 @@ int32_t HitTest(KivoWindowRecord* w, int32_t param) {
   }
 }
 
-void DrawTitle(const Rect*, ThemeDrawState, int16_t, bool, uint32_t) {}
-
 void DrawFrame(KivoWindowRecord* w, int32_t param) {
   if (KivoIsNoUI()) return;
   const auto kind = static_cast<int16_t>(w->themeVariant);
@@ -137,10 +136,12 @@ void DrawFrame(KivoWindowRecord* w, int32_t param) {
   }
   if (part != 0) return;
   char title[1024] = {};
-  std::strncpy(title, w->title, sizeof title - 4);
+  std::strncpy(title, w->title, sizeof title - 5);
   if (!KivoThemeDrawsByHand() && (w->flags & kThemeWindowIsModified)) std::strcat(title, " \xE2\x80\xA2");
-  DrawThemeWindowFrame(kind, &w->port.portRect, StateOf(w), nullptr, w->flags, DrawTitle,
-                       static_cast<uint32_t>(reinterpret_cast<uintptr_t>(title)));
+  // The title travels through the theme layer's buffer: the callback's data
+  // word is too narrow for a pointer.
+  KivoSetWindowTitleForDrawing(title);
+  DrawThemeWindowFrame(kind, &w->port.portRect, StateOf(w), nullptr, w->flags, KivoDrawWindowTitleText, 0);
   if (HasGrow(w)) DrawGrowIcon(w);
 }
 

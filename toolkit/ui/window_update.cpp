@@ -5,6 +5,7 @@
 #include "toolkit/graphics/regions.h"
 #include "toolkit/themes/hand_drawn_windows.h"
 #include "toolkit/themes/theme_controls.h"
+#include "toolkit/themes/theme_image_windows.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/event_handlers.h"
@@ -240,10 +241,23 @@ void KivoInstallWindowUpdateHooks() {
   e.fileDropped = KivoDeliverFileDrop;
 }
 
+// A new theme reaches every open window: its regions and frame insets are
+// computed again, its frame redrawn and its content queued for an update.
+static void ApplyThemeToWindows() {
+  for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow) {
+    KivoCallWindowDefProc(w, wCalcRgns, 0);
+    if (!w->visible) continue;
+    KivoDrawWindowFrame(w, 0);
+    InvalWindowRect(w, &w->port.portRect);
+  }
+}
+
 void KivoInitWindows() {
   KivoInstallThemeWindowRegions();
+  KivoInstallImageThemeBodies();
   KivoInstallHandDrawnWindows();
   KivoInstallThemeControls();
+  KivoGetThemeManagerHooks()->applyToWindows = ApplyThemeToWindows;
   KivoSetStoreWindowBrushProc(StoreBrush);
   KivoInstallWindowUpdateHooks();
 }

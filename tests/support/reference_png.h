@@ -1,14 +1,19 @@
-// Reference images of the interface tests: a port's whole buffer written as PNG and compared with tests/ui/images/<name>-ref.png.
-#include "tests/ui/support/reference_image.h"
+// Test helper: a port's whole buffer written as PNG and compared with a reference image beside the tests.
+#pragma once
+
+#include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+
+#include "toolkit/graphics/quickdraw.h"
 
 // Writes the window's whole buffer (frame included) as PNG.
-void WritePortPng(const KivoPort* port, const std::string& path) {
+inline void WritePortPng(const KivoPort* port, const std::string& path) {
   const int w = port->bufferWidth, h = port->bufferHeight;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_surface_flush(s);
@@ -26,13 +31,14 @@ void WritePortPng(const KivoPort* port, const std::string& path) {
   cairo_surface_destroy(s);
 }
 
-// Compares the buffer with tests/ui/images/<name>-ref.png (each channel
+// Compares the buffer with tests/<area>/images/<name>-ref.png (each channel
 // within 2); the actual image is written beside the build on a mismatch.
 // ZINT_UPDATE_REFS=1 writes the reference instead.
-::testing::AssertionResult MatchesReference(const KivoPort* port, const std::string& name) {
-  const std::string ref = std::string(ZINT_TEST_DATA) + "/../ui/images/" + name + "-ref.png";
+inline ::testing::AssertionResult MatchesReferencePng(const KivoPort* port, const std::string& area,
+                                                      const std::string& name) {
+  const std::string ref = std::string(ZINT_TEST_DATA) + "/../" + area + "/images/" + name + "-ref.png";
   if (std::getenv("ZINT_UPDATE_REFS")) WritePortPng(port, ref);
-  const std::filesystem::path outFolder = std::filesystem::path(ZINT_BUILD_DIR) / "ui_png";
+  const std::filesystem::path outFolder = std::filesystem::path(ZINT_BUILD_DIR) / (area + "_png");
   std::filesystem::create_directories(outFolder);
   const std::string actual = (outFolder / (name + ".png")).string();
   cairo_surface_t* s = cairo_image_surface_create_from_png(ref.c_str());
