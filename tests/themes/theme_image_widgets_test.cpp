@@ -38,7 +38,19 @@ void Put(KivoTheme* theme, OSType type, uint32_t index, const std::vector<uint8_
 
 uint32_t FrameKey(uint32_t kind, uint32_t part, uint32_t state) { return kind << 16 | part << 8 | state; }
 
-class ImageWidgets : public ThemeLayer {};
+// The image bodies behind the framed-rectangle dispatch, as the window layer
+// installs them at start.
+class ImageWidgets : public ThemeLayer {
+ protected:
+  void SetUp() override {
+    ThemeLayer::SetUp();
+    KivoSetImageFrameBodies(KivoDrawThemeImageFramedRect, KivoDrawThemeImageFrameLight);
+  }
+  void TearDown() override {
+    KivoSetImageFrameBodies(nullptr, nullptr);
+    ThemeLayer::TearDown();
+  }
+};
 
 TEST_F(ImageWidgets, FrameStateIndexesFollowTheAdornment) {
   ParsedTheme theme("");
@@ -138,12 +150,14 @@ class CobaltWidgets : public ThemeLayer {
  protected:
   void SetUp() override {
     ThemeLayer::SetUp();
+    KivoSetImageFrameBodies(KivoDrawThemeImageFramedRect, KivoDrawThemeImageFrameLight);
     themes_ = new StagedThemes;
     ASSERT_TRUE(KivoSelectTheme("Cobalt"));
   }
   void TearDown() override {
     KivoDisposeCurrentTheme();
     delete themes_;
+    KivoSetImageFrameBodies(nullptr, nullptr);
     ThemeLayer::TearDown();
   }
   StagedThemes* themes_ = nullptr;

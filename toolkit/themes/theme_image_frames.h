@@ -1,12 +1,8 @@
 // Framed theme rectangles from theme images: the nine-piece frame primitive, its light-layer passes, the built-in look of window kinds, and the edit-text and list-box frame bodies.
 #pragma once
 
+#include "toolkit/themes/theme_controls.h"  // the frame kinds
 #include "toolkit/themes/theme_images.h"
-
-// Frame kinds of widgets.
-constexpr uint16_t kThemeFrameEditText = 1000, kThemeFrameListBox = 1001, kThemeFrameFocusRing = 1002,
-                   kThemeFramePrimaryGroup = 1003, kThemeFramePushButton = 1004, kThemeFramePopupButton = 1005,
-                   kThemeFrameBevelButton = 1007, kThemeFrameFrontTab = 1009, kThemeFrameBackTab = 1010;
 
 // The image index of a frame in a state with an adornment (pressed 2, or 6
 // under the mouse when the theme has that piece; active 4 under the mouse, 5
