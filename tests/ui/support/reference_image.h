@@ -1,0 +1,80 @@
+// Test helper: a port's whole buffer compared with a reference image of tests/ui/images, written as PNG beside the build on a mismatch.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "toolkit/graphics/quickdraw.h"
+
+namespace {
+
+// Writes the port's whole buffer (frame included) as PNG.
+void WritePng(const KivoPort* port, const std::string& path) {
+  const int w = port->bufferWidth, h = port->bufferHeight;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(s);
+  uint8_t* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, port->bufferBase + y * port->rowStride + x * 4, 4);
+      p |= 0xFF000000u;
+      std::memcpy(data + y * stride + x * 4, &p, 4);
+    }
+  cairo_surface_mark_dirty(s);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+}
+
+// Compares the buffer with tests/ui/images/<name>-ref.png (each channel
+// within 2); the actual image is written beside the build on a mismatch.
+// ZINT_UPDATE_REFS=1 writes the reference instead.
+::testing::AssertionResult MatchesReference(const KivoPort* port, const std::string& name) {
+  const std::string ref = std::string(ZINT_TEST_DATA) + "/../ui/images/" + name + "-ref.png";
+  if (std::getenv("ZINT_UPDATE_REFS")) WritePng(port, ref);
+  const std::filesystem::path outFolder = std::filesystem::path(ZINT_BUILD_DIR) / "ui_png";
+  std::filesystem::create_directories(outFolder);
+  const std::string actual = (outFolder / (name + ".png")).string();
+  cairo_surface_t* s = cairo_image_surface_create_from_png(ref.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    WritePng(port, actual);
+    return ::testing::AssertionFailure() << "no reference " << ref << "; actual in " << actual;
+  }
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  if (w != port->bufferWidth || h != port->bufferHeight) {
+    cairo_surface_destroy(s);
+    WritePng(port, actual);
+    return ::testing::AssertionFailure() << "size " << port->bufferWidth << "x" << port->bufferHeight
+                                         << " against " << w << "x" << h;
+  }
+  const uint8_t* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  int bad = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t a, b;
+      std::memcpy(&a, port->bufferBase + y * port->rowStride + x * 4, 4);
+      std::memcpy(&b, data + y * stride + x * 4, 4);
+      for (int c = 0; c < 24; c += 8) {
+        if (std::abs(static_cast<int>((a >> c) & 0xFF) - static_cast<int>((b >> c) & 0xFF)) > 2) {
+          if (!bad++) firstX = x, firstY = y;
+          break;
+        }
+      }
+    }
+  cairo_surface_destroy(s);
+  if (!bad) return ::testing::AssertionSuccess();
+  WritePng(port, actual);
+  return ::testing::AssertionFailure() << bad << " pixels differ, first at " << firstX << "," << firstY
+                                       << "; actual in " << actual;
+}
+
+}  // namespace
