@@ -15,6 +15,11 @@ namespace {
 
 bool gDark = false;
 bool DarkHook() { return gDark; }
+void SetDark(bool dark) {
+  gDark = dark;
+  KivoSetDarkModeRequest(dark ? 1 : 0);
+  KivoUpdateDarkMode();
+}
 
 class MenuDrawingTest : public MenuLayer {
  protected:
@@ -28,6 +33,7 @@ class MenuDrawingTest : public MenuLayer {
     KivoGetGraphicsHooks().isDarkMode = DarkHook;
   }
   void TearDown() override {
+    SetDark(false);
     KivoResetWindows();
     KivoDisposeCurrentTheme();
     MenuLayer::TearDown();
@@ -44,7 +50,7 @@ TEST_F(MenuDrawingTest, APulledDownMenuMatchesItsReference) {
   InsertMenu(menu, 0);
   InsertMenu(sub, -1);
   for (const bool dark : {false, true}) {
-    gDark = dark;
+    SetDark(dark);
     Rect r{40, 30, 0, 0};
     (*menu)->defProc(kMenuSizeMsg, menu, &r, Point{}, nullptr);
     r.right = static_cast<int16_t>(r.left + (*menu)->menuWidth);

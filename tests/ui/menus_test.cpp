@@ -9,6 +9,7 @@
 #include "tests/ui/support/menu_fixture.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/text/kivo_string.h"
+#include "toolkit/themes/themes.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/headless_events.h"
 
@@ -172,6 +173,30 @@ TEST_F(MenusTest, SubmenusLeadingBackToTheirParentsEndTheSearch) {
   InsertMenu(b, -1);
   EXPECT_EQ(MenuKey('x'), 0);
   DrawMenuBar();
+}
+
+TEST_F(MenusTest, UnderMouseWidgetsAndTheOptionKey) {
+  KivoSetUnderMouseWidget(kUnderMouseMenuTitle, nullptr, nullptr, 5);
+  EXPECT_EQ(KivoGetUnderMouse().kind, kUnderMouseMenuTitle);
+  EXPECT_EQ(KivoGetUnderMouse().part, 5);
+  EventRecord e{};
+  e.what = nullEvent;
+  e.where = Point{300, 300};
+  e.modifiers = 0x0800;  // option alone
+  KivoTrackUnderMouse(&e);
+  EXPECT_TRUE(KivoGetOptionKeyFlag());
+  EXPECT_EQ(KivoGetUnderMouse().kind, kUnderMouseNone) << "over the desktop";
+  e.modifiers = 0x0900;  // option and command
+  KivoTrackUnderMouse(&e);
+  EXPECT_FALSE(KivoGetOptionKeyFlag());
+  // A theme that forbids it never highlights anything.
+  KivoTheme* theme = KivoNewPropertyList();
+  const uint8_t zero = 0;
+  KivoSetProperty(theme, kThemeValueType, kThemeUnderMouseValue, 1, &zero);
+  KivoSetCurrentTheme(theme, "NoHover");
+  KivoSetUnderMouseWidget(kUnderMouseMenuTitle, nullptr, nullptr, 7);
+  EXPECT_NE(KivoGetUnderMouse().part, 7);
+  KivoDisposeCurrentTheme();
 }
 
 TEST_F(MenusTest, EmptyBar) {

@@ -155,7 +155,6 @@ bool KivoGtkStartMenuBar() {
   gtk_window_set_decorated(GTK_WINDOW(gWindow), FALSE);
   gtk_window_set_keep_above(GTK_WINDOW(gWindow), TRUE);
   gtk_window_set_type_hint(GTK_WINDOW(gWindow), GDK_WINDOW_TYPE_HINT_DOCK);
-  gtk_window_set_resizable(GTK_WINDOW(gWindow), FALSE);
   gtk_window_add_accel_group(GTK_WINDOW(gWindow), gAccel);
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
   if (!monitor) monitor = gdk_display_get_monitor(display, 0);

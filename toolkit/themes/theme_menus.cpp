@@ -194,18 +194,17 @@ void CheckMark(const Rect& item, const FontInfo& font, float s) {
   KivoMoveF(0, 3 * s / 4);
 }
 
+// A triangle pointing right, its tip at (text right - 2, middle), k wide
+// and 2k high, filled column by column.
 void SubmenuArrow(const Rect& text, float s) {
   const auto k = static_cast<int16_t>(s / 2);
   const auto mid = static_cast<int16_t>((text.top + text.bottom) / 2);
-  Handle poly = OpenPoly();
-  MoveTo(static_cast<int16_t>(text.right - 2), mid);
-  Line(static_cast<int16_t>(-k), static_cast<int16_t>(-k));
-  Line(0, static_cast<int16_t>(2 * k));
-  Line(k, static_cast<int16_t>(-k));
-  ClosePoly();
-  if (!poly) return;
-  PaintPoly(poly);
-  KillPoly(poly);
+  const auto tip = static_cast<int16_t>(text.right - 2);
+  for (int16_t d = 0; d <= k; ++d) {
+    const auto x = static_cast<int16_t>(tip - k + d);
+    MoveTo(x, static_cast<int16_t>(mid - (k - d)));
+    LineTo(x, static_cast<int16_t>(mid + (k - d)));
+  }
 }
 
 void MenuItem(const Rect* menu, const Rect* item, int16_t, int16_t, ThemeDrawState state, uint16_t type,
