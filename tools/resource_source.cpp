@@ -488,6 +488,109 @@ bool CompileControl(Body& body) {
   return body.PutPascal(title);
 }
 
+// 'MENU': a title, then items, each "item" with its text and optional
+// "key", "mark", "icon" and "style" values; "enable" sets the enable flags
+// (bit 0 the menu, bit n item n; all set when absent).
+//   MENU 128 { title "File" item "Open" key "O" item "(-" item "Quit" key "Q" }
+bool CompileMenu(Body& body) {
+  std::string title;
+  bool haveTitle = false;
+  long enable = 0xFFFFFFFFL;
+  struct Item {
+    std::string text;
+    long icon = 0, key = 0, mark = 0, style = 0;
+  };
+  std::vector<Item> items;
+  for (;;) {
+    Token word;
+    if (!body.Next(&word)) return false;
+    if (word.kind == TokenKind::close) break;
+    if (word.kind != TokenKind::word) return Unexpected(body, word, "title, item, key, mark, icon, style, enable or '}'");
+    Token value;
+    if (!body.Next(&value)) return false;
+    if (word.text == "title" || word.text == "item") {
+      if (value.kind != TokenKind::string) return Unexpected(body, value, "a string");
+      if (value.text.size() > 255) {
+        body.why = "a menu text holds at most 255 bytes";
+        return false;
+      }
+      if (word.text == "title") {
+        title = value.text;
+        haveTitle = true;
+      } else {
+        if (value.text.empty()) {
+          body.why = "an item text is not empty";
+          return false;
+        }
+        items.push_back(Item{value.text});
+      }
+    } else if (word.text == "enable") {
+      if (value.kind != TokenKind::number || value.number < -2147483648L || value.number > 4294967295L)
+        return Unexpected(body, value, "a 32-bit number");
+      enable = value.number;
+    } else if (word.text == "key" || word.text == "mark" || word.text == "icon" || word.text == "style") {
+      if (items.empty()) {
+        body.why = "'" + word.text + "' comes after an item";
+        return false;
+      }
+      long v = 0;
+      if (value.kind == TokenKind::string && value.text.size() == 1) {
+        v = static_cast<uint8_t>(value.text[0]);
+      } else if (value.kind == TokenKind::number && value.number >= 0 && value.number <= 255) {
+        v = value.number;
+      } else {
+        return Unexpected(body, value, "a number from 0 to 255 or one character");
+      }
+      Item& item = items.back();
+      (word.text == "key" ? item.key : word.text == "mark" ? item.mark : word.text == "icon" ? item.icon : item.style) = v;
+    } else {
+      body.why = "unknown menu word '" + word.text + "'";
+      return false;
+    }
+  }
+  if (!haveTitle) {
+    body.why = "a menu has a title";
+    return false;
+  }
+  body.PutBig(0, 2);  // id (the resource's own is used)
+  body.PutBig(0, 2);  // width
+  body.PutBig(0, 2);  // height
+  body.PutBig(0, 2);  // definition procedure
+  body.PutBig(0, 2);  // filler
+  body.PutBig(enable, 4);
+  if (!body.PutPascal(title)) return false;
+  for (const Item& item : items) {
+    if (!body.PutPascal(item.text)) return false;
+    body.bytes.push_back(static_cast<uint8_t>(item.icon));
+    body.bytes.push_back(static_cast<uint8_t>(item.key));
+    body.bytes.push_back(static_cast<uint8_t>(item.mark));
+    body.bytes.push_back(static_cast<uint8_t>(item.style));
+  }
+  body.bytes.push_back(0);
+  return true;
+}
+
+// 'MBAR': the menu ids of a bar, in order.
+bool CompileMenuBar(Body& body) {
+  body.bytes.assign(2, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::number || token.number < -32768 || token.number > 32767)
+      return Unexpected(body, token, "a menu id or '}'");
+    body.PutBig(token.number, 2);
+    if (++count > 32767) {
+      body.why = "too many menus";
+      return false;
+    }
+  }
+  body.bytes[0] = static_cast<uint8_t>(count >> 8);
+  body.bytes[1] = static_cast<uint8_t>(count);
+  return true;
+}
+
 // The type keywords. A keyword without a fixed type takes a type code next.
 struct TypeKeyword {
   const char* keyword;
@@ -503,6 +606,8 @@ constexpr TypeKeyword kKeywords[] = {
     {"cicn", FourCC("cicn"), CompileColourIcon},
     {"WIND", FourCC("WIND"), CompileWindow},
     {"CNTL", FourCC("CNTL"), CompileControl},
+    {"MENU", FourCC("MENU"), CompileMenu},
+    {"MBAR", FourCC("MBAR"), CompileMenuBar},
 };
 
 ResType TypeOfText(const std::string& text) {

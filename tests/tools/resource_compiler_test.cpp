@@ -69,13 +69,34 @@ TEST_F(ResourceCompiler, CompilesControlTemplates) {
   EXPECT_EQ(Compile("CNTL 134 { bounds 1 2 3 }"), -1);
 }
 
+TEST_F(ResourceCompiler, CompilesMenusAndMenuBars) {
+  ASSERT_EQ(Compile("MENU 128 { title \"File\" item \"Open\" key \"O\" item \"(-\"\n"
+                    "  item \"Quit\" key 81 mark 18 icon 2 style 1 enable 0x5 }\n"
+                    "MBAR 128 { 128 -2 }\n"),
+            2)
+      << error_;
+  const std::string menu("\0\0\0\0\0\0\0\0\0\0\0\0\0\x05\x04" "File"
+                         "\x04" "Open\0O\0\0"
+                         "\x02(-\0\0\0\0"
+                         "\x04Quit\x02Q\x12\x01"
+                         "\0",
+                         15 + 4 + 9 + 7 + 9 + 1);
+  EXPECT_EQ(Text(GetResource(FourCC("MENU"), 128)), menu);
+  EXPECT_EQ(Text(GetResource(FourCC("MBAR"), 128)), std::string("\0\x02\0\x80\xFF\xFE", 6));
+}
+
 TEST_F(ResourceCompiler, ErrorsNameTheLine) {
   struct Case {
     const char* what;
     std::string source;
     const char* error;
   } cases[] = {
-      {"unknown keyword", "\nMENU 1 { }", "test.r:2: unknown type keyword 'MENU'"},
+      {"unknown keyword", "\nQXYZ 1 { }", "test.r:2: unknown type keyword 'QXYZ'"},
+      {"menu without title", "MENU 1 { item \"a\" }", "test.r:1: a menu has a title"},
+      {"key before any item", "MENU 1 { title \"T\" key \"O\" }", "test.r:1: 'key' comes after an item"},
+      {"two-character key", "MENU 1 { title \"T\" item \"a\" key \"OK\" }",
+       "test.r:1: expected a number from 0 to 255 or one character"},
+      {"menu id in a bar out of range", "MBAR 1 { 128 40000 }", "test.r:1: expected a menu id or '}'"},
       {"id out of range", "STR 40000 { \"x\" }", "test.r:1: expected a resource id from -32768 to 32767"},
       {"missing brace", "STR 1 \"n\" \"x\" }", "test.r:1: expected '{'"},
       {"two strings in STR", "STR 1 { \"a\" \"b\" }", "test.r:1: expected '}' after the string"},

@@ -113,6 +113,11 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
     }
     default: break;
   }
+  // The menus' shortcuts first: an accelerator of the window's groups takes the key.
+  if (down && (e->state & GDK_CONTROL_MASK) &&
+      gtk_accel_groups_activate(G_OBJECT(widget), e->keyval,
+                                static_cast<GdkModifierType>(e->state & gtk_accelerator_get_default_mod_mask())))
+    return TRUE;
   Pending p = Base(widget, down ? kNativeKeyDown : kNativeKeyUp, 0, 0, e->state);
   LastPointer(&p);
   const uint16_t code = KivoVirtualKeyFromKeyval(e->keyval);

@@ -91,5 +91,13 @@ void KivoResetTEEventHooks() {
   OwnZeroScrap();
 }
 
-// The menus layer replaces this entry when it offers the menu: no choice.
-int16_t KivoContextualEditMenu(void*, Point) { return 0; }
+namespace {
+KivoContextualEditMenuProc gContextualProc = nullptr;
+}  // namespace
+
+void KivoSetContextualEditMenuProc(KivoContextualEditMenuProc proc) { gContextualProc = proc; }
+
+// "No choice" until the menus layer offers the menu.
+int16_t KivoContextualEditMenu(void* dialog, Point global) {
+  return gContextualProc ? gContextualProc(dialog, global) : int16_t{0};
+}

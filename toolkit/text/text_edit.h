@@ -350,6 +350,9 @@ KivoTEEventHooks& KivoGetTEEventHooks();
 void KivoResetTEEventHooks();
 // The contextual edit menu as the menus layer offers it; "no choice" until it does.
 int16_t KivoContextualEditMenu(void* dialog, Point global);
+// The menus layer installs the menu behind KivoContextualEditMenu (null: none).
+using KivoContextualEditMenuProc = int16_t (*)(void* dialog, Point global);
+void KivoSetContextualEditMenuProc(KivoContextualEditMenuProc proc);
 
 // ---------------------------------------------------------------------------
 // The slots the drawing wrappers call (themed_text.cpp).

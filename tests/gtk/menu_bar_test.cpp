@@ -1,0 +1,103 @@
+// End to end under Xvfb: the menu-bar window shows the toolkit's bar, clicks with xdotool choose items as menu events, Ctrl shortcuts work from another window, and the bar looks as its reference.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/gtk/support/xvfb_server.h"
+
+namespace {
+
+// The share of pixels of the PNG that differ from the reference by more than
+// 24 in a channel, -1 when either image cannot be read or their sizes differ.
+double DifferingShare(const std::string& actual, const std::string& reference) {
+  cairo_surface_t* a = cairo_image_surface_create_from_png(actual.c_str());
+  cairo_surface_t* b = cairo_image_surface_create_from_png(reference.c_str());
+  double share = -1;
+  if (cairo_surface_status(a) == CAIRO_STATUS_SUCCESS && cairo_surface_status(b) == CAIRO_STATUS_SUCCESS &&
+      cairo_image_surface_get_width(a) == cairo_image_surface_get_width(b) &&
+      cairo_image_surface_get_height(a) == cairo_image_surface_get_height(b)) {
+    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    const uint8_t* pa = cairo_image_surface_get_data(a);
+    const uint8_t* pb = cairo_image_surface_get_data(b);
+    const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+    int bad = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(pa[y * sa + x * 4 + c] - pb[y * sb + x * 4 + c]) > 24) {
+            ++bad;
+            break;
+          }
+    share = static_cast<double>(bad) / (w * h);
+  }
+  cairo_surface_destroy(a);
+  cairo_surface_destroy(b);
+  return share;
+}
+
+// The next line of the probe that starts with the prefix (other lines skipped).
+std::string LineStarting(Child& probe, const std::string& prefix) {
+  for (std::string line = probe.ReadLine(15000); !line.empty(); line = probe.ReadLine(15000))
+    if (line.rfind(prefix, 0) == 0) return line;
+  return {};
+}
+
+TEST(XvfbMenuBar, ClicksAndShortcutsChooseItemsAsMenuEvents) {
+  const std::string xdotool = FindProgram("xdotool");
+  const std::string import = FindProgram("import");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is missing";
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
+  Child probe({ZINT_MENU_PROBE}, {"DISPLAY=" + server.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                                  "GTK_THEME=Adwaita", "GDK_SCALE=1"},
+              true);
+  ASSERT_TRUE(probe.started());
+  const std::string ready = LineStarting(probe, "READY ");
+  ASSERT_FALSE(ready.empty()) << "the menu bar did not come up";
+  std::istringstream fields(ready.substr(6));
+  std::string barWindow, window;
+  int fileH = 0, fileV = 0;
+  fields >> barWindow >> window >> fileH >> fileV;
+  ASSERT_GT(fileH, 0);
+
+  if (!import.empty()) {  // the bar as shown, before anything is clicked
+    const std::filesystem::path folder = std::filesystem::path(ZINT_BUILD_DIR) / "gtk_png";
+    std::filesystem::create_directories(folder);
+    const std::string shot = (folder / "menubar.png").string();
+    const std::string reference = std::string(ZINT_TEST_DATA) + "/../gtk/images/menubar-ref.png";
+    ASSERT_EQ(RunTool({import, "-window", barWindow, "-crop", "200x24+0+0", "+repage", shot}, server.display()), 0);
+    if (std::getenv("ZINT_UPDATE_REFS")) std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+    const double share = DifferingShare(shot, reference);
+    EXPECT_GE(share, 0) << "no reference " << reference << " or another size; actual in " << shot;
+    EXPECT_LE(share, 0.01) << "actual in " << shot;
+  }
+
+  ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(fileH), std::to_string(fileV), "click", "1"}, server.display()), 0);
+  const std::string quit = LineStarting(probe, "QUIT ");
+  ASSERT_FALSE(quit.empty()) << "the File menu did not open";
+  std::istringstream at(quit.substr(5));
+  int quitH = 0, quitV = 0;
+  at >> quitH >> quitV;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(quitH), std::to_string(quitV)}, server.display()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(RunTool({xdotool, "click", "1"}, server.display()), 0);
+  EXPECT_EQ(LineStarting(probe, "24 "), "24 800003") << "kind 24 with the tag of item 3";
+
+  RunTool({xdotool, "mousemove", "250", "300", "click", "1"}, server.display());
+  RunTool({xdotool, "windowfocus", "--sync", window}, server.display());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(RunTool({xdotool, "key", "ctrl+o"}, server.display()), 0);
+  EXPECT_EQ(LineStarting(probe, "24 "), "24 800001") << "Ctrl+O chooses item 1";
+  EXPECT_EQ(probe.Wait(10000), 0);
+}
+
+}  // namespace
