@@ -16,3 +16,13 @@ void KivoInstallWindowUpdateHooks();
 // message's parameter cannot carry a pointer).
 void KivoSetGrowOutline(const Rect* outline);
 const Rect* KivoGetGrowOutline();
+// The theme frame of a procID: window kind, background brush, attribute
+// bits and the utility flag; known is 0 for a procID without a frame.
+struct KivoWindowFrameKind {
+  int16_t brush;
+  uint16_t kind;
+  uint32_t attributes;
+  uint8_t utility;
+  uint8_t known;
+};
+KivoWindowFrameKind KivoFrameKindForProcID(int16_t procID, bool dialog);
