@@ -20,7 +20,9 @@ class FilePanels : public ::testing::Test {
     xdotool_ = FindProgram("xdotool");
     if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
     if (!server_.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
-    folder_ = fs::path(ZINT_BUILD_DIR) / "panel-test";
+    // A folder of each test's own: ctest runs the tests side by side.
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = fs::path(ZINT_BUILD_DIR) / "panel-test" / test;
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "pages");
     fs::copy_file(fs::path(ZINT_TEST_DATA) / "images/score-page.png", folder_ / "pages/score-page.png");
@@ -53,11 +55,15 @@ class FilePanels : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return RunTool(all, server_.display());
   }
-  // The probe's answer: its last line.
+  // The probe's answer: its "REPLY" or "CANCEL" line (30 s at most).
   static std::string Answer(Child& probe) {
-    std::string last;
-    for (std::string line = probe.ReadLine(20000); !line.empty(); line = probe.ReadLine(5000)) last = line;
-    return last;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::string line = probe.ReadLine(30000);
+      if (line.empty()) break;
+      if (line.rfind("REPLY ", 0) == 0 || line == "CANCEL") return line;
+    }
+    return {};
   }
 
   std::string xdotool_;

@@ -92,7 +92,9 @@ TEST_F(DialogRecords, TheGoToPageDialogHasFourItemsAndItsDefault) {
   ASSERT_NE(control, nullptr);
   const auto* placeholder = reinterpret_cast<const KivoPlaceholderControl*>(*control);
   EXPECT_EQ(placeholder->procID, 288);
-  EXPECT_STREQ(reinterpret_cast<const char*>(placeholder->data), "Page ^0 of ^1");
+  char text[256];
+  GetDialogItemText(control, text);
+  EXPECT_STREQ(text, "Page ^0 of ^1");
   EXPECT_EQ(box.right, 290);
   const auto* ok = reinterpret_cast<const KivoPlaceholderControl*>(*KivoGetDialogItemEntry(d, 1)->control);
   EXPECT_EQ(ok->defaultFlag, 1);
@@ -215,6 +217,29 @@ TEST_F(DialogRecords, HidingTwiceOffsetsOnceAndMovesTheFocus) {
   DisposeDialog(first);
 }
 
+TEST_F(DialogRecords, ItemTextsKeepAt254Bytes) {
+  DialogPtr d = GetNewDialog(200, nullptr, kInFrontOfAll);
+  ASSERT_NE(d, nullptr);
+  Handle edit = nullptr;
+  ASSERT_EQ(KivoGetDialogItemControl(d, 4, &edit), 0);
+  char text[256];
+  GetDialogItemText(edit, text);
+  EXPECT_STREQ(text, "1");
+  SetDialogItemText(edit, std::string(300, 'a').c_str());
+  GetDialogItemText(edit, text);
+  EXPECT_EQ(std::strlen(text), 254u);
+  // A two-byte character across the limit is left out whole.
+  SetDialogItemText(edit, (std::string(253, 'a') + "\xC3\xA9" + "b").c_str());
+  GetDialogItemText(edit, text);
+  EXPECT_EQ(std::strlen(text), 253u);
+  SetDialogItemText(edit, "");
+  GetDialogItemText(edit, text);
+  EXPECT_STREQ(text, "");
+  GetDialogItemText(nullptr, text);
+  EXPECT_STREQ(text, "");
+  DisposeDialog(d);
+}
+
 // Item controls made through the hooks the Control Manager fills.
 std::vector<int16_t> gMade;
 int gDisposed = 0;
@@ -231,7 +256,8 @@ void DisposeControl(Handle h) {
 int16_t ProcID(Handle h) { return **reinterpret_cast<int16_t**>(h); }
 
 TEST_F(DialogRecords, ItemControlsComeFromTheHooks) {
-  const KivoDialogControlHooks hooks{MakeControl, DisposeControl, nullptr, nullptr, ProcID, nullptr, nullptr};
+  const KivoDialogControlHooks hooks{MakeControl, DisposeControl, nullptr, nullptr, ProcID,
+                                     nullptr,     nullptr,        nullptr, nullptr};
   KivoSetDialogControlHooks(&hooks);
   gMade.clear();
   gDisposed = 0;

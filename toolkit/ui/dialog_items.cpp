@@ -23,13 +23,25 @@ Handle NewPlaceholder(DialogPtr, int16_t item, const KivoItemControlSpec* spec, 
   c->item = item;
   c->bounds = spec->bounds;
   std::memcpy(c->title, spec->title, sizeof c->title);
-  if (source) std::memcpy(c->data, source->data, sizeof c->data);
+  if (source && source->length > 0 && spec->dataTag == FourCC("text")) {
+    Handle text = NewHandle(source->length, kPlaceholderTag);
+    if (!text) {
+      DisposeHandle(h);
+      return nullptr;
+    }
+    std::memcpy(*text, source->data, source->length);
+    reinterpret_cast<KivoPlaceholderControl*>(*h)->text = text;
+  }
   return h;
 }
 KivoPlaceholderControl* Placeholder(Handle h) {
   return h && *h ? reinterpret_cast<KivoPlaceholderControl*>(*h) : nullptr;
 }
-void DisposePlaceholder(Handle h) { DisposeHandle(h); }
+void DisposePlaceholder(Handle h) {
+  if (KivoPlaceholderControl* c = Placeholder(h))
+    if (c->text) DisposeHandle(c->text);
+  DisposeHandle(h);
+}
 void ShowPlaceholder(Handle h, bool visible) {
   if (KivoPlaceholderControl* c = Placeholder(h)) c->visible = visible;
 }
@@ -43,10 +55,25 @@ void PlaceholderDefault(Handle h, bool on) {
 }
 // Without tracking, a click in a placeholder counts as let go inside it.
 int16_t TrackPlaceholder(Handle, Point) { return 1; }
+int32_t PlaceholderText(Handle h, char* buffer, int32_t size) {
+  const KivoPlaceholderControl* c = Placeholder(h);
+  if (!c || !c->text) return 0;
+  const int32_t length = GetHandleSize(c->text);
+  if (buffer && size > 0 && length > 0) std::memcpy(buffer, *c->text, static_cast<size_t>(length < size ? length : size));
+  return length;
+}
+void SetPlaceholderText(Handle h, const char* text, int32_t length) {
+  KivoPlaceholderControl* c = Placeholder(h);
+  if (!c) return;
+  if (!c->text) c->text = NewHandle(0, kPlaceholderTag);
+  if (!c->text) return;
+  SetHandleSize(c->text, length);
+  if (MemError() == noErr && length > 0) std::memcpy(*c->text, text, static_cast<size_t>(length));
+}
 
 constexpr KivoDialogControlHooks kPlaceholderHooks{NewPlaceholder,    DisposePlaceholder, ShowPlaceholder,
                                                    DrawPlaceholder,   PlaceholderProcID,  PlaceholderDefault,
-                                                   TrackPlaceholder};
+                                                   TrackPlaceholder,  PlaceholderText,    SetPlaceholderText};
 KivoDialogControlHooks gHooks = kPlaceholderHooks;
 
 // The hooks, each doing nothing when its member is null.
@@ -358,4 +385,25 @@ Handle KivoNewDialogItemControl(DialogPtr dialog, int16_t item, const KivoItemCo
   Handle control = NewControlFor(dialog, item, spec, source);
   SetVisible(control, true);
   return control;
+}
+
+void GetDialogItemText(Handle item, char* buffer) {
+  if (!buffer) return;
+  buffer[0] = 0;
+  if (!item || !gHooks.getText) return;
+  constexpr int32_t kMost = 254;
+  char text[kMost + 1];
+  const int32_t length = gHooks.getText(item, text, kMost + 1);
+  int32_t n = length < kMost ? length : kMost;
+  // Cut before a character the limit would split.
+  if (length > kMost)
+    while (n > 0 && (static_cast<uint8_t>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(buffer, text, static_cast<size_t>(n));
+  buffer[n] = 0;
+}
+
+void SetDialogItemText(Handle item, const char* text) {
+  if (!item || !gHooks.setText) return;
+  gHooks.setText(item, text ? text : "", text ? static_cast<int32_t>(std::strlen(text)) : 0);
+  DrawControl(item);
 }

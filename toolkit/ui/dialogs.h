@@ -54,6 +54,10 @@ struct KivoDialogControlHooks {
   // Tracks a click at a local point in the control: the part let go in, 0
   // when the mouse was let go outside it.
   int16_t (*trackControl)(Handle control, Point where);
+  // The control's text ('text' data): copies at most size bytes, returns
+  // the whole length; and replaces it.
+  int32_t (*getText)(Handle control, char* buffer, int32_t size);
+  void (*setText)(Handle control, const char* text, int32_t length);
 };
 void KivoSetDialogControlHooks(const KivoDialogControlHooks* hooks);
 // The placeholder control's record: what a hook-less item holds.
@@ -64,7 +68,7 @@ struct KivoPlaceholderControl {
   uint8_t defaultFlag;
   Rect bounds;
   char title[256];
-  uint8_t data[256];  // the item's data (its text), NUL-terminated
+  Handle text;        // the item's text bytes (its 'text' data), or null
 };
 
 void InitDialogs(void* resumeProc);
@@ -99,6 +103,11 @@ void ShowDialogItem(DialogPtr dialog, int16_t item);
 // 368 or 0), else there is none.
 int16_t SetDialogDefaultItem(DialogPtr dialog, int16_t item);
 int16_t SetDialogCancelItem(DialogPtr dialog, int16_t item);
+// An item's text: at most 254 bytes (never half a UTF-8 character),
+// zero-terminated; empty for a null item. Setting redraws a visible item.
+void GetDialogItemText(Handle item, char* buffer);
+void SetDialogItemText(Handle item, const char* text);
+
 // The next visible edit item (procID 272 or 274) after the focused one,
 // wrapping; 0 when there is none. The focus goes to it.
 int16_t KivoSelectNextEditField(DialogPtr dialog);

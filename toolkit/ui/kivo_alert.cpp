@@ -43,6 +43,7 @@ void AddItem(DialogPtr d, uint8_t type, int16_t procID, const Rect& box, const c
   spec.bounds = box;
   spec.procID = procID;
   spec.type = type;
+  spec.dataTag = title ? FourCC("text") : 0;
   if (title) {
     const size_t n = std::min<size_t>(std::strlen(title), 255);
     std::memcpy(spec.title, title, n);
