@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -591,6 +592,217 @@ bool CompileMenuBar(Body& body) {
   return true;
 }
 
+// The next token as a number within [low, high].
+bool TakeNumber(Body& body, long low, long high, long* value, const char* what) {
+  Token token;
+  if (!body.Next(&token)) return false;
+  if (token.kind != TokenKind::number) return Unexpected(body, token, what);
+  if (token.number < low || token.number > high) {
+    body.why = std::string(what) + " out of range";
+    return false;
+  }
+  *value = token.number;
+  return true;
+}
+
+// n signed 16-bit numbers, written as words.
+bool PutWords(Body& body, int n, const char* what) {
+  for (int i = 0; i < n; ++i) {
+    long v = 0;
+    if (!TakeNumber(body, -32768, 65535, &v, what)) return false;
+    body.PutBig(v, 2);
+  }
+  return true;
+}
+
+bool TakeString(Body& body, std::string* text) {
+  Token token;
+  if (!body.Next(&token)) return false;
+  if (token.kind != TokenKind::string) return Unexpected(body, token, "a string");
+  *text = token.text;
+  return true;
+}
+
+// Fields of a template given as "name value" pairs in any order; the
+// template is written in its own order afterwards.
+struct TemplateField {
+  const char* name;
+  bool isBox;
+  bool isText;
+  int size;  // bytes of a number
+  long value[4];
+  std::string text;
+  bool given;
+};
+
+bool TakeFields(Body& body, std::vector<TemplateField>& fields) {
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) return true;
+    TemplateField* field = nullptr;
+    for (TemplateField& f : fields)
+      if (token.kind == TokenKind::word && token.text == f.name) field = &f;
+    if (!field) return Unexpected(body, token, "a field name or '}'");
+    field->given = true;
+    if (field->isText) {
+      if (!TakeString(body, &field->text)) return false;
+    } else {
+      const long low = field->size == 4 ? -2147483648L : field->size == 2 ? -32768 : -128;
+      const long high = field->size == 4 ? 4294967295L : field->size == 2 ? 65535 : 255;
+      for (int i = 0; i < (field->isBox ? 4 : 1); ++i)
+        if (!TakeNumber(body, low, high, &field->value[i], field->name)) return false;
+    }
+  }
+}
+
+void PutField(Body& body, const TemplateField& f) {
+  for (int i = 0; i < (f.isBox ? 4 : 1); ++i) body.PutBig(f.value[i], f.size);
+}
+
+// 'DLOG': box T L B R, proc, visible, goAway, refCon, items, title and an
+// optional position code.
+bool CompileDialogTemplate(Body& body) {
+  std::vector<TemplateField> f = {
+      {"box", true, false, 2, {}, {}, false},     {"proc", false, false, 2, {}, {}, false},
+      {"visible", false, false, 1, {}, {}, false}, {"goAway", false, false, 1, {}, {}, false},
+      {"refCon", false, false, 4, {}, {}, false},  {"items", false, false, 2, {}, {}, false},
+      {"title", false, true, 0, {}, {}, false},    {"position", false, false, 2, {}, {}, false}};
+  if (!TakeFields(body, f)) return false;
+  PutField(body, f[0]);
+  PutField(body, f[1]);
+  PutField(body, f[2]);
+  body.PutBig(0, 1);
+  PutField(body, f[3]);
+  body.PutBig(0, 1);
+  PutField(body, f[4]);
+  PutField(body, f[5]);
+  if (!body.PutPascal(f[6].text)) return false;
+  if (f[7].given) PutField(body, f[7]);
+  return true;
+}
+
+// 'ALRT': box T L B R, items, stages and an optional position code.
+bool CompileAlertTemplate(Body& body) {
+  std::vector<TemplateField> f = {{"box", true, false, 2, {}, {}, false},
+                                  {"items", false, false, 2, {}, {}, false},
+                                  {"stages", false, false, 2, {}, {}, false},
+                                  {"position", false, false, 2, {}, {}, false}};
+  if (!TakeFields(body, f)) return false;
+  for (const TemplateField& field : f)
+    if (&field != &f[3] || field.given) PutField(body, field);
+  return true;
+}
+
+// 'DITL': items "KIND [disabled] T L B R DATA": button, checkbox, radio,
+// static and edit take a string, control, icon and picture a resource id,
+// user nothing. Odd data lengths are padded to even.
+bool CompileItemList(Body& body) {
+  static constexpr struct {
+    const char* name;
+    uint8_t type;
+    char data;  // 's' string, 'i' id, 0 none
+  } kKinds[] = {{"user", 0, 0},     {"button", 4, 's'}, {"checkbox", 5, 's'}, {"radio", 6, 's'},
+                {"control", 7, 'i'}, {"static", 8, 's'}, {"edit", 16, 's'},   {"icon", 32, 'i'},
+                {"picture", 64, 'i'}};
+  body.bytes.assign(2, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    int kind = -1;
+    for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
+      if (token.kind == TokenKind::word && token.text == kKinds[i].name) kind = i;
+    if (kind < 0) return Unexpected(body, token, "an item kind or '}'");
+    uint8_t type = kKinds[kind].type;
+    body.PutBig(0, 4);
+    Token next;
+    if (!body.Next(&next)) return false;
+    long first = 0;
+    if (next.kind == TokenKind::word && next.text == "disabled") {
+      type = static_cast<uint8_t>(type | 128);
+      if (!TakeNumber(body, -32768, 32767, &first, "the box")) return false;
+    } else if (next.kind == TokenKind::number && next.number >= -32768 && next.number <= 32767) {
+      first = next.number;
+    } else {
+      return Unexpected(body, next, "disabled or the box");
+    }
+    body.PutBig(first, 2);
+    if (!PutWords(body, 3, "the box")) return false;
+    body.PutBig(type, 1);
+    if (kKinds[kind].data == 's') {
+      std::string text;
+      if (!TakeString(body, &text) || !body.PutPascal(text)) return false;
+      if (text.size() & 1) body.PutBig(0, 1);
+    } else if (kKinds[kind].data == 'i') {
+      long id = 0;
+      if (!TakeNumber(body, -32768, 32767, &id, "a resource id")) return false;
+      body.PutBig(2, 1);
+      body.PutBig(id, 2);
+    } else {
+      body.PutBig(0, 1);
+    }
+    if (++count > 32767) {
+      body.why = "too many items";
+      return false;
+    }
+  }
+  body.bytes[0] = static_cast<uint8_t>((count - 1) >> 8);
+  body.bytes[1] = static_cast<uint8_t>(count - 1);
+  return true;
+}
+
+// 'dctb' (a colour table): entries "entry PART RED GREEN BLUE".
+bool CompileColourTable(Body& body) {
+  body.bytes.assign(8, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::word || token.text != "entry") return Unexpected(body, token, "entry or '}'");
+    if (!PutWords(body, 4, "an entry's part and colour")) return false;
+    if (++count > 32767) {
+      body.why = "too many entries";
+      return false;
+    }
+  }
+  body.bytes[6] = static_cast<uint8_t>((count - 1) >> 8);
+  body.bytes[7] = static_cast<uint8_t>(count - 1);
+  return true;
+}
+
+// 'dftb': per item "skip" or "font FLAGS FONT SIZE STYLE MODE FR FG FB BR BG
+// BB "NAME"".
+bool CompileDialogFontTable(Body& body) {
+  body.bytes.assign(4, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::word || (token.text != "skip" && token.text != "font"))
+      return Unexpected(body, token, "skip, font or '}'");
+    if (token.text == "skip") {
+      body.PutBig(0, 2);
+    } else {
+      body.PutBig(1, 2);
+      std::string name;
+      if (!PutWords(body, 11, "a font entry's numbers") || !TakeString(body, &name) || !body.PutPascal(name))
+        return false;
+      if (body.bytes.size() & 1) body.PutBig(0, 1);
+    }
+    if (++count > 32767) {
+      body.why = "too many entries";
+      return false;
+    }
+  }
+  body.bytes[2] = static_cast<uint8_t>((count - 1) >> 8);
+  body.bytes[3] = static_cast<uint8_t>(count - 1);
+  return true;
+}
+
 // The type keywords. A keyword without a fixed type takes a type code next.
 struct TypeKeyword {
   const char* keyword;
@@ -608,6 +820,11 @@ constexpr TypeKeyword kKeywords[] = {
     {"CNTL", FourCC("CNTL"), CompileControl},
     {"MENU", FourCC("MENU"), CompileMenu},
     {"MBAR", FourCC("MBAR"), CompileMenuBar},
+    {"DLOG", FourCC("DLOG"), CompileDialogTemplate},
+    {"DITL", FourCC("DITL"), CompileItemList},
+    {"ALRT", FourCC("ALRT"), CompileAlertTemplate},
+    {"dctb", FourCC("dctb"), CompileColourTable},
+    {"dftb", FourCC("dftb"), CompileDialogFontTable},
 };
 
 ResType TypeOfText(const std::string& text) {

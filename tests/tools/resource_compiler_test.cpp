@@ -108,6 +108,11 @@ TEST_F(ResourceCompiler, ErrorsNameTheLine) {
        "test.r:2: can't add the resource (is its type and id defined twice?)"},
       {"string too long", "STR 1 { \"" + std::string(256, 'a') + "\" }",
        "test.r:1: a Pascal string holds at most 255 bytes"},
+      {"unknown item kind", "DITL 1 {\n knob 0 0 1 1 }", "test.r:2: expected an item kind or '}'"},
+      {"item without its box", "DITL 1 { button 0 0 1 \"OK\" }", "test.r:1: expected the box"},
+      {"unknown template field", "DLOG 1 { size 3 }", "test.r:1: expected a field name or '}'"},
+      {"box word out of range", "ALRT 1 { box 0 0 70000 0 }", "test.r:1: box out of range"},
+      {"font entry without its name", "dftb 1 { font 0 1 2 3 4 5 6 7 8 9 10 }", "test.r:1: expected a string"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Compile(c.source), -1) << c.what;

@@ -1,12 +1,16 @@
 // The standard open and save panels' glue: the panels themselves are hooks.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "toolkit/base/file_types.h"
 #include "toolkit/base/files.h"
+#include "toolkit/base/system_services.h"
 
 namespace {
 
 int16_t NoOpenPanel(const char*, void (*)(const char*, void*), void*) { return 0; }
-int16_t NoSavePanel(const char*, const char*, char*, size_t) { return 0; }
+int16_t NoSavePanel(const char*, const char*, const char*, char*, size_t, int16_t*) { return 0; }
 
 KivoOpenPanelProc gOpenPanel = NoOpenPanel;
 KivoSavePanelProc gSavePanel = NoSavePanel;
@@ -51,7 +55,39 @@ int16_t KivoStandardPutFile(const char* prompt, const char* defaultName, Standar
   if (!reply) return 0;
   std::memset(reply, 0, sizeof *reply);
   char path[4096] = {};
-  const int16_t status = gSavePanel(prompt, defaultName, path, sizeof path);
+  int16_t selected = 0;
+  const int16_t status = gSavePanel(prompt, defaultName, nullptr, path, sizeof path, &selected);
   if (status && path[0] && TakePath(path, reply)) reply->good = 1;
   return status;
 }
+
+void KivoGetFileForOpen(StandardFileReply* reply, const char* filter) {
+  if (!reply) return;
+  std::memset(reply, 0, sizeof *reply);
+  if (gOpenPanel(filter, OnChosen, reply) && reply->name[0]) reply->good = 1;
+}
+
+int16_t KivoGetFileForSave(const char* prompt, const char* defaultName, const char* filter, StandardFileReply* reply) {
+  if (!reply) return 0;
+  std::memset(reply, 0, sizeof *reply);
+  char path[4096] = {};
+  int16_t selected = 0;
+  if (!gSavePanel(prompt, defaultName, filter, path, sizeof path, &selected) || !path[0]) return 0;
+  std::string chosen = path;
+  int16_t format = 0;
+  if (filter) format = KivoChooseSaveFormat(path, KivoFilterFormats(filter), selected, &chosen);
+  if (!TakePath(chosen.c_str(), reply)) return 0;  // too long: as if cancelled
+  reply->good = 1;
+  return format;
+}
+
+int32_t KivoRevealFolder(const char* path) {
+  if (!path || !*path) return 1;
+  // The folder holding the path; a path ending in '/' is that folder.
+  std::string folder = path;
+  if (folder.back() == '/') folder += "aaaaa";
+  SystemDependantShowInFolder(folder.c_str());
+  return 1;
+}
+
+int32_t KivoOpenURL(const char* text) { return SystemDependantOpenURL(text); }

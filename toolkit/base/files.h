@@ -97,11 +97,29 @@ void KivoGetAppBundlePath(char* path);
 
 // The platform's file panels, installed by the window layer. The open panel
 // gets a type list (null: any file) and calls `chosen` once per path; it
-// returns 1 when any was chosen. The save panel writes the chosen path and
-// returns its status word (1 when a path was chosen).
+// returns 1 when any was chosen. The save panel, given a filter, offers its
+// labels as formats; it writes the chosen path (as typed: the format's
+// extension is put on afterwards), stores the format item the user left
+// selected (0 or less: none) and returns its status word (1 when a path was
+// chosen).
 using KivoOpenPanelProc = int16_t (*)(const char* types, void (*chosen)(const char* path, void* context),
                                       void* context);
-using KivoSavePanelProc = int16_t (*)(const char* prompt, const char* defaultName, char* path, size_t size);
+using KivoSavePanelProc = int16_t (*)(const char* prompt, const char* defaultName, const char* filter, char* path,
+                                      size_t size, int16_t* selectedFormat);
 void KivoSetFilePanelProcs(KivoOpenPanelProc openPanel, KivoSavePanelProc savePanel);
 void StandardGetFile(const char* prompt, StandardFileReply* reply);
 int16_t KivoStandardPutFile(const char* prompt, const char* defaultName, StandardFileReply* reply);
+// The open panel with a filter ("label|*.ext;*.ext|label|..."; null: any
+// file): the chosen file's name in the reply, its folder made current, the
+// good byte set. Cancel leaves the cleared reply.
+void KivoGetFileForOpen(StandardFileReply* reply, const char* filter);
+// The save panel with the filter's labels as formats: returns the chosen
+// format's index (0 none); the name, with the format's extension, in the
+// reply and its folder made current. A path longer than 780 bytes counts as
+// cancelled.
+int16_t KivoGetFileForSave(const char* prompt, const char* defaultName, const char* filter, StandardFileReply* reply);
+// Shows the folder that holds `path` (a path ending in '/' shows that folder
+// itself); 1.
+int32_t KivoRevealFolder(const char* path);
+// Opens a web address with the desktop's browser: 1 when it was taken.
+int32_t KivoOpenURL(const char* text);

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/base/files.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/gtk/desktop_services.h"
+#include "toolkit/gtk/file_chooser.h"
+#include "toolkit/ui/alert_icons.h"
 #include "toolkit/ui/cursors.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/scrap.h"
@@ -179,6 +183,8 @@ void KivoGtkInstallPlatformUi() {
   KivoSetCursorPlatform(&kCursors);
   KivoSetScreenSource(&kMonitors);
   KivoSetSoundPlatform(&kSound);
+  KivoGtkInstallFilePanels();
+  KivoSetAlertIconDrawer(CocoaDrawAlertIcon);
   KivoEventHooks& hooks = KivoGetEventHooks();
   hooks.hideApplication = HideApplication;
   hooks.doubleClickMilliseconds = DoubleClickMilliseconds;
@@ -199,6 +205,8 @@ void KivoGtkRemovePlatformUi() {
     if (gMonitorRemoved) g_signal_handler_disconnect(d, gMonitorRemoved);
   }
   gMonitorAdded = gMonitorRemoved = 0;
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  KivoSetAlertIconDrawer(nullptr);
   KivoSetPasteboard(nullptr);
   KivoSetCursorPlatform(nullptr);
   KivoSetScreenSource(nullptr);

@@ -25,18 +25,15 @@ bool HasGrow(const KivoWindowRecord* w) { return w->flags & kThemeWindowHasGrow;
 
 ThemeDrawState StateOf(const KivoWindowRecord* w) { return w->hilited ? kThemeStateActive : kThemeStateInactive; }
 
-int32_t NewWindowMessage(KivoWindowRecord* w, int16_t procID) {
-  w->flags = 0;
-  if (KivoIsNoUI()) {
-    w->themeVariant = kThemeNoUIWindow;
-    return 0;
-  }
-  if (w->goAwayFlag) w->flags |= kThemeWindowHasCloseBox;
-  const int16_t documentBrush = w->windowKind == 2 ? 1 : 15;
+}  // namespace
+
+KivoWindowFrameKind KivoFrameKindForProcID(int16_t procID, bool dialog) {
+  const int16_t documentBrush = dialog ? 1 : 15;
+  KivoWindowFrameKind f{};
   auto set = [&](int16_t brush, uint16_t kind, uint32_t attributes) {
-    w->themeBrush = brush;
-    w->themeVariant = kind;
-    w->flags |= attributes;
+    f.brush = brush;
+    f.kind = kind;
+    f.attributes = attributes;
   };
   if (procID >= 1057 && procID <= 1087 && (procID & 1)) {
     uint32_t a = kThemeWindowHasTitleText;
@@ -44,7 +41,7 @@ int32_t NewWindowMessage(KivoWindowRecord* w, int16_t procID) {
     if (procID & 0x04) a |= kThemeWindowHasHorizontalZoom;
     if (procID & 0x08) a |= kThemeWindowHasVerticalZoom;
     set(7, (procID & 0x10) ? kThemeUtilitySideWindow : kThemeUtilityWindow, a);
-    w->utilityWindow = 1;
+    f.utility = 1;
   } else {
     switch (procID) {
       case 0: set(documentBrush, kThemeDocumentWindow, 0x81 | 0x800); break;
@@ -59,8 +56,28 @@ int32_t NewWindowMessage(KivoWindowRecord* w, int16_t procID) {
       case 12: set(documentBrush, kThemeDocumentWindow, 0x98); break;
       case 16: set(15, kThemeDocumentWindow, 0x80); break;
       case 20: set(103, kThemeDialogWindow, 0); break;
-      default: break;
+      default: f.known = 0; return f;
     }
+  }
+  f.known = 1;
+  return f;
+}
+
+namespace {
+
+int32_t NewWindowMessage(KivoWindowRecord* w, int16_t procID) {
+  w->flags = 0;
+  if (KivoIsNoUI()) {
+    w->themeVariant = kThemeNoUIWindow;
+    return 0;
+  }
+  if (w->goAwayFlag) w->flags |= kThemeWindowHasCloseBox;
+  const KivoWindowFrameKind f = KivoFrameKindForProcID(procID, w->windowKind == 2);
+  if (f.known) {
+    w->themeBrush = f.brush;
+    w->themeVariant = f.kind;
+    w->flags |= f.attributes;
+    if (f.utility) w->utilityWindow = 1;
   }
   Handle data = NewHandleClear(16, kZoomDataTag);
   if (!data) return 0;

@@ -29,3 +29,13 @@ void KivoNativeWindowChanged(WindowPtr w, int16_t what);
 void KivoApplyClassEffects(WindowPtr w);
 // The event layer's file-drop slot.
 void KivoDeliverFileDrop(void* owner, Point where, const char* path);
+// The theme frame of a procID: window kind, background brush, attribute
+// bits and the utility flag; known is 0 for a procID without a frame.
+struct KivoWindowFrameKind {
+  int16_t brush;
+  uint16_t kind;
+  uint32_t attributes;
+  uint8_t utility;
+  uint8_t known;
+};
+KivoWindowFrameKind KivoFrameKindForProcID(int16_t procID, bool dialog);

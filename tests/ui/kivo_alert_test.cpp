@@ -1,0 +1,83 @@
+// The laid-out alert: its size and button places from the measured texts, and its loop over Return, Enter, Escape and Command-period's character 3.
+#include "toolkit/ui/kivo_alert.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/support/window_fixture.h"
+#include "toolkit/ui/dialog_events.h"
+#include "toolkit/ui/headless_events.h"
+
+namespace {
+
+TEST(AlertLayout, TextWidthFollowsTheParentAndTheButtons) {
+  EXPECT_EQ(KivoAlertTextWidth(0, 40, -1, -1), 500);
+  EXPECT_EQ(KivoAlertTextWidth(600, 40, -1, -1), 500);
+  EXPECT_EQ(KivoAlertTextWidth(400, 40, -1, -1), 384);
+  EXPECT_EQ(KivoAlertTextWidth(100, 40, -1, -1), 220);
+  // (200 + 42) + (200 + 42) + (100 + 52) + 36 = 672.
+  EXPECT_EQ(KivoAlertTextWidth(0, 200, 200, 100), 672);
+}
+
+TEST(AlertLayout, ButtonsAreSetFromTheRight) {
+  KivoAlertLayout l;
+  KivoLayoutAlert(500, 16, Point{64, 400}, Point{0, 0}, 40, 60, 80, &l);
+  EXPECT_EQ(l.width, 600);
+  EXPECT_EQ(l.height, 64 + 16 + 58);
+  EXPECT_EQ(l.buttons, 3);
+  EXPECT_EQ(l.defaultButton.right, 600 - 21);
+  EXPECT_EQ(l.defaultButton.right - l.defaultButton.left, 72);
+  EXPECT_EQ(l.defaultButton.bottom, l.height - 16);
+  EXPECT_EQ(l.defaultButton.top, l.height - 16 - 16 - 8);
+  EXPECT_EQ(l.cancelButton.right, l.defaultButton.left - 10);
+  EXPECT_EQ(l.cancelButton.right - l.cancelButton.left, 92);
+  EXPECT_EQ(l.otherButton.right, l.cancelButton.left - 80);
+  EXPECT_EQ(l.otherButton.right - l.otherButton.left, 112);
+  EXPECT_EQ(l.message.left, 96);
+  EXPECT_EQ(l.message.bottom, 80);
+  EXPECT_EQ(l.message.right, 584);
+  EXPECT_TRUE(EmptyRect(&l.informative));
+  // Without a cancel button the other one ends 10 left of the default one.
+  KivoLayoutAlert(500, 16, Point{16, 400}, Point{40, 400}, 40, -1, 80, &l);
+  EXPECT_EQ(l.buttons, 2);
+  EXPECT_TRUE(EmptyRect(&l.cancelButton));
+  EXPECT_EQ(l.otherButton.right, l.defaultButton.left - 10);
+  EXPECT_EQ(l.informative.top, 16 + 24);
+  EXPECT_EQ(l.informative.bottom, 16 + 40 + 24);
+  // A tiny message: never below 220 x 114.
+  KivoLayoutAlert(0, 10, Point{0, 0}, Point{0, 0}, 10, -1, -1, &l);
+  EXPECT_GE(l.width, 220);
+  EXPECT_EQ(l.height, 114);
+}
+
+class KivoAlerts : public WindowLayer {
+ protected:
+  KivoHeadlessSession session_;
+};
+
+TEST_F(KivoAlerts, EscapeAnswersOnlyWithACancelButton) {
+  struct Case {
+    const char* what;
+    const char* cancel;
+    const char* other;
+    std::vector<KivoStep> keys;
+    int16_t answer;
+  } cases[] = {
+      {"Escape with a cancel button", "Cancel", nullptr, KivoStep::Key(kVKEscape, 27), 2},
+      {"Return", "Cancel", "Don't save", KivoStep::Key(kVKReturn, 13), 1},
+      {"Enter", nullptr, nullptr, KivoStep::Key(kVKEnter, 3), 1},
+      {"Escape ignored without cancel, then Return", nullptr, nullptr,
+       {KivoStep::KeyDown(kVKEscape, 27), KivoStep::KeyDown(kVKReturn, 13)}, 1},
+      {"an empty cancel text is no button", "", "Other",
+       {KivoStep::KeyDown(kVKEscape, 27), KivoStep::KeyDown(kVKReturn, 13)}, 1},
+  };
+  for (const Case& c : cases) {
+    session_.play(c.keys);
+    EXPECT_EQ(KivoAlert(nullptr, 2, "Save the changes?", "They are lost otherwise.", "Save", c.cancel, c.other, 0),
+              c.answer)
+        << c.what;
+    EXPECT_EQ(FrontWindow(), nullptr) << c.what;
+    FlushEvents(everyEvent, 0);
+  }
+}
+
+}  // namespace
