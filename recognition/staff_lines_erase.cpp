@@ -32,7 +32,15 @@ struct PixelsPortee {
   bool EstFond(int32_t x, int32_t y) const { return Lit(x, y) == blanc; }
   bool EstEncre(int32_t x, int32_t y) const { return Lit(x, y) == noir; }
   // A column whose pixels at y - 1, y and y + 1 are all background.
-  bool ColonneVide(int32_t x, int32_t y) const { return EstFond(x, y - 1) && EstFond(x, y) && EstFond(x, y + 1); }
+  bool ColonneVide(int32_t x, int32_t y) const {
+    // Inside the image the three pixels are read straight down the column.
+    if (base && x >= bornes.left && x < bornes.right && y - 1 >= bornes.top && y + 1 < bornes.bottom) {
+      const uint8_t* p = base + static_cast<size_t>(y - 1 - bornes.top) * static_cast<size_t>(rowBytes) +
+                         static_cast<size_t>(x - bornes.left);
+      return p[0] == blanc && p[rowBytes] == blanc && p[2 * static_cast<size_t>(rowBytes)] == blanc;
+    }
+    return EstFond(x, y - 1) && EstFond(x, y) && EstFond(x, y + 1);
+  }
 };
 
 // Marks the vertical run through (x, y) when it is no thicker than a line;
@@ -51,11 +59,19 @@ bool EffaceSegmentLigne(const PixelsPortee& p, int32_t x, int32_t y, float il) {
     for (int32_t c = x; c > static_cast<int32_t>(x - il / 2) && c >= 0; --c)
       if (p.ColonneVide(c, y)) return false;
   }
+  // The column's pixels from the image's top row, or none when x is outside it
+  // (every row then reads as background).
+  const uint8_t* colonne =
+      p.base && x >= p.bornes.left && x < p.bornes.right ? p.base + (x - p.bornes.left) : nullptr;
+  const auto fond = [&p, colonne](int32_t r) {
+    return !colonne || r < p.bornes.top || r >= p.bornes.bottom ||
+           colonne[static_cast<size_t>(r - p.bornes.top) * static_cast<size_t>(p.rowBytes)] == p.blanc;
+  };
   int32_t debut = y;
-  while (debut - 1 >= 0 && !p.EstFond(x, debut - 1)) --debut;
-  if (p.EstFond(x, y)) ++debut;  // no run at y itself
+  while (debut - 1 >= 0 && !fond(debut - 1)) --debut;
+  if (fond(y)) ++debut;  // no run at y itself
   int32_t fin = y + 1;
-  while (fin < hauteur && !p.EstFond(x, fin)) ++fin;
+  while (fin < hauteur && !fond(fin)) ++fin;
   const int32_t longueur = fin - debut;
   if (p.epaisseur + 2.0f > static_cast<float>(longueur)) {
     for (int32_t r = debut; r < fin; ++r) {
