@@ -214,9 +214,10 @@ TEST_F(PageImage, LongBackgroundStretchesKeepEachPixelsOwnResult) {
   // off the steps of eight and four, up to the row ends; rows padded.
   const std::vector<std::string> rows = {
       "...#....g.......########...........#",
-      "#.................................. .",
+      "#................................. .",
       "........#.......g........g..........",
   };
+  for (const std::string& r : rows) ASSERT_EQ(r.size(), rows[0].size());
   KivoOffscreen* source = KivoNewOffscreen(static_cast<int16_t>(rows[0].size()), 3, 32, 1);
   auto* base = reinterpret_cast<uint8_t*>(KivoGetBitMapBase(&source->portBits));
   const int32_t stride = KivoGetBitMapRowBytes(&source->portBits);
