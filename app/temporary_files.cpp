@@ -87,6 +87,17 @@ FILE* CreeFichierTemporaire() {
   return nullptr;
 }
 
+void PurgeFichiersTemporaires() {
+  for (;;) {
+    DirectoryListing listing;
+    if (KivoOpenDirectory("Zint*.tmp", 0, &listing) == 0) return;
+    char nom[sizeof listing.name];
+    std::snprintf(nom, sizeof nom, "%s", listing.name);
+    KivoCloseDirectory(&listing);
+    if (std::remove(nom) != 0) return;
+  }
+}
+
 void DisposeFichierTemporaire(FILE* fichier) {
   if (!fichier) return;
   for (int32_t i = 0; i < gTaille; ++i) {

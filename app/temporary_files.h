@@ -11,6 +11,9 @@ FILE* CreeFichierTemporaire();
 // Closes and deletes a file made by CreeFichierTemporaire; null or a file
 // that is not one of them does nothing.
 void DisposeFichierTemporaire(FILE* fichier);
+// Deletes every "Zint*.tmp" left in the current folder (the temporary folder
+// at start-up) by an earlier run; stops at the first that cannot be removed.
+void PurgeFichiersTemporaires();
 // Length of an open file, -1 for none; the file position is kept.
 int32_t TailleFichier(FILE* fichier);
 // Deletes every temporary file still open, with calls safe in a signal

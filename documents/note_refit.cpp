@@ -1,10 +1,13 @@
 // Re-fitting each bar's notes to the bar's duration by a bounded search that
 // prefers keeping notes, and among changes the cheapest and fewest.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/progress.h"
 #include "documents/preferences.h"
 #include "documents/realignment.h"
+#include "recognition/note_record.h"
 #include "toolkit/base/memory.h"
 
 namespace {
@@ -29,6 +32,66 @@ uint16_t gCompteurRecherche = 0;  // global and never reset: the abort poll runs
 int32_t ChordStart(const NoteConversion* notes, int32_t i) {
   while (i > 0 && notes[i - 1].PosMesure == notes[i].PosMesure) --i;
   return i;
+}
+
+// Direction of a note's stem: 1 up, -1 down, 0 none.
+int32_t SensTige(const NoteConversion& n) {
+  if (n.Queue == kQueueNormale || n.Queue == kQueueHautGauche) return 1;
+  if (n.Queue == kQueueBasDroite || n.Queue == kQueueBasse) return -1;
+  return 0;
+}
+
+// Heads whose stems go opposite ways, upward from the upper head and downward from the lower one, hang
+// on two stems: two voices struck together, not one chord sharing a duration.
+bool VoixOpposees(const NoteConversion& a, const NoteConversion& b) {
+  const int32_t sa = SensTige(a), sb = SensTige(b);
+  if (sa == 0 || sb == 0 || sa == sb) return false;
+  // A larger position lies lower on the staff.
+  return sa > 0 ? a.Interligne <= b.Interligne : b.Interligne <= a.Interligne;
+}
+
+// Every note of a chord takes the chord's largest divisions (the flag or beam is seen on one head of a
+// stem), except a head of another voice that sounds on while that voice moves.
+void PartageDivisionsAccords(NoteConversion* notes, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) CalculeDureeEffectiveNote(&notes[i]);
+  std::vector<int32_t> debut(static_cast<size_t>(n), 0);  // onset of each note's chord
+  for (int32_t i = 0, t = 0; i < n;) {
+    int32_t j = i;
+    while (j < n && notes[j].PosMesure == notes[i].PosMesure) ++j;
+    for (int32_t k = i; k < j; ++k) debut[static_cast<size_t>(k)] = t;
+    t += DureeMesuree(notes + i, j - i);
+    i = j;
+  }
+  std::vector<int16_t> partage(static_cast<size_t>(n), 0);
+  for (int32_t i = 0; i < n;) {
+    int32_t j = i;
+    int16_t largest = 0;
+    for (; j < n && notes[j].PosMesure == notes[i].PosMesure; ++j) largest = std::max(largest, notes[j].DivDuree);
+    for (int32_t k = i; k < j; ++k) {
+      partage[static_cast<size_t>(k)] = largest;
+      int16_t propre = 0;
+      bool autreVoix = false;
+      for (int32_t m = i; m < j; ++m) {
+        if (VoixOpposees(notes[k], notes[m])) autreVoix = true;
+        else propre = std::max(propre, notes[m].DivDuree);
+      }
+      if (!autreVoix || propre == largest) continue;
+      // A voice's note sounds until the voice's next head: a melody quarter over two bass eighths keeps its
+      // quarter when the other voice moves while it sounds and its own voice's next head comes after it.
+      NoteConversion seule = notes[k];
+      seule.DivDuree = propre;
+      CalculeDureeEffectiveNote(&seule);
+      const int32_t fin = debut[static_cast<size_t>(k)] + seule.DureeEffective;
+      bool autreBouge = false, propreAvant = false;
+      for (int32_t m = j; m < n && debut[static_cast<size_t>(m)] < fin; ++m) {
+        if (SensTige(notes[m]) == SensTige(notes[k])) propreAvant = true;
+        else if (SensTige(notes[m]) == -SensTige(notes[k])) autreBouge = true;
+      }
+      if (autreBouge && !propreAvant) partage[static_cast<size_t>(k)] = propre;
+    }
+    i = j;
+  }
+  for (int32_t k = 0; k < n; ++k) notes[k].DivDuree = partage[static_cast<size_t>(k)];
 }
 
 void CopyDuration(NoteConversion* to, const NoteConversion& from) {
@@ -73,7 +136,7 @@ void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, in
   const int32_t chord = ChordStart(r.n, i);
   // Chord partners: a note of the same chord with the same base duration.
   for (int32_t j = i - 1; j >= chord; --j) {
-    if (r.n[j].DureeBase != ni.DureeBase) continue;
+    if (r.n[j].DureeBase != ni.DureeBase || VoixOpposees(r.n[j], ni)) continue;
     r.w[i] = ni;
     r.w[i].DureeBase = r.w[j].DureeBase;
     r.w[i].DureeEffective = r.w[j].DureeEffective;
@@ -141,16 +204,7 @@ bool RecaleNotesMesure(MesureConversion* mesure) {
   const int32_t n = mesure->NbNotes;
   const int32_t d = mesure->Armature.Duree;
   NoteConversion* notes = NotesDeMesure(mesure);
-  // Every note of a chord takes the chord's largest divisions.
-  for (int32_t i = 0; i < n;) {
-    int32_t j = i;
-    int16_t largest = 0;
-    for (; j < n && notes[j].PosMesure == notes[i].PosMesure; ++j) {
-      if (notes[j].DivDuree > largest) largest = notes[j].DivDuree;
-    }
-    for (int32_t k = i; k < j; ++k) notes[k].DivDuree = largest;
-    i = j;
-  }
+  PartageDivisionsAccords(notes, n);
   for (int32_t i = 0; i < n; ++i) CalculeDureeEffectiveNote(&notes[i]);
 
   const int32_t size = static_cast<int32_t>(sizeof(NoteConversion)) * (n + 2);

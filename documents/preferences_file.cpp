@@ -113,7 +113,9 @@ bool LitClePreference(const char* cle) {
     }
     return true;
   }
-  IgnoreLigne();
+  // The block's opening word, met when the file is read from its start, is no key: its line may hold
+  // the first key.
+  if (std::strcmp(cle, "DebutConfig") != 0) IgnoreLigne();
   return true;
 }
 

@@ -61,7 +61,7 @@ int32_t Rencontre(const LigneVerticale& l, int32_t x0, int32_t n, const ColonneA
 }  // namespace
 
 bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t*, KivoOffscreen* filtre, int16_t x0,
-                   int16_t y0) {
+                   int16_t y0, int32_t* finColonne) {
   const Portee* p = PorteeDeLaPage(portee);
   if (!p) return false;
   const float I = p->Interligne;
@@ -127,6 +127,7 @@ bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t
     col[N++] = c;
     y = haut;
   }
+  if (finColonne && N > 0) *finColonne = col[0].Haut + col[0].Hauteur;
   const int32_t n = N - 2;
   // The filter shortens a bar by W - 1 columns and n drops two more: the bar's
   // own length is n + W + 1. Two eighths printed closer than two interlines
@@ -283,8 +284,13 @@ bool RechercheAccrochesImage(int16_t portee, KivoOffscreen* image) {
   for (int32_t x = xDepart; x < F.largeur; ++x) {
     for (int32_t y = 0; y < F.hauteur; ++y) {
       if (!F.Noir(x, y)) continue;
-      if (TraceAccroche(image, numero, portee, pixelsImage, filtre, static_cast<int16_t>(x), static_cast<int16_t>(y)))
+      // A refused group is not traced again from the rest of its pieces in this column.
+      int32_t fin = y + 1;
+      if (TraceAccroche(image, numero, portee, pixelsImage, filtre, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                        &fin))
         ++numero;
+      else
+        y = std::max(y, fin - 1);
     }
   }
   if (gColonnes) KivoDisposeBlock(gColonnes);

@@ -13,8 +13,12 @@ int16_t ScanCrochetsSens(const int16_t* profil, int16_t n, int16_t direction, in
   *scoreSortie = 0;
   *sansEncre = false;
   auto rangee = [&](int32_t p) { return direction > 0 ? p : n - 1 - p; };
-  auto encre = [&](int32_t p) { return profil[rangee(p)] / 100 != 0; };
-  auto deuxRuns = [&](int32_t p) { return profil[rangee(p)] % 100 >= 2; };
+  // The profile read in the scan's direction.
+  const int16_t* depart = direction > 0 || n <= 0 ? profil : profil + n - 1;
+  const int32_t pas = direction > 0 ? 1 : -1;
+  auto valeur = [&](int32_t p) { return static_cast<int32_t>(depart[p * pas]); };
+  auto encre = [&](int32_t p) { return valeur(p) / 100 != 0; };
+  auto deuxRuns = [&](int32_t p) { return valeur(p) % 100 >= 2; };
   int32_t somme = 0, nb = 0, premier = -1, dernier = -1;
   int32_t ecart = 0, longueurEncre = -1;  // previous gap and previous ink segment
   bool encreVue = false;
@@ -22,9 +26,12 @@ int16_t ScanCrochetsSens(const int16_t* profil, int16_t n, int16_t direction, in
   bool etat = n > 0 && encre(0);
   for (int32_t p = 0; p <= n; ++p) {
     const bool fin = p == n;
-    if (!fin && encre(p) == etat) {
-      if (deuxRuns(p)) ++doubles;
-      continue;
+    if (!fin) {
+      const int32_t v = valeur(p);
+      if ((v / 100 != 0) == etat) {
+        if (v % 100 >= 2) ++doubles;
+        continue;
+      }
     }
     const int32_t L = p - p0;
     if (etat) {

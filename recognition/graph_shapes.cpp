@@ -35,6 +35,14 @@ Graphe* FusionneGraphes(const Graphe* a, const Graphe* b) {
     RangeeGraphe& dest = f->Rangees[r];
     dest.Runs = sortie;
     int16_t i = 0, j = 0;
+    // A row of one graph alone is copied as it is.
+    if (na == 0 || nb == 0) {
+      const RangeeGraphe* seule = na ? ra : rb;
+      const int16_t n = static_cast<int16_t>(na + nb);
+      for (int16_t k = 0; k < n; ++k) *sortie++ = seule->Runs[k];
+      i = na;
+      j = nb;
+    }
     while (i < na || j < nb) {
       if (i < na && (j >= nb || ra->Runs[i].Centre < rb->Runs[j].Centre))
         *sortie++ = ra->Runs[i++];
@@ -51,7 +59,8 @@ Graphe* FusionneGraphes(const Graphe* a, const Graphe* b) {
 Graphe* ExtraitFormeRect(const Rect* r, bool effaceMarques, uint32_t tag) {
   Graphe* forme = nullptr;
   for (int16_t i = 0; i < NbGraphes; ++i) {
-    Graphe* g = GrapheDeTable(i);
+    // The table read in place (as GrapheDeTable does), at each graph since merging allocates.
+    Graphe* g = TableauGraphes ? reinterpret_cast<Graphe**>(*TableauGraphes)[i] : nullptr;
     if (!g) continue;
     const Rect& b = g->Bornes;
     const bool rencontre = std::max(b.left, r->left) < std::min(b.right, r->right) &&

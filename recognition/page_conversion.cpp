@@ -1,5 +1,6 @@
 // Conversion of 32-bit page images to 8-bit colour-table indices, from an off-screen or straight from an image file.
 #include <algorithm>
+#include <cstring>
 
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
@@ -22,20 +23,38 @@ struct DernierIndex {
 
 // One row of words to indices, with the 8-bit off-screen current.
 void ConvertitLigne(const uint32_t* ligne, uint8_t* sortie, int32_t w, DernierIndex* d) {
+  // Kept in locals: the bytes written could otherwise be the remembered ones.
+  uint32_t mot = d->mot;
+  uint8_t index = d->index;
+  bool premier = d->premier;
   for (int32_t x = 0; x < w; ++x) {
+    // Four words like the last one are four times its index.
+    if (!premier && x + 4 <= w) {
+      uint64_t deux[2];
+      std::memcpy(deux, ligne + x, 16);
+      const uint64_t motDouble = (static_cast<uint64_t>(mot) << 32) | mot;
+      if (deux[0] == motDouble && deux[1] == motDouble) {
+        std::memset(sortie + x, index, 4);
+        x += 3;
+        continue;
+      }
+    }
     const uint32_t p = ligne[x];
-    if (d->premier || p != d->mot) {
+    if (premier || p != mot) {
       const uint32_t blanc = 255 - (p >> 24);
       const uint32_t r = ((p >> 16) & 0xFF) + blanc, g = ((p >> 8) & 0xFF) + blanc, b = (p & 0xFF) + blanc;
       const RGBColor c{static_cast<uint16_t>(std::min<uint32_t>(r, 255) * 257),
                        static_cast<uint16_t>(std::min<uint32_t>(g, 255) * 257),
                        static_cast<uint16_t>(std::min<uint32_t>(b, 255) * 257)};
-      d->mot = p;
-      d->index = static_cast<uint8_t>(Color2Index(&c));
-      d->premier = false;
+      mot = p;
+      index = static_cast<uint8_t>(Color2Index(&c));
+      premier = false;
     }
-    sortie[x] = d->index;
+    sortie[x] = index;
   }
+  d->mot = mot;
+  d->index = index;
+  d->premier = premier;
 }
 
 // An image file read band by band into a page image, each index counted.

@@ -11,6 +11,7 @@
 #include "recognition/bmp_reader.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
+#include "recognition/page_quality.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
@@ -24,16 +25,15 @@ void Chemin(const char* dossier, const char* nom, char* chemin, size_t taille) {
   std::snprintf(chemin, taille, "%s%s%s", dossier ? dossier : "", separateur, nom ? nom : "");
 }
 
-// The interline of a page image as the staff search finds it, read on a
-// thresholded copy; the copy is disposed and no staff is kept.
+// The interline of a page image as the quality measure's staff search finds
+// it, read on a thresholded copy; the copy is disposed and no staff is kept.
 float MesureInterligne(KivoOffscreen* image) {
   KivoOffscreen* copie = DupliqueOffscreen(image);
   if (!copie) return 0.0f;
   SeuilleOffscreen(copie, kSeuilPageDefaut);
   const bool sons = SonsAutorises;
   SonsAutorises = false;
-  EffacePortees();
-  RecherchePortees(copie);
+  CalculeQualiteImage(copie);
   const float interligne = AnalysePage.InterligneMoyen;
   EffacePortees();
   SonsAutorises = sons;

@@ -1,4 +1,6 @@
 // Thresholding of a page image by the brightness of its colours, and its ink percentage.
+#include <cstring>
+
 #include "app/application_colours.h"
 #include "app/progress.h"
 #include "recognition/page_image.h"
@@ -15,9 +17,25 @@ void SeuilleOffscreen(KivoOffscreen* offscreen, int32_t niveau) {
   table[CouleurBlanc] = CouleurBlanc;
   uint8_t* base = GetPixelsOffscreen(offscreen);
   const int32_t largeur = PixelsBornes.right - PixelsBornes.left;
-  for (int32_t y = 0; y < PixelsBornes.bottom - PixelsBornes.top; ++y) {
-    uint8_t* ligne = base + static_cast<size_t>(y) * PixelsRowBytes;
-    for (int32_t x = 0; x < largeur; ++x) ligne[x] = table[ligne[x]];
+  const int32_t hauteur = PixelsBornes.bottom - PixelsBornes.top;
+  const int32_t rowBytes = PixelsRowBytes;
+  const uint64_t huitBlancs = 0x0101010101010101ull * CouleurBlanc;
+  for (int32_t y = 0; y < hauteur; ++y) {
+    uint8_t* ligne = base + static_cast<size_t>(y) * rowBytes;
+    int32_t x = 0;
+    while (x < largeur) {
+      // Background stays background: eight of it are passed at once.
+      if (x + 8 <= largeur) {
+        uint64_t huit;
+        std::memcpy(&huit, ligne + x, 8);
+        if (huit == huitBlancs) {
+          x += 8;
+          continue;
+        }
+      }
+      ligne[x] = table[ligne[x]];
+      ++x;
+    }
   }
 }
 
@@ -26,9 +44,24 @@ float PourcentageEncre(KivoOffscreen* offscreen) {
   int64_t compte[256] = {};
   const uint8_t* base = GetPixelsOffscreen(offscreen);
   const int32_t largeur = PixelsBornes.right - PixelsBornes.left;
+  const uint8_t blanc = CouleurBlanc;
+  const uint64_t huitBlancs = 0x0101010101010101ull * blanc;
   for (int32_t y = 0; y < PixelsBornes.bottom - PixelsBornes.top; ++y) {
     const uint8_t* ligne = base + static_cast<size_t>(y) * PixelsRowBytes;
-    for (int32_t x = 0; x < largeur; ++x) ++compte[ligne[x]];
+    int32_t x = 0;
+    while (x < largeur) {
+      if (x + 8 <= largeur) {
+        uint64_t huit;
+        std::memcpy(&huit, ligne + x, 8);
+        if (huit == huitBlancs) {
+          compte[blanc] += 8;
+          x += 8;
+          continue;
+        }
+      }
+      ++compte[ligne[x]];
+      ++x;
+    }
   }
   return PourcentageEncreCompte(offscreen, compte);
 }

@@ -24,12 +24,23 @@ int16_t ScoreBruitPage(const uint8_t* base, int32_t rowBytes, int32_t largeur, i
     const uint8_t* haut = base + static_cast<size_t>(y - 1) * rowBytes;
     const uint8_t* ligne = haut + rowBytes;
     const uint8_t* bas = ligne + rowBytes;
-    for (int32_t x = 1; x + 1 < largeur; ++x) {
+    int32_t x = 1;
+    while (x + 1 < largeur) {
+      // Eight pixels each the same as its left neighbour hold no isolated one.
+      if (x + 9 <= largeur) {
+        uint64_t ici, gauche;
+        std::memcpy(&ici, ligne + x, 8);
+        std::memcpy(&gauche, ligne + x - 1, 8);
+        if (ici == gauche) {
+          x += 8;
+          continue;
+        }
+      }
       const uint8_t c = ligne[x];
-      if (haut[x - 1] == c || haut[x] == c || haut[x + 1] == c || ligne[x - 1] == c || ligne[x + 1] == c ||
-          bas[x - 1] == c || bas[x] == c || bas[x + 1] == c)
-        continue;
-      compte += c == CouleurNoir ? 1 : 5;
+      if (!(haut[x - 1] == c || haut[x] == c || haut[x + 1] == c || ligne[x - 1] == c || ligne[x + 1] == c ||
+            bas[x - 1] == c || bas[x] == c || bas[x + 1] == c))
+        compte += c == CouleurNoir ? 1 : 5;
+      ++x;
     }
   }
   const int64_t score = 1000 - compte * 4000 / hauteur;
@@ -38,15 +49,28 @@ int16_t ScoreBruitPage(const uint8_t* base, int32_t rowBytes, int32_t largeur, i
 
 void FiltreHorizontalPage(uint8_t* base, int32_t rowBytes, int32_t largeur, int32_t hauteur, int32_t n) {
   const uint8_t noir = CouleurNoir, blanc = CouleurBlanc;
-  // Walked from the right: the ink run from x rightwards is known before x is
-  // rewritten, so each row filters in place and the filter reads the page as
-  // it was.
+  if (n < 1) {
+    // Every pixel passes: the whole page becomes ink.
+    for (int32_t y = 0; y < hauteur && largeur > 0; ++y)
+      std::memset(base + static_cast<size_t>(y) * rowBytes, noir, static_cast<size_t>(largeur));
+    return;
+  }
+  // A pixel stays ink when the ink run from it rightwards holds n pixels or
+  // reaches the right edge: of a run [debut, fin), the pixels up to fin - n,
+  // or all of it at the edge. Everything else becomes background.
   for (int32_t y = 0; y < hauteur; ++y) {
     uint8_t* ligne = base + static_cast<size_t>(y) * rowBytes;
-    int32_t run = 0;
-    for (int32_t x = largeur - 1; x >= 0; --x) {
-      run = ligne[x] == noir ? run + 1 : 0;
-      ligne[x] = run >= std::min(n, largeur - x) ? noir : blanc;
+    int32_t x = 0;
+    while (x < largeur) {
+      const void* trouve = std::memchr(ligne + x, noir, static_cast<size_t>(largeur - x));
+      const int32_t debut = trouve ? static_cast<int32_t>(static_cast<const uint8_t*>(trouve) - ligne) : largeur;
+      std::memset(ligne + x, blanc, static_cast<size_t>(debut - x));
+      if (debut == largeur) break;
+      int32_t fin = debut + 1;
+      while (fin < largeur && ligne[fin] == noir) ++fin;
+      const int32_t garde = fin == largeur ? fin : std::max(debut, fin - n + 1);
+      std::memset(ligne + garde, blanc, static_cast<size_t>(fin - garde));
+      x = fin;
     }
   }
 }

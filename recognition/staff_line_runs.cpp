@@ -1,5 +1,6 @@
 // Column scans of staff finding: thin ink runs at regular spacing become line-run sequences.
 #include <algorithm>
+#include <cstring>
 
 #include "app/application_colours.h"
 #include "app/progress.h"
@@ -59,7 +60,19 @@ float RecherchePositionLignePortee(KivoOffscreen* page, int32_t* blancsLongs) {
 
   for (int32_t y = 1; y < hauteur; ++y) {
     const uint8_t* ligne = base + static_cast<size_t>(y) * rb;
+    const uint8_t* dessus = ligne - rb;
     for (int32_t x = 0; x < largeur; ++x) {
+      // Each column's run holds the colour of the row above: eight pixels the
+      // same as those above change no run.
+      if (x + 8 <= largeur) {
+        uint64_t ici, avant;
+        std::memcpy(&ici, ligne + x, 8);
+        std::memcpy(&avant, dessus + x, 8);
+        if (ici == avant) {
+          x += 7;
+          continue;
+        }
+      }
       const bool encre = ligne[x] == noir;
       EtatColonne& c = colonnes[static_cast<size_t>(x)];
       if (encre == c.encre) continue;

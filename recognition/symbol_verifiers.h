@@ -36,9 +36,12 @@ struct AnneauForme {
   int16_t Gauche, Droite;  // ink extent around the hole, exclusive right
   int16_t Haut, Bas;       // rows, exclusive bottom
   int16_t TrouGauche, TrouDroite, TrouHaut, TrouBas;
+  int32_t TrouPixels;      // the hole's area
 };
-// The rings of a shape, top to bottom; returns their count (at most `max`).
-int16_t ChercheAnneaux(const Graphe* forme, AnneauForme* anneaux, int16_t max);
+// The rings of a shape, top to bottom; returns their count (at most `max`). With `lignes`, the pixels
+// of the staff image before its lines were erased (published bounds), the erased line pixels inside the
+// shape's box count as ink too.
+int16_t ChercheAnneaux(const Graphe* forme, AnneauForme* anneaux, int16_t max, const uint8_t* lignes = nullptr);
 
 // Rests.
 bool TestePositionSilence(int16_t x, int16_t y, float interligne);

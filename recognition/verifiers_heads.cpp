@@ -3,6 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "app/application_colours.h"
+#include "recognition/page_analysis.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_record.h"
 #include "recognition/symbol_verifiers.h"
 #include "recognition/verifier_support.h"
 
@@ -22,7 +26,7 @@ int16_t VerifieNoire(Graphe* g, Point* position, float il) {
   return ScoreTeteNoire(b->Diametre, il);
 }
 
-int16_t ChercheAnneaux(const Graphe* f, AnneauForme* anneaux, int16_t max) {
+int16_t ChercheAnneaux(const Graphe* f, AnneauForme* anneaux, int16_t max, const uint8_t* lignes) {
   if (!f || f->NbRangees <= 0) return 0;
   const int32_t w = LargeurGraphe(f), n = f->NbRangees;
   if (w <= 0) return 0;
@@ -35,6 +39,13 @@ int16_t ChercheAnneaux(const Graphe* f, AnneauForme* anneaux, int16_t max) {
       for (int32_t x = std::max(0, debut); x < std::min(w, debut + run.Longueur); ++x)
         carte[static_cast<size_t>(r) * w + x] = 1;
     }
+  if (lignes) {
+    for (int32_t r = 0; r < n; ++r)
+      for (int32_t x = 0; x < w; ++x)
+        if (GetPixelOffscreen(lignes, static_cast<int16_t>(f->Bornes.left + x), static_cast<int16_t>(f->Bornes.top + r)) ==
+            CouleurNoir)
+          carte[static_cast<size_t>(r) * w + x] = 1;
+  }
   auto at = [&](int32_t x, int32_t y) -> uint8_t& { return carte[static_cast<size_t>(y) * w + x]; };
   // Background regions are 4-connected (ink is 8-connected); an explicit
   // stack keeps the fill's depth off the call stack.
@@ -78,6 +89,7 @@ int16_t ChercheAnneaux(const Graphe* f, AnneauForme* anneaux, int16_t max) {
       a.TrouDroite = static_cast<int16_t>(f->Bornes.left + z.droite);
       a.TrouHaut = static_cast<int16_t>(z.haut);
       a.TrouBas = static_cast<int16_t>(z.bas);
+      a.TrouPixels = z.pixels;
       // The ink around the hole, along its middle row and middle column.
       const int32_t ym = (z.haut + z.bas) / 2, xm = (z.gauche + z.droite) / 2;
       int32_t g = z.gauche - 1;
@@ -104,6 +116,53 @@ int16_t ChercheAnneaux(const Graphe* f, AnneauForme* anneaux, int16_t max) {
 namespace {
 
 constexpr int16_t kMaxAnneaux = 16;
+
+// Ink of the staff image (lines erased) at (x, y).
+bool Encre(const uint8_t* pixels, int32_t x, int32_t y) {
+  return GetPixelOffscreen(pixels, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurNoir;
+}
+
+// A hollow head whose outline runs along a staff line, in a space, loses that piece of its ring with the
+// line. Its ring is closed again with the staff image's lines, and added to the `n` rings found when it
+// is not one of them (a hollow crossed by a line is found whole once the line is erased). Returns the
+// new count, rings sorted top to bottom.
+int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, float il) {
+  if (!AnalysePage.ImagePorteeLignes || !AnalysePage.ImagePortee) return n;
+  AnneauForme fermes[kMaxAnneaux];
+  const int16_t m = ChercheAnneaux(f, fermes, kMaxAnneaux, GetPixelsOffscreen(AnalysePage.ImagePorteeLignes));
+  const uint8_t* efface = GetPixelsOffscreen(AnalysePage.ImagePortee);
+  const int16_t trouves = n;
+  for (int16_t i = 0; i < m && n < kMaxAnneaux; ++i) {
+    const AnneauForme& a = fermes[i];
+    bool deja = false;
+    for (int16_t j = 0; j < trouves && !deja; ++j)
+      deja = std::max(a.TrouGauche, anneaux[j].TrouGauche) < std::min(a.TrouDroite, anneaux[j].TrouDroite) &&
+             std::max(a.TrouHaut, anneaux[j].TrouHaut) < std::min(a.TrouBas, anneaux[j].TrouBas);
+    if (deja) continue;
+    const int32_t haut = f->Bornes.top + a.Haut, bas = f->Bornes.top + a.Bas;
+    // Only the staff's own lines are given back: what was erased above and below it may be text.
+    const auto cx = static_cast<int16_t>((a.Gauche + a.Droite) / 2);
+    const float ligne1 = PosYLignePortee(AnalysePage.PorteeCourante, cx);
+    const float ligne5 = ligne1 + 4.0f * InterlignePortee(AnalysePage.PorteeCourante, cx);
+    if (haut < ligne1 - 0.5f * il || bas > ligne5 + 0.5f * il) continue;
+    // A head's hollow is an oval inside a head: it fills clearly less than its box, and is narrower than
+    // a head (1.3 interlines); the space closed between two stems, a beam and the lines is not.
+    const int32_t large = a.TrouDroite - a.TrouGauche;
+    if (10 * a.TrouPixels > 9 * large * (a.TrouBas - a.TrouHaut) || large >= 1.3f * il) continue;
+    // A head's sides end with its ring, but for the one its stem leaves from: a hole closed between two
+    // strokes that run on past it (two stems, a stem and its flag) is no head.
+    auto seProlonge = [&](int32_t x0, int32_t x1) {
+      for (int32_t x = x0; x < x1; ++x)
+        for (int32_t d = 1; d <= static_cast<int32_t>(0.4f * il); ++d)
+          if (Encre(efface, x, haut - d) || Encre(efface, x, bas - 1 + d)) return true;
+      return false;
+    };
+    if (seProlonge(a.Gauche, a.TrouGauche) && seProlonge(a.TrouDroite, a.Droite)) continue;
+    anneaux[n++] = a;
+  }
+  std::stable_sort(anneaux, anneaux + n, [](const AnneauForme& x, const AnneauForme& y) { return x.Haut < y.Haut; });
+  return n;
+}
 
 }  // namespace
 
@@ -141,7 +200,8 @@ int16_t VerifieBlanche(Graphe* g, Point* position, float il) {
   int16_t score = 0;
   if (f) {
     AnneauForme anneaux[kMaxAnneaux];
-    const int16_t n = ChercheAnneaux(f, anneaux, kMaxAnneaux);
+    int16_t n = ChercheAnneaux(f, anneaux, kMaxAnneaux);
+    n = AjouteAnneauxFermes(f, anneaux, n, il);
     int16_t k = 0;
     for (int16_t i = 0; i < n; ++i) {
       const int16_t w = static_cast<int16_t>(anneaux[i].Droite - anneaux[i].Gauche);

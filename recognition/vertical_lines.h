@@ -40,9 +40,11 @@ void SetTypeLignesVertX(int16_t portee, int16_t x1, int16_t x2, uint16_t type);
 bool RechercheAccroches();
 bool RechercheAccrochesImage(int16_t portee, KivoOffscreen* image);
 // Traces, checks, records and erases one group from (x, y) of the filtered
-// image; true when the group was accepted.
+// image; true when the group was accepted. finColonne, when given, receives
+// the row after the pieces traced in column x: a refused group is refused
+// again from any of their ink pixels, nothing having changed.
 bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t* pixelsImage,
-                   KivoOffscreen* filtre, int16_t x, int16_t y);
+                   KivoOffscreen* filtre, int16_t x, int16_t y, int32_t* finColonne = nullptr);
 // The stem of a head at (x, y): its kind (0 = none), length, beam count and
 // group number; lines near the chosen one are typed with the kind.
 uint16_t ChercheTige(int16_t portee, int16_t x, int16_t y, int16_t* longueur, int16_t* nbAccroches,

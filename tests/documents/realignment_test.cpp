@@ -4,6 +4,7 @@
 #include "app/progress.h"
 #include "documents/preferences.h"
 #include "documents/realignment.h"
+#include "recognition/note_record.h"
 #include "tests/documents/support/documents_fixture.h"
 
 namespace {
@@ -223,6 +224,46 @@ TEST_F(Realignment, ChordPartnersShareTheirDuration) {
   EXPECT_EQ(MeilleurScoreRecalage(), 2010);
   EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 120960}));
   EXPECT_EQ(DureeMesuree(NotesDeMesure(Bar(0, 0)), 3), kDureeRonde);
+}
+
+// A head of a two-voice staff: stem up from the upper voice, stem down from the lower one.
+NoteConversion& AddVoiceNote(int32_t base, int16_t pos, int16_t divisions, bool up) {
+  NoteConversion& n = AddModelNote(0, 0, base, pos, divisions);
+  n.Queue = static_cast<int16_t>(up ? kQueueNormale : kQueueBasse);
+  n.Interligne = static_cast<int16_t>(up ? 4 : 9);
+  return n;
+}
+
+TEST_F(Realignment, TwoVoicesKeepTheirOwnDurations) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  // A melody quarter over two bass eighths, then quarters and halves struck together.
+  AddVoiceNote(kDureeNoire, 0, 0, true);
+  AddVoiceNote(kDureeNoire, 0, 1, false);
+  AddVoiceNote(kDureeNoire, 125, 1, false);
+  AddVoiceNote(kDureeNoire, 250, 0, true);
+  AddVoiceNote(kDureeNoire, 250, 0, false);
+  AddVoiceNote(kDureeBlanche, 500, 0, true);
+  AddVoiceNote(kDureeBlanche, 500, 0, false);
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 20160, 20160, 40320, 40320, 80640, 80640}));
+}
+
+TEST_F(Realignment, VoiceHeadOverlappingItsNextHeadTakesItsPartnersDivisions) {
+  NewModel(1, 1);
+  FourFour(0, 0);
+  // Two voices moving in eighths, the flag of the first lower head unseen: its quarter would run over
+  // its voice's next head, so it takes the eighth of the head struck with it.
+  AddVoiceNote(kDureeNoire, 0, 1, true);
+  AddVoiceNote(kDureeNoire, 0, 0, false);
+  AddVoiceNote(kDureeNoire, 125, 1, true);
+  AddVoiceNote(kDureeNoire, 125, 1, false);
+  AddVoiceNote(kDureeBlanche, 250, 0, true);
+  AddVoiceNote(kDureeBlanche, 250, 0, false);
+  AddVoiceNote(kDureeNoire, 750, 0, true);
+  AddVoiceNote(kDureeNoire, 750, 0, false);
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{20160, 20160, 20160, 20160, 80640, 80640, 40320, 40320}));
 }
 
 TEST_F(Realignment, AbortStopsThePasses) {

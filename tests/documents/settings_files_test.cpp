@@ -130,6 +130,17 @@ TEST_F(SettingsFiles, PreferencesOneKeyChangesOnlyThatPreference) {
   EXPECT_EQ(std::memcmp(&PreferencesApplication, &expected, sizeof expected), 0);
 }
 
+TEST_F(SettingsFiles, PreferencesFirstKeyOnTheOpeningLineIsRead) {
+  for (const char* text : {"DebutConfig ChargeAuto 0 ProfondeurMaxCalcul 12 FinConfig",
+                           "DebutConfig\nChargeAuto 0\nProfondeurMaxCalcul 12\nFinConfig\n",
+                           "\nDebutConfig \n\t ChargeAuto 0 \n\t ProfondeurMaxCalcul 12 \nFinConfig "}) {
+    WriteFile(PreferencesPath("ZintPref.cfg"), text);
+    LitPreferences();
+    EXPECT_EQ(PreferencesApplication.ChargeAuto, 0) << text;
+    EXPECT_EQ(PreferencesApplication.ProfondeurMaxCalcul, 12) << text;
+  }
+}
+
 TEST_F(SettingsFiles, PreferencesRoundTripInKeyOrder) {
   PreferencesApplicationRecord& p = PreferencesApplication;
   p.ChargeAuto = -2;

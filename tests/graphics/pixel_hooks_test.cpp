@@ -107,6 +107,36 @@ TEST(SpanFill8, IndexModes) {
   EXPECT_EQ(row[1], 3);
 }
 
+TEST(SpanFill8, SolidPatternRowsPaintTheSpanOnly) {
+  // Rows of the pattern all set or all clear, in copy and or modes, from an
+  // odd column over a span that is no multiple of eight.
+  struct Case {
+    const char* name;
+    uint16_t mode;
+    uint8_t patternByte;
+    uint8_t inside;  // expected inside the span, from 5s
+  } cases[] = {
+      {"copy of a full row paints the fore index", patCopy, 0xFF, 1},
+      {"copy of an empty row paints the back index", patCopy, 0x00, 2},
+      {"or of a full row paints the fore index", patOr, 0xFF, 1},
+      {"or of an empty row leaves the row", patOr, 0x00, 5},
+  };
+  for (const Case& c : cases) {
+    KivoSpanPaint p{};
+    p.mode = c.mode;
+    p.foreIndex = 1;
+    p.backIndex = 2;
+    for (uint8_t& b : p.pattern.pat) b = c.patternByte;
+    uint8_t rows[2][24];
+    for (auto& r : rows)
+      for (uint8_t& v : r) v = 5;
+    KivoSpanFill8(&rows[0][0], 24, 3, 0, 16, 2, p);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 24; ++x)
+        EXPECT_EQ(rows[y][x], x >= 3 && x < 16 ? c.inside : 5) << c.name << " at " << x << "," << y;
+  }
+}
+
 TEST_F(PixelHooks, HooksOnThePortBuffer) {
   TestPort tp(4, 3);
   tp.SetPixel(1, 1, 0xFFFF0000);

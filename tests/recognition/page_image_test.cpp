@@ -209,6 +209,49 @@ TEST_F(PageImage, ConversionKeepsGreysAboveTheMiddle) {
   KivoDisposeOffscreen(source);
 }
 
+TEST_F(PageImage, LongBackgroundStretchesKeepEachPixelsOwnResult) {
+  // Ink, a grey and a mid grey among long white stretches, at offsets on and
+  // off the steps of eight and four, up to the row ends; rows padded.
+  const std::vector<std::string> rows = {
+      "...#....g.......########...........#",
+      "#................................. .",
+      "........#.......g........g..........",
+  };
+  for (const std::string& r : rows) ASSERT_EQ(r.size(), rows[0].size());
+  KivoOffscreen* source = KivoNewOffscreen(static_cast<int16_t>(rows[0].size()), 3, 32, 1);
+  auto* base = reinterpret_cast<uint8_t*>(KivoGetBitMapBase(&source->portBits));
+  const int32_t stride = KivoGetBitMapRowBytes(&source->portBits);
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      const uint32_t mot = rows[y][x] == '#' ? 0xFF000000u : rows[y][x] == 'g' ? 0xFF404040u
+                           : rows[y][x] == ' ' ? 0xFF909090u : 0xFFFFFFFFu;
+      std::memcpy(base + y * stride + x * 4, &mot, 4);
+    }
+  KivoOffscreen* page = ConvertitOffscreen32En8(source);
+  ASSERT_NE(page, nullptr);
+  const uint8_t* pixels = GetPixelsOffscreen(page);
+  const int32_t rb = PixelsRowBytes;
+  const uint8_t grey = pixels[8], mid = pixels[rb + 34];
+  EXPECT_NE(grey, CouleurBlanc);
+  EXPECT_NE(mid, grey);
+  int32_t sombres = 0;
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      const char c = rows[y][x];
+      const uint8_t attendu = c == '#' ? CouleurNoir : c == 'g' ? grey : c == ' ' ? mid : CouleurBlanc;
+      EXPECT_EQ(pixels[y * rb + x], attendu) << x << "," << y;
+      sombres += c == '#' || c == 'g' ? 1 : 0;
+    }
+  EXPECT_FLOAT_EQ(PourcentageEncre(page), 100.0f * static_cast<float>(sombres) / (3.0f * rows[0].size()));
+  SeuilleOffscreen(page, kSeuilPageDefaut);
+  std::vector<std::string> seuillees = rows;
+  for (std::string& r : seuillees)
+    for (char& c : r) c = c == '#' || c == 'g' ? '#' : '.';
+  EXPECT_EQ(ToAscii(page), seuillees);
+  DisposeOffscreen(&page);
+  KivoDisposeOffscreen(source);
+}
+
 TEST_F(PageImage, RunFilterKeepsCornersOfLongRuns) {
   KivoOffscreen* o = FromAscii({"####.", "####.", "##...", "....."});
   KivoOffscreen* f = FiltreRunsEncre(o, 3, 2);

@@ -329,6 +329,37 @@ TEST_F(Recognisers, HeadOnTheSecondLedgerLineBelowIsPositionTwelve) {
   EXPECT_EQ(p, 10);
 }
 
+TEST_F(Recognisers, HalfNotesAreFoundOnEveryLineAndInEverySpace) {
+  // The music font's open head is one interline tall: in a space its outline runs along both lines,
+  // and erasing the lines opened its ring.
+  for (float il : {10.0f, 14.0f, 20.0f, 24.0f}) {
+    const float top = 6 * il;
+    staff_ = NewGlyphStaff(I(30 * il), il, top);
+    std::vector<int16_t> centres;
+    for (int k = 0; k <= 8; ++k) {
+      const Rect r = DrawGlyph(staff_, 250, I((2 + 3 * k) * il), I(top + k * il / 2));
+      FillRect(staff_, I(r.right - 0.12f * il), I(r.top - 3 * il), r.right, I((r.top + r.bottom) / 2));
+      centres.push_back(static_cast<int16_t>((r.left + r.right) / 2));
+    }
+    FinishGlyphStaff(staff_);
+    ASSERT_TRUE(ExtraitCaracteresProbables(il));
+    for (int k = 0; k <= 8; ++k) {
+      int found = 0;
+      for (int16_t c = 0; c < NbCarProb; ++c) {
+        const CarProb* p = CarProbDe(c);
+        found += p->Code == 250 && std::abs(p->Position.h - centres[k]) < il &&
+                 std::abs(p->Position.v - (top + k * il / 2)) <= il / 4;
+      }
+      EXPECT_EQ(found, 1) << "interline " << il << ", staff position " << k;
+    }
+    FixeGeometrieGraphes(nullptr);
+    DisposeCarProb();
+    DisposeTableauGraphes();
+    DisposeGlyphStaff(staff_);
+    EffacePortees();
+  }
+}
+
 TEST_F(Recognisers, RingsOfALargeHollowShapeAreFoundWithoutDeepRecursion) {
   // A 300 x 300 square frame: its hole of 85 000 pixels is far deeper than a
   // call stack of recursive fills could hold.

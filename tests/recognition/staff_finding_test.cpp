@@ -1,8 +1,10 @@
 // Staff finding on synthetic pages: staff counts, interlines, samples, refusals and the page scores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/app_strings.h"
 #include "app/application_colours.h"
@@ -147,6 +149,63 @@ TEST_F(StaffFinding, HorizontalFilterKeepsOnlyLongRuns) {
   for (uint8_t p : pixels) out += p == CouleurNoir ? '#' : '.';
   // Ten from each kept start; the last four reach the edge.
   EXPECT_EQ(out, ".....###...........####");
+}
+
+// The filter and the noise score pixel by pixel, as they are defined: the
+// run from each pixel rightwards, and a pixel unlike all eight neighbours.
+void FiltreUnParUn(uint8_t* base, int32_t rb, int32_t w, int32_t h, int32_t n) {
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* ligne = base + static_cast<size_t>(y) * rb;
+    int32_t run = 0;
+    for (int32_t x = w - 1; x >= 0; --x) {
+      run = ligne[x] == CouleurNoir ? run + 1 : 0;
+      ligne[x] = run >= std::min(n, w - x) ? CouleurNoir : CouleurBlanc;
+    }
+  }
+}
+
+int16_t BruitUnParUn(const uint8_t* base, int32_t rb, int32_t w, int32_t h) {
+  int64_t compte = 0;
+  for (int32_t y = 1; y + 1 < h; ++y)
+    for (int32_t x = 1; x + 1 < w; ++x) {
+      const uint8_t c = base[static_cast<size_t>(y) * rb + x];
+      bool seul = true;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+          if ((dx || dy) && base[static_cast<size_t>(y + dy) * rb + x + dx] == c) seul = false;
+      if (seul) compte += c == CouleurNoir ? 1 : 5;
+    }
+  return static_cast<int16_t>(std::clamp<int64_t>(1000 - compte * 4000 / h, 0, 1000));
+}
+
+TEST_F(StaffFinding, FilterAndNoiseScoreMatchThePixelByPixelForms) {
+  // Random pages of ink, background and a third colour, in widths around the
+  // eight-pixel steps, padded rows, and run lengths from none to past the width.
+  uint32_t graine = 12345;
+  const auto hasard = [&graine]() {
+    graine = graine * 1103515245u + 12345u;
+    return (graine >> 16) & 0x7FFF;
+  };
+  const int32_t largeurs[] = {1, 2, 3, 7, 8, 9, 10, 16, 17, 33, 100};
+  const int32_t longueurs[] = {0, 1, 2, 5, 10, 40, 200};
+  for (int32_t w : largeurs)
+    for (int32_t densite : {2, 10, 60}) {
+      const int32_t h = 7, rb = w + 5;
+      std::vector<uint8_t> page(static_cast<size_t>(rb) * h);
+      for (uint8_t& p : page) {
+        const uint32_t r = hasard() % 100;
+        p = r < static_cast<uint32_t>(densite) ? CouleurNoir : r < 98 ? CouleurBlanc : 77;
+      }
+      // Long runs too, so that the filter keeps some.
+      for (int32_t x = 0; x < w / 2; ++x) page[static_cast<size_t>(3) * rb + x] = CouleurNoir;
+      EXPECT_EQ(ScoreBruitPage(page.data(), rb, w, h), BruitUnParUn(page.data(), rb, w, h)) << w << " " << densite;
+      for (int32_t n : longueurs) {
+        std::vector<uint8_t> attendu = page, obtenu = page;
+        FiltreUnParUn(attendu.data(), rb, w, h, n);
+        FiltreHorizontalPage(obtenu.data(), rb, w, h, n);
+        EXPECT_EQ(obtenu, attendu) << "width " << w << ", density " << densite << ", run " << n;
+      }
+    }
 }
 
 }  // namespace

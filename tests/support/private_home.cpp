@@ -1,7 +1,7 @@
-// Every test binary runs with a home and configuration folder of its own in
-// the build tree, so that nothing a test does (the log file among others)
-// reaches the real user's folders. Tests that need a fresh folder still set
-// their own.
+// Every test binary runs with a home, a configuration folder and a temporary
+// folder of its own in the build tree, so that nothing a test does (the log
+// file among others) reaches the real user's folders or the system's
+// temporary folder. Tests that need a fresh folder still set their own.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +15,9 @@ struct PrivateHome {
     std::filesystem::create_directories(home / ".config", ignored);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    // Temporary folders of the tests stay in the build tree too.
+    std::filesystem::create_directories(home / "tmp", ignored);
+    setenv("TMPDIR", (home / "tmp").c_str(), 1);
   }
 };
 

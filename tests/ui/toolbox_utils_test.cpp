@@ -131,6 +131,27 @@ TEST(Widening, BitMapPixMapAndPalette) {
   KivoDisposeBlock(narrow);
   EXPECT_EQ(KivoNarrowPixMap(&pm, 2, &size), nullptr);
 
+  // A colour icon header: the pixel map above, a mask and an icon bit map
+  // of different heights, then the data word.
+  const std::string icon = pixmap + "\x00\x00\x00\x00"s + BigEndianWords({4, 0, 0, 32, 32}) + "\x00\x00\x00\x00"s +
+                           BigEndianWords({2, 0, 0, 16, 16}) + "\x00\x00\x01\x02"s + "\xF0\xF0"s;
+  KivoWideColorIconHeader header{};
+  ASSERT_EQ(KivoWidenResourceRecord(icon.data(), static_cast<int32_t>(icon.size()), kWidenColorIconHeader, &header,
+                                    sizeof header),
+            82)
+      << "the header only, not the mask bytes after it";
+  EXPECT_EQ(header.pixMap.pixelSize, 8);
+  EXPECT_EQ(header.mask.rowBytes, 4);
+  EXPECT_EQ(header.mask.bounds.bottom, 32);
+  EXPECT_EQ(header.mask.backingScale, 1);
+  EXPECT_EQ(header.bits.rowBytes, 2);
+  EXPECT_EQ(header.bits.bounds.bottom, 16);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(header.data), 0x102u);
+  EXPECT_EQ(KivoWidenResourceRecord(icon.data(), 81, kWidenColorIconHeader, &header, sizeof header), 0)
+      << "short source";
+  EXPECT_EQ(KivoWidenResourceRecord(icon.data(), 82, kWidenColorIconHeader, &header, sizeof header - 1), 0)
+      << "short destination";
+
   std::string palette = BigEndianWords({2, 0, 7, 9, 0, 0, 0, 0});
   palette += std::string(32, '\x5A');
   uint8_t out[20 + 32];

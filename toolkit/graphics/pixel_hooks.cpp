@@ -172,6 +172,12 @@ void KivoSpanFill8(uint8_t* base, int32_t stride, int32_t x0, int32_t y0, int32_
     }
     if (op == 3) return;
     const uint8_t bits = RowByte(paint, y);
+    // A row of the pattern all set or all clear paints one index, or nothing.
+    if ((bits == 0xFF || bits == 0x00) && op <= 1) {
+      if (bits == 0xFF) std::memset(row + x0, paint.foreIndex, static_cast<size_t>(std::max(x1 - x0, 0)));
+      else if (op == 0) std::memset(row + x0, paint.backIndex, static_cast<size_t>(std::max(x1 - x0, 0)));
+      continue;
+    }
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x0 & 7));
     for (int32_t x = x0; x < x1; ++x) {
       const bool set = bits & mask;

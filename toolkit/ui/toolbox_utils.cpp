@@ -164,6 +164,20 @@ int32_t KivoWidenResourceRecord(const void* source, int32_t size, int16_t kind, 
       std::memcpy(destination, &pm, static_cast<size_t>(give));
       return need;
     }
+    case kWidenColorIconHeader: {
+      // The resource's header is 82 bytes: reading further would take the
+      // first mask bytes for a header field.
+      if (size < 82 || destinationSize < static_cast<int32_t>(sizeof(KivoWideColorIconHeader))) return 0;
+      KivoWideColorIconHeader header{};
+      if (KivoWidenResourceRecord(s, 50, kWidenPixMap, &header.pixMap, sizeof header.pixMap) != 50 ||
+          KivoWidenResourceRecord(s + 50, 14, kWidenBitMap, &header.mask, sizeof header.mask) != 14 ||
+          KivoWidenResourceRecord(s + 64, 14, kWidenBitMap, &header.bits, sizeof header.bits) != 14)
+        return 0;
+      const uint8_t* p = s + 78;
+      header.data = reinterpret_cast<Ptr>(static_cast<uintptr_t>(KivoReadBigEndian32(&p)));
+      std::memcpy(destination, &header, sizeof header);
+      return 82;
+    }
     case kWidenPointerRecord: return Widen(s, size, "PBBBBB", &out);
     case kWidenPalette: {
       if (size < 2) return 0;

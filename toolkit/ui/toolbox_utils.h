@@ -36,9 +36,23 @@ uint32_t KivoFloatsToColor(float r, float g, float b);
 // Converts a big-endian resource record stored with 4-byte pointers into
 // the in-memory layout with 8-byte pointers and host-order words; returns
 // the bytes read (0 for an unknown kind or a source shorter than `size`).
-// Kinds: 0 BitMap (14 bytes read), 1 PixMap (50), 3 pointer + 10 bytes (14),
-// 4 palette header and entries (16 + 16 x count).
-enum : int16_t { kWidenBitMap = 0, kWidenPixMap = 1, kWidenPointerRecord = 3, kWidenPalette = 4 };
+// Kinds: 0 BitMap (14 bytes read), 1 PixMap (50), 2 the colour icon header
+// (82: pixel map, mask and icon bit maps, data word), 3 pointer + 10 bytes
+// (14), 4 palette header and entries (16 + 16 x count).
+enum : int16_t {
+  kWidenBitMap = 0,
+  kWidenPixMap = 1,
+  kWidenColorIconHeader = 2,
+  kWidenPointerRecord = 3,
+  kWidenPalette = 4
+};
+// Kind 2's in-memory form: every pointer field eight bytes wide.
+struct KivoWideColorIconHeader {
+  PixMap pixMap;
+  BitMap mask;
+  BitMap bits;
+  Ptr data;
+};
 int32_t KivoWidenResourceRecord(const void* source, int32_t size, int16_t kind, void* destination,
                                 int32_t destinationSize);
 // The reverse, for BitMap (14 bytes) and PixMap (50 bytes): a new block

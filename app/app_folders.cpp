@@ -1,0 +1,271 @@
+// The application's folders: found or made once at start-up, and made current by name before a file is opened.
+#include "app/app_folders.h"
+
+#include <cstring>
+
+#include "app/app_strings.h"
+#include "app/error_dialog.h"
+#include "app/temporary_files.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/folders.h"
+#include "toolkit/base/system_services.h"
+
+DossiersApp DossiersApplication;
+
+namespace {
+
+constexpr size_t kLongueurCheminConfig = 512;
+
+DossierApp DossierCourant() {
+  DossierApp d{0, 0};
+  KivoGetVolAndDir(&d.volume, &d.dossier);
+  return d;
+}
+
+bool Rend(const DossierApp& d) { return d.dossier != 0 && KivoSetCurrentFolder(d.volume, d.dossier) == noErr; }
+
+// Enters a sub-folder of the current folder by name.
+bool Entre(const char* nom) { return KivoChdir(nom) == 0; }
+
+// Enters the sub-folder, creating it first when it is missing.
+bool EntreOuCree(const char* nom) { return Entre(nom) || (SystemDependantMakeDir(nom) == 0 && Entre(nom)); }
+
+void Setter(const DossierApp& d, const char* message) {
+  if (d.dossier == 0) {
+    if (message) AfficheErreur(message, static_cast<int>(nsvErr));
+    return;
+  }
+  const OSErr erreur = KivoSetCurrentFolder(d.volume, d.dossier);
+  if (erreur != noErr && message) AfficheErreur(message, static_cast<int>(erreur));
+}
+
+// The well-known folder of the type, in the user's domain, else on the
+// system disk; made current. False when neither can be had.
+bool RendDossierSysteme(OSType type, bool creer) {
+  int32_t services = 0;
+  if (Gestalt(1, &services) != noErr || (services & 1) == 0) return false;
+  int16_t volume = 0;
+  int32_t dossier = 0;
+  if (FindFolder(kUserDomain, type, creer, &volume, &dossier) != noErr &&
+      FindFolder(kOnSystemDisk, type, creer, &volume, &dossier) != noErr)
+    return false;
+  return KivoSetCurrentFolder(volume, dossier) == noErr;
+}
+
+void InitPreferences() {
+  RendDossierSysteme(FourCC("pref"), true);
+  const DossierApp parent = DossierCourant();
+  if (!Entre("Velmar Preferences/")) {
+    char base[kKivoPathBufferSize] = {0};
+    KivoGetCurrentFolderPath(base);
+    if (Entre("Tessaly Preferences/")) {
+      // The folder of the maker's earlier name takes the new one, files and all.
+      Rend(parent);
+      char ancien[kKivoPathBufferSize + 32], nouveau[kKivoPathBufferSize + 32];
+      std::snprintf(ancien, sizeof ancien, "%sTessaly Preferences", base);
+      std::snprintf(nouveau, sizeof nouveau, "%sVelmar Preferences", base);
+      if (KivoRename(ancien, nullptr, nouveau) != noErr || !Entre("Velmar Preferences/")) Entre("Tessaly Preferences/");
+    } else {
+      EntreOuCree("Velmar Preferences");
+    }
+  }
+  DossiersApplication.Preferences = DossierCourant();
+}
+
+// The folder "PathUser.cfg" names, when it names one that exists.
+bool RendDossierUtilisateur() {
+  char chemin[kLongueurCheminConfig + 1] = {0};
+  FILE* f = OuvreFichierPreferences("PathUser.cfg", "rb");
+  if (!f) return false;
+  const size_t lus = std::fread(chemin, 1, kLongueurCheminConfig, f);
+  std::fclose(f);
+  chemin[lus] = 0;  // the file has no terminator of its own
+  const size_t fin = std::strcspn(chemin, "\r\n");
+  chemin[fin] = 0;
+  if (chemin[0] == 0) return false;
+  // The path is taken from the root, whether it starts with a separator or not.
+  PushPath();
+  const char* depuisRacine = chemin[0] == '/' || chemin[0] == ':' ? chemin + 1 : chemin;
+  const bool trouve = KivoChdir(KivoGetRootPath()) == 0 && KivoSetFolderFromPath(0, 0, depuisRacine) == noErr;
+  if (trouve) {
+    const DossierApp racine = DossierCourant();
+    PopPath();
+    return Rend(racine);
+  }
+  PopPath();
+  return false;
+}
+
+// Makes sure the sub-folder of the current folder exists and notes it.
+bool Sous(const char* nom, DossierApp* dossier) {
+  if (CreeRepertoire(nom, nullptr, nullptr) != noErr) return false;
+  PushPath();
+  const bool entre = Entre(nom);
+  if (entre) *dossier = DossierCourant();
+  PopPath();
+  return entre;
+}
+
+void InitDocuments() {
+  if (!RendDossierUtilisateur() && !RendDossierSysteme(FourCC("docs"), true)) {
+    DossiersApplication.RacineDocuments = DossierApp{-1, 0};
+    return;
+  }
+  DossiersApp& d = DossiersApplication;
+  d.RacineDocuments = DossierCourant();
+  if (!Sous("Velmar Documents", &d.DocumentsFabricant) || !Rend(d.DocumentsFabricant)) return;
+  if (!Sous("ZInT", &d.Produit) || !Rend(d.Produit)) return;
+  Sous("Results", &d.Sortie);
+  Sous("Documents", &d.Documents);
+}
+
+// The path of the application's contents folder, with a final '/'.
+void CheminContenu(char* chemin) {
+  chemin[0] = 0;
+  KivoGetAppParentPath(chemin);
+  const size_t n = std::strlen(chemin);
+  if (n > 0 && chemin[n - 1] != '/' && n + 1 < kKivoPathBufferSize) std::strcat(chemin, "/");
+}
+
+void CopieDemosEtDocs() {
+  char contenu[kKivoPathBufferSize], ici[kKivoPathBufferSize], source[kKivoPathBufferSize + 32],
+      cible[kKivoPathBufferSize + 32];
+  CheminContenu(contenu);
+  PushPath();
+  if (Rend(DossiersApplication.DocumentsFabricant) && KivoGetCwd(ici, sizeof ici)) {
+    std::snprintf(source, sizeof source, "%sDemos", contenu);
+    std::snprintf(cible, sizeof cible, "%s/ZInT/Demos", ici);
+    KivoCopyFolder(source, cible, 0);
+  }
+  PopPath();
+  PushPath();
+  if (Rend(DossiersApplication.DocumentsFabricant) && KivoGetCwd(ici, sizeof ici)) {
+    char docs[kKivoPathBufferSize + 16];
+    std::snprintf(docs, sizeof docs, "%s/Docs/ZInT", ici);
+    std::snprintf(source, sizeof source, "%sDocs/templates", contenu);
+    std::snprintf(cible, sizeof cible, "%s/templates", docs);
+    KivoCopyFolder(source, cible, 0);
+    std::snprintf(source, sizeof source, "%sDocs", contenu);
+    // Each copied "printable.htm" gives the help pages built from it.
+    KivoCopyFolder(source, docs, 1);
+    if (KivoChdir(docs) == 0) DossiersApplication.Docs = DossierCourant();
+  }
+  PopPath();
+}
+
+void EcritCheminApplication() {
+  Rend(DossiersApplication.Application);
+  char chemin[kKivoPathBufferSize] = {0};
+  KivoGetAppBundlePath(chemin);
+  // The bundle's path ends after ".app" where there is one.
+  if (char* app = std::strstr(chemin, ".app")) app[4] = 0;
+  Rend(DossiersApplication.Preferences);
+  FILE* f = std::fopen("ZintPathv2.cfg", "wb");
+  if (!f) {
+    AfficheErreur("Can't open result file '%s'", "ZintPathv2.cfg");
+  } else {
+    std::fwrite(chemin, 1, std::strlen(chemin), f);
+    std::fclose(f);
+  }
+  Rend(DossiersApplication.Application);
+}
+
+}  // namespace
+
+OSErr CreeRepertoire(const char* nom, int32_t* dossier, bool* cree) {
+  if (cree) *cree = false;
+  if (!nom || !*nom) return paramErr;
+  PushPath();
+  bool entre = Entre(nom);
+  if (!entre) {
+    entre = SystemDependantMakeDir(nom) == 0 && Entre(nom);
+    if (entre && cree) *cree = true;
+  }
+  OSErr erreur = noErr;
+  if (!entre) {
+    std::printf("CreeRepertoire [%s] failed\n", nom);
+    erreur = nsvErr;
+  } else {
+    int16_t volume = 0;
+    int32_t id = 0;
+    erreur = KivoGetVolAndDir(&volume, &id);
+    if (erreur == noErr && dossier) *dossier = id;
+    char ici[252] = {0};
+    if (!KivoGetCwd(ici, sizeof ici)) ici[0] = 0;
+    std::printf("CreeRepertoire set to [%s]\n", ici);
+  }
+  PopPath();
+  return erreur;
+}
+
+void InitDossiers(void*) {
+  DossiersApplication = DossiersApp{};
+  DossiersApplication.Application = DossierCourant();
+  InitPreferences();
+  InitDocuments();
+
+  Rend(DossiersApplication.Preferences);
+  if (!EntreOuCree("Temporary")) {
+    AfficheErreur("Can't create folder '%s'", "Temporary/");
+  } else {
+    DossiersApplication.Temporaire = DossierCourant();
+    PurgeFichiersTemporaires();
+  }
+
+  Rend(DossiersApplication.Application);
+  if (Entre("Docs/")) DossiersApplication.Docs = DossierCourant();
+  CopieDemosEtDocs();
+
+  if (Rend(DossiersApplication.Produit)) {
+    if (Entre("Video/")) {
+      DossiersApplication.Video = DossierCourant();
+    } else {
+      Sous("Video", &DossiersApplication.Video);
+    }
+  }
+
+  struct {
+    const char* nom;
+    DossierApp* dossier;
+  } const sousDossiers[] = {{"Data/", &DossiersApplication.Data},
+                            {"Fonts/", &DossiersApplication.Polices},
+                            {"Sounds/", &DossiersApplication.Sons}};
+  for (const auto& s : sousDossiers) {
+    Rend(DossiersApplication.Application);
+    if (Entre(s.nom)) *s.dossier = DossierCourant();
+  }
+
+  EcritCheminApplication();
+  FFixeChemin(DossiersApplication.Application.dossier, "Rsrc");
+}
+
+void SetApplicationPath() { Setter(DossiersApplication.Application, "Can't set application path : err %d"); }
+void SetPreferencePath() { Setter(DossiersApplication.Preferences, "Can't set preference path : err %d"); }
+void SetTemporaryPath() { Setter(DossiersApplication.Temporaire, "Can't set temporary path : err %d"); }
+void SetDocsPath() { Setter(DossiersApplication.Docs, "Can't set docs path : err %d"); }
+void SetOutputPath() { Setter(DossiersApplication.Sortie, "Can't set output path : err %d"); }
+void SetVideoPath() { Setter(DossiersApplication.Video, "Can't set video path : err %d"); }
+void SetFontsPath() { Setter(DossiersApplication.Polices, nullptr); }
+void SetSoundsPath() { Setter(DossiersApplication.Sons, nullptr); }
+
+FILE* OuvreFichierPreferences(const char* nom, const char* mode) {
+  if (!nom || !mode) return nullptr;
+  PushPath();
+  FILE* f = Rend(DossiersApplication.Preferences) ? KivoFOpen(nom, mode) : nullptr;
+  PopPath();
+  return f;
+}
+
+void CheminAide(int16_t langue, const char* page, char* chemin, size_t taille) {
+  if (!chemin || taille == 0) return;
+  chemin[0] = 0;
+  PushPath();
+  char dossier[kKivoPathBufferSize] = {0};
+  if (Rend(DossiersApplication.Docs) && KivoGetCurrentFolderPath(dossier)) {
+    size_t n = std::strlen(dossier);
+    if (n > 0 && dossier[n - 1] == '/') dossier[--n] = 0;
+    std::snprintf(chemin, taille, "%s/%s/%s", dossier, GetChaineIndex(static_cast<int16_t>(1000 + langue), 2),
+                  page ? page : "");
+  }
+  PopPath();
+}

@@ -1,0 +1,191 @@
+// Application folders: the tree made on a first start, the old preferences name, "PathUser.cfg", and the setters.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/app_folders.h"
+#include "app/error_dialog.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/folders.h"
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Texte(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Ecrit(const fs::path& p, const std::string& texte) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << texte;
+}
+
+std::string Courant() {
+  char ici[PATH_MAX];
+  return getcwd(ici, sizeof ici) ? ici : "";
+}
+
+std::vector<std::string> gErreurs;
+void RetientErreur(const char* texte) { gErreurs.emplace_back(texte); }
+
+// A staged application (bin/ZInT, Rsrc, Docs, Demos, Fonts, Data, Sounds)
+// and an empty home whose preferences and documents folders are private.
+class AppFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = root_.path() / "ZInT";
+    for (const char* d : {"bin", "Rsrc", "Fonts", "Data", "Sounds", "Docs/English", "Docs/templates", "Demos"})
+      fs::create_directories(app_ / d);
+    Ecrit(app_ / "bin/ZInT", "");
+    Ecrit(app_ / "Docs/English/index.htm", "<html></html>");
+    Ecrit(app_ / "Docs/templates/page.htm", "<html></html>");
+    Ecrit(app_ / "Demos/page.png", "not really a picture");
+    home_ = root_.path() / "home";
+    config_ = home_ / "config";
+    documents_ = home_ / "My Documents";
+    fs::create_directories(config_);
+    fs::create_directories(documents_);
+    Set("HOME", home_);
+    Set("XDG_CONFIG_HOME", config_);
+    Ecrit(config_ / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n");
+    previous_ = DefinitProcAfficheErreur(RetientErreur);
+    gErreurs.clear();
+    start_ = Courant();
+  }
+  void TearDown() override {
+    DefinitProcAfficheErreur(previous_);
+    KivoChdir(start_.c_str());
+    for (auto& [name, value] : saved_) {
+      if (value.empty()) unsetenv(name.c_str());
+      else setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  void Set(const char* name, const fs::path& value) {
+    const char* old = getenv(name);
+    saved_.emplace_back(name, old ? old : "");
+    setenv(name, value.c_str(), 1);
+  }
+  // Starts as the program does: from its application folder.
+  void Demarre() {
+    AppFileName((app_ / "bin/ZInT").c_str());
+    ASSERT_EQ(KivoChdir(app_.c_str()), 0);
+    InitDossiers(nullptr);
+  }
+  fs::path Preferences() const { return config_ / "Velmar Preferences"; }
+  fs::path Produit() const { return documents_ / "Velmar Documents/ZInT"; }
+
+  TempFolder root_;
+  fs::path app_, home_, config_, documents_;
+  std::string start_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+  AfficheErreurProc previous_ = nullptr;
+};
+
+TEST_F(AppFolders, FirstStartMakesTheWholeTree) {
+  Ecrit(config_ / "Velmar Preferences/Temporary/Zint3.tmp", "left by a crash");
+  Ecrit(config_ / "Velmar Preferences/Temporary/Notes.txt", "kept");
+  Demarre();
+  EXPECT_EQ(Courant(), (app_ / "Rsrc").string()) << "the resource file is opened from Rsrc";
+  for (const fs::path& p : {Preferences() / "Temporary", Produit() / "Results", Produit() / "Documents",
+                            Produit() / "Video", Produit() / "Demos/page.png",
+                            documents_ / "Velmar Documents/Docs/ZInT/English/index.htm",
+                            documents_ / "Velmar Documents/Docs/ZInT/templates/page.htm"})
+    EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_FALSE(fs::exists(Preferences() / "Temporary/Zint3.tmp")) << "leftover temporary files are purged";
+  EXPECT_TRUE(fs::exists(Preferences() / "Temporary/Notes.txt"));
+  EXPECT_EQ(Texte(Preferences() / "ZintPathv2.cfg"), app_.string()) << "no line end";
+  EXPECT_TRUE(gErreurs.empty());
+
+  // Each setter makes its folder current, and no path has a doubled '/'.
+  struct {
+    void (*setter)();
+    fs::path where;
+  } const setters[] = {{SetApplicationPath, app_},
+                       {SetPreferencePath, Preferences()},
+                       {SetTemporaryPath, Preferences() / "Temporary"},
+                       {SetOutputPath, Produit() / "Results"},
+                       {SetVideoPath, Produit() / "Video"},
+                       {SetDocsPath, documents_ / "Velmar Documents/Docs/ZInT"},
+                       {SetFontsPath, app_ / "Fonts"},
+                       {SetSoundsPath, app_ / "Sounds"}};
+  for (const auto& s : setters) {
+    s.setter();
+    EXPECT_EQ(Courant(), s.where.string());
+    char path[kKivoPathBufferSize];
+    ASSERT_TRUE(KivoGetCurrentFolderPath(path));
+    EXPECT_EQ(std::string(path).find("//"), std::string::npos) << path;
+  }
+  FILE* f = OuvreFichierPreferences("ZintPathv2.cfg", "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(Courant(), (app_ / "Sounds").string()) << "the current folder is kept";
+}
+
+TEST_F(AppFolders, OldPreferencesFolderTakesTheNewName) {
+  Ecrit(config_ / "Tessaly Preferences/ZintPref.cfg", "settings");
+  Demarre();
+  EXPECT_FALSE(fs::exists(config_ / "Tessaly Preferences"));
+  EXPECT_EQ(Texte(Preferences() / "ZintPref.cfg"), "settings");
+}
+
+TEST_F(AppFolders, PathUserNamesTheDocumentsRoot) {
+  const fs::path elsewhere = root_.path() / "Elsewhere";
+  fs::create_directories(elsewhere);
+  struct {
+    const char* name;
+    std::string content;
+    fs::path root;
+  } const cases[] = {
+      {"a folder, no terminator", elsewhere.string(), elsewhere},
+      {"an empty first byte is ignored", std::string(1, '\0') + elsewhere.string(), documents_},
+      {"a missing folder is ignored", (root_.path() / "Nowhere").string(), documents_},
+      {"600 bytes: only 512 read, no folder", std::string(600, 'x'), documents_},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(elsewhere / "Velmar Documents");
+    fs::remove_all(documents_ / "Velmar Documents");
+    Ecrit(Preferences() / "PathUser.cfg", c.content);
+    Demarre();
+    EXPECT_TRUE(fs::exists(c.root / "Velmar Documents/ZInT/Results"));
+    SetOutputPath();
+    EXPECT_EQ(Courant(), (c.root / "Velmar Documents/ZInT/Results").string());
+  }
+}
+
+TEST_F(AppFolders, CreeRepertoireReportsWhatItDid) {
+  ASSERT_EQ(KivoChdir(root_.path().c_str()), 0);
+  int32_t id = 0;
+  bool cree = false;
+  EXPECT_EQ(CreeRepertoire("New", &id, &cree), noErr);
+  EXPECT_TRUE(cree);
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(Courant(), root_.path().string()) << "the current folder is kept";
+  EXPECT_EQ(CreeRepertoire("New", nullptr, &cree), noErr);
+  EXPECT_FALSE(cree) << "an existing folder is not created again";
+  Ecrit(root_.path() / "AFile", "");
+  EXPECT_NE(CreeRepertoire("AFile", &id, &cree), noErr) << "a file of that name";
+  EXPECT_FALSE(cree);
+  EXPECT_NE(CreeRepertoire("", nullptr, nullptr), noErr);
+}
+
+TEST_F(AppFolders, SettersBeforeStartShowTheirMessage) {
+  DossiersApplication = DossiersApp{};
+  SetOutputPath();
+  SetFontsPath();
+  ASSERT_EQ(gErreurs.size(), 1u) << "the fonts setter says nothing";
+  EXPECT_EQ(gErreurs[0].rfind("Can't set output path : err ", 0), 0u) << gErreurs[0];
+}
+
+}  // namespace
