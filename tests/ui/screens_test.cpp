@@ -5,22 +5,14 @@
 
 #include <vector>
 
+#include "tests/ui/support/fake_screens.h"
+
 namespace {
-
-std::vector<KivoScreenInfo> gScreens;
-
-const KivoScreenSource kFakeScreens = {
-    [] { return static_cast<int32_t>(gScreens.size()); },
-    [](int32_t i, KivoScreenInfo* info) {
-      if (i < 0 || i >= static_cast<int32_t>(gScreens.size())) return false;
-      *info = gScreens[static_cast<size_t>(i)];
-      return true;
-    }};
 
 class ScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gScreens.clear();
+    gFakeScreens.clear();
     KivoSetScreenSource(&kFakeScreens);
   }
   void TearDown() override { KivoSetScreenSource(nullptr); }
@@ -43,7 +35,7 @@ TEST_F(ScreensTest, NoScreensGiveTheDefaultScreen) {
 }
 
 TEST_F(ScreensTest, TwoScreensSideBySide) {
-  gScreens = {{0, 0, 1920, 1080, 0, 32, 1920, 1048, 1.0f, 24}, {1920, 0, 1280, 1024, 1920, 0, 1280, 1024, 2.0f, 24}};
+  gFakeScreens = {{0, 0, 1920, 1080, 0, 32, 1920, 1048, 1.0f, 24}, {1920, 0, 1280, 1024, 1920, 0, 1280, 1024, 2.0f, 24}};
   GDHandle main = GetMainDevice();
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(Same((*main)->gdRect, R(0, 0, 1080, 1920)));
@@ -78,9 +70,9 @@ TEST_F(ScreensTest, TwoScreensSideBySide) {
   EXPECT_FLOAT_EQ(KivoGetDisplayScaleF(), 2.0f);
 
   EXPECT_EQ(KivoScreensChanged(), 0);
-  gScreens[1].width = 1024;
+  gFakeScreens[1].width = 1024;
   EXPECT_EQ(KivoScreensChanged(), 1);
-  gScreens.pop_back();
+  gFakeScreens.pop_back();
   EXPECT_EQ(KivoScreensChanged(), 1);
   EXPECT_EQ(SystemDependantInitScreens(false), 1) << "kept without force";
   EXPECT_NE(GetNextDevice(GetMainDevice()), nullptr);

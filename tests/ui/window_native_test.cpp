@@ -169,6 +169,33 @@ TEST_F(NativeWindowTest, AnimationFramesFollowTheEffect) {
   }
 }
 
+TEST_F(NativeWindowTest, TheAnimationSpeedSettingScalesTheFrames) {
+  WindowPtr w = Titled(0, "Doc", false);
+  w->showEffect = 7;
+  w->showDuration = 20;
+  Rect full;
+  KivoGetNativeWindowFrame(w, &full);
+  const int32_t width = full.right - full.left, height = full.bottom - full.top;
+  struct Case {
+    int16_t setting;  // -1: no setting
+    int32_t speed;
+  };
+  const Case cases[] = {{-1, 100}, {0, 0}, {50, 50}, {10, 10}, {250, 100}};
+  for (const Case& c : cases) {
+    KivoTheme* theme = KivoNewPropertyList();
+    if (c.setting >= 0) KivoSetProperty(theme, kThemeValueType, kThemeAnimationSpeedValue, 2, &c.setting);
+    KivoSetCurrentTheme(theme, "Speed");
+    EXPECT_EQ(KivoGetAnimationSpeed(), c.speed) << c.setting;
+    HideWindow(w);
+    rec_.frames.clear();
+    ShowWindow(w);
+    const int32_t n = KivoFadeFrameCount(KivoAnimationSpeedFactor(c.speed, 7, 20), 1, width, height, 1.0);
+    EXPECT_EQ(static_cast<int32_t>(rec_.frames.size()), n + 1) << c.setting;  // the frames, then the window whole
+  }
+  KivoDisposeCurrentTheme();
+  EXPECT_EQ(KivoGetAnimationSpeed(), 100);
+}
+
 TEST_F(NativeWindowTest, ContentInsetsFollowTheStructureRegion) {
   WindowPtr w = Titled(0, "Doc", false);
   int16_t before[4];

@@ -1,7 +1,10 @@
 // Tests of the standard window definition procedure through FindWindow, and of selecting, showing, growing, zooming and tracking.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/base/resources.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/ui/headless_events.h"
 
@@ -223,6 +226,130 @@ TEST_F(WindowOpsTest, GrowIconDrawsWithTheWindowsPort) {
   SetPort(nullptr);
   DrawGrowIcon(w);
   EXPECT_EQ(qd.thePort, nullptr);
+}
+
+
+// The pixels of a port's buffer, to see that an outline left nothing behind.
+std::vector<uint8_t> PortBytes(const KivoPort* port) {
+  int32_t rowBytes = 0;
+  Rect bounds;
+  Ptr base = KivoGetPortPixels(port, &bounds, &rowBytes, nullptr);
+  if (!base) return {};
+  return std::vector<uint8_t>(base, base + static_cast<size_t>(rowBytes) * (bounds.bottom - bounds.top));
+}
+
+int gDragActions = 0;
+void CountDragAction() { ++gDragActions; }
+
+TEST_F(WindowOpsTest, DragGrayRgnPacksTheOffsetOfTheLastPoint) {
+  WindowPtr w = Document();
+  SetPort(&w->port);  // content at global (100, 100): local = global - 100
+  RgnHandle region = NewRgn();
+  const Rect box{10, 10, 30, 40};
+  RectRgn(region, &box);
+  const Point start{20, 20};
+  const Rect limit{0, 0, 100, 100}, slop{-20, -20, 220, 320};
+  struct Case {
+    const char* name;
+    std::vector<KivoStep> path;  // after the Down at global (120, 120)
+    int16_t axis;
+    uint32_t result;
+  };
+  const Case cases[] = {
+      {"free", {KivoStep::Move(150, 130), KivoStep::Up(150, 130)}, 0, (10u << 16) + 30},
+      {"horizontal only", {KivoStep::Move(150, 130), KivoStep::Up(150, 130)}, 1, 30},
+      {"vertical only", {KivoStep::Move(150, 130), KivoStep::Up(150, 130)}, 2, 10u << 16},
+      {"up and left", {KivoStep::Move(105, 110), KivoStep::Up(105, 110)}, 0, 0xFFF6FFF1u},
+      {"pinned into the limit", {KivoStep::Move(250, 150), KivoStep::Up(250, 150)}, 0, (30u << 16) + 80},
+      {"pinned, both ends included", {KivoStep::Move(90, 90), KivoStep::Up(90, 90)}, 0, 0xFFECFFECu},
+      {"released outside the slop", {KivoStep::Move(150, 130), KivoStep::Up(600, 600)}, 0, 0x80008000u},
+      {"out and back in", {KivoStep::Move(600, 600), KivoStep::Move(130, 125), KivoStep::Up(130, 125)}, 0,
+       (5u << 16) + 10},
+      {"not moved", {KivoStep::Up(120, 120)}, 0, 0},
+  };
+  const std::vector<uint8_t> before = PortBytes(&w->port);
+  ASSERT_FALSE(before.empty());
+  for (const Case& c : cases) {
+    std::vector<KivoStep> steps{KivoStep::Down(120, 120)};
+    steps.insert(steps.end(), c.path.begin(), c.path.end());
+    session_.play(steps);
+    EventRecord e;
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e)) << c.name;
+    EXPECT_EQ(static_cast<uint32_t>(DragGrayRgn(region, start, &limit, &slop, c.axis, nullptr)), c.result) << c.name;
+    FlushEvents(everyEvent, 0);
+    EXPECT_EQ(qd.thePort->pnMode, patCopy) << c.name;  // pen state restored
+    EXPECT_TRUE(PortBytes(&w->port) == before) << c.name << ": the outline was not erased";
+  }
+  DisposeRgn(region);
+}
+
+TEST_F(WindowOpsTest, DragGrayRgnCallsTheActionWhileTheMouseRests) {
+  WindowPtr w = Document();
+  SetPort(&w->port);
+  RgnHandle region = NewRgn();
+  const Rect box{10, 10, 30, 40}, limit{0, 0, 200, 300}, slop{-20, -20, 220, 320};
+  RectRgn(region, &box);
+  gDragActions = 0;
+  session_.play({KivoStep::Down(120, 120), KivoStep::Move(130, 130), KivoStep::Ticks(3), KivoStep::Move(130, 130),
+                 KivoStep::Ticks(4), KivoStep::Move(130, 130), KivoStep::Ticks(12), KivoStep::Move(130, 130),
+                 KivoStep::Up(130, 130)});
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_EQ(DragGrayRgn(region, Point{20, 20}, &limit, &slop, 0, CountDragAction), (10 << 16) + 10);
+  EXPECT_EQ(gDragActions, 2);  // after 7 ticks, then after 12 more; never at 3
+  // A missing region drags nothing.
+  EXPECT_EQ(DragGrayRgn(nullptr, Point{20, 20}, &limit, &slop, 0, nullptr), kDragOutsideSlop);
+  DisposeRgn(region);
+}
+
+WindowPtr gDialogClickWindow = nullptr;
+int gDialogClicks = 0;
+void NoteDialogClick(const EventRecord*, WindowPtr w) {
+  gDialogClickWindow = w;
+  ++gDialogClicks;
+}
+
+TEST_F(WindowOpsTest, SystemClickTracksDragsAndPassesContentClicks) {
+  WindowPtr back = Document();
+  WindowPtr front = Make(8, true, Rect{400, 500, 600, 800});
+  SelectWindow(front);
+  ASSERT_EQ(FrontWindow(), front);
+  KivoSetSystemDialogClickProc(NoteDialogClick);
+  gDialogClicks = 0;
+  const int16_t resFile = CurResFile();
+  EventRecord e;
+  // A content click on the window behind selects it, then reaches the dialog layer.
+  session_.play({KivoStep::Down(200, 200), KivoStep::Up(200, 200)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  SystemClick(&e, back);
+  EXPECT_EQ(FrontWindow(), back);
+  EXPECT_EQ(gDialogClicks, 1);
+  EXPECT_EQ(gDialogClickWindow, back);
+  while (StillDown()) {
+  }
+  FlushEvents(everyEvent, 0);
+  // The title bar drags the window.
+  session_.play({KivoStep::Down(150, 90), KivoStep::Move(170, 120), KivoStep::Up(170, 120)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  SystemClick(&e, back);
+  Rect r;
+  KivoGetWindowContentRect(back, &r);
+  EXPECT_EQ(r.left, 120);
+  EXPECT_EQ(r.top, 130);
+  FlushEvents(everyEvent, 0);
+  // The close box is tracked and does nothing more; a click outside any part does nothing.
+  session_.play({KivoStep::Down(405, 120), KivoStep::Up(405, 120)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  SystemClick(&e, back);
+  KivoGetWindowContentRect(back, &r);
+  EXPECT_EQ(r.left, 120);
+  EXPECT_FALSE(back->frameState & 0x02);
+  e.where = Point{5, 5};
+  SystemClick(&e, back);
+  SystemClick(&e, nullptr);
+  EXPECT_EQ(gDialogClicks, 1);
+  EXPECT_EQ(CurResFile(), resFile);
+  KivoSetSystemDialogClickProc(nullptr);
 }
 
 }  // namespace

@@ -494,6 +494,8 @@ void CloseResFile(int16_t refNum) {
 
 int16_t CurResFile() { return gCurrentFile; }
 
+int16_t KivoNewestResFile() { return gFiles ? gFiles->refNum : -1; }
+
 void UseResFile(int16_t refNum) {
   if (!FindResourceFile(refNum)) {
     gResError = resFNotFound;

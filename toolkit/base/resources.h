@@ -40,6 +40,8 @@ void CreateResFile(const char* name);
 void CloseResFile(int16_t refNum);
 void UpdateResFile(int16_t refNum);
 int16_t CurResFile();
+// The file opened last (-1 when none is open).
+int16_t KivoNewestResFile();
 void UseResFile(int16_t refNum);
 void SetResLoad(Boolean load);
 

@@ -39,6 +39,40 @@ struct Overlay {
 };
 Overlay gOverlay;
 
+// A change of the screens: both GDK signals may come for one change, so the
+// window layer hears of it once, when GTK is idle.
+GdkScreen* gWatchedScreen = nullptr;
+gulong gScreenSignals[2] = {0, 0};
+guint gScreenIdle = 0;
+
+gboolean ScreenChangedIdle(gpointer) {
+  gScreenIdle = 0;
+  KivoScreenChanged(-1, -1);
+  return G_SOURCE_REMOVE;
+}
+
+void OnScreenChanged(GdkScreen*, gpointer) {
+  if (!gScreenIdle) gScreenIdle = g_idle_add(ScreenChangedIdle, nullptr);
+}
+
+void WatchScreen() {
+  gWatchedScreen = gdk_screen_get_default();
+  if (!gWatchedScreen) return;
+  gScreenSignals[0] = g_signal_connect(gWatchedScreen, "size-changed", G_CALLBACK(OnScreenChanged), nullptr);
+  gScreenSignals[1] = g_signal_connect(gWatchedScreen, "monitors-changed", G_CALLBACK(OnScreenChanged), nullptr);
+}
+
+void UnwatchScreen() {
+  if (gWatchedScreen)
+    for (gulong& id : gScreenSignals) {
+      if (id) g_signal_handler_disconnect(gWatchedScreen, id);
+      id = 0;
+    }
+  gWatchedScreen = nullptr;
+  if (gScreenIdle) g_source_remove(gScreenIdle);
+  gScreenIdle = 0;
+}
+
 NativeWindow* Of(void* native) { return static_cast<NativeWindow*>(native); }
 NativeWindow* Of(WindowPtr w) { return w ? Of(w->cocoaWindow) : nullptr; }
 
@@ -263,11 +297,13 @@ bool KivoGtkStartWindows() {
   if (!KivoGtkEventsRunning()) return false;
   gStarted = true;
   KivoSetWindowPlatform(&kPlatform);
+  WatchScreen();
   return true;
 }
 
 void KivoGtkStopWindows() {
   if (!gStarted) return;
+  UnwatchScreen();
   HideOutline();
   CocoaCloseWindowOverlay();
   KivoSetWindowPlatform(nullptr);

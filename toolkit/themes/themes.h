@@ -42,6 +42,7 @@ constexpr OSType kThemePictureType = FourCC("tpct");      // background picture 
 // 'tval' indexes.
 constexpr uint32_t kThemeBackgroundTypeValue = 0;  // 2 bytes, byte 0: 1 stretch, 0 tile
 constexpr uint32_t kThemeGlobalColourValue = 1;    // uint16
+constexpr uint32_t kThemeAnimationSpeedValue = 2;  // int16 0-100, 100 when missing
 constexpr uint32_t kThemeChildMenuDelayValue = 3;  // int16 ticks
 constexpr uint32_t kThemeAntialiasValue = 4;       // int16
 constexpr uint32_t kThemeDrawByHandValue = 5;      // uint8

@@ -104,10 +104,7 @@ void CalcRegions(KivoWindowRecord* w) {
   GetThemeWindowRegion(kind, &global, StateOf(w), nullptr, w->flags, kWindowContentRgn, w->contRgn);
   GetThemeWindowRegion(kind, &global, StateOf(w), nullptr, w->flags, kWindowStructureRgn, w->strucRgn);
   // The port's buffer holds the frame around the content.
-  Rect m;
-  KivoGetThemeWindowMargins(kind, HasGrow(w), &m);
-  const int16_t insets[4] = {m.top, m.left, m.bottom, m.right};
-  if (std::memcmp(insets, w->port.contentInsets, sizeof insets) != 0) KivoSetWindowContentInsets(&w->port, insets);
+  KivoUpdateWindowContentInsets(w);
   SetPort(remembered);
 }
 

@@ -400,5 +400,7 @@ void KivoResetWindows() {
   while (gOverlayList) KivoDisposeOverlayWindow(gOverlayList);
   while (gWindowList) DisposeWindow(gWindowList);
   KivoSetStoreWindowBrushProc(nullptr);
+  KivoSetSystemDialogClickProc(nullptr);
+  KivoForgetScreenSize();
   gActiveWindow = gLastDeactivated = nullptr;
 }

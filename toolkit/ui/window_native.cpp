@@ -121,6 +121,15 @@ void KivoApplyClassEffects(WindowPtr w) {
 // Show and hide animation: one native frame per step, each shown before the
 // next.
 
+int32_t KivoGetAnimationSpeed() {
+  const KivoTheme* theme = KivoGetCurrentTheme();
+  int16_t t = 100;
+  uint32_t size = sizeof t;
+  if (!theme || KivoGetProperty(theme, kThemeValueType, kThemeAnimationSpeedValue, &size, &t) != 0 || size < sizeof t)
+    return 100;
+  return std::clamp<int32_t>(t, 0, 100);
+}
+
 void KivoAnimateWindow(WindowPtr w, bool show) {
   if (!Native(w)) return;
   KivoResizePortBuffer(&w->port);
@@ -133,7 +142,7 @@ void KivoAnimateWindow(WindowPtr w, bool show) {
     return;
   }
   const uint16_t duration = std::max<uint16_t>(show ? w->showDuration : w->hideDuration, 1);
-  const double speed = KivoAnimationSpeedFactor(100, effect, duration);
+  const double speed = KivoAnimationSpeedFactor(KivoGetAnimationSpeed(), effect, duration);
   const Rect full = NativeFrame(w);
   const int32_t width = full.right - full.left, height = full.bottom - full.top;
   const int16_t scale = w->port.portBits.backingScale > 0 ? w->port.portBits.backingScale : 1;

@@ -1,8 +1,12 @@
 // Window operations: finding, selecting, hiliting, showing and hiding, moving and sizing, growing, zooming and tracking the title-bar boxes.
+#include <algorithm>
 #include <cstring>
 
+#include "toolkit/base/clock.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/no_ui_mode.h"
+#include "toolkit/base/resources.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/themes/theme_window_regions.h"
@@ -307,3 +311,105 @@ bool TrackBox(WindowPtr w, Point, int16_t part) {
 }
 
 bool TrackGoAway(WindowPtr w, Point start) { return TrackBox(w, start, inGoAway); }
+
+// ---------------------------------------------------------------------------
+// Dragging an outline.
+
+namespace {
+
+// The working point of a drag: the mouse, held to the axis and, when pinned,
+// kept inside the limit (both ends included).
+Point DragPoint(Point mouse, Point start, const Rect& limit, int16_t axis) {
+  Point p = mouse;
+  if (axis == 1) p.v = start.v;
+  if (axis == 2) p.h = start.h;
+  p.h = std::clamp(p.h, std::min(limit.left, limit.right), std::max(limit.left, limit.right));
+  p.v = std::clamp(p.v, std::min(limit.top, limit.bottom), std::max(limit.top, limit.bottom));
+  return p;
+}
+
+}  // namespace
+
+int32_t DragGrayRgn(RgnHandle region, Point start, const Rect* limit, const Rect* slop, int16_t axis,
+                    KivoDragActionProc action) {
+  if (!region || !*region || !limit || !slop) return kDragOutsideSlop;
+  PenState saved;
+  GetPenState(&saved);
+  PenMode(patXor);
+  PenPat(&qd.gray);
+  ForeColor(blackColor);
+  const Rect box = (**region).rgnBBox;
+  uint32_t lastAction = TickCount();
+  Point mouse;
+  GetMouse(&mouse);
+  bool down = true;
+  while (down) {
+    const bool shown = PtInRect(mouse, slop);
+    Rect outline = box;
+    if (shown) {
+      const Point p = DragPoint(mouse, start, *limit, axis);
+      OffsetRect(&outline, static_cast<int16_t>(p.h - start.h), static_cast<int16_t>(p.v - start.v));
+      FrameRect(&outline);
+    }
+    // Wait for the mouse to move or the button to come up.
+    Point now = mouse;
+    for (;;) {
+      down = Button() != 0;
+      GetMouse(&now);
+      if (!down || now.h != mouse.h || now.v != mouse.v) break;
+      if (action && TickCount() - lastAction > 5) {
+        if (shown) FrameRect(&outline);
+        action();
+        if (shown) FrameRect(&outline);
+        lastAction = TickCount();
+      }
+    }
+    if (shown) FrameRect(&outline);  // erased again
+    mouse = now;
+  }
+  SetPenState(&saved);
+  if (!PtInRect(mouse, slop)) return kDragOutsideSlop;
+  const Point p = DragPoint(mouse, start, *limit, axis);
+  const auto dh = static_cast<int16_t>(p.h - start.h);
+  const auto dv = static_cast<int16_t>(p.v - start.v);
+  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(dv)) << 16) | static_cast<uint16_t>(dh));
+}
+
+// ---------------------------------------------------------------------------
+// Clicks in system windows.
+
+namespace {
+
+KivoSystemDialogClickProc gDialogClick = nullptr;
+int32_t gSystemClickDepth = 0;
+int16_t gSystemClickResFile = -1;
+
+}  // namespace
+
+void KivoSetSystemDialogClickProc(KivoSystemDialogClickProc proc) { gDialogClick = proc; }
+
+void SystemClick(const EventRecord* event, WindowPtr w) {
+  if (gSystemClickDepth++ == 0) {
+    gSystemClickResFile = CurResFile();
+    if (KivoNewestResFile() >= 0) UseResFile(KivoNewestResFile());
+  }
+  if (event && w) {
+    switch (KivoCallWindowDefProc(w, wHit, PackPoint(event->where))) {
+      case wInGoAway: TrackGoAway(w, event->where); break;
+      case wInDrag: {
+        const Rect desktop = qd.screenBits.bounds;
+        DragWindow(w, event->where, &desktop);
+        break;
+      }
+      case wInContent:
+        if (FrontWindow() != w) SelectWindow(w);
+        if (gDialogClick) gDialogClick(event, w);
+        break;
+      default: break;
+    }
+  }
+  if (--gSystemClickDepth == 0) {
+    if (gSystemClickResFile >= 0 && gSystemClickResFile != CurResFile()) UseResFile(gSystemClickResFile);
+    gSystemClickResFile = -1;
+  }
+}

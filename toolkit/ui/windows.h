@@ -156,6 +156,21 @@ bool TrackBox(WindowPtr window, Point start, int16_t part);
 bool TrackGoAway(WindowPtr window, Point start);
 int32_t DragWindow(WindowPtr window, Point start, const Rect* bounds);
 void DrawGrowIcon(WindowPtr window);
+// Drags a grey outline of the region's bounding box (local coordinates of the
+// current port) from `start`, pinned into `limit`; axis 1 moves only
+// horizontally, 2 only vertically. `action` (may be null) is called every 5
+// ticks while the mouse rests. Result: (dv << 16) + (dh & 0xFFFF), or
+// 0x80008000 when the button was released outside `slop`.
+using KivoDragActionProc = void (*)();
+constexpr int32_t kDragOutsideSlop = static_cast<int32_t>(0x80008000u);
+int32_t DragGrayRgn(RgnHandle region, Point start, const Rect* limit, const Rect* slop, int16_t axis,
+                    KivoDragActionProc action);
+// A click in a system window: the close box is tracked, the title bar drags,
+// a content click selects the window and goes to the dialog layer's handler.
+struct EventRecord;
+using KivoSystemDialogClickProc = void (*)(const EventRecord* event, WindowPtr window);
+void KivoSetSystemDialogClickProc(KivoSystemDialogClickProc proc);
+void SystemClick(const EventRecord* event, WindowPtr window);
 // The content rect of a window in global coordinates.
 void KivoGetWindowContentRect(WindowPtr window, Rect* global);
 // The menu bar's height (0 when the toolkit runs without interface).
@@ -172,6 +187,9 @@ void KivoUpdateWindowContentInsets(WindowPtr window);
 void KivoSetWindowTransparency(WindowPtr window, int32_t thousandths);
 void KivoSetWindowEffectLevel(WindowPtr window, int32_t value);
 void KivoEnableWindowAnimation(WindowPtr window, bool enable);
+// The animation speed setting ('tval' 2 of the current theme): 0-100, 100
+// when there is none.
+int32_t KivoGetAnimationSpeed();
 // Shows or hides the native window through the class's effect.
 void KivoAnimateWindow(WindowPtr window, bool show);
 int16_t KivoSetWindowDropHandler(WindowPtr window, KivoWindowDropHandler handler);
@@ -196,6 +214,13 @@ void ValidRgn(RgnHandle region);
 void InvalRgn(RgnHandle region);
 void BeginUpdate(WindowPtr window);
 void EndUpdate(WindowPtr window);
+
+// The screen changed size (negative: ask the screens; the desktop is their
+// union): the desktop and screen ports and the screen bit map take the size,
+// and a desktop with a backing is redrawn at it. KivoForgetScreenSize makes
+// the next call count as a change.
+void KivoScreenChanged(int32_t width, int32_t height);
+void KivoForgetScreenSize();
 
 // Pending redisplay of a port's buffer (five merged slots).
 void KivoInvalWindowRect(KivoPort* port, int16_t left, int16_t top, int16_t right, int16_t bottom);
