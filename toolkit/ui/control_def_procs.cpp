@@ -14,6 +14,7 @@
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/control_internal.h"
 #include "toolkit/ui/events.h"
+#include "toolkit/ui/windows.h"
 
 namespace {
 
@@ -25,6 +26,13 @@ ControlHandle gLabelled = nullptr;
 Point Unpack(int32_t param) {
   const auto u = static_cast<uint32_t>(param);
   return Point{static_cast<int16_t>(u & 0xFFFF), static_cast<int16_t>(u >> 16)};
+}
+
+// A thumb offset as DragGrayRgn packs it: vertical in the high half,
+// horizontal in the low half.
+Point UnpackOffset(int32_t param) {
+  const auto u = static_cast<uint32_t>(param);
+  return Point{static_cast<int16_t>(u >> 16), static_cast<int16_t>(u & 0xFFFF)};
 }
 
 bool IsPushProc(int16_t procID) { return procID == pushButProc || procID == kControlPushButtonProc; }
@@ -126,22 +134,15 @@ void FillDragLimits(ControlHandle control) {
   }
 }
 
-// Follows the mouse until release, the point kept inside the limit along the
-// axis; 0x80008000 when released outside the slop rect, else the offset
-// (v in the low half, h in the high half).
-int32_t DragThumbOutline(Point start, const KivoIndicatorDragConstraint& d) {
-  Point pt = start;
-  while (StillDown()) {
-    GetMouse(&pt);
-    Delay(1, nullptr);
-  }
-  GetMouse(&pt);
-  if (!PtInRect(pt, &d.slopRect)) return static_cast<int32_t>(0x80008000u);
-  const int16_t h = std::clamp(pt.h, d.limitRect.left, d.limitRect.right);
-  const int16_t v = std::clamp(pt.v, d.limitRect.top, d.limitRect.bottom);
-  const int16_t dh = d.axis == 2 ? 0 : static_cast<int16_t>(h - start.h);
-  const int16_t dv = d.axis == 1 ? 0 : static_cast<int16_t>(v - start.v);
-  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(dh)) << 16) | static_cast<uint16_t>(dv));
+// Drags the thumb's outline within the limit and slop rects on the axis:
+// 0x80008000 when released outside the slop rect, else the offset.
+int32_t DragThumbOutline(ControlHandle control, Point start, const KivoIndicatorDragConstraint& d) {
+  ThemeTrackDrawInfo info = TrackInfoBetweenArrows(control, nullptr);
+  RgnHandle thumb = NewRgn();
+  GetThemeTrackThumbRgn(&info, thumb);
+  const int32_t offset = DragGrayRgn(thumb, start, &d.limitRect, &d.slopRect, d.axis, nullptr);
+  DisposeRgn(thumb);
+  return offset;
 }
 
 void PositionThumb(ControlHandle control, int32_t param) {
@@ -153,7 +154,7 @@ void PositionThumb(ControlHandle control, int32_t param) {
   }
   ThemeTrackDrawInfo info = TrackInfoBetweenArrows(control, nullptr);
   int32_t pixel = 0, value = info.value;
-  GetThemeTrackThumbPositionFromOffset(&info, Unpack(param), &pixel);
+  GetThemeTrackThumbPositionFromOffset(&info, UnpackOffset(param), &pixel);
   GetThemeTrackThumbPositionFromRegion(&info, pixel, &value);
   (*control)->value = value;
   if ((*control)->defProc && (*control)->visible) KivoCallControlDefProc(control, drawCntl, 0);
@@ -245,7 +246,7 @@ int32_t TrackMessages(ControlHandle control, int16_t message, int32_t param, boo
       d.limitRect = Rect{pt.v, pt.h, pt.v, pt.h};
       FillDragLimits(control);
       const KivoIndicatorDragConstraint copy = d;
-      const int32_t offset = DragThumbOutline(pt, copy);
+      const int32_t offset = DragThumbOutline(control, pt, copy);
       if (static_cast<uint32_t>(offset) == 0x80008000u) return -1;
       uint32_t u = static_cast<uint32_t>(offset);
       if ((u & 0xFFFF) == 0x8000) u &= 0xFFFF0000u;
