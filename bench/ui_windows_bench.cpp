@@ -134,21 +134,23 @@ struct LineChanges {
   }
 };
 
-void BM_RedrawPendingRects(benchmark::State& state) {
+// The changes marked, then only the pending rects painted.
+template <typename Scene>
+void BM_RedrawPending(benchmark::State& state) {
   static WindowScene scene;
-  static Changes changes;
+  static Scene changes;
   for (auto _ : state) {
     Mark(scene.window, changes);
     KivoFlushAllWindows();
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RedrawPendingRects);
 
 // Baseline: the same changes, then the whole window painted.
-void BM_RedrawWholeWindow(benchmark::State& state) {
+template <typename Scene>
+void BM_RedrawWhole(benchmark::State& state) {
   static WindowScene scene;
-  static Changes changes;
+  static Scene changes;
   KivoPort* port = &scene.window->port;
   const Rect all{0, 0, port->bufferHeight, port->bufferWidth};
   for (auto _ : state) {
@@ -158,32 +160,12 @@ void BM_RedrawWholeWindow(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RedrawWholeWindow);
 
-void BM_RedrawPendingLine(benchmark::State& state) {
-  static WindowScene scene;
-  static LineChanges changes;
-  for (auto _ : state) {
-    Mark(scene.window, changes);
-    KivoFlushAllWindows();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_RedrawPendingLine);
-
-void BM_RedrawWholeWindowForLine(benchmark::State& state) {
-  static WindowScene scene;
-  static LineChanges changes;
-  KivoPort* port = &scene.window->port;
-  const Rect all{0, 0, port->bufferHeight, port->bufferWidth};
-  for (auto _ : state) {
-    Mark(scene.window, changes);
-    std::memset(port->pendingRects, 0, sizeof port->pendingRects);
-    PaintRect(port, &all, nullptr);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_RedrawWholeWindowForLine);
+// Scattered changes all over the window, and one typed line.
+BENCHMARK_TEMPLATE(BM_RedrawPending, Changes);
+BENCHMARK_TEMPLATE(BM_RedrawWhole, Changes);
+BENCHMARK_TEMPLATE(BM_RedrawPending, LineChanges);
+BENCHMARK_TEMPLATE(BM_RedrawWhole, LineChanges);
 
 }  // namespace
 

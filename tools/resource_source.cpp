@@ -176,6 +176,20 @@ struct Body {
   }
 };
 
+// Counts one more entry of a list whose count is a 16-bit word; false (with
+// the reason) past 32767 entries.
+bool CountEntry(Body& body, long* count, const char* what) {
+  if (++*count <= 32767) return true;
+  body.why = std::string("too many ") + what;
+  return false;
+}
+
+// Writes a count word at byte `at` of the resource.
+void PutCountAt(Body& body, size_t at, long count) {
+  body.bytes[at] = static_cast<uint8_t>(count >> 8);
+  body.bytes[at + 1] = static_cast<uint8_t>(count);
+}
+
 bool Unexpected(Body& body, const Token& token, const char* wanted) {
   body.why = std::string("expected ") + wanted;
   if (token.kind == TokenKind::end) body.why += " before the end of the source";
@@ -202,13 +216,9 @@ bool CompileStringList(Body& body) {
     if (token.kind == TokenKind::close) break;
     if (token.kind != TokenKind::string) return Unexpected(body, token, "a string or '}'");
     if (!body.PutPascal(token.text)) return false;
-    if (++count > 32767) {
-      body.why = "too many strings";
-      return false;
-    }
+    if (!CountEntry(body, &count, "strings")) return false;
   }
-  body.bytes[0] = static_cast<uint8_t>(count >> 8);
-  body.bytes[1] = static_cast<uint8_t>(count);
+  PutCountAt(body, 0, count);
   return true;
 }
 
@@ -582,13 +592,9 @@ bool CompileMenuBar(Body& body) {
     if (token.kind != TokenKind::number || token.number < -32768 || token.number > 32767)
       return Unexpected(body, token, "a menu id or '}'");
     body.PutBig(token.number, 2);
-    if (++count > 32767) {
-      body.why = "too many menus";
-      return false;
-    }
+    if (!CountEntry(body, &count, "menus")) return false;
   }
-  body.bytes[0] = static_cast<uint8_t>(count >> 8);
-  body.bytes[1] = static_cast<uint8_t>(count);
+  PutCountAt(body, 0, count);
   return true;
 }
 
@@ -743,13 +749,9 @@ bool CompileItemList(Body& body) {
     } else {
       body.PutBig(0, 1);
     }
-    if (++count > 32767) {
-      body.why = "too many items";
-      return false;
-    }
+    if (!CountEntry(body, &count, "items")) return false;
   }
-  body.bytes[0] = static_cast<uint8_t>((count - 1) >> 8);
-  body.bytes[1] = static_cast<uint8_t>(count - 1);
+  PutCountAt(body, 0, count - 1);
   return true;
 }
 
@@ -763,13 +765,9 @@ bool CompileColourTable(Body& body) {
     if (token.kind == TokenKind::close) break;
     if (token.kind != TokenKind::word || token.text != "entry") return Unexpected(body, token, "entry or '}'");
     if (!PutWords(body, 4, "an entry's part and colour")) return false;
-    if (++count > 32767) {
-      body.why = "too many entries";
-      return false;
-    }
+    if (!CountEntry(body, &count, "entries")) return false;
   }
-  body.bytes[6] = static_cast<uint8_t>((count - 1) >> 8);
-  body.bytes[7] = static_cast<uint8_t>(count - 1);
+  PutCountAt(body, 6, count - 1);
   return true;
 }
 
@@ -793,13 +791,9 @@ bool CompileDialogFontTable(Body& body) {
         return false;
       if (body.bytes.size() & 1) body.PutBig(0, 1);
     }
-    if (++count > 32767) {
-      body.why = "too many entries";
-      return false;
-    }
+    if (!CountEntry(body, &count, "entries")) return false;
   }
-  body.bytes[2] = static_cast<uint8_t>((count - 1) >> 8);
-  body.bytes[3] = static_cast<uint8_t>(count - 1);
+  PutCountAt(body, 2, count - 1);
   return true;
 }
 
