@@ -60,3 +60,5 @@ float ValeurReglage(int16_t i) { return i >= 0 && i < kNbReglages ? ListePages.R
 void FixeValeurReglage(int16_t i, float valeur) {
   if (i >= 0 && i < kNbReglages) ListePages.Reglages.*kReglages[i].champ = valeur;
 }
+
+void LitDialogueReglages() {}

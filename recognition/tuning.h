@@ -45,3 +45,7 @@ float DefautReglage(int16_t i);
 // Value of row i, by the dialog's order; 0 outside.
 float ValeurReglage(int16_t i);
 void FixeValeurReglage(int16_t i, float valeur);
+// Reads the values of the open tuning dialog back into the table. The
+// application has no tuning dialog, so there is nothing to read and every
+// value stays as it is.
+void LitDialogueReglages();
