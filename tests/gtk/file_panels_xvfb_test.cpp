@@ -55,13 +55,24 @@ class FilePanels : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return RunTool(all, server_.display());
   }
-  // The probe's answer: its "REPLY" or "CANCEL" line (30 s at most).
-  static std::string Answer(Child& probe) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // The probe's answer: its "REPLY" or "CANCEL" line (within the time).
+  static std::string Answer(Child& probe, int milliseconds = 30000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
-      const std::string line = probe.ReadLine(30000);
+      const std::string line = probe.ReadLine(milliseconds);
       if (line.empty()) break;
       if (line.rfind("REPLY ", 0) == 0 || line == "CANCEL") return line;
+    }
+    return {};
+  }
+  // Presses the key in the panel until the probe answers (30 s at most): on
+  // a loaded machine a key sent before the panel has its focus is lost.
+  std::string PressUntilAnswered(Child& probe, const std::string& window, const char* key) {
+    for (int i = 0; i < 10; ++i) {
+      Tool({"windowfocus", "--sync", window});
+      Tool({"key", key});
+      const std::string answer = Answer(probe, 3000);
+      if (!answer.empty()) return answer;
     }
     return {};
   }
@@ -94,9 +105,7 @@ TEST_F(FilePanels, EscapeCancelsTheOpenPanel) {
   const std::string window = WaitForWindow("Open");
   ASSERT_FALSE(window.empty()) << "the open panel did not come up";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Tool({"windowfocus", "--sync", window});
-  Tool({"key", "Escape"});
-  EXPECT_EQ(Answer(probe), "CANCEL");
+  EXPECT_EQ(PressUntilAnswered(probe, window, "Escape"), "CANCEL");
   EXPECT_EQ(probe.Wait(10000), 0);
 }
 
@@ -107,10 +116,8 @@ TEST_F(FilePanels, TheSavePanelPutsTheFormatsExtensionOnTheName) {
   const std::string window = WaitForWindow("Save as");
   ASSERT_FALSE(window.empty()) << "the save panel did not come up";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Tool({"windowfocus", "--sync", window});
-  Tool({"key", "Return"});
   // The one format is chosen: its extension replaces the last one only.
-  EXPECT_EQ(Answer(probe), "REPLY 1 1 score.old.xml " + folder_.string());
+  EXPECT_EQ(PressUntilAnswered(probe, window, "Return"), "REPLY 1 1 score.old.xml " + folder_.string());
   EXPECT_EQ(probe.Wait(10000), 0);
 }
 
