@@ -6,25 +6,18 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/app_folders.h"
 #include "app/error_dialog.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Texte(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 void Ecrit(const fs::path& p, const std::string& texte) {
   fs::create_directories(p.parent_path());
@@ -104,7 +97,7 @@ TEST_F(AppFolders, FirstStartMakesTheWholeTree) {
     EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_FALSE(fs::exists(Preferences() / "Temporary/Zint3.tmp")) << "leftover temporary files are purged";
   EXPECT_TRUE(fs::exists(Preferences() / "Temporary/Notes.txt"));
-  EXPECT_EQ(Texte(Preferences() / "ZintPathv2.cfg"), app_.string()) << "no line end";
+  EXPECT_EQ(ReadFileText(Preferences() / "ZintPathv2.cfg"), app_.string()) << "no line end";
   EXPECT_TRUE(gErreurs.empty());
 
   // Each setter makes its folder current, and no path has a doubled '/'.
@@ -136,7 +129,7 @@ TEST_F(AppFolders, OldPreferencesFolderTakesTheNewName) {
   Ecrit(config_ / "Tessaly Preferences/ZintPref.cfg", "settings");
   Demarre();
   EXPECT_FALSE(fs::exists(config_ / "Tessaly Preferences"));
-  EXPECT_EQ(Texte(Preferences() / "ZintPref.cfg"), "settings");
+  EXPECT_EQ(ReadFileText(Preferences() / "ZintPref.cfg"), "settings");
 }
 
 TEST_F(AppFolders, PathUserNamesTheDocumentsRoot) {
