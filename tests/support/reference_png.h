@@ -31,11 +31,14 @@ inline void WritePortPng(const KivoPort* port, const std::string& path) {
   cairo_surface_destroy(s);
 }
 
-// Compares the buffer with tests/<area>/images/<name>-ref.png (each channel
-// within 2); the actual image is written beside the build on a mismatch.
+// Compares the buffer with tests/<area>/images/<name>-ref.png: a pixel
+// differs when a channel is off by more than `tolerance`, and at most
+// `allowed` pixels may differ (text drawn through the system's fonts needs
+// both). The actual image is written beside the build on a mismatch.
 // ZINT_UPDATE_REFS=1 writes the reference instead.
 inline ::testing::AssertionResult MatchesReferencePng(const KivoPort* port, const std::string& area,
-                                                      const std::string& name) {
+                                                      const std::string& name, int tolerance = 2,
+                                                      int allowed = 0) {
   const std::string ref = std::string(ZINT_TEST_DATA) + "/../" + area + "/images/" + name + "-ref.png";
   if (std::getenv("ZINT_UPDATE_REFS")) WritePortPng(port, ref);
   const std::filesystem::path outFolder = std::filesystem::path(ZINT_BUILD_DIR) / (area + "_png");
@@ -63,14 +66,14 @@ inline ::testing::AssertionResult MatchesReferencePng(const KivoPort* port, cons
       std::memcpy(&a, port->bufferBase + y * port->rowStride + x * 4, 4);
       std::memcpy(&b, data + y * stride + x * 4, 4);
       for (int c = 0; c < 24; c += 8) {
-        if (std::abs(static_cast<int>((a >> c) & 0xFF) - static_cast<int>((b >> c) & 0xFF)) > 2) {
+        if (std::abs(static_cast<int>((a >> c) & 0xFF) - static_cast<int>((b >> c) & 0xFF)) > tolerance) {
           if (!bad++) firstX = x, firstY = y;
           break;
         }
       }
     }
   cairo_surface_destroy(s);
-  if (!bad) return ::testing::AssertionSuccess();
+  if (bad <= allowed) return ::testing::AssertionSuccess();
   WritePortPng(port, actual);
   return ::testing::AssertionFailure() << bad << " pixels differ, first at " << firstX << "," << firstY
                                        << "; actual in " << actual;

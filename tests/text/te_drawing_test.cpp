@@ -1,10 +1,8 @@
 // Tests of TextEdit drawing: hilite regions, the XOR caret and its blink, justification, scrolling, activation, and a styled record drawn at 100 points compared with its reference image.
-#include <cairo.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <tuple>
 
+#include "tests/support/reference_png.h"
 #include "tests/text/te_fixture.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/regions.h"
@@ -168,23 +166,6 @@ TEST_F(TextEditDrawing, JustificationIndentsLinesThatFit) {
   EXPECT_EQ(p[0], 50) << "right-justified: the caret after the first character";
 }
 
-// Writes the port's pixels (one per point) as a PNG.
-void WritePlainPng(TestPort& port, const std::string& path) {
-  const KivoPort* p = port.port();
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p->bufferWidth, p->bufferHeight);
-  cairo_surface_flush(surface);
-  uint8_t* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < p->bufferHeight; ++y)
-    for (int x = 0; x < p->bufferWidth; ++x) {
-      const uint32_t v = port.Pixel(x, y) | 0xFF000000u;
-      std::memcpy(data + y * stride + x * 4, &v, 4);
-    }
-  cairo_surface_mark_dirty(surface);
-  cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-}
-
 TEST_F(TextEditDrawing, StyledRecordMatchesItsReferenceImage) {
   TestPort port(100, 64);
   TextFont(3);
@@ -207,30 +188,8 @@ TEST_F(TextEditDrawing, StyledRecordMatchesItsReferenceImage) {
   TEActivate(b);
   TEUpdate(&top, a);
   TEUpdate(&bottom, b);
-  const std::filesystem::path out = std::filesystem::path(ZINT_BUILD_DIR) / "text_png";
-  std::filesystem::create_directories(out);
-  WritePlainPng(port, (out / "te-styled.png").string());
-  const std::string ref = std::string(ZINT_SOURCE_DIR) + "/tests/text/images/te-styled-ref.png";
-  cairo_surface_t* expected = cairo_image_surface_create_from_png(ref.c_str());
-  ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << "missing " << ref << "; drawn: " << out;
-  ASSERT_EQ(cairo_image_surface_get_width(expected), 100);
-  ASSERT_EQ(cairo_image_surface_get_height(expected), 64);
-  const uint8_t* data = cairo_image_surface_get_data(expected);
-  const int stride = cairo_image_surface_get_stride(expected);
-  int differing = 0;
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 100; ++x) {
-      uint32_t want;
-      std::memcpy(&want, data + y * stride + x * 4, 4);
-      const uint32_t got = port.Pixel(x, y);
-      for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) > 48) {
-          ++differing;
-          break;
-        }
-    }
-  cairo_surface_destroy(expected);
-  EXPECT_LE(differing, 20) << "pixels differing from the reference; drawn: " << out;
+  // Glyph edges depend on the system's font rendering: 48 per channel, 20 pixels.
+  EXPECT_TRUE(MatchesReferencePng(port.port(), "text", "te-styled", 48, 20));
 }
 
 }  // namespace
