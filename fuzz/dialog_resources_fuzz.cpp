@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (spec.procID == 0 && (item.type & 0x7F) > kRadioButtonDialogItem) __builtin_trap();
   }
   KivoControlTemplate control;
-  KivoParseCNTL(bytes.data(), n, &control);
+  KivoParseControlTemplate(bytes.data(), n, &control);
   KivoAlertTemplate alert;
   if (KivoParseALRT(bytes.data(), n, &alert) && KivoAlertDefaultItem(&alert) > 2) __builtin_trap();
   RGBColor colour;

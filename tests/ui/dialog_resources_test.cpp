@@ -196,10 +196,10 @@ TEST_F(DialogResources, EachItemKindGetsItsControl) {
 TEST_F(DialogResources, ControlTemplatesRefuseEveryCut) {
   const std::string bytes = Bytes(FourCC("CNTL"), 300);
   KivoControlTemplate c;
-  ASSERT_TRUE(KivoParseCNTL(U8(bytes), Size(bytes), &c));
+  ASSERT_TRUE(KivoParseControlTemplate(U8(bytes), Size(bytes), &c));
   EXPECT_EQ(c.procID, 80);
   EXPECT_STREQ(c.title, "Scroll");
-  for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(KivoParseCNTL(U8(bytes), static_cast<int32_t>(n), &c)) << n;
+  for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(KivoParseControlTemplate(U8(bytes), static_cast<int32_t>(n), &c)) << n;
 }
 
 TEST_F(DialogResources, AlertTemplatesUnpackTheirStages) {

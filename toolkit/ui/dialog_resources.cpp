@@ -1,4 +1,4 @@
-// The Dialog Manager's resources ('DLOG', 'DITL', 'CNTL', 'ALRT', 'dctb', 'dftb') read field by field into plain records.
+// The Dialog Manager's resources ('DLOG', 'DITL', 'ALRT', 'dctb', 'dftb') read field by field into plain records, and the items' controls.
 #include "toolkit/ui/dialog_resources.h"
 
 #include <cstring>
@@ -99,20 +99,11 @@ std::vector<KivoDITLItem> KivoParseDITL(const uint8_t* data, int32_t size) {
   return items;
 }
 
-bool KivoParseCNTL(const uint8_t* data, int32_t size, KivoControlTemplate* control) {
-  if (!data || !control) return false;
-  std::memset(control, 0, sizeof *control);
-  Reader r{data, size};
-  uint16_t visible = 0;
-  return r.Box(&control->bounds) && r.I16(&control->value) && r.U16(&visible) && r.I16(&control->maximum) &&
-         r.I16(&control->minimum) && r.I16(&control->procID) && r.I32(&control->refCon) && r.Pascal(control->title);
-}
-
 bool KivoFindItemResource(ResType type, int16_t id, KivoControlTemplate* control) {
   Handle h = GetResource(type, id);
   if (!h || !*h) return false;
   bool found = true;
-  if (control) found = KivoParseCNTL(reinterpret_cast<const uint8_t*>(*h), GetHandleSize(h), control);
+  if (control) found = KivoParseControlTemplate(reinterpret_cast<const uint8_t*>(*h), GetHandleSize(h), control);
   ReleaseResource(h);
   return found;
 }
@@ -140,7 +131,7 @@ void KivoItemControlFor(const KivoDITLItem* item, KivoFindResourceProc find, Kiv
         spec->minimum = control.minimum;
         spec->maximum = control.maximum;
         spec->procID = control.procID;
-        spec->refCon = control.refCon;
+        spec->refCon = control.reference;
         return;
       }
       // Nothing to build the control from: the item becomes a user item.

@@ -1,4 +1,4 @@
-// The Dialog Manager's resources read into plain records: 'DLOG', 'DITL', 'CNTL', 'ALRT', 'dctb' and 'dftb', and the placement of a dialog's or alert's rectangle.
+// The Dialog Manager's resources read into plain records: 'DLOG', 'DITL', 'ALRT', 'dctb' and 'dftb' ('CNTL' is the Control Manager's), and the placement of a dialog's or alert's rectangle.
 //
 // Every reader takes the resource's bytes and their count, reads its
 // big-endian fields one by one and never reads past the count: a resource
@@ -9,6 +9,7 @@
 
 #include "toolkit/base/types.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/ui/controls.h"  // KivoControlTemplate, read by KivoParseControlTemplate
 
 // Item type bits of an item list (only the low byte is used).
 enum : uint8_t {
@@ -54,17 +55,6 @@ std::vector<KivoDITLItem> KivoParseDITL(const uint8_t* data, int32_t size);
 // The count word + 1 of a list's bytes, at least 0 (0 for fewer than 2 bytes).
 int16_t KivoDITLCountWord(const uint8_t* data, int32_t size);
 
-// A 'CNTL' template as the Dialog Manager reads it.
-struct KivoControlTemplate {
-  Rect bounds;
-  int16_t value;
-  int16_t maximum;
-  int16_t minimum;
-  int16_t procID;
-  int32_t refCon;
-  char title[256];
-};
-bool KivoParseCNTL(const uint8_t* data, int32_t size, KivoControlTemplate* control);
 
 // What the control of a dialog item is made of: its kind, limits and title,
 // and the tag of the data that carries its contents ('text', 'cicn', 'icon',
