@@ -7,6 +7,21 @@
 #include "recognition/page_pixels.h"
 #include "recognition/recognition_offscreens.h"
 
+namespace {
+
+// The background pixels from x on, taken eight at a time: 0 when the next
+// eight are not all background (each eight of them packed in huitFond).
+int32_t FondParHuit(const uint8_t* ligne, int32_t x, int32_t largeur, uint64_t huitFond) {
+  int32_t n = 0;
+  for (uint64_t huit; x + n + 8 <= largeur; n += 8) {
+    std::memcpy(&huit, ligne + x + n, 8);
+    if (huit != huitFond) break;
+  }
+  return n;
+}
+
+}  // namespace
+
 void SeuilleOffscreen(KivoOffscreen* offscreen, int32_t niveau) {
   if (!offscreen) return;
   Trace("Seuillage a %ld", static_cast<long>(niveau));
@@ -24,14 +39,11 @@ void SeuilleOffscreen(KivoOffscreen* offscreen, int32_t niveau) {
     uint8_t* ligne = base + static_cast<size_t>(y) * rowBytes;
     int32_t x = 0;
     while (x < largeur) {
-      // Background stays background: eight of it are passed at once.
-      if (x + 8 <= largeur) {
-        uint64_t huit;
-        std::memcpy(&huit, ligne + x, 8);
-        if (huit == huitBlancs) {
-          x += 8;
-          continue;
-        }
+      // Background stays background: it is passed eight at a time.
+      const int32_t fond = FondParHuit(ligne, x, largeur, huitBlancs);
+      if (fond) {
+        x += fond;
+        continue;
       }
       ligne[x] = table[ligne[x]];
       ++x;
@@ -50,14 +62,11 @@ float PourcentageEncre(KivoOffscreen* offscreen) {
     const uint8_t* ligne = base + static_cast<size_t>(y) * PixelsRowBytes;
     int32_t x = 0;
     while (x < largeur) {
-      if (x + 8 <= largeur) {
-        uint64_t huit;
-        std::memcpy(&huit, ligne + x, 8);
-        if (huit == huitBlancs) {
-          compte[blanc] += 8;
-          x += 8;
-          continue;
-        }
+      const int32_t fond = FondParHuit(ligne, x, largeur, huitBlancs);
+      if (fond) {
+        compte[blanc] += fond;
+        x += fond;
+        continue;
       }
       ++compte[ligne[x]];
       ++x;

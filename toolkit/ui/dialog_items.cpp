@@ -158,12 +158,15 @@ int16_t FindDialogItem(DialogPtr dialog, Point where) {
   return -1;
 }
 
-int16_t KivoSelectNextEditField(DialogPtr dialog) {
+namespace {
+
+// The first shown edit item met stepping from `start` in the direction
+// (+1 or -1) round the item list, made the focus; 0 when there is none.
+int16_t SelectEditFieldFrom(DialogPtr dialog, int16_t start, int16_t direction) {
   const int16_t n = CountDITL(dialog);
   if (n == 0) return 0;
-  const int16_t start = dialog->editField;
   for (int16_t step = 1; step <= n; ++step) {
-    const auto i = static_cast<int16_t>((start + step - 1) % n + 1);
+    const auto i = static_cast<int16_t>(((start - 1 + direction * step) % n + n) % n + 1);
     const DialogItemEntry* e = KivoGetDialogItemEntry(dialog, i);
     if (IsShown(e) && IsEditText(e, true)) {
       dialog->editField = i;
@@ -173,6 +176,10 @@ int16_t KivoSelectNextEditField(DialogPtr dialog) {
   dialog->editField = 0;
   return 0;
 }
+
+}  // namespace
+
+int16_t KivoSelectNextEditField(DialogPtr dialog) { return SelectEditFieldFrom(dialog, dialog->editField, 1); }
 
 int16_t GetDialogKeyboardFocusItem(DialogPtr dialog) { return dialog ? static_cast<int16_t>(dialog->editField - 1) : -1; }
 
@@ -350,18 +357,7 @@ int16_t KivoTrackDialogItem(DialogPtr dialog, int16_t item, Point where) {
 
 int16_t KivoSelectPreviousEditField(DialogPtr dialog) {
   const int16_t n = CountDITL(dialog);
-  if (n == 0) return 0;
-  const int16_t start = dialog->editField > 0 ? dialog->editField : static_cast<int16_t>(n + 1);
-  for (int16_t step = 1; step <= n; ++step) {
-    const auto i = static_cast<int16_t>(((start - step - 1) % n + n) % n + 1);
-    const DialogItemEntry* e = KivoGetDialogItemEntry(dialog, i);
-    if (IsShown(e) && IsEditText(e, true)) {
-      dialog->editField = i;
-      return i;
-    }
-  }
-  dialog->editField = 0;
-  return 0;
+  return SelectEditFieldFrom(dialog, dialog->editField > 0 ? dialog->editField : static_cast<int16_t>(n + 1), -1);
 }
 
 Handle KivoNewDialogIconControl(DialogPtr dialog, int16_t iconID, Rect box) {
