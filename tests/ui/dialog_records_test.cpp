@@ -38,6 +38,8 @@ DITL 204 { static 0 0 10 10 "first" button 0 20 10 30 "OK" }
 dctb 200 { entry 0 65535 65535 65000 }
 )";
 
+ControlHandle AsControl(Handle h) { return reinterpret_cast<ControlHandle>(h); }
+
 std::string LastLogLine(const TempHome& home) {
   std::ifstream in(home.preferences() / "LogKivo.txt");
   std::string line, last;
@@ -90,14 +92,13 @@ TEST_F(DialogRecords, TheGoToPageDialogHasFourItemsAndItsDefault) {
   GetDialogItem(d, 3, &type, &control, &box);
   EXPECT_EQ(type, kStaticTextDialogItem | kItemDisableBit);
   ASSERT_NE(control, nullptr);
-  const auto* placeholder = reinterpret_cast<const KivoPlaceholderControl*>(*control);
-  EXPECT_EQ(placeholder->procID, 288);
+  EXPECT_EQ((*AsControl(control))->procID, 288);
   char text[256];
   GetDialogItemText(control, text);
   EXPECT_STREQ(text, "Page ^0 of ^1");
   EXPECT_EQ(box.right, 290);
-  const auto* ok = reinterpret_cast<const KivoPlaceholderControl*>(*KivoGetDialogItemEntry(d, 1)->control);
-  EXPECT_EQ(ok->defaultFlag, 1);
+  ControlHandle ok = AsControl(KivoGetDialogItemEntry(d, 1)->control);
+  EXPECT_EQ((*ok)->adornment & 1, 1) << "the default button's mark";
   EXPECT_EQ(KivoFindDialogItemByHandle(d, control), 3);
   EXPECT_EQ(FindDialogItem(d, Point{45, 20}), 3) << "0-based: the edit item";
   EXPECT_EQ(FindDialogItem(d, Point{70, 20}), -1) << "over no item";
@@ -197,19 +198,19 @@ TEST_F(DialogRecords, HidingTwiceOffsetsOnceAndMovesTheFocus) {
   KivoGetDialogItemBox(d, 4, &box);
   EXPECT_EQ(box.left, left + 16384);
   EXPECT_EQ(d->editField, 0) << "no other edit item takes the focus";
-  const auto* edit = reinterpret_cast<const KivoPlaceholderControl*>(*KivoGetDialogItemEntry(d, 4)->control);
-  EXPECT_EQ(edit->visible, 0);
+  ControlHandle edit = AsControl(KivoGetDialogItemEntry(d, 4)->control);
+  EXPECT_EQ((*edit)->visible, 0);
   ShowDialogItem(d, 4);
   ShowDialogItem(d, 4);
   KivoGetDialogItemBox(d, 4, &box);
   EXPECT_EQ(box.left, left);
-  EXPECT_EQ(edit->visible, 1);
+  EXPECT_EQ((*edit)->visible, 255);
   EXPECT_EQ(d->editField, 4) << "shown again, it takes the focus back";
   // A non-button cannot be the default.
   EXPECT_EQ(SetDialogDefaultItem(d, 3), 0);
   EXPECT_EQ(d->defaultItem, 0);
-  const auto* ok = reinterpret_cast<const KivoPlaceholderControl*>(*KivoGetDialogItemEntry(d, 1)->control);
-  EXPECT_EQ(ok->defaultFlag, 0) << "the former default button lost its mark";
+  ControlHandle ok = AsControl(KivoGetDialogItemEntry(d, 1)->control);
+  EXPECT_EQ((*ok)->adornment & 1, 0) << "the former default button lost its mark";
   DisposeDialog(d);
 
   DialogPtr first = FromList(204);  // item 1 is a static text
@@ -256,8 +257,8 @@ void DisposeControl(Handle h) {
 int16_t ProcID(Handle h) { return **reinterpret_cast<int16_t**>(h); }
 
 TEST_F(DialogRecords, ItemControlsComeFromTheHooks) {
-  const KivoDialogControlHooks hooks{MakeControl, DisposeControl, nullptr, nullptr, ProcID,
-                                     nullptr,     nullptr,        nullptr, nullptr};
+  const KivoDialogControlHooks hooks{MakeControl, DisposeControl, nullptr, nullptr, ProcID,  nullptr,
+                                     nullptr,     nullptr,        nullptr, nullptr, nullptr};
   KivoSetDialogControlHooks(&hooks);
   gMade.clear();
   gDisposed = 0;

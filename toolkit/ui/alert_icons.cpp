@@ -10,6 +10,7 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/icons.h"
 #include "toolkit/graphics/offscreen_ops.h"
@@ -90,10 +91,15 @@ KivoOffscreen* FromResource(const Rect* rect, int16_t scale, int16_t kind) {
     GetPort(&saved);
     SetPort(port);
     const Rect local = port->portRect;
-    if (colour)
+    if (colour) {
       KivoPlotCIconMode(&local, colour, 0);
-    else
+    } else {
+      // A one-bit icon has no mask: it is drawn black on an opaque white square,
+      // as it always shows (plotted over the transparent port it would not show).
+      KivoFillOffscreenRGB(port, &local, 255, 255, 255, 100, 2);
+      ForeColor(blackColor);
       PlotIcon(&local, plain);
+    }
     SetPort(saved);
   }
   if (colour) DisposeCIcon(colour);

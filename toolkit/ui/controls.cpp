@@ -420,15 +420,76 @@ void SetControlReference(ControlHandle control, uint64_t reference) {
   if (control && *control) (*control)->reference = reference;
 }
 
+namespace {
+
+OSErr StoreProperty(ControlHandle control, OSType tag, OSType index, uint32_t size, const void* data) {
+  return KivoSetProperty((*control)->properties, tag, index, size, data);
+}
+
+// A string object kept as its UTF-16 units under 'cfst' and its UTF-8 bytes
+// under 'text', so that either tag reads the same text.
+OSErr StoreString(ControlHandle control, KivoStringRef string) {
+  const uint32_t units = string->length > 0 ? string->length - 1 : 0;
+  OSErr err = StoreProperty(control, kControlStaticTextTag, 0, units * 2, string->characters);
+  if (err != noErr) return err;
+  const auto size = static_cast<int32_t>(units * 3 + 1);
+  Ptr utf8 = KivoNewBlockClear(size, FourCC("Act8"));
+  if (!utf8) return memFullErr;
+  KivoStringGetCString(string, utf8, size, kKivoTextUTF8);
+  err = StoreProperty(control, kControlTextTag, 0, static_cast<uint32_t>(std::strlen(utf8)), utf8);
+  KivoDisposeBlock(utf8);
+  return err;
+}
+
+}  // namespace
+
 OSErr SetControlData(ControlHandle control, int16_t part, OSType tag, uint32_t size, const void* data) {
   if (!control || !*control || !(*control)->properties) return paramErr;
+  if (tag == kControlStaticTextTag) {
+    if (size != sizeof(KivoStringRef) || !data) return paramErr;
+    KivoStringRef string = nullptr;
+    std::memcpy(&string, data, sizeof string);
+    return string ? StoreString(control, string) : paramErr;
+  }
+  if (tag == kControlTextTag) {
+    // The bytes are not terminated: a terminated copy makes the string.
+    Ptr text = KivoNewBlockClear(static_cast<int32_t>(size + 1), FourCC("Act8"));
+    if (!text) return memFullErr;
+    if (size && data) std::memcpy(text, data, size);
+    KivoStringRef string = KivoStringCreateWithUTF8(text);
+    KivoDisposeBlock(text);
+    if (!string) return memFullErr;
+    const OSErr err = StoreString(control, string);
+    KivoStringRelease(string);
+    return err;
+  }
   const OSType index = tag == kControlTabInfoTag ? static_cast<OSType>(part) : 0;
-  return KivoSetProperty((*control)->properties, tag, index, size, data);
+  return StoreProperty(control, tag, index, size, data);
 }
 
 OSErr GetControlData(ControlHandle control, int16_t part, OSType tag, uint32_t bufferSize, void* buffer,
                      uint32_t* actualSize) {
   if (!control || !*control || !(*control)->properties) return paramErr;
+  if (tag == kControlStaticTextTag) {
+    // A new string object of the stored units; the caller releases it.
+    uint32_t size = 0;
+    OSErr err = KivoGetProperty((*control)->properties, tag, 0, &size, nullptr);
+    if (err != noErr) return err;
+    if (actualSize) *actualSize = sizeof(KivoStringRef);
+    if (!buffer) return noErr;
+    if (bufferSize < sizeof(KivoStringRef)) return paramErr;
+    Ptr units = KivoNewBlockClear(static_cast<int32_t>(size + 2), FourCC("Act6"));
+    if (!units) return memFullErr;
+    err = KivoGetProperty((*control)->properties, tag, 0, &size, units);
+    KivoStringRef string = err == noErr ? KivoStringCreateWithCharacters(
+                                              nullptr, reinterpret_cast<const uint16_t*>(units),
+                                              static_cast<int32_t>(size / 2))
+                                        : nullptr;
+    KivoDisposeBlock(units);
+    if (err == noErr && !string) err = memFullErr;
+    std::memcpy(buffer, &string, sizeof string);
+    return err;
+  }
   const OSType index = tag == kControlTabInfoTag ? static_cast<OSType>(part) : 0;
   uint32_t size = 0;
   OSErr err = KivoGetProperty((*control)->properties, tag, index, &size, nullptr);
@@ -457,7 +518,7 @@ uint32_t KivoGetControlFeatures(ControlHandle control) {
 
 void KivoSetStaticText(ControlHandle control, const char* utf8) {
   if (!control || !*control || !utf8) return;
-  SetControlData(control, 0, kControlStaticTextTag, static_cast<uint32_t>(std::strlen(utf8) + 1), utf8);
+  SetControlData(control, 0, kControlTextTag, static_cast<uint32_t>(std::strlen(utf8)), utf8);
   if ((*control)->visible) KivoCallControlDefProc(control, drawCntl, 0);
 }
 
@@ -543,17 +604,59 @@ void KivoEmbedControl(ControlHandle control, ControlHandle parent) {
 
 int16_t CountSubControls(ControlHandle control) {
   if (!control || !*control) return 0;
+  WindowPtr owner = (*control)->owner;
+  const ControlHandle parent =
+      owner && reinterpret_cast<ControlHandle>(owner->rootControl) == control ? nullptr : control;
   int16_t n = 0;
-  for (ControlHandle c = KivoGetFirstControl((*control)->owner); c; c = (*c)->nextControl)
-    if ((*c)->parent == control) ++n;
+  for (ControlHandle c = KivoGetFirstControl(owner); c; c = (*c)->nextControl)
+    if ((*c)->parent == parent) ++n;
   return n;
 }
 
 ControlHandle GetIndexedSubControl(ControlHandle control, int16_t index) {
-  if (!control || !*control) return nullptr;
-  for (ControlHandle c = KivoGetFirstControl((*control)->owner); c; c = (*c)->nextControl)
-    if ((*c)->parent == control && --index == 0) return c;
-  return nullptr;
+  ControlHandle sub = nullptr;
+  return GetIndexedSubControl(control, index, &sub) == noErr ? sub : nullptr;
+}
+
+OSErr GetIndexedSubControl(ControlHandle control, int16_t index, ControlHandle* sub) {
+  if (sub) *sub = nullptr;
+  if (!control || !*control || !sub) return paramErr;
+  WindowPtr owner = (*control)->owner;
+  if (index <= 0) {
+    *sub = KivoGetFirstControl(owner);
+    return noErr;
+  }
+  // The window's root control stands for the top level.
+  const ControlHandle parent =
+      owner && reinterpret_cast<ControlHandle>(owner->rootControl) == control ? nullptr : control;
+  for (ControlHandle c = KivoGetFirstControl(owner); c; c = (*c)->nextControl)
+    if ((*c)->parent == parent && --index == 0) {
+      *sub = c;
+      return noErr;
+    }
+  return paramErr;
+}
+
+int16_t KivoEmbedInSmallestPane(ControlHandle control, WindowPtr window) {
+  if (!control || !*control) return paramErr;
+  const Rect inner = (*control)->bounds;
+  ControlHandle best = nullptr;
+  int64_t bestArea = 0;
+  for (ControlHandle c = KivoGetFirstControl(window); c; c = (*c)->nextControl) {
+    const int16_t procID = (*c)->procID;
+    if (c == control || !(procID == kControlUserPaneProc || (procID >= 128 && procID <= 135))) continue;
+    const Rect outer = (*c)->bounds;
+    if (EqualRect(&outer, &inner) || outer.left > inner.left || outer.top > inner.top || outer.right < inner.right ||
+        outer.bottom < inner.bottom)
+      continue;
+    const int64_t area = static_cast<int64_t>(outer.right - outer.left) * (outer.bottom - outer.top);
+    if (!best || area < bestArea) {
+      best = c;
+      bestArea = area;
+    }
+  }
+  (*control)->parent = best;
+  return noErr;
 }
 
 void KivoApplyControlFont(ControlHandle control) {

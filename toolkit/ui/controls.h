@@ -123,7 +123,8 @@ enum : int16_t {
 // Control data tags (the property's creator; tag 0, or the tab number for 'tabi').
 constexpr OSType kControlSizeTag = FourCC("size");
 constexpr OSType kControlViewSizeTag = FourCC("view");
-constexpr OSType kControlStaticTextTag = FourCC("cfst");
+constexpr OSType kControlStaticTextTag = FourCC("cfst");  // a KivoStringRef; kept as UTF-16
+constexpr OSType kControlTextTag = FourCC("text");        // UTF-8 bytes, kept with 'cfst' in step
 constexpr OSType kControlFontStyleTag = FourCC("font");
 constexpr OSType kControlTabInfoTag = FourCC("tabi");
 constexpr OSType kControlPictureTag = FourCC("pict");
@@ -210,6 +211,9 @@ void SetControlReference(ControlHandle control, uint64_t reference);
 
 // Control data: a copy of size bytes under the tag; GetControlData copies at
 // most bufferSize bytes and gives the stored size. paramErr without control.
+// Two tags hold one text: 'cfst' takes a KivoStringRef (data of
+// sizeof(KivoStringRef) bytes) and gives a new one the caller releases;
+// 'text' takes and gives UTF-8 bytes. Setting either sets both.
 OSErr SetControlData(ControlHandle control, int16_t part, OSType tag, uint32_t size, const void* data);
 OSErr GetControlData(ControlHandle control, int16_t part, OSType tag, uint32_t bufferSize, void* buffer,
                      uint32_t* actualSize);
@@ -244,6 +248,14 @@ int16_t TestControl(ControlHandle control, Point point);
 void KivoEmbedControl(ControlHandle control, ControlHandle parent);
 int16_t CountSubControls(ControlHandle control);
 ControlHandle GetIndexedSubControl(ControlHandle control, int16_t index);  // index from 1
+// The index-th control (from 1, in the window's chain) whose parent is the
+// control (the window's root control: the top level): paramErr and null
+// past the last; an index of 0 or below gives the window's first control.
+OSErr GetIndexedSubControl(ControlHandle control, int16_t index, ControlHandle* sub);
+// The control's parent becomes the smallest user pane (256) or group (128
+// to 135) of the window whose rectangle contains the control's without
+// equalling it; none: no parent. 0.
+int16_t KivoEmbedInSmallestPane(ControlHandle control, WindowPtr window);
 ControlHandle KivoGetFirstControl(WindowPtr window);
 
 // Font and colours.

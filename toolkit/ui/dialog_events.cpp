@@ -1,13 +1,17 @@
 // Events of dialogs: which dialog an event belongs to, DialogSelect, the standard filter's keys, the modal loop, the edit commands on the dialog's text, and Alert from 'ALRT'.
 #include "toolkit/ui/dialog_events.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/regions.h"
+#include "toolkit/ui/controls.h"
+#include "toolkit/ui/menus.h"
 #include "toolkit/ui/scrap.h"
 #include "toolkit/ui/sound.h"
 
@@ -55,13 +59,14 @@ bool SelectMouseDown(DialogPtr d, const EventRecord* e, int16_t* itemHit) {
   Point where = e->where;
   GlobalToLocal(&where);
   if (!PtInRect(where, &d->window.port.portRect)) return false;
-  const int16_t item = static_cast<int16_t>(FindDialogItem(d, where) + 1);
+  const int16_t item = KivoFindDialogItemAt(d, where);
   const DialogItemEntry* entry = KivoGetDialogItemEntry(d, item);
   if (!entry || (entry->type & kItemDisableBit)) return false;
   const int16_t procID = KivoDialogItemProcID(d, item);
   if (procID == 272 || procID == 274) {
-    if (d->textH) TEClick(where, (e->modifiers & shiftKey) != 0, d->textH);
     d->editField = item;
+    KivoDialogFocusChanged(d);
+    if (d->textH) TEClick(where, (e->modifiers & shiftKey) != 0, d->textH);
     *itemHit = item;
     return true;
   }
@@ -84,6 +89,9 @@ bool SelectKey(DialogPtr d, const EventRecord* e, int16_t* itemHit) {
     if (HasFocusedText(d)) {
       TEActivate(d->textH);
       TESetSelect(0, 32767, d->textH);
+      Handle control = nullptr;
+      KivoGetDialogItemControl(d, d->editField, &control);
+      KivoDrawDialogItemControl(control);
     }
     return false;
   }
@@ -99,6 +107,51 @@ bool SelectKey(DialogPtr d, const EventRecord* e, int16_t* itemHit) {
   }
   *itemHit = d->editField;
   return true;
+}
+
+// The edit menu: a bar menu whose items 3, 4 and 5 are Command-X, -C and -V.
+MenuHandle EditMenu() {
+  static constexpr uint8_t kKeys[3] = {'X', 'C', 'V'};
+  for (int16_t i = 0; i < KivoCountBarMenus(); ++i) {
+    MenuHandle m = KivoGetListMenu(i);
+    bool matches = m != nullptr;
+    for (int16_t k = 0; matches && k < 3; ++k) {
+      const KivoMenuItem* item = KivoGetMenuItem(m, static_cast<int16_t>(3 + k));
+      matches = item && (item->keyEquivalent & ~0x20) == kKeys[k] && item->modifiers == 0;
+    }
+    if (matches) return m;
+  }
+  return nullptr;
+}
+
+// While a modal dialog runs the menus are disabled (their flags kept in the
+// dialog until it is disposed); with a focused text the edit menu stays
+// available for its cut, copy and paste.
+void DisableMenusFor(DialogPtr d) {
+  HiliteMenu(0);
+  KivoMenuBarSave save{d->savedMenuList, static_cast<int16_t>(d->savedMenuCount), d->savedMenuFlags};
+  KivoDisableMenuBar(&save);
+  d->savedMenuList = save.menuList;
+  d->savedMenuCount = static_cast<uint16_t>(save.barCount);
+  d->savedMenuFlags = save.flags;
+  // The items keep their own enable state (the application's): only the
+  // menu is turned back on, so that disposal gives back exactly what was.
+  if (HasFocusedText(d))
+    if (MenuHandle edit = EditMenu()) EnableMenuItem(edit, 0);
+  DrawMenuBar();
+}
+
+// A click in the menu bar during a modal dialog: items 3, 4 and 5 of any
+// menu cut, copy and paste the focused text.
+void MenuBarCommand(DialogPtr d, Point where) {
+  const int32_t choice = MenuSelect(where);
+  switch (choice & 0xFFFF) {
+    case 3: DialogCut(d); break;
+    case 4: DialogCopy(d); break;
+    case 5: DialogPaste(d); break;
+    default: break;
+  }
+  HiliteMenu(0);
 }
 
 }  // namespace
@@ -202,6 +255,7 @@ void ModalDialog(KivoModalFilterProc filter, int16_t* itemHit) {
   SavedPort saved;
   SetPort(&d->window.port);
   if (!filter) filter = KivoStandardFilter;
+  DisableMenusFor(d);
   for (;;) {
     SystemDependantModalIdle();
     if (HasFocusedText(d)) TEIdle(d->textH);
@@ -219,8 +273,12 @@ void ModalDialog(KivoModalFilterProc filter, int16_t* itemHit) {
       DialogPtr which = nullptr;
       if (DialogSelect(&e, &which, itemHit)) return;
     } else if (e.what == mouseDown) {
-      // A click outside the dialog (the menu bar's commands are the menu manager's).
-      if (gErrorSound) gErrorSound();
+      WindowPtr w = nullptr;
+      if (FindWindow(e.where, &w) == inMenuBar) {
+        MenuBarCommand(d, e.where);
+      } else if (gErrorSound) {
+        gErrorSound();
+      }
     }
   }
 }
@@ -288,3 +346,50 @@ int16_t Alert(int16_t alertID, KivoModalFilterProc filter, int16_t iconID) {
 }
 
 int16_t KivoAlertNoIcon(int16_t alertID, KivoModalFilterProc filter) { return Alert(alertID, filter, -1); }
+
+namespace {
+
+// The marked dialogs: kivo_gere_dialogue reads the marker only of records
+// registered here, so that a plain dialog is never read past its end.
+std::vector<const KivoMarkedDialog*> gMarked;
+
+bool IsMarked(const void* dialog) {
+  return std::find(gMarked.begin(), gMarked.end(), dialog) != gMarked.end();
+}
+
+}  // namespace
+
+void KivoMarkDialog(KivoMarkedDialog* marked, KivoDialogEventHook eventHook, KivoDialogItemHook itemHook) {
+  if (!marked) return;
+  marked->marker = kKivoDialogMarker;
+  marked->eventHook = eventHook;
+  marked->itemHook = itemHook;
+  if (!IsMarked(marked)) gMarked.push_back(marked);
+}
+
+void KivoForgetMarkedDialog(DialogPtr dialog) {
+  gMarked.erase(std::remove(gMarked.begin(), gMarked.end(), reinterpret_cast<const KivoMarkedDialog*>(dialog)),
+                gMarked.end());
+}
+
+int16_t kivo_gere_dialogue(EventRecord* event, DialogPtr dialog, void* parameter) {
+  if (!dialog || !IsMarked(dialog) || reinterpret_cast<KivoMarkedDialog*>(dialog)->marker != kKivoDialogMarker) {
+    SystemDependantLog("kivo_gere_dialogue:Ce n'est pas une fenetre dialoGUE.");
+    return 0;
+  }
+  auto* marked = reinterpret_cast<KivoMarkedDialog*>(dialog);
+  if (marked->eventHook && marked->eventHook(dialog, event, parameter)) return 1;
+  DialogPtr which = nullptr;
+  int16_t item = 0;
+  if (DialogSelect(event, &which, &item) && marked->itemHook) marked->itemHook(dialog, item);
+  return 1;
+}
+
+void UpdateDialog(DialogPtr dialog, RgnHandle region) {
+  if (!dialog) return;
+  SavedPort saved;
+  SetPort(&dialog->window.port);
+  KivoUpdateControls(&dialog->window, region);
+  if (&dialog->window == KivoFrontNonFloatingWindow() && HasFocusedText(dialog))
+    TEUpdate(&dialog->window.port.portRect, dialog->textH);
+}

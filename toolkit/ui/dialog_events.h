@@ -25,6 +25,9 @@ bool KivoStandardFilter(DialogPtr dialog, EventRecord* event, int16_t* itemHit);
 // commands and when there is no dialog in front.
 void ModalDialog(KivoModalFilterProc filter, int16_t* itemHit);
 
+// The dialog's controls in the region, then its focused text when it is in front.
+void UpdateDialog(DialogPtr dialog, RgnHandle region);
+
 void DialogCut(DialogPtr dialog);
 void DialogCopy(DialogPtr dialog);
 void DialogPaste(DialogPtr dialog);
@@ -35,3 +38,23 @@ void KivoDialogSelectAll(DialogPtr dialog);
 // 'DITL' is missing, -1 when the 'ALRT' is. iconID 0 to 8 adds its icon.
 int16_t Alert(int16_t alertID, KivoModalFilterProc filter, int16_t iconID);
 int16_t KivoAlertNoIcon(int16_t alertID, KivoModalFilterProc filter);
+
+// A dialog record followed by a marker and two hooks: kivo_gere_dialogue
+// hands it the events of its window (from SystemClick). The event hook
+// answers true when it handled the event; the item hook gets the item that
+// DialogSelect reports.
+constexpr uint32_t kKivoDialogMarker = 0x314516;
+using KivoDialogEventHook = bool (*)(DialogPtr dialog, EventRecord* event, void* parameter);
+using KivoDialogItemHook = void (*)(DialogPtr dialog, int16_t itemHit);
+struct KivoMarkedDialog {
+  KivoDialogRecord dialog;
+  uint32_t marker;
+  KivoDialogEventHook eventHook;
+  KivoDialogItemHook itemHook;
+};
+// Marks a dialog made in a KivoMarkedDialog's storage (NewDialog with it as
+// storage); DisposeDialog forgets it.
+void KivoMarkDialog(KivoMarkedDialog* marked, KivoDialogEventHook eventHook, KivoDialogItemHook itemHook);
+void KivoForgetMarkedDialog(DialogPtr dialog);
+// 1 handled, 0 (and a log line) for a dialog that is not marked.
+int16_t kivo_gere_dialogue(EventRecord* event, DialogPtr dialog, void* parameter);

@@ -10,71 +10,10 @@
 namespace {
 
 constexpr OSType kItemListTag = FourCC("Aca1");
-constexpr OSType kPlaceholderTag = FourCC("ditc");
 constexpr int16_t kParamErr = -50;
 constexpr int16_t kMemFullErr = -108;
 
-// The placeholder control of an item while no Control Manager is hooked in.
-Handle NewPlaceholder(DialogPtr, int16_t item, const KivoItemControlSpec* spec, const KivoDITLItem* source) {
-  Handle h = NewHandleClear(sizeof(KivoPlaceholderControl), kPlaceholderTag);
-  if (!h) return nullptr;
-  auto* c = reinterpret_cast<KivoPlaceholderControl*>(*h);
-  c->procID = spec->procID;
-  c->item = item;
-  c->bounds = spec->bounds;
-  std::memcpy(c->title, spec->title, sizeof c->title);
-  if (source && source->length > 0 && spec->dataTag == FourCC("text")) {
-    Handle text = NewHandle(source->length, kPlaceholderTag);
-    if (!text) {
-      DisposeHandle(h);
-      return nullptr;
-    }
-    std::memcpy(*text, source->data, source->length);
-    reinterpret_cast<KivoPlaceholderControl*>(*h)->text = text;
-  }
-  return h;
-}
-KivoPlaceholderControl* Placeholder(Handle h) {
-  return h && *h ? reinterpret_cast<KivoPlaceholderControl*>(*h) : nullptr;
-}
-void DisposePlaceholder(Handle h) {
-  if (KivoPlaceholderControl* c = Placeholder(h))
-    if (c->text) DisposeHandle(c->text);
-  DisposeHandle(h);
-}
-void ShowPlaceholder(Handle h, bool visible) {
-  if (KivoPlaceholderControl* c = Placeholder(h)) c->visible = visible;
-}
-void DrawPlaceholder(Handle) {}
-int16_t PlaceholderProcID(Handle h) {
-  const KivoPlaceholderControl* c = Placeholder(h);
-  return c ? c->procID : -1;
-}
-void PlaceholderDefault(Handle h, bool on) {
-  if (KivoPlaceholderControl* c = Placeholder(h)) c->defaultFlag = on;
-}
-// Without tracking, a click in a placeholder counts as let go inside it.
-int16_t TrackPlaceholder(Handle, Point) { return 1; }
-int32_t PlaceholderText(Handle h, char* buffer, int32_t size) {
-  const KivoPlaceholderControl* c = Placeholder(h);
-  if (!c || !c->text) return 0;
-  const int32_t length = GetHandleSize(c->text);
-  if (buffer && size > 0 && length > 0) std::memcpy(buffer, *c->text, static_cast<size_t>(length < size ? length : size));
-  return length;
-}
-void SetPlaceholderText(Handle h, const char* text, int32_t length) {
-  KivoPlaceholderControl* c = Placeholder(h);
-  if (!c) return;
-  if (!c->text) c->text = NewHandle(0, kPlaceholderTag);
-  if (!c->text) return;
-  SetHandleSize(c->text, length);
-  if (MemError() == noErr && length > 0) std::memcpy(*c->text, text, static_cast<size_t>(length));
-}
-
-constexpr KivoDialogControlHooks kPlaceholderHooks{NewPlaceholder,    DisposePlaceholder, ShowPlaceholder,
-                                                   DrawPlaceholder,   PlaceholderProcID,  PlaceholderDefault,
-                                                   TrackPlaceholder,  PlaceholderText,    SetPlaceholderText};
-KivoDialogControlHooks gHooks = kPlaceholderHooks;
+KivoDialogControlHooks gHooks = *KivoDialogControlManagerHooks();
 
 // The hooks, each doing nothing when its member is null.
 Handle NewControlFor(DialogPtr dialog, int16_t item, const KivoItemControlSpec* spec, const KivoDITLItem* source) {
@@ -105,7 +44,20 @@ bool IsShown(const DialogItemEntry* e) { return e->box.left < 8192; }
 
 }  // namespace
 
-void KivoSetDialogControlHooks(const KivoDialogControlHooks* hooks) { gHooks = hooks ? *hooks : kPlaceholderHooks; }
+void KivoSetDialogControlHooks(const KivoDialogControlHooks* hooks) {
+  gHooks = hooks ? *hooks : *KivoDialogControlManagerHooks();
+}
+
+void KivoDialogFocusChanged(DialogPtr dialog) {
+  if (dialog && gHooks.focusChanged) gHooks.focusChanged(dialog);
+}
+
+int16_t KivoFindDialogItemAt(DialogPtr dialog, Point where) {
+  if (!dialog) return 0;
+  if (!gHooks.findControl) return static_cast<int16_t>(FindDialogItem(dialog, where) + 1);
+  Handle control = gHooks.findControl(dialog, where);
+  return control ? KivoFindDialogItemByHandle(dialog, control) : 0;
+}
 
 int16_t CountDITL(DialogPtr dialog) {
   if (!dialog || !dialog->items) return 0;
@@ -170,10 +122,12 @@ int16_t SelectEditFieldFrom(DialogPtr dialog, int16_t start, int16_t direction) 
     const DialogItemEntry* e = KivoGetDialogItemEntry(dialog, i);
     if (IsShown(e) && IsEditText(e, true)) {
       dialog->editField = i;
+      KivoDialogFocusChanged(dialog);
       return i;
     }
   }
   dialog->editField = 0;
+  KivoDialogFocusChanged(dialog);
   return 0;
 }
 
@@ -206,6 +160,7 @@ int16_t InsertDialogItem(DialogPtr dialog, int16_t after, uint16_t type, Handle 
   entries[at] = e;
   if (dialog->editField > at) {
     ++dialog->editField;
+    KivoDialogFocusChanged(dialog);
   } else if (dialog->editField == 0) {
     KivoSelectNextEditField(dialog);
   }
@@ -221,6 +176,12 @@ int16_t RemoveDialogItems(DialogPtr dialog, int16_t first, int16_t count, bool d
   if (first > n || count <= 0) return 0;
   if (count > n - first + 1) count = static_cast<int16_t>(n - first + 1);
   const int16_t last = static_cast<int16_t>(first + count - 1);
+  const bool focusRemoved = dialog->editField >= first && dialog->editField <= last;
+  if (focusRemoved) {
+    // The text record lets go of the item's text before its control goes.
+    dialog->editField = 0;
+    KivoDialogFocusChanged(dialog);
+  }
   auto* entries = reinterpret_cast<DialogItemEntry*>(*dialog->items);
   for (int16_t i = first; i <= last; ++i) {
     Handle control = entries[i - 1].control;
@@ -242,11 +203,12 @@ int16_t RemoveDialogItems(DialogPtr dialog, int16_t first, int16_t count, bool d
   };
   follow(&dialog->defaultItem);
   follow(&dialog->cancelItem);
-  if (dialog->editField >= first && dialog->editField <= last) {
+  if (focusRemoved) {
     dialog->editField = static_cast<int16_t>(first - 1);
     KivoSelectNextEditField(dialog);
   } else if (dialog->editField > last) {
     dialog->editField = static_cast<int16_t>(dialog->editField - count);
+    KivoDialogFocusChanged(dialog);
   }
   return 0;
 }
@@ -288,6 +250,7 @@ int16_t SetDialogDefaultItem(DialogPtr dialog, int16_t item) {
   dialog->defaultItem = item;
   dialog->defaultTick = TickCount() - 3;
   SetDefaultFlag(e->control, true);
+  KivoDialogFocusChanged(dialog);
   if (dialog->window.visible && IsShown(e)) DrawControl(e->control);
   return 0;
 }
@@ -352,7 +315,7 @@ int16_t KivoDialogItemProcID(DialogPtr dialog, int16_t item) {
 int16_t KivoTrackDialogItem(DialogPtr dialog, int16_t item, Point where) {
   const DialogItemEntry* e = KivoGetDialogItemEntry(dialog, item);
   if (!e || !e->control) return 0;
-  return gHooks.trackControl ? gHooks.trackControl(e->control, where) : 1;
+  return gHooks.trackControl ? gHooks.trackControl(e->control, where) : 0;
 }
 
 int16_t KivoSelectPreviousEditField(DialogPtr dialog) {
@@ -375,6 +338,8 @@ Handle KivoNewDialogIconControl(DialogPtr dialog, int16_t iconID, Rect box) {
 }
 
 void KivoDisposeDialogControl(Handle control) { DisposeControl(control); }
+
+void KivoDrawDialogItemControl(Handle control) { DrawControl(control); }
 
 Handle KivoNewDialogItemControl(DialogPtr dialog, int16_t item, const KivoItemControlSpec* spec,
                                 const KivoDITLItem* source) {

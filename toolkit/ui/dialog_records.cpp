@@ -9,6 +9,7 @@
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/menus.h"
 
 namespace {
 
@@ -34,8 +35,20 @@ void UseThemeDialogFont(DialogPtr dialog) {
 
 void InitDialogs(void*) {
   KivoInstallDialogErrorSound();
+  KivoInstallDialogControlHooks();
   std::memset(gParamText, 0, sizeof gParamText);
 }
+
+void ParamText(const char* text0, const char* text1, const char* text2, const char* text3) {
+  const char* texts[4] = {text0, text1, text2, text3};
+  for (int i = 0; i < 4; ++i) {
+    if (!texts[i]) continue;
+    std::strncpy(gParamText[i], texts[i], sizeof gParamText[i] - 1);
+    gParamText[i][sizeof gParamText[i] - 1] = 0;
+  }
+}
+
+const char* KivoGetParamText(int16_t index) { return index >= 0 && index < 4 ? gParamText[index] : nullptr; }
 
 DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, bool visible, int16_t procID,
                     WindowPtr behind, bool goAway, uint64_t refCon, Handle items) {
@@ -51,6 +64,7 @@ DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, bool v
     return nullptr;
   }
   dialog->window.ownsStorage = owned;  // DisposeWindow frees what was allocated here
+  KivoInstallDialogControlHooks();
   KivoPort* remembered = nullptr;
   GetPort(&remembered);
   SetPort(&dialog->window.port);
@@ -120,10 +134,17 @@ DialogPtr GetNewDialog(int16_t dialogID, void* storage, WindowPtr behind) {
 
 void DisposeDialog(DialogPtr dialog) {
   if (!dialog) return;
+  KivoForgetMarkedDialog(dialog);
+  // The text record lets go of the focused item's text before the items go.
+  dialog->editField = 0;
+  KivoDialogFocusChanged(dialog);
   KivoDisposeDialogItems(dialog);
   if (dialog->textH) TEDispose(dialog->textH);
   dialog->textH = nullptr;
-  if (dialog->savedMenuFlags) DisposePtr(reinterpret_cast<Ptr>(dialog->savedMenuFlags));
+  KivoMenuBarSave save{dialog->savedMenuList, static_cast<int16_t>(dialog->savedMenuCount), dialog->savedMenuFlags};
+  KivoRestoreMenuBar(&save);
+  dialog->savedMenuList = nullptr;
+  dialog->savedMenuCount = 0;
   dialog->savedMenuFlags = nullptr;
   DisposeWindow(&dialog->window);
 }

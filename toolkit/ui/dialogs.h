@@ -2,10 +2,9 @@
 //
 // A dialog is a window of kind 2 whose items are controls, listed in one
 // handle of 18-byte entries (control handle, box, type), numbered from 1. The
-// controls of the items are made and handled through a small table of hooks
-// (KivoDialogControlHooks) that the Control Manager fills; until it does, each
-// item gets a plain placeholder control holding its kind, title and
-// visibility, so that item lists can be built, edited and tested headless.
+// item controls are made and handled through a small table of hooks
+// (KivoDialogControlHooks); the Control Manager's table is the one in place,
+// so every item is a real control (dialog_controls.cpp).
 #pragma once
 
 #include "toolkit/text/text_edit.h"
@@ -41,7 +40,7 @@ static_assert(sizeof(DialogItemEntry) == 18);
 constexpr int16_t kHiddenItemOffset = 16384;
 
 // How the item controls are made; a null member does nothing (no control,
-// procID -1). A null table puts the placeholder controls back.
+// procID -1). A null table puts the Control Manager's back.
 struct KivoDialogControlHooks {
   // The control of item `item` (invisible, in the dialog), or null.
   Handle (*newItemControl)(DialogPtr dialog, int16_t item, const KivoItemControlSpec* spec, const KivoDITLItem* source);
@@ -52,26 +51,35 @@ struct KivoDialogControlHooks {
   // Marks a push button as the default one (on) or not.
   void (*setDefaultFlag)(Handle control, bool on);
   // Tracks a click at a local point in the control: the part let go in, 0
-  // when the mouse was let go outside it.
+  // when the mouse was let go outside it (or the control takes no clicks).
   int16_t (*trackControl)(Handle control, Point where);
   // The control's text ('text' data): copies at most size bytes, returns
   // the whole length; and replaces it.
   int32_t (*getText)(Handle control, char* buffer, int32_t size);
   void (*setText)(Handle control, const char* text, int32_t length);
+  // The control that takes a click at a local point, or null; without this
+  // member the item whose box holds the point is taken.
+  Handle (*findControl)(DialogPtr dialog, Point where);
+  // After the focus (editField) or the default item changed: the dialog's
+  // text record shows the focused edit item's text (none when editField is
+  // 0) and the controls' focus and default marks follow.
+  void (*focusChanged)(DialogPtr dialog);
 };
 void KivoSetDialogControlHooks(const KivoDialogControlHooks* hooks);
-// The placeholder control's record: what a hook-less item holds.
-struct KivoPlaceholderControl {
-  int16_t procID;
-  int16_t item;
-  uint8_t visible;
-  uint8_t defaultFlag;
-  Rect bounds;
-  char title[256];
-  Handle text;        // the item's text bytes (its 'text' data), or null
-};
+// The Control Manager's table: NewControl, 'text' and icon/picture data,
+// embedding in panes, TrackControl, the 'than' text attached to the
+// dialog's TextEdit record.
+const KivoDialogControlHooks* KivoDialogControlManagerHooks();
+// What the Control Manager asks of dialogs (the item a disposed control
+// leaves, the parameter texts, the focus and the text record); InitDialogs
+// and NewDialog put them in place.
+void KivoInstallDialogControlHooks();
 
 void InitDialogs(void* resumeProc);
+// The four parameter texts that static texts show for ^0 to ^3 (null leaves
+// one as it is; at most 255 bytes each).
+void ParamText(const char* text0, const char* text1, const char* text2, const char* text3);
+const char* KivoGetParamText(int16_t index);
 // `items` is a 'DITL' handle (appended and disposed), or null.
 DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, bool visible, int16_t procID,
                     WindowPtr behind, bool goAway, uint64_t refCon, Handle items);
@@ -121,7 +129,13 @@ void KivoDisposeDialogItems(DialogPtr dialog);
 int16_t KivoDialogItemProcID(DialogPtr dialog, int16_t item);
 int16_t KivoTrackDialogItem(DialogPtr dialog, int16_t item, Point where);
 int16_t KivoSelectPreviousEditField(DialogPtr dialog);
+// The item of the control under a local point (FindControl through the
+// hooks), 0 none.
+int16_t KivoFindDialogItemAt(DialogPtr dialog, Point where);
+// Tells the hooks that the focus or the default item changed.
+void KivoDialogFocusChanged(DialogPtr dialog);
 Handle KivoNewDialogIconControl(DialogPtr dialog, int16_t iconID, Rect box);
 Handle KivoNewDialogItemControl(DialogPtr dialog, int16_t item, const KivoItemControlSpec* spec,
                                 const KivoDITLItem* source);
 void KivoDisposeDialogControl(Handle control);
+void KivoDrawDialogItemControl(Handle control);

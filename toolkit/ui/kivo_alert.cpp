@@ -4,12 +4,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "toolkit/base/system_services.h"
 #include "toolkit/text/kivo_string.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/alert_icons.h"
+#include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/copybits.h"
+#include "toolkit/graphics/offscreen_ops.h"
+#include "toolkit/graphics/offscreens.h"
+#include "toolkit/ui/controls.h"
 #include "toolkit/ui/dialog_events.h"
+#include "toolkit/ui/menus.h"
 
 namespace {
 
@@ -34,8 +41,32 @@ Rect ButtonLeftOf(int16_t right, int16_t textWidth, int16_t top, int16_t bottom)
   return Rect{top, static_cast<int16_t>(right - (textWidth + 32)), bottom, right};
 }
 
-// Adds an item whose control the dialog's hooks make.
-void AddItem(DialogPtr d, uint8_t type, int16_t procID, const Rect& box, const char* title) {
+// The line height of the current font; a port without a font measures
+// the buttons' theme font instead, so that the buttons hold their titles.
+int16_t LineHeight() {
+  FontInfo info{};
+  GetFontInfo(&info);
+  auto height = static_cast<int16_t>(std::abs(info.ascent) + std::abs(info.descent));
+  if (height > 0) return height;
+  KivoPort* saved = qd.thePort;
+  if (!saved) SetPort(KivoGetDesktopPort());
+  KivoPort* port = qd.thePort;
+  if (!port) return height;
+  const int16_t font = port->txFont;
+  const float size = port->txSize;
+  const uint8_t face = port->txFace;
+  UseThemeFont(kButtonFont, 0);
+  GetFontInfo(&info);
+  height = static_cast<int16_t>(std::abs(info.ascent) + std::abs(info.descent));
+  TextFont(font);
+  TextSize(size);
+  TextFace(face);
+  SetPort(saved);
+  return height;
+}
+
+// Adds an item whose control the dialog's hooks make; its control.
+ControlHandle AddItem(DialogPtr d, uint8_t type, int16_t procID, const Rect& box, const char* title) {
   KivoDITLItem item{};
   item.box = box;
   item.type = type;
@@ -46,12 +77,46 @@ void AddItem(DialogPtr d, uint8_t type, int16_t procID, const Rect& box, const c
   spec.dataTag = title ? FourCC("text") : 0;
   if (title) {
     const size_t n = std::min<size_t>(std::strlen(title), 255);
-    std::memcpy(spec.title, title, n);
+    if (procID == kControlPushButtonProc) std::memcpy(spec.title, title, n);
     std::memcpy(item.data, title, n);
     item.length = static_cast<uint8_t>(n);
   }
-  Handle control = KivoNewDialogItemControl(d, static_cast<int16_t>(CountDITL(d) + 1), &spec, &item);
+  const auto number = static_cast<int16_t>(CountDITL(d) + 1);
+  Handle control = KivoNewDialogItemControl(d, number, &spec, &item);
   InsertDialogItem(d, CountDITL(d), type, control, &box);
+  auto c = reinterpret_cast<ControlHandle>(control);
+  if (c && *c) (*c)->itemNumber = static_cast<uint32_t>(number);
+  return c;
+}
+
+// The control of a drawing procedure's item.
+ControlHandle ItemControl(WindowPtr window, int16_t item) {
+  Handle control = nullptr;
+  KivoGetDialogItemControl(reinterpret_cast<DialogPtr>(window), item, &control);
+  auto c = reinterpret_cast<ControlHandle>(control);
+  return c && *c && (*c)->visible ? c : nullptr;
+}
+
+// The alert's icon: the kind's icon at 61 x 61 placed at the top left of a
+// 64 x 64 image; null when no source gives one.
+KivoOffscreen* AlertIconImage(int16_t kind, int16_t scale) {
+  const Rect source{0, 0, 61, 61};
+  KivoOffscreen* icon = KivoGetAlertIcon(&source, scale, kind);
+  if (!icon) return nullptr;
+  KivoOffscreen* image = KivoNewOffscreen(64, 64, 32, scale > 0 ? scale : 1);
+  if (image) {
+    KivoSetOffscreenAlpha(image, 0);
+    KivoPort* saved = nullptr;
+    GetPort(&saved);
+    SetPort(image);
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    CopyBits(GetPortBitMapForCopyBits(icon), GetPortBitMapForCopyBits(image), &icon->portRect, &source, srcCopy,
+             nullptr);
+    SetPort(saved);
+  }
+  KivoDisposeOffscreen(icon);
+  return image;
 }
 
 }  // namespace
@@ -93,8 +158,9 @@ void KivoLayoutAlert(int16_t textWidth, int16_t lineHeight, Point message, Point
                          static_cast<int16_t>(l.width - 16)};
 }
 
-int16_t KivoAlert(WindowPtr parent, int16_t kind, const char* message, const char* informative,
-                  const char* defaultText, const char* cancelText, const char* otherText, int32_t encoding) {
+DialogPtr KivoNewAlertDialog(WindowPtr parent, int16_t kind, const char* message, const char* informative,
+                             const char* defaultText, const char* cancelText, const char* otherText, int32_t encoding,
+                             int16_t* buttons) {
   KivoStringRef strings[5] = {};
   const char* texts[5] = {message, Present(informative) ? informative : nullptr, defaultText,
                           Present(cancelText) ? cancelText : nullptr, Present(otherText) ? otherText : nullptr};
@@ -106,40 +172,74 @@ int16_t KivoAlert(WindowPtr parent, int16_t kind, const char* message, const cha
   const int16_t parentWidth =
       parent ? static_cast<int16_t>(parent->port.portRect.right - parent->port.portRect.left) : 0;
   const int16_t textWidth = KivoAlertTextWidth(parentWidth, defaultWidth, cancelWidth, otherWidth);
-  FontInfo info{};
-  GetFontInfo(&info);
-  const auto lineHeight = static_cast<int16_t>(std::abs(info.ascent) + std::abs(info.descent));
+  const int16_t lineHeight = LineHeight();
   const Point messageSize = WrappedSize(strings[0], static_cast<int16_t>(textWidth - 100));
   const Point informativeSize = strings[1] ? WrappedSize(strings[1], static_cast<int16_t>(textWidth - 100)) : Point{0, 0};
+  for (KivoStringRef string : strings)
+    if (string) KivoStringRelease(string);
   KivoAlertLayout l;
   KivoLayoutAlert(textWidth, lineHeight, messageSize, informativeSize, defaultWidth, cancelWidth, otherWidth, &l);
+  if (buttons) *buttons = l.buttons;
 
   Rect bounds{0, 0, l.height, l.width};
   if (parent) KivoSetDialogPlacement(parent, 2, 2);
   KivoPlaceWindowRect(7, &bounds, 0x1000);
+  DialogPtr d = NewDialog(nullptr, &bounds, "", false, 7, kInFrontOfAll, false, 0, nullptr);
+  if (!d) return nullptr;
+  AddItem(d, kButtonDialogItem, 368, l.defaultButton, texts[2]);
+  SetDialogDefaultItem(d, 1);
+  if (texts[3]) {
+    AddItem(d, kButtonDialogItem, 368, l.cancelButton, texts[3]);
+    SetDialogCancelItem(d, 2);
+  } else {
+    SetDialogCancelItem(d, 0);
+  }
+  if (texts[4]) AddItem(d, kButtonDialogItem, 368, l.otherButton, texts[4]);
+  // Without an icon image there is no icon item; the message keeps its place.
+  if (KivoOffscreen* icon = AlertIconImage(kind >= 0 && kind <= 2 ? kind : 1, KivoGetPortScale(&d->window.port))) {
+    if (ControlHandle c = AddItem(d, kIconDialogItem | 1, 1000, l.icon, nullptr)) {
+      (*c)->reference = reinterpret_cast<uintptr_t>(icon);
+      (*c)->itemDraw = KivoDrawAlertIconItem;
+    } else {
+      KivoDisposeOffscreen(icon);
+    }
+  }
+  if (ControlHandle c = AddItem(d, kUserDialogItem, 1000, l.message, message)) (*c)->itemDraw = KivoDrawAlertMessageItem;
+  if (texts[1]) AddItem(d, kStaticTextDialogItem, 288, l.informative, texts[1]);
+  return d;
+}
+
+void KivoDisposeAlertDialog(DialogPtr dialog) {
+  if (!dialog) return;
+  const int16_t n = CountDITL(dialog);
+  for (int16_t i = 1; i <= n; ++i) {
+    auto c = reinterpret_cast<ControlHandle>(KivoGetDialogItemEntry(dialog, i)->control);
+    if (!c || !*c || (*c)->itemDraw != KivoDrawAlertIconItem) continue;
+    KivoDisposeOffscreen(reinterpret_cast<KivoOffscreen*>(static_cast<uintptr_t>((*c)->reference)));
+    (*c)->reference = 0;
+  }
+  DisposeDialog(dialog);
+}
+
+int16_t KivoAlert(WindowPtr parent, int16_t kind, const char* message, const char* informative,
+                  const char* defaultText, const char* cancelText, const char* otherText, int32_t encoding) {
   KivoPort* saved = nullptr;
   GetPort(&saved);
-  DialogPtr d = NewDialog(nullptr, &bounds, "", false, 7, kInFrontOfAll, false, 0, nullptr);
+  int16_t buttons = 1;
+  DialogPtr d = KivoNewAlertDialog(parent, kind, message, informative, defaultText, cancelText, otherText, encoding,
+                                   &buttons);
   int16_t answer = 1;
   if (d) {
-    AddItem(d, kButtonDialogItem, 368, l.defaultButton, texts[2]);
-    SetDialogDefaultItem(d, 1);
-    if (texts[3]) {
-      AddItem(d, kButtonDialogItem, 368, l.cancelButton, texts[3]);
-      SetDialogCancelItem(d, 2);
-    } else {
-      SetDialogCancelItem(d, 0);
-    }
-    if (texts[4]) AddItem(d, kButtonDialogItem, 368, l.otherButton, texts[4]);
-    const Rect iconRect{0, 0, 64, 64};
-    KivoOffscreen* icon = KivoGetAlertIcon(&iconRect, KivoGetPortScale(&d->window.port),
-                                           kind >= 0 && kind <= 2 ? kind : 1);
-    AddItem(d, kIconDialogItem | 1, 1000, l.icon, nullptr);
-    AddItem(d, kUserDialogItem, 1000, l.message, message);
-    if (texts[1]) AddItem(d, kStaticTextDialogItem, 288, l.informative, texts[1]);
     DrawDialog(d);
     SelectWindow(&d->window);
     ShowWindow(&d->window);
+    HiliteMenu(0);
+    KivoMenuBarSave save{};
+    KivoDisableMenuBar(&save);
+    d->savedMenuList = save.menuList;
+    d->savedMenuCount = static_cast<uint16_t>(save.barCount);
+    d->savedMenuFlags = save.flags;
+    DrawMenuBar();
     FlushEvents(mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask, 0);
     for (;;) {
       SystemDependantModalIdle();
@@ -152,21 +252,61 @@ int16_t KivoAlert(WindowPtr parent, int16_t kind, const char* message, const cha
         candidate = 1;
       } else if (e.what == keyDown && c == 27) {
         // Escape is the cancel button's: without one, item 2 may be the other button.
-        candidate = texts[3] ? 2 : 0;
+        candidate = d->cancelItem;
       } else if (IsDialogEvent(&e)) {
         DialogPtr which = nullptr;
         DialogSelect(&e, &which, &candidate);
       }
-      if (candidate >= 1 && candidate <= l.buttons) {
+      if (candidate >= 1 && candidate <= buttons) {
         answer = candidate;
         break;
       }
     }
-    KivoDisposeOffscreen(icon);
-    DisposeDialog(d);
+    KivoDisposeAlertDialog(d);
   }
   SetPort(saved);
-  for (KivoStringRef s : strings)
-    if (s) KivoStringRelease(s);
   return answer;
+}
+
+void KivoDrawAlertIconItem(WindowPtr window, int16_t item) {
+  ControlHandle c = ItemControl(window, item);
+  auto* icon = c ? reinterpret_cast<KivoOffscreen*>(static_cast<uintptr_t>((*c)->reference)) : nullptr;
+  if (!icon) return;
+  const Rect bounds = (*c)->bounds;
+  // Black and white leave the image's colours as they are.
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  CopyBits(GetPortBitMapForCopyBits(icon), GetPortBitMapForCopyBits(&window->port), &icon->portRect, &bounds,
+           srcCopy, nullptr);
+}
+
+void KivoDrawAlertMessageItem(WindowPtr window, int16_t item) {
+  ControlHandle c = ItemControl(window, item);
+  KivoStringRef text = nullptr;
+  if (!c || GetControlData(c, 0, kControlStaticTextTag, sizeof text, &text, nullptr) != noErr || !text) return;
+  const auto size = static_cast<int32_t>(KivoStringLength(text) * 3 + 1);
+  char* utf8 = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
+  if (utf8) KivoStringGetCString(text, utf8, size, kKivoTextUTF8);
+  KivoStringRelease(text);
+  if (!utf8) return;
+  // Carets followed by 0 to 3 show the parameter texts.
+  std::string shown;
+  for (const char* p = utf8; *p; ++p) {
+    if (p[0] == '^' && p[1] >= '0' && p[1] <= '3') {
+      const char* param = KivoGetParamText(static_cast<int16_t>(p[1] - '0'));
+      shown += param ? param : "";
+      ++p;
+    } else {
+      shown += *p;
+    }
+  }
+  std::free(utf8);
+  const Rect bounds = (*c)->bounds;
+  EraseRect(&bounds);
+  KivoSetControlForeColor(c);
+  if (KivoStringRef s = KivoStringCreateWithUTF8(shown.c_str())) {
+    DrawThemeTextBox(s, kMessageFont, (*c)->hilite < 255 ? kThemeStateActive : kThemeStateInactive, true, &bounds,
+                     (*c)->fontStyle.just);
+    KivoStringRelease(s);
+  }
 }

@@ -29,3 +29,18 @@ void KivoLayoutAlert(int16_t textWidth, int16_t lineHeight, Point message, Point
 // Returns 1 for the default button, 2 for cancel, the other's number.
 int16_t KivoAlert(WindowPtr parent, int16_t kind, const char* message, const char* informative,
                   const char* defaultText, const char* cancelText, const char* otherText, int32_t encoding);
+
+// The alert's dialog built, invisible, without its loop: the buttons first
+// (their count in *buttons), then the icon item when an icon source gives an
+// image, the message and the informative text. KivoDisposeAlertDialog frees
+// the icon image with the dialog.
+DialogPtr KivoNewAlertDialog(WindowPtr parent, int16_t kind, const char* message, const char* informative,
+                             const char* defaultText, const char* cancelText, const char* otherText, int32_t encoding,
+                             int16_t* buttons);
+void KivoDisposeAlertDialog(DialogPtr dialog);
+
+// Drawing procedures of the alert's items: the icon image held in the
+// control's reference, and the message ('cfst' text, ^0 to ^3 replaced)
+// wrapped in the theme's alert font.
+void KivoDrawAlertIconItem(WindowPtr window, int16_t item);
+void KivoDrawAlertMessageItem(WindowPtr window, int16_t item);
