@@ -11,6 +11,7 @@
 #include "tests/ui/support/open_resources.h"
 #include "tests/ui/support/window_fixture.h"
 #include "tools/resource_source.h"
+#include "toolkit/ui/controls.h"
 #include "toolkit/ui/headless_events.h"
 
 namespace {
@@ -151,6 +152,29 @@ TEST_F(DialogEvents, AlertsRunUntilARealItem) {
   // A static first item and no default: Return answers 0 and the alert goes on.
   session_.play({KivoStep::KeyDown(kVKReturn, 13), KivoStep::KeyDown(kVKEscape, 27)});
   EXPECT_EQ(KivoAlertNoIcon(302, nullptr), 2);
+}
+
+// Counts the alert's controls outside its item list, then ends it with item 1.
+int gLooseControls = -1;
+bool CountLooseControls(DialogPtr d, EventRecord*, int16_t* itemHit) {
+  gLooseControls = 0;
+  for (ControlHandle c = KivoGetFirstControl(&d->window); c; c = (*c)->nextControl)
+    if (KivoFindDialogItemByHandle(d, reinterpret_cast<Handle>(c)) == 0) ++gLooseControls;
+  *itemHit = 1;
+  return true;
+}
+
+TEST_F(DialogEvents, AlertIconsUpToEight) {
+  struct Case {
+    int16_t iconID;
+    int icons;
+  } cases[] = {{8, 1}, {0, 1}, {9, 0}, {-1, 0}};
+  for (const Case& c : cases) {
+    gLooseControls = -1;
+    session_.play({KivoStep::KeyDown(kVKA, 'a')});
+    EXPECT_EQ(Alert(300, CountLooseControls, c.iconID), 1) << c.iconID;
+    EXPECT_EQ(gLooseControls, c.icons) << c.iconID;
+  }
 }
 
 TEST_F(DialogEvents, AlertsWithoutTheirResources) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/ui/alert_icons.h"
+#include "toolkit/ui/controls.h"
 #include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/headless_events.h"
 
@@ -78,6 +80,26 @@ TEST_F(KivoAlerts, EscapeAnswersOnlyWithACancelButton) {
     EXPECT_EQ(FrontWindow(), nullptr) << c.what;
     FlushEvents(everyEvent, 0);
   }
+}
+
+TEST_F(KivoAlerts, WithoutAnIconTheMessageKeepsItsPlace) {
+  // No icon source gives an image here: no platform icons, files or resources.
+  KivoSetAlertIconDrawer(nullptr);
+  int16_t buttons = 0;
+  DialogPtr d = KivoNewAlertDialog(nullptr, 0, "Done.", nullptr, "OK", nullptr, nullptr, kKivoTextUTF8, &buttons);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(buttons, 1);
+  ASSERT_EQ(CountDITL(d), 2) << "the button and the message";
+  EXPECT_EQ(d->defaultItem, 1);
+  EXPECT_EQ(d->cancelItem, 0);
+  Handle message = nullptr;
+  ASSERT_EQ(KivoGetDialogItemControl(d, 2, &message), 0);
+  auto c = reinterpret_cast<ControlHandle>(message);
+  EXPECT_EQ((*c)->bounds.left, 96);
+  EXPECT_EQ((*c)->procID, 1000);
+  EXPECT_EQ((*c)->itemDraw, KivoDrawAlertMessageItem);
+  EXPECT_EQ(KivoGetControlText(c), "Done.");
+  KivoDisposeAlertDialog(d);
 }
 
 }  // namespace

@@ -444,18 +444,11 @@ int32_t KivoButtonDefProc(int16_t, ControlHandle control, int16_t message, int32
 
 int32_t KivoStaticTextDefProc(int16_t, ControlHandle control, int16_t message, int32_t) {
   if (message != drawCntl || !control || !*control || !(*control)->visible) return 0;
-  KivoStringRef text = nullptr;
-  if (GetControlData(control, 0, kControlStaticTextTag, sizeof text, &text, nullptr) != noErr || !text) return 0;
+  uint32_t size = 0;
+  if (GetControlData(control, 0, kControlStaticTextTag, 0, nullptr, &size) != noErr) return 0;
   OwnerPort port((*control)->owner);
-  // Three bytes per unit hold any UTF-8 form of the text.
-  const auto size = static_cast<int32_t>(KivoStringLength(text) * 3 + 1);
-  Ptr utf8 = KivoNewBlockClear(size, FourCC("Act7"));
-  if (utf8) KivoStringGetCString(text, utf8, size, kKivoTextUTF8);
-  KivoStringRelease(text);
-  if (!utf8) return 0;
   char shown[256];
-  KivoSubstituteParamText(utf8, shown, sizeof shown);
-  KivoDisposeBlock(utf8);
+  KivoSubstituteParamText(KivoGetControlText(control).c_str(), shown, sizeof shown);
   SavedDrawingState saved;
   WindowBackground(control);
   const Rect bounds = (*control)->bounds;
@@ -493,14 +486,8 @@ int32_t KivoEditTextDefProc(int16_t, ControlHandle control, int16_t message, int
     HUnlock(text);
   } else {
     // Never focused yet: the text is still the control's 'text' data.
-    uint32_t size = 0;
-    if (GetControlData(control, 0, kControlTextTag, 0, nullptr, &size) == noErr && size) {
-      Ptr bytes = KivoNewBlock(static_cast<int32_t>(size), FourCC("Act7"));
-      if (!bytes) return 0;
-      GetControlData(control, 0, kControlTextTag, size, bytes, nullptr);
-      KivoTETextBoxUTF8(bytes, static_cast<int32_t>(size), &bounds, 0);
-      KivoDisposeBlock(bytes);
-    }
+    const std::string data = KivoGetControlText(control);
+    if (!data.empty()) KivoTETextBoxUTF8(data.data(), static_cast<int32_t>(data.size()), &bounds, 0);
   }
   return 0;
 }

@@ -516,6 +516,14 @@ uint32_t KivoGetControlFeatures(ControlHandle control) {
   return features;
 }
 
+std::string KivoGetControlText(ControlHandle control) {
+  uint32_t size = 0;
+  if (GetControlData(control, 0, kControlTextTag, 0, nullptr, &size) != noErr || size == 0) return {};
+  std::string text(size, '\0');
+  if (GetControlData(control, 0, kControlTextTag, size, text.data(), nullptr) != noErr) return {};
+  return text;
+}
+
 void KivoSetStaticText(ControlHandle control, const char* utf8) {
   if (!control || !*control || !utf8) return;
   SetControlData(control, 0, kControlTextTag, static_cast<uint32_t>(std::strlen(utf8)), utf8);

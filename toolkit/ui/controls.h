@@ -7,6 +7,8 @@
 // the record's definition procedure, called with the numbered messages below.
 #pragma once
 
+#include <string>
+
 #include "toolkit/base/property_lists.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/text/kivo_string.h"
@@ -219,6 +221,9 @@ OSErr GetControlData(ControlHandle control, int16_t part, OSType tag, uint32_t b
                      uint32_t* actualSize);
 void KivoSetControlFeatures(ControlHandle control, uint32_t features);
 uint32_t KivoGetControlFeatures(ControlHandle control);
+// The control's text as UTF-8 (its 'text' data, kept with 'cfst'); empty
+// when it has none.
+std::string KivoGetControlText(ControlHandle control);
 // The static text of a 288 control (a copy is kept; the caller keeps its own).
 void KivoSetStaticText(ControlHandle control, const char* utf8);
 // The text handle of an edit-text control (disposed with the control).

@@ -10,7 +10,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/regions.h"
-#include "toolkit/ui/controls.h"
+#include "toolkit/ui/control_internal.h"
 #include "toolkit/ui/dialogs.h"
 
 namespace {
@@ -26,18 +26,6 @@ DialogPtr DialogOf(ControlHandle c) {
   WindowPtr owner = Live(c) ? (*c)->owner : nullptr;
   return owner && owner->windowKind == 2 ? reinterpret_cast<DialogPtr>(owner) : nullptr;
 }
-
-// Keeps the caller's port across a call.
-class SavedPort {
- public:
-  SavedPort() { GetPort(&port_); }
-  ~SavedPort() { SetPort(port_); }
-  SavedPort(const SavedPort&) = delete;
-  SavedPort& operator=(const SavedPort&) = delete;
-
- private:
-  KivoPort* port_ = nullptr;
-};
 
 // The bytes of a resource stored as the control's data under the tag.
 void StoreResourceData(ControlHandle control, ResType type, OSType tag, int16_t id) {
@@ -138,14 +126,8 @@ int32_t GetItemText(Handle control, char* buffer, int32_t size) {
   ControlHandle c = AsControl(control);
   if (!Live(c)) return 0;
   if (Handle text = KivoGetEditTextHandle(c)) return CopyOut(*text, GetHandleSize(text), buffer, size);
-  uint32_t length = 0;
-  if (GetControlData(c, 0, kControlTextTag, 0, nullptr, &length) != noErr || length == 0) return 0;
-  Ptr bytes = KivoNewBlock(static_cast<int32_t>(length), FourCC("Adm2"));
-  if (!bytes) return 0;
-  GetControlData(c, 0, kControlTextTag, length, bytes, nullptr);
-  const int32_t n = CopyOut(bytes, static_cast<int32_t>(length), buffer, size);
-  KivoDisposeBlock(bytes);
-  return n;
+  const std::string text = KivoGetControlText(c);
+  return CopyOut(text.data(), static_cast<int32_t>(text.size()), buffer, size);
 }
 
 void SetItemText(Handle control, const char* text, int32_t length) {
@@ -160,8 +142,7 @@ void SetItemText(Handle control, const char* text, int32_t length) {
   // takes the new text with the selection kept inside it.
   DialogPtr d = DialogOf(c);
   TEHandle te = d && d->textH && (*d->textH)->hText == own ? d->textH : nullptr;
-  SavedPort saved;
-  if (d) SetPort(&d->window.port);
+  OwnerPort port(d ? &d->window : nullptr);
   int32_t start = 0, end = 0;
   bool active = false;
   if (te) {
@@ -225,8 +206,7 @@ void AttachText(DialogPtr d) {
   if (!wanted && (*te)->hText && !HeldByItem(d, (*te)->hText) && GetHandleSize((*te)->hText) == 0 &&
       (*te)->teLength == 0)
     return;  // already detached
-  SavedPort saved;
-  SetPort(&d->window.port);
+  OwnerPort port(&d->window);
   TEDeactivate(te);
   Handle current = (*te)->hText;
   if (current && !HeldByItem(d, current)) DisposeHandle(current);

@@ -282,25 +282,19 @@ void KivoDrawAlertIconItem(WindowPtr window, int16_t item) {
 
 void KivoDrawAlertMessageItem(WindowPtr window, int16_t item) {
   ControlHandle c = ItemControl(window, item);
-  KivoStringRef text = nullptr;
-  if (!c || GetControlData(c, 0, kControlStaticTextTag, sizeof text, &text, nullptr) != noErr || !text) return;
-  const auto size = static_cast<int32_t>(KivoStringLength(text) * 3 + 1);
-  char* utf8 = static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
-  if (utf8) KivoStringGetCString(text, utf8, size, kKivoTextUTF8);
-  KivoStringRelease(text);
-  if (!utf8) return;
+  if (!c) return;
+  const std::string text = KivoGetControlText(c);
   // Carets followed by 0 to 3 show the parameter texts.
   std::string shown;
-  for (const char* p = utf8; *p; ++p) {
-    if (p[0] == '^' && p[1] >= '0' && p[1] <= '3') {
-      const char* param = KivoGetParamText(static_cast<int16_t>(p[1] - '0'));
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
+      const char* param = KivoGetParamText(static_cast<int16_t>(text[i + 1] - '0'));
       shown += param ? param : "";
-      ++p;
+      ++i;
     } else {
-      shown += *p;
+      shown += text[i];
     }
   }
-  std::free(utf8);
   const Rect bounds = (*c)->bounds;
   EraseRect(&bounds);
   KivoSetControlForeColor(c);
