@@ -90,6 +90,12 @@ void GetDialogItem(DialogPtr dialog, int16_t item, int16_t* type, Handle* contro
   const DialogItemEntry* e = KivoGetDialogItemEntry(dialog, item);
   if (type) *type = e ? static_cast<int16_t>(e->type & 0xFF) : 0;
   if (control) *control = e ? e->control : nullptr;
+  // A user item answers the drawing procedure its control keeps, once one was set.
+  const bool realControls = gHooks.procIDOf == KivoDialogControlManagerHooks()->procIDOf;
+  if (control && e && realControls && (e->type & 0x7F) == kUserDialogItem && e->control) {
+    ControlHandle c = reinterpret_cast<ControlHandle>(e->control);
+    if (*c && (*c)->itemDraw) *control = reinterpret_cast<Handle>((*c)->itemDraw);
+  }
   if (box) *box = e ? e->box : Rect{0, 0, 0, 0};
 }
 
