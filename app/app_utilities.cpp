@@ -17,6 +17,9 @@
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/icons.h"
+#include "toolkit/base/text_encodings.h"
+#include "toolkit/text/text_edit.h"
+#include "toolkit/ui/controls.h"
 #include "toolkit/ui/cursors.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/screens.h"
@@ -181,6 +184,89 @@ void SetFonteTexte(int16_t police, int16_t taille, uint8_t style) {
 }
 
 // ---------------------------------------------------------------------------
+// Resources, text and controls.
+
+bool RessourceExiste(ResType type, int16_t id) {
+  Handle h = GetResource(type, id);
+  if (!h) return false;
+  ReleaseResource(h);
+  return true;
+}
+
+bool LibereRessource(ResType type, int16_t id) {
+  if (RessourceExiste(type, id)) return true;
+  AfficheErreur("Libere ressource : '%c%c%c%c' # %d non trouve", static_cast<char>(type >> 24),
+                static_cast<char>(type >> 16), static_cast<char>(type >> 8), static_cast<char>(type), id);
+  return false;
+}
+
+Handle GetResourceApp(ResType type, int16_t id) { return GetResource(type, id); }
+void ReleaseResourceApp(Handle h) { ReleaseResource(h); }
+
+TEHandle ChargeTexteStyle(int16_t id, const Rect* r) {
+  Handle texte = GetResource(FourCC("TEXT"), id);
+  if (!texte || !r) return nullptr;
+  SetFonteTexte(14, 12, 0);
+  CouleurRGB(0, 0, 0);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&blanc);
+  TEHandle te = TEStyleNew(r, r);
+  if (!te) {
+    ReleaseResource(texte);
+    return nullptr;
+  }
+  // The 'styl' resource is big-endian; TextEdit takes its scrap in the
+  // machine's order.
+  Handle styles = nullptr;
+  if (Handle styl = GetResource(FourCC("styl"), id)) {
+    const auto* b = reinterpret_cast<const uint8_t*>(*styl);
+    const int32_t taille = GetHandleSize(styl);
+    const int16_t nombre = taille >= 2 ? static_cast<int16_t>((b[0] << 8) | b[1]) : 0;
+    const int32_t elements = nombre > 0 && (taille - 2) / kTEScrapElementSize >= nombre ? nombre : 0;
+    styles = elements ? NewHandle(2 + elements * kTEScrapElementSize, FourCC("styl")) : nullptr;
+    if (styles) {
+      std::memcpy(*styles, &nombre, 2);
+      for (int32_t i = 0; i < elements; ++i) {
+        const uint8_t* p = b + 2 + i * kTEScrapElementSize;
+        const auto mot = [p](int at) { return static_cast<uint16_t>((p[at] << 8) | p[at + 1]); };
+        KivoTEScrapElement e{};
+        e.start = static_cast<int32_t>((static_cast<uint32_t>(mot(0)) << 16) | mot(2));
+        e.lineHeight = static_cast<int16_t>(mot(4));
+        e.ascent = static_cast<int16_t>(mot(6));
+        e.font = mot(8);
+        e.face = p[10];
+        e.size = static_cast<int16_t>(mot(12));
+        e.colour = RGBColor{mot(14), mot(16), mot(18)};
+        KivoTEWriteScrapElement(*styles, i, &e);
+      }
+    }
+    ReleaseResource(styl);
+  }
+  TEStyleInsert(*texte, GetHandleSize(texte), styles, te);
+  if (styles) DisposeHandle(styles);
+  ReleaseResource(texte);
+  return te;
+}
+
+void DessineTexteCentre(const char* texte, const Rect* r) {
+  if (!texte || !r) return;
+  TETextBox(texte, static_cast<int32_t>(std::strlen(texte)), r, r, true, true, 1, kKivoEncodingUTF8);
+}
+
+int16_t AjouteValeurControle(ControlHandle controle, int16_t delta) {
+  if (!controle) return 0;
+  const int16_t avant = GetControlValue(controle);
+  int32_t valeur = avant + delta;
+  const int16_t maximum = GetControlMaximum(controle);
+  if (valeur > maximum) valeur = maximum;
+  if (valeur < 0) valeur = 0;
+  SetControlValue(controle, static_cast<int16_t>(valeur));
+  return static_cast<int16_t>(valeur - avant);
+}
+
+void* GetProcControleApplication(int16_t) { return nullptr; }
+
+// ---------------------------------------------------------------------------
 // Screens.
 
 namespace {
@@ -249,6 +335,17 @@ void OuvreAide(const char* page) {
 
 int16_t NonImplemente() {
   AfficheErreur("%s", "Not implemented");
+  return 0;
+}
+
+void VideClicTutoriel(bool) {}
+void VideFenetreTutoriel() {}
+void VideEtapeProjet() {}
+void VideStyleMusique() {}
+int16_t VideFichierMusique(const char*) { return 0; }
+
+int16_t DrawBMPNonImplemente(char* erreur) {
+  if (erreur) std::snprintf(erreur, 256, "%s", "DrawBMP non implemente");
   return 0;
 }
 

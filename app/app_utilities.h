@@ -61,6 +61,27 @@ void GetRectEcranPrincipal(Rect* r);
 bool EcranDuRect(const Rect* r, Rect* ecran);
 bool EstRectSurEcran(const Rect* r);
 
+// Resources: whether one exists (loaded and released), and the same with
+// "Libere ressource : 'TYPE' # id non trouve" when it does not.
+bool RessourceExiste(ResType type, int16_t id);
+bool LibereRessource(ResType type, int16_t id);
+Handle GetResourceApp(ResType type, int16_t id);
+void ReleaseResourceApp(Handle h);
+// The styled text of 'TEXT' id (and 'styl' id when there is one) in a new
+// styled TextEdit record for the rect, font 14 size 12, black on white;
+// null when the text is missing.
+struct TERec;
+TERec** ChargeTexteStyle(int16_t id, const Rect* r);
+// The text centred in the rect.
+void DessineTexteCentre(const char* texte, const Rect* r);
+// Adds delta to the control's value kept within 0 and its maximum; the
+// change applied.
+struct KivoControlRecord;
+int16_t AjouteValeurControle(KivoControlRecord** controle, int16_t delta);
+// The hook for application control definition procedures: none, so the
+// toolkit's own are used.
+void* GetProcControleApplication(int16_t genre);
+
 // Application sounds of the sounds folder: 0 "Intro.aif", 1 "error.aif",
 // 2 "Finish.aif"; played only while SonsAutorises is set.
 const char* NomSonApplication(int16_t n);
@@ -72,6 +93,15 @@ void InitSons();
 void OuvreAide(const char* page);
 // Shows "Not implemented"; 0.
 int16_t NonImplemente();
+// The project player's slots that this shell leaves empty.
+void VideClicTutoriel(bool drapeau);
+void VideFenetreTutoriel();
+void VideEtapeProjet();
+void VideStyleMusique();
+int16_t VideFichierMusique(const char* fichier);
+// The slot for drawing a BMP picture: "DrawBMP non implemente" in the
+// caller's error text (256 bytes); 0.
+int16_t DrawBMPNonImplemente(char* erreur);
 
 // The memory manager's last error.
 OSErr ErreurMemoire();

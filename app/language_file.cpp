@@ -30,8 +30,10 @@ bool LitLangue() {
   if (f) {
     int16_t marque = 0, langue = kLangueAnglais;
     if (Lit16(f, &marque) && marque == kMarqueFichierLangue && Lit16(f, &langue)) {
-      // A language the resource file has no interface strings for is not taken.
-      LangueInterface = langue >= 0 && LangueDisponible(langue) ? langue : kLangueAnglais;
+      // A language the resource file has no interface strings for is not
+      // taken; from 10 on, 1000 + language would name another list (1010
+      // holds the progress messages), so only 0 to 9 are languages.
+      LangueInterface = langue >= 0 && langue < kNombreMaxLangues && LangueDisponible(langue) ? langue : kLangueAnglais;
     }
     std::fclose(f);
   }

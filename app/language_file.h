@@ -5,6 +5,8 @@
 
 // The file: a big-endian 16-bit marker 258, then the big-endian language.
 constexpr int16_t kMarqueFichierLangue = 258;
+// Languages are numbered 0 to 9; their interface lists are 1000 to 1009.
+constexpr int16_t kNombreMaxLangues = 10;
 
 // Sets LangueInterface from "ZintLangue.cfg", else from the older
 // "Langue.cfg": 1 when neither opens, the marker differs or the language

@@ -123,13 +123,21 @@ void InitApplication() {
   if (KivoGetAppParentPath(contenu)) KivoChdir(contenu);
   InitDossiers(nullptr);
   InitPolices();
-  if (OuvreFichierRessourcesApplication() < 0) std::exit(-2);
+  if (OuvreFichierRessourcesApplication() < 0) {
+    LibereAvantSortie();
+    std::exit(-2);
+  }
   KivoSetThemeOverride("Dura107", nullptr);
   KivoLoadThemeSetting();
   InitTambrel();
   InitCouleurs();
   LitLangue();
   ChargeMenus();
+}
+
+void LibereAvantSortie() {
+  // The theme's values live in handles the leak checker cannot see into.
+  KivoDisposeCurrentTheme();
 }
 
 void IdleApplication() {}

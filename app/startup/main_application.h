@@ -23,6 +23,8 @@ void InitPolices();
 extern int16_t IdPoliceMusique;
 void InitTambrel();
 void InitCouleurs();
+// Releases what the toolkit keeps for the whole run before the process ends.
+void LibereAvantSortie();
 // The first step of every loop turn.
 void IdleApplication();
 // Never returns: the process ends through the Quit command or the quit event.

@@ -8,10 +8,10 @@
 #include "app/app_utilities.h"
 #include "app/error_dialog.h"
 #include "app/startup/document_window.h"
+#include "app/startup/main_application.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
-#include "toolkit/themes/themes.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/screens.h"
@@ -100,8 +100,7 @@ void GereMenu(int32_t commande) {
 
 void QuitteApplication() {
   FermeFenetreDocument();
-  // The theme's values live in handles the leak checker cannot see into.
-  KivoDisposeCurrentTheme();
+  LibereAvantSortie();
   std::exit(0);
 }
 

@@ -14,6 +14,9 @@
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/offscreens.h"
+#include "toolkit/text/text.h"
+#include "toolkit/text/text_edit.h"
 #include "toolkit/ui/cursors.h"
 
 namespace {
@@ -94,6 +97,33 @@ TEST(AppUtilities, SoundsHaveTheirFiles) {
   EXPECT_STREQ(NomSonApplication(2), "Finish.aif");
   EXPECT_EQ(NomSonApplication(3), nullptr);
   EXPECT_EQ(NomSonApplication(-1), nullptr);
+}
+
+TEST(AppUtilities, TheStyledTextTakesItsStylesFromTheResourceFile) {
+  ASSERT_GE(OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr"), 0);
+  const Rect ecran{0, 0, 600, 800};
+  KivoInitGraphics(&ecran);
+  KivoInstallTextHooks();
+  KivoOffscreen* port = KivoNewOffscreen(200, 100, 32, 1);
+  ASSERT_NE(port, nullptr);
+  KivoPort* avant = qd.thePort;
+  SetPort(port);
+  const Rect boite{0, 0, 100, 200};
+  EXPECT_EQ(ChargeTexteStyle(4321, &boite), nullptr) << "no such text";
+  TEHandle te = ChargeTexteStyle(1011, &boite);
+  ASSERT_NE(te, nullptr);
+  EXPECT_EQ(std::string(*(*te)->hText, 5), "ZInT\r");
+  TextStyle titre{}, corps{};
+  int16_t hauteur = 0, ascent = 0;
+  TEGetStyle(0, &titre, &hauteur, &ascent, te);
+  TEGetStyle(10, &corps, &hauteur, &ascent, te);
+  EXPECT_EQ(titre.tsFace, 1) << "the title is bold";
+  EXPECT_EQ(titre.tsSize, 14);
+  EXPECT_EQ(corps.tsFace, 0);
+  EXPECT_EQ(corps.tsSize, 12);
+  TEDispose(te);
+  SetPort(avant);
+  KivoDisposeOffscreen(port);
 }
 
 TEST(AppStartup, AMissingResourceFileIsToldWithTheFolder) {

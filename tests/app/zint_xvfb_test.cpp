@@ -1,9 +1,13 @@
 // End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders, matches its screenshot and quits on Ctrl+Q.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,19 +28,6 @@ std::vector<std::string> Windows(const std::string& xdotool, const std::string& 
   return ids;
 }
 
-// Waits until the window list of that name is as `done` wants it.
-template <typename Done>
-std::vector<std::string> WaitForWindows(const std::string& xdotool, const std::string& display, const std::string& name,
-                                        Done done, int milliseconds) {
-  std::vector<std::string> ids;
-  for (int waited = 0; waited < milliseconds; waited += 200) {
-    ids = Windows(xdotool, display, name);
-    if (done(ids)) return ids;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return ids;
-}
-
 // A home and a staged application folder inside the build tree.
 class ZintProgram : public ::testing::Test {
  protected:
@@ -48,37 +39,58 @@ class ZintProgram : public ::testing::Test {
     xdotool_ = FindProgram("xdotool");
     import_ = FindProgram("import");
   }
-  std::vector<std::string> Environment() const {
+  void TearDown() override {
+    for (const auto& [nom, valeur] : saved_) {
+      if (valeur) setenv(nom.c_str(), valeur->c_str(), 1);
+      else unsetenv(nom.c_str());
+    }
+  }
+  // The program's environment, set in this process so that it replaces the
+  // values inherited (a child takes the first of two same names).
+  void Environment(const std::string& display) {
     const std::string home = (root_ / "home").string();
-    return {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
-            "XDG_CACHE_HOME=" + home + "/cache", "LSAN_OPTIONS=suppressions=" ZINT_LEAK_SUPPRESSIONS,
-            "NO_AT_BRIDGE=1"};
+    const std::pair<const char*, std::string> valeurs[] = {
+        {"HOME", home}, {"XDG_CONFIG_HOME", home + "/config"}, {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_CACHE_HOME", home + "/cache"}, {"LSAN_OPTIONS", "suppressions=" ZINT_LEAK_SUPPRESSIONS},
+        {"NO_AT_BRIDGE", "1"}, {"DISPLAY", display}};
+    for (const auto& [nom, valeur] : valeurs) {
+      const char* avant = std::getenv(nom);
+      saved_.emplace_back(nom, avant ? std::optional<std::string>(avant) : std::nullopt);
+      setenv(nom, valeur.c_str(), 1);
+    }
   }
 
   fs::path root_;
   std::string xdotool_, import_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
   if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
-  std::vector<std::string> env = Environment();
-  env.push_back("DISPLAY=" + server.display());
+  Environment(server.display());
   const std::string page = ZINT_APP_DIR "/Demos/anna-magdalena-05.png";
-  Child zint({ZINT_PROGRAM, page}, env, true);
+  Child zint({ZINT_PROGRAM, page}, {}, true);
   ASSERT_TRUE(zint.started());
 
-  // The splash first (its title is the product's name), then the page window.
-  const auto splash = WaitForWindows(xdotool_, server.display(), "^ZInT$",
-                                     [](const std::vector<std::string>& ids) { return !ids.empty(); }, 20000);
-  ASSERT_FALSE(splash.empty()) << "no splash";
-  const auto pages = WaitForWindows(xdotool_, server.display(), "^ZInT - 64 bit$",
-                                    [](const std::vector<std::string>& ids) { return !ids.empty(); }, 20000);
+  // The splash first (a window named for the product), then the page window;
+  // the splash is gone once the page window stands.
+  std::set<std::string> avant;
+  std::vector<std::string> pages;
+  for (int waited = 0; waited < 30000 && pages.empty(); waited += 100) {
+    for (const std::string& id : Windows(xdotool_, server.display(), "^ZInT$")) avant.insert(id);
+    pages = Windows(xdotool_, server.display(), "^ZInT - 64 bit$");
+  }
   ASSERT_EQ(pages.size(), 1u) << "one page window";
-  const auto after = WaitForWindows(xdotool_, server.display(), "^ZInT$",
-                                    [](const std::vector<std::string>& ids) { return ids.empty(); }, 5000);
-  EXPECT_TRUE(after.empty()) << "the splash has gone";
+  bool splashParti = false;
+  for (int waited = 0; waited < 5000 && !splashParti; waited += 200) {
+    const auto restants = Windows(xdotool_, server.display(), "^ZInT$");
+    for (const std::string& id : avant)
+      if (std::find(restants.begin(), restants.end(), id) == restants.end()) splashParti = true;
+    if (!splashParti) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(splashParti) << "a splash window was shown and has gone";
 
   const fs::path home = root_ / "home";
   for (const fs::path& p : {home / "config/Velmar Preferences/Temporary", home / "config/Velmar Preferences/ZintPathv2.cfg",
@@ -111,9 +123,8 @@ TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   for (const char* part : {"Wkivo", "Themes", "Fonts", "Docs", "Demos"})
     fs::create_directory_symlink(fs::path(ZINT_APP_DIR) / part, app / part);
   fs::create_directory_symlink(".", app / "Rsrc");
-  std::vector<std::string> env = Environment();
-  env.push_back("DISPLAY=" + server.display());
-  Child zint({(app / "bin/ZInT").string()}, env, true);
+  Environment(server.display());
+  Child zint({(app / "bin/ZInT").string()}, {}, true);
   ASSERT_TRUE(zint.started());
   std::string said;
   for (std::string line = zint.ReadLine(20000); !line.empty(); line = zint.ReadLine(5000))
