@@ -1,132 +1,141 @@
-// Built-in string lists of the windowless shell: date names and conversion messages.
+// String lists of the application resource file, the version text, text conversion and file-name extensions.
 #include "app/app_strings.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/base/resources.h"
+#include "toolkit/base/string_utils.h"
+#include "toolkit/base/text_encodings.h"
+#include "toolkit/ui/toolbox_utils.h"
+
 int16_t LangueInterface = kLangueAnglais;
 
 namespace {
 
-struct ListeChaines {
-  int16_t id;
-  const char* const* items;
-  int16_t count;
-};
-
-// Month names: lists 200 + language; weekday names (1 = Sunday): 210 + language.
-const char* const kMoisFr[] = {"janvier", "f\u00e9vrier", "mars", "avril", "mai", "juin",
-                               "juillet", "ao\u00fbt", "septembre", "octobre", "novembre",
-                               "d\u00e9cembre"};
-const char* const kMoisEn[] = {"January", "February", "March", "April", "May", "June", "July",
-                               "August", "September", "October", "November", "December"};
-const char* const kMoisIt[] = {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno",
-                               "luglio", "agosto", "settembre", "ottobre", "novembre",
-                               "dicembre"};
-const char* const kMoisDe[] = {"Januar", "Februar", "M\u00e4rz", "April", "Mai", "Juni", "Juli",
-                               "August", "September", "Oktober", "November", "Dezember"};
-const char* const kMoisEs[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
-                               "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
-const char* const kMoisJa[] = {"1\u6708", "2\u6708", "3\u6708", "4\u6708", "5\u6708",
-                               "6\u6708", "7\u6708", "8\u6708", "9\u6708", "10\u6708",
-                               "11\u6708", "12\u6708"};
-const char* const kMoisPt[] = {"janeiro", "fevereiro", "mar\u00e7o", "abril", "maio", "junho",
-                               "julho", "agosto", "setembro", "outubro", "novembro",
-                               "dezembro"};
-const char* const kMoisNl[] = {"januari", "februari", "maart", "april", "mei", "juni", "juli",
-                               "augustus", "september", "oktober", "november", "december"};
-
-const char* const kJoursFr[] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi",
-                                "samedi"};
-const char* const kJoursEn[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
-                                "Friday", "Saturday"};
-const char* const kJoursIt[] = {"domenica", "luned\u00ec", "marted\u00ec", "mercoled\u00ec",
-                                "gioved\u00ec", "venerd\u00ec", "sabato"};
-const char* const kJoursDe[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag",
-                                "Freitag", "Samstag"};
-const char* const kJoursEs[] = {"domingo", "lunes", "martes", "mi\u00e9rcoles", "jueves",
-                                "viernes", "s\u00e1bado"};
-const char* const kJoursJa[] = {"\u65e5\u66dc\u65e5", "\u6708\u66dc\u65e5", "\u706b\u66dc\u65e5",
-                                "\u6c34\u66dc\u65e5", "\u6728\u66dc\u65e5", "\u91d1\u66dc\u65e5",
-                                "\u571f\u66dc\u65e5"};
-const char* const kJoursPt[] = {"domingo", "segunda-feira", "ter\u00e7a-feira", "quarta-feira",
-                                "quinta-feira", "sexta-feira", "s\u00e1bado"};
-const char* const kJoursNl[] = {"zondag", "maandag", "dinsdag", "woensdag", "donderdag",
-                                "vrijdag", "zaterdag"};
-
-// Japanese date suffixes: after the year (9999) and after the day (9998).
-const char* const kSuffixeAnnee[] = {"\u5e74"};
-const char* const kSuffixeJour[] = {"\u65e5"};
-
-// Alert lists 1040 + language: message 2 is the conversion status line.
-const char* const kAlertesFr[] = {"Musique \u00e9crite dans '%s'", "Conversion de '%s'"};
-const char* const kAlertesEn[] = {"Music written to '%s'", "Converting '%s'"};
-
-// Interface strings 1000 + language; only the ones the engine shows are built in.
-const char* const kInterfaceFr[] = {
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "Les lignes de port\u00e9e sont trop serr\u00e9es : la r\u00e9solution de l'image est trop faible.",
-    "Aucune port\u00e9e n'a \u00e9t\u00e9 trouv\u00e9e sur cette page."};
-const char* const kInterfaceEn[] = {
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "The staff lines are too close together: the image resolution is too low.",
-    "No staff was found on this page."};
-
-const ListeChaines kListes[] = {
-    {1000, kInterfaceFr, 58}, {1001, kInterfaceEn, 58},
-    {200, kMoisFr, 12}, {201, kMoisEn, 12}, {202, kMoisIt, 12}, {203, kMoisDe, 12},
-    {204, kMoisEs, 12}, {205, kMoisJa, 12}, {206, kMoisPt, 12}, {207, kMoisNl, 12},
-    {210, kJoursFr, 7}, {211, kJoursEn, 7}, {212, kJoursIt, 7}, {213, kJoursDe, 7},
-    {214, kJoursEs, 7}, {215, kJoursJa, 7}, {216, kJoursPt, 7}, {217, kJoursNl, 7},
-    {9999, kSuffixeAnnee, 1}, {9998, kSuffixeJour, 1},
-    {1040, kAlertesFr, 2}, {1041, kAlertesEn, 2},
-};
-
 char gChaine[256];
+int16_t gFichierApplication = -1;
+int16_t gListeManquante = 0;  // the last missing list logged, so a loop logs it once
+
+constexpr size_t kLongueurNom = 512;
 
 }  // namespace
 
 const char* GetChaineIndex(int16_t liste, int16_t n) {
   gChaine[0] = 0;
-  for (const ListeChaines& l : kListes) {
-    if (l.id != liste) continue;
-    if (n >= 1 && n <= l.count) std::snprintf(gChaine, sizeof gChaine, "%s", l.items[n - 1]);
-    break;
+  if (!GetResource(FourCC("STR#"), liste)) {
+    if (gListeManquante != liste) SystemDependantLog("GetChaineIndex : 'STR#' %d not found", liste);
+    gListeManquante = liste;
+    return gChaine;
   }
+  GetIndString(gChaine, liste, n);
   return gChaine;
 }
 
-const char* GetChaineAlerte(int16_t n) {
-  const int16_t liste = static_cast<int16_t>(1040 + LangueInterface);
-  const char* texte = GetChaineIndex(liste, n);
-  if (!*texte) texte = GetChaineIndex(1041, n);  // languages without their own list
-  return texte;
+const char* GetChaineLangue(int16_t n) { return GetChaineIndex(static_cast<int16_t>(kListeInterface + LangueInterface), n); }
+const char* GetChaineAlerte(int16_t n) { return GetChaineIndex(static_cast<int16_t>(kListeAlertes + LangueInterface), n); }
+const char* GetChaineMessage(int16_t n) { return GetChaineIndex(static_cast<int16_t>(kListeMessages + LangueInterface), n); }
+
+bool LangueDisponible(int16_t langue) {
+  return GetChaineIndex(static_cast<int16_t>(kListeInterface + langue), 1)[0] != 0;
 }
 
-const char* GetChaineLangue(int16_t n) {
-  const char* texte = GetChaineIndex(static_cast<int16_t>(1000 + LangueInterface), n);
-  if (!*texte) texte = GetChaineIndex(1001, n);  // languages without their own list
-  return texte;
+void DefinitFichierRessourcesApplication(int16_t reference) { gFichierApplication = reference; }
+int16_t FichierRessourcesApplication() { return gFichierApplication; }
+
+int16_t OuvreFichierRessources(const char* chemin) {
+  const int16_t reference = chemin ? OpenResFile(chemin) : -1;
+  if (reference >= 0) gFichierApplication = reference;
+  return reference;
 }
 
 bool GetTexteVersion(char* texte, size_t taille) {
-  // No version resource is open in the windowless shell.
-  if (texte && taille) texte[0] = 0;
-  return false;
+  if (!texte || taille == 0) return false;
+  texte[0] = 0;
+  if (gFichierApplication < 0) return false;
+  const int16_t precedent = CurResFile();
+  UseResFile(gFichierApplication);
+  Handle vers = GetResource(FourCC("vers"), 1);
+  bool trouve = false;
+  // Major, minor, stage, release and region (6 bytes), then the short text.
+  if (vers && *vers && GetHandleSize(vers) > 6) {
+    const auto* octets = reinterpret_cast<const uint8_t*>(*vers);
+    const size_t longueur = octets[6];
+    if (static_cast<int32_t>(7 + longueur) <= GetHandleSize(vers)) {
+      std::snprintf(texte, taille, "%.*s", static_cast<int>(longueur), reinterpret_cast<const char*>(octets + 7));
+      trouve = true;
+    }
+  }
+  UseResFile(precedent);
+  return trouve;
+}
+
+bool ConvertitTexteUTF8(char* texte, size_t taille) {
+  if (!texte || taille == 0) return false;
+  const size_t longueur = strnlen(texte, taille);
+  if (longueur == 0 || longueur == taille) {
+    texte[taille - 1] = 0;
+    return longueur == 0;
+  }
+  const uint32_t source = LangueInterface == kLangueJaponais ? kKivoEncodingShiftJIS : kKivoEncodingMacRoman;
+  int32_t produits = 0;
+  Ptr converti = KivoConvertText(texte, 0, static_cast<int32_t>(longueur), source, kKivoEncodingUTF8, &produits);
+  if (!converti) return false;
+  // The result goes back only as far as the storage holds it, cut before a
+  // character whose bytes would not all fit.
+  size_t copie = static_cast<size_t>(produits);
+  bool entier = true;
+  if (copie + 1 > taille) {
+    entier = false;
+    copie = taille - 1;
+    while (copie > 0 && (static_cast<uint8_t>(converti[copie]) & 0xC0) == 0x80) --copie;
+  }
+  std::memcpy(texte, converti, copie);
+  texte[copie] = 0;
+  KivoReleaseTextBuffer(converti);
+  return entier;
+}
+
+void TexteTaille(char* texte, size_t taille, int64_t octets) {
+  if (texte && taille) std::snprintf(texte, taille, "%.0fKb", static_cast<double>(octets) / 1024.0);
 }
 
 bool ChangeExtension(char* nom, size_t taille, const char* extension) {
-  if (!nom || !extension) return false;
+  if (!nom) return false;
   const size_t longueur = std::strlen(nom);
   const char* point = std::strrchr(nom, '.');
   const size_t base = point ? static_cast<size_t>(point - nom) : longueur;
+  if (!extension || !*extension) {
+    // A name with a '.' loses it and what follows; one without gets the '.'.
+    if (point) {
+      nom[base] = 0;
+      return true;
+    }
+    if (base + 2 > taille) return false;
+    nom[base] = '.';
+    nom[base + 1] = 0;
+    return true;
+  }
   const size_t total = base + 1 + std::strlen(extension);
   if (total + 1 > taille) return false;
   nom[base] = '.';
   std::memcpy(nom + base + 1, extension, std::strlen(extension) + 1);
   return true;
+}
+
+bool TesteExtension(const char* nom, const char* extension) {
+  if (!nom || !extension) return false;
+  const char* point = std::strrchr(nom, '.');
+  return point && KivoCompareNoCase(point + 1, extension) == 0;
+}
+
+void DecoupeNomExtension(const char* nom, char* base, char* extension) {
+  char copie[kLongueurNom + 1];
+  std::snprintf(copie, sizeof copie, "%s", nom ? nom : "");
+  char* point = std::strrchr(copie, '.');
+  if (extension) std::snprintf(extension, kLongueurNom + 1, "%s", point ? point + 1 : "");
+  if (point) *point = 0;
+  if (base) std::snprintf(base, kLongueurNom + 1, "%s", copie);
 }

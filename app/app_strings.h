@@ -1,4 +1,4 @@
-// Interface language, string lists, the version text and file-name extensions.
+// Interface language, string lists, the version text, text conversion and file-name extensions.
 #pragma once
 
 #include <cstddef>
@@ -18,15 +18,52 @@ constexpr int16_t kLangueNeerlandais = 7;
 // The interface language; string lists are numbered from their base plus it.
 extern int16_t LangueInterface;
 
-// Item n (from 1) of string list `liste`, in a static 255-character buffer;
-// empty when missing.
+// String lists of the application resource file ('STR#'), base ids.
+constexpr int16_t kListeInterface = 1000;
+constexpr int16_t kListeProgression = 1010;
+constexpr int16_t kListeAlertes = 1040;
+constexpr int16_t kListeMessages = 1060;
+
+// Item n (from 1) of 'STR#' list `liste` of the open resource files, in one
+// static 255-character buffer that every lookup overwrites; empty when the
+// list or the string is missing (a missing list is logged).
 const char* GetChaineIndex(int16_t liste, int16_t n);
-// Message n of the alert list of the interface language.
-const char* GetChaineAlerte(int16_t n);
 // String n of the interface list (1000 + language).
 const char* GetChaineLangue(int16_t n);
-// Copies the application's short version text; empty and false when missing.
+// Message n of the alert list (1040 + language).
+const char* GetChaineAlerte(int16_t n);
+// Message n of the other messages (1060 + language).
+const char* GetChaineMessage(int16_t n);
+// True when the language has interface strings (its string 1 is not empty).
+bool LangueDisponible(int16_t langue);
+
+// The short version text of 'vers' 1 of the application resource file
+// (DefinitFichierRessourcesApplication); empty and false when missing.
 bool GetTexteVersion(char* texte, size_t taille);
+// The reference number of the application resource file, -1 for none: the
+// version text is read from it.
+void DefinitFichierRessourcesApplication(int16_t reference);
+// Opens a resource file by path and makes it the application resource file
+// (the tools and tests, which have no start-up of their own): its
+// reference, or a negative error.
+int16_t OuvreFichierRessources(const char* chemin);
+int16_t FichierRessourcesApplication();
+
+// Converts a zero-terminated text of the language's encoding (Shift-JIS for
+// Japanese, else Mac Roman) to UTF-8 within its storage of `taille` bytes.
+// A result too long for the storage is cut on a character boundary and
+// false is returned; the storage is never overrun.
+bool ConvertitTexteUTF8(char* texte, size_t taille);
+// "%.0fKb" of the byte count / 1024.
+void TexteTaille(char* texte, size_t taille, int64_t octets);
+
 // Replaces the extension after the last '.' of the name (appends one when
-// there is none), within the buffer's size. False when it does not fit.
+// there is none); an empty or null extension removes the extension and its
+// '.'. False, the name unchanged, when the result does not fit.
 bool ChangeExtension(char* nom, size_t taille, const char* extension);
+// True when the text after the last '.' is the extension, case and accents
+// ignored; false for a name without '.'.
+bool TesteExtension(const char* nom, const char* extension);
+// Splits the name at its last '.': base and extension (each may be null;
+// 513 bytes each). Without '.', the extension is empty and the base the name.
+void DecoupeNomExtension(const char* nom, char* base, char* extension);

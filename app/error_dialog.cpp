@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "toolkit/base/error_message.h"
-#include "toolkit/base/memory.h"
 
 namespace {
 
@@ -31,11 +30,4 @@ void AfficheErreur(const char* format, ...) {
   std::vsnprintf(texte, sizeof texte, format, args);
   va_end(args);
   gProc(texte);
-}
-
-bool VerifieErreurMemoire() {
-  const OSErr err = MemError();
-  if (err == noErr) return false;
-  AfficheErreur("Not enough memory (error %d)", err);
-  return true;
 }

@@ -76,5 +76,3 @@ void DefinitTexteProgression(const char*, int32_t, int32_t, int32_t) {}
 void AjoutePageTraitee(int32_t) { ++gPagesProgression; }
 void AttendOkProgression() {}
 int32_t NbPagesProgression() { return gPagesProgression; }
-void CurseurAttente() {}
-void CurseurFleche() {}

@@ -40,8 +40,6 @@ void Trace(const char*, ...) {}
 
 void TracePortee(int16_t) {}
 
-void JoueSonApplication(int16_t) {}
-
 int16_t DernierePourcentageProgression() { return gPourcent; }
 
 const char* DerniereErreurProgression() { return gErreurProgression; }

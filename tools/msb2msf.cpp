@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
   InitPreferences(&PreferencesApplication);
   InitConfigReconnaissance(&ListePages.Config);
   LangueInterface = kLangueAnglais;
+  // The date names of the music file come from the application's resources.
+  if (OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr") < 0)
+    std::fprintf(stderr, "msb2msf: can't open %s\n", ZINT_APP_DIR "/zint.rsr");
   const bool ok = ConvertitFichierIntermediaire(result, music);
   LibereTablesConversion();
   if (!ok) {

@@ -441,6 +441,9 @@ int main(int argc, char** argv) {
   KivoInitGraphics(&ecran);
   KivoInstallImageDecoding();
   InitCouleursApplication();
+  // The interface texts (messages, date names) of the application's resources.
+  if (OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr") < 0)
+    std::fprintf(stderr, "recognise: can't open %s\n", ZINT_APP_DIR "/zint.rsr");
   KivoSetFontsFolder(polices ? polices : ZINT_APP_DIR "/Fonts");
   gPolice = std::string(polices ? polices : ZINT_APP_DIR "/Fonts") + "/STambrel.ttf";
   KivoInstallTextHooks();

@@ -159,6 +159,7 @@ struct Body {
   Lexer& lexer;
   std::vector<uint8_t>& bytes;
   std::string& why;
+  ResType type = 0;  // the type of the resource being compiled
 
   bool Next(Token* token) { return lexer.Next(token, &why); }
   void Put(const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
@@ -308,18 +309,42 @@ bool CompileIcon(Body& body) {
   return true;
 }
 
-// 'cicn': colours ("c RRGGBB": a character and its colour) and rows of those
-// characters; a space is outside the mask. The pixel image is 8 bits deep; the
-// one-bit image sets the dark pixels inside the mask.
-bool CompileColourIcon(Body& body) {
+bool TakeNumber(Body& body, long low, long high, long* value, const char* what);
+
+// Pixel art shared by 'cicn', 'CURS' and 'crsr': colours ("c RRGGBB": a
+// character and its colour), rows of those characters (a space is outside
+// the mask) and, for cursors, "hotSpot V H".
+struct PixelArt {
   std::vector<std::pair<char, uint32_t>> colours;
   std::vector<std::string> rows;
+  long hotSpot[2] = {0, 0};
+
+  // The colour index of a character; false when it has no colour.
+  bool Index(char c, long* out) const {
+    for (size_t i = 0; i < colours.size(); ++i)
+      if (colours[i].first == c) {
+        *out = static_cast<long>(i);
+        return true;
+      }
+    return false;
+  }
+  static bool Dark(uint32_t rgb) { return ((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255) < 384; }
+};
+
+bool TakePixelArt(Body& body, PixelArt* art, bool colours, bool hotSpot) {
   for (;;) {
     Token item;
     if (!body.Next(&item)) return false;
     if (item.kind == TokenKind::close) break;
-    if (item.kind != TokenKind::word || (item.text != "colour" && item.text != "row"))
-      return Unexpected(body, item, "colour, row or '}'");
+    const bool known = item.kind == TokenKind::word &&
+                       (item.text == "row" || (colours && item.text == "colour") || (hotSpot && item.text == "hotSpot"));
+    if (!known) return Unexpected(body, item, colours ? "colour, row, hotSpot or '}'" : "row, hotSpot or '}'");
+    if (item.text == "hotSpot") {
+      if (!TakeNumber(body, 0, 15, &art->hotSpot[0], "the hot spot") ||
+          !TakeNumber(body, 0, 15, &art->hotSpot[1], "the hot spot"))
+        return false;
+      continue;
+    }
     Token value;
     if (!body.Next(&value)) return false;
     if (value.kind != TokenKind::string) return Unexpected(body, value, "a string");
@@ -331,30 +356,35 @@ bool CompileColourIcon(Body& body) {
         if (digit < 0) return Unexpected(body, value, "a hex colour");
         rgb = rgb << 4 | static_cast<uint32_t>(digit);
       }
-      if (colours.size() >= 256) {
+      if (art->colours.size() >= 256) {
         body.why = "too many colours";
         return false;
       }
-      colours.emplace_back(value.text[0], rgb);
+      art->colours.emplace_back(value.text[0], rgb);
     } else {
-      if (!rows.empty() && value.text.size() != rows[0].size()) {
-        body.why = "icon rows differ in length";
+      if (!art->rows.empty() && value.text.size() != art->rows[0].size()) {
+        body.why = "rows differ in length";
         return false;
       }
-      rows.push_back(value.text);
+      art->rows.push_back(value.text);
     }
   }
+  return true;
+}
+
+// 'cicn': colours and rows (see PixelArt). The pixel image is 8 bits deep;
+// the one-bit image sets the dark pixels inside the mask.
+bool CompileColourIcon(Body& body) {
+  PixelArt art;
+  if (!TakePixelArt(body, &art, true, false)) return false;
+  const std::vector<std::pair<char, uint32_t>>& colours = art.colours;
+  const std::vector<std::string>& rows = art.rows;
   if (rows.empty() || rows[0].empty() || colours.empty() || rows.size() > 255 || rows[0].size() > 255) {
     body.why = "a colour icon needs colours and rows";
     return false;
   }
   const long height = static_cast<long>(rows.size()), width = static_cast<long>(rows[0].size());
   const long bitRowBytes = (width + 15) / 16 * 2, pixelRowBytes = (width + 1) / 2 * 2;
-  const auto index = [&](char c, long* out) {
-    for (size_t i = 0; i < colours.size(); ++i)
-      if (colours[i].first == c) { *out = static_cast<long>(i); return true; }
-    return false;
-  };
   const auto putRect = [&](long bottom, long right) { body.PutBig(0, 2); body.PutBig(0, 2); body.PutBig(bottom, 2); body.PutBig(right, 2); };
   // Pixel map header.
   body.PutBig(0, 4);
@@ -375,14 +405,14 @@ bool CompileColourIcon(Body& body) {
       const char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
       if (c == ' ') continue;
       long i = 0;
-      if (!index(c, &i)) {
+      if (!art.Index(c, &i)) {
         body.why = std::string("no colour for '") + c + "'";
         return false;
       }
       const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
       mask[static_cast<size_t>(y * bitRowBytes + x / 8)] |= bit;
       const uint32_t rgb = colours[static_cast<size_t>(i)].second;
-      if (((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255) < 384) bits[static_cast<size_t>(y * bitRowBytes + x / 8)] |= bit;
+      if (PixelArt::Dark(rgb)) bits[static_cast<size_t>(y * bitRowBytes + x / 8)] |= bit;
       pixels[static_cast<size_t>(y * pixelRowBytes + x)] = static_cast<uint8_t>(i);
     }
   }
@@ -797,6 +827,175 @@ bool CompileDialogFontTable(Body& body) {
   return true;
 }
 
+// The 16 x 16 one-bit image and mask of a cursor's rows: '#' and any
+// coloured character dark, '.' or a light colour white, ' ' outside the mask.
+bool PutCursorBits(Body& body, const PixelArt& art) {
+  if (art.rows.size() != 16 || art.rows[0].size() != 16) {
+    body.why = "a cursor has 16 rows of 16 characters";
+    return false;
+  }
+  uint16_t image[16] = {}, mask[16] = {};
+  for (size_t y = 0; y < 16; ++y) {
+    for (size_t x = 0; x < 16; ++x) {
+      const char c = art.rows[y][x];
+      if (c == ' ') continue;
+      const auto bit = static_cast<uint16_t>(0x8000 >> x);
+      mask[y] = static_cast<uint16_t>(mask[y] | bit);
+      long i = 0;
+      const bool dark = art.Index(c, &i) ? PixelArt::Dark(art.colours[static_cast<size_t>(i)].second) : c != '.';
+      if (dark) image[y] = static_cast<uint16_t>(image[y] | bit);
+    }
+  }
+  for (const uint16_t row : image) body.PutBig(row, 2);
+  for (const uint16_t row : mask) body.PutBig(row, 2);
+  return true;
+}
+
+// 'CURS': "hotSpot V H" and 16 rows of 16 characters.
+bool CompileCursor(Body& body) {
+  PixelArt art;
+  if (!TakePixelArt(body, &art, false, true) || !PutCursorBits(body, art)) return false;
+  body.PutBig(art.hotSpot[0], 2);
+  body.PutBig(art.hotSpot[1], 2);
+  return true;
+}
+
+// 'crsr': a colour cursor from colours, 16 rows of 16 characters and its
+// hot spot; the one-bit image (for screens without colour) keeps the dark
+// pixels. Header, pixel map, 8-bit pixels and colour table, in that order.
+bool CompileColourCursor(Body& body) {
+  PixelArt art;
+  if (!TakePixelArt(body, &art, true, true)) return false;
+  if (art.colours.empty()) {
+    body.why = "a colour cursor needs colours";
+    return false;
+  }
+  constexpr long kMapAt = 96, kDataAt = kMapAt + 50, kTableAt = kDataAt + 16 * 16;
+  body.PutBig(0x8001, 2);
+  body.PutBig(kMapAt, 4);
+  body.PutBig(kDataAt, 4);
+  body.PutBig(0, 4);  // expanded data, made when the cursor is shown
+  body.PutBig(0, 2);
+  body.PutBig(0, 4);
+  if (!PutCursorBits(body, art)) return false;
+  body.PutBig(art.hotSpot[0], 2);
+  body.PutBig(art.hotSpot[1], 2);
+  body.PutBig(0, 4);
+  body.PutBig(0, 4);
+  // Pixel map: 8 bits, 16 bytes a row, the table's offset in its table field.
+  body.PutBig(0, 4);
+  body.PutBig(0x8000 | 16, 2);
+  for (const long side : {0L, 0L, 16L, 16L}) body.PutBig(side, 2);
+  body.PutBig(0, 2); body.PutBig(0, 2); body.PutBig(0, 4);
+  body.PutBig(0x00480000, 4); body.PutBig(0x00480000, 4);
+  body.PutBig(0, 2); body.PutBig(8, 2); body.PutBig(1, 2); body.PutBig(8, 2);
+  body.PutBig(0, 4); body.PutBig(kTableAt, 4); body.PutBig(0, 4);
+  for (const std::string& row : art.rows) {
+    for (const char c : row) {
+      long i = 0;
+      if (c != ' ' && !art.Index(c, &i)) {
+        body.why = std::string("no colour for '") + c + "'";
+        return false;
+      }
+      body.bytes.push_back(static_cast<uint8_t>(i));
+    }
+  }
+  body.PutBig(0, 4); body.PutBig(0, 2); body.PutBig(static_cast<long>(art.colours.size()) - 1, 2);
+  for (size_t i = 0; i < art.colours.size(); ++i) {
+    const uint32_t rgb = art.colours[i].second;
+    body.PutBig(static_cast<long>(i), 2);
+    for (const int shift : {16, 8, 0}) body.PutBig(((rgb >> shift) & 255) * 257, 2);
+  }
+  return true;
+}
+
+// 'vers': major, minor (the BCD bytes as written: 0x12 is 1.2), stage
+// (0x20 development, 0x40 alpha, 0x60 beta, 0x80 release), release,
+// region, then the short and the long version texts.
+bool CompileVersion(Body& body) {
+  std::vector<TemplateField> f = {
+      {"major", false, false, 1, {}, {}, false},  {"minor", false, false, 1, {}, {}, false},
+      {"stage", false, false, 1, {0x80}, {}, false}, {"release", false, false, 1, {}, {}, false},
+      {"region", false, false, 2, {}, {}, false}, {"short", false, true, 0, {}, {}, false},
+      {"long", false, true, 0, {}, {}, false}};
+  if (!TakeFields(body, f)) return false;
+  for (size_t i = 0; i < 5; ++i) PutField(body, f[i]);
+  return body.PutPascal(f[5].text) && body.PutPascal(f[6].text);
+}
+
+// 'pltt': entries "entry RED GREEN BLUE USAGE TOLERANCE" after a 16-byte
+// header holding their count.
+bool CompilePalette(Body& body) {
+  body.bytes.assign(16, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::word || token.text != "entry") return Unexpected(body, token, "entry or '}'");
+    if (!PutWords(body, 5, "an entry's colour, usage and tolerance")) return false;
+    body.PutBig(0, 4);
+    body.PutBig(0, 2);
+    if (!CountEntry(body, &count, "entries")) return false;
+  }
+  PutCountAt(body, 0, count);
+  return true;
+}
+
+// 'TEXT': the bytes of its strings, one after the other.
+bool CompileText(Body& body) {
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) return true;
+    if (token.kind != TokenKind::string) return Unexpected(body, token, "a string or '}'");
+    body.Put(token.text);
+  }
+}
+
+// 'styl': runs "run START HEIGHT ASCENT FONT FACE SIZE RED GREEN BLUE", a
+// count and 20-byte elements.
+bool CompileStyles(Body& body) {
+  body.bytes.assign(2, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::word || token.text != "run") return Unexpected(body, token, "run or '}'");
+    long start = 0, face = 0;
+    if (!TakeNumber(body, 0, 2147483647L, &start, "a run's start")) return false;
+    body.PutBig(start, 4);
+    if (!PutWords(body, 3, "a run's height, ascent and font")) return false;
+    if (!TakeNumber(body, 0, 255, &face, "a run's face")) return false;
+    body.PutBig(face, 1);
+    body.PutBig(0, 1);
+    if (!PutWords(body, 4, "a run's size and colour")) return false;
+    if (!CountEntry(body, &count, "runs")) return false;
+  }
+  PutCountAt(body, 0, count);
+  return true;
+}
+
+// An alias: the resource is a copy of one defined earlier under another id
+// of the same type ("alias 'STR#' 1002 { 1001 }"), so that a language
+// without its own text finds the English one under its own id.
+bool CompileAlias(Body& body) {
+  long id = 0;
+  if (!TakeNumber(body, -32768, 32767, &id, "the id of the resource copied")) return false;
+  Token token;
+  if (!body.Next(&token)) return false;
+  if (token.kind != TokenKind::close) return Unexpected(body, token, "'}' after the id");
+  Handle original = GetResource(body.type, static_cast<int16_t>(id));
+  if (!original) {
+    body.why = "the resource " + std::to_string(id) + " of the alias is not defined before it";
+    return false;
+  }
+  const int32_t size = GetHandleSize(original);
+  body.bytes.assign(reinterpret_cast<const uint8_t*>(*original), reinterpret_cast<const uint8_t*>(*original) + size);
+  return true;
+}
+
 // The type keywords. A keyword without a fixed type takes a type code next.
 struct TypeKeyword {
   const char* keyword;
@@ -819,6 +1018,13 @@ constexpr TypeKeyword kKeywords[] = {
     {"ALRT", FourCC("ALRT"), CompileAlertTemplate},
     {"dctb", FourCC("dctb"), CompileColourTable},
     {"dftb", FourCC("dftb"), CompileDialogFontTable},
+    {"CURS", FourCC("CURS"), CompileCursor},
+    {"crsr", FourCC("crsr"), CompileColourCursor},
+    {"vers", FourCC("vers"), CompileVersion},
+    {"pltt", FourCC("pltt"), CompilePalette},
+    {"TEXT", FourCC("TEXT"), CompileText},
+    {"styl", FourCC("styl"), CompileStyles},
+    {"alias", 0, CompileAlias},
 };
 
 ResType TypeOfText(const std::string& text) {
@@ -869,7 +1075,7 @@ bool CompileDefinition(Lexer& lexer, const Token& keyword, std::string& why, int
     return false;
   }
   std::vector<uint8_t> bytes;
-  Body body{lexer, bytes, why};
+  Body body{lexer, bytes, why, type};
   if (!form->compile(body)) return false;
   if (bytes.size() > 0x7FFFFFFF) {
     why = "resource too large";

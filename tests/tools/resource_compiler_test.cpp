@@ -14,6 +14,8 @@
 #include "tests/tools/support/run_program.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/graphics/colour.h"
+#include "toolkit/ui/cursors.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +85,98 @@ TEST_F(ResourceCompiler, CompilesMenusAndMenuBars) {
                          15 + 4 + 9 + 7 + 9 + 1);
   EXPECT_EQ(Text(GetResource(FourCC("MENU"), 128)), menu);
   EXPECT_EQ(Text(GetResource(FourCC("MBAR"), 128)), std::string("\0\x02\0\x80\xFF\xFE", 6));
+}
+
+// 16 rows of a cursor: a dark square with a white inside, clear elsewhere.
+std::string CursorRows(const char* dark) {
+  std::string rows;
+  for (int y = 0; y < 16; ++y) {
+    const bool edge = y == 0 || y == 3;
+    const char* row = y > 3 ? "                " : edge ? "%%%%            " : "%..%            ";
+    std::string r(row);
+    for (char& c : r)
+      if (c == '%') c = *dark;
+    rows += "row \"" + r + "\"\n";
+  }
+  return rows;
+}
+
+TEST_F(ResourceCompiler, CursorsReadBackThroughTheCursorReaders) {
+  ASSERT_EQ(Compile("CURS 128 { hotSpot 1 2\n" + CursorRows("#") + "}\n"
+                    "crsr 130 { colour \". FFFFFF\" colour \"r FF0000\" colour \"y FFFF00\" hotSpot 3 0\n" +
+                    CursorRows("r") + "}\n"),
+            2)
+      << error_;
+  Handle curs = GetResource(FourCC("CURS"), 128);
+  Cursor cursor{};
+  ASSERT_TRUE(KivoCursorFromBytes(reinterpret_cast<const uint8_t*>(*curs), GetHandleSize(curs), &cursor));
+  EXPECT_EQ(cursor.data[0], 0xF000);
+  EXPECT_EQ(cursor.data[1], 0x9000) << "'.' is white inside the mask";
+  EXPECT_EQ(cursor.mask[1], 0xF000);
+  EXPECT_EQ(cursor.mask[4], 0) << "a blank is outside the mask";
+  EXPECT_EQ(cursor.hotSpot.v, 1);
+  EXPECT_EQ(cursor.hotSpot.h, 2);
+
+  Handle crsr = GetResource(FourCC("crsr"), 130);
+  CCrsrHandle colour = KivoColourCursorFromBytes(reinterpret_cast<const uint8_t*>(*crsr), GetHandleSize(crsr), 130);
+  ASSERT_NE(colour, nullptr);
+  EXPECT_EQ((*colour)->crsrHotSpot.v, 3);
+  EXPECT_EQ((*colour)->crsr1Data[0], 0xF000) << "red is dark in the one-bit image";
+  EXPECT_EQ((*colour)->crsrMask[1], 0xF000);
+  const auto* pixels = reinterpret_cast<const uint8_t*>((*colour)->crsrData);
+  EXPECT_EQ(pixels[0], 1) << "the first pixel is colour 1 (red)";
+  EXPECT_EQ(pixels[16 + 1], 0) << "the inside is colour 0 (white)";
+  DisposeCCursor(colour);
+
+  EXPECT_EQ(Compile("CURS 129 { row \"#\" }"), -1);
+  EXPECT_EQ(error_, "test.r:1: rows differ in length");
+  EXPECT_EQ(Compile("CURS 129 {\n" + CursorRows("#") + "hotSpot 16 0 }"), -1);
+  EXPECT_EQ(error_, "test.r:18: the hot spot out of range");
+  EXPECT_EQ(Compile("crsr 131 {\n" + CursorRows("q") + "}"), -1);
+  EXPECT_EQ(error_, "test.r:18: a colour cursor needs colours");
+}
+
+TEST_F(ResourceCompiler, VersionsPalettesTextsAndStyles) {
+  ASSERT_EQ(Compile("vers 1 { major 2 minor 0x15 release 3 short \"2.1.5\" long \"2.1.5, Velmar\" }\n"
+                    "pltt 128 { entry 65535 0 0 2 0 entry 0 0 65535 2 4096 }\n"
+                    "TEXT 1011 { \"First line\\r\" \"second\" }\n"
+                    "styl 1011 { run 0 16 12 20 1 12 0 0 0 run 11 14 11 3 0 10 65535 0 0 }\n"),
+            4)
+      << error_;
+  EXPECT_EQ(Text(GetResource(FourCC("vers"), 1)),
+            std::string("\x02\x15\x80\x03\x00\x00\x05" "2.1.5\x0D" "2.1.5, Velmar", 6 + 6 + 14))
+      << "stage 0x80 (a release) unless given";
+  Handle pltt = GetResource(FourCC("pltt"), 128);
+  PaletteHandle palette = KivoUnpackPalette(pltt, true);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ((*palette)->pmEntries, 2);
+  EXPECT_EQ((*palette)->pmInfo[0].ciRGB.red, 65535);
+  EXPECT_EQ((*palette)->pmInfo[1].ciRGB.blue, 65535);
+  EXPECT_EQ((*palette)->pmInfo[1].ciUsage, 2);
+  EXPECT_EQ((*palette)->pmInfo[1].ciTolerance, 4096);
+  DisposeHandle(reinterpret_cast<Handle>(palette));
+  EXPECT_EQ(Text(GetResource(FourCC("TEXT"), 1011)), "First line\rsecond");
+  const std::string styl = Text(GetResource(FourCC("styl"), 1011));
+  ASSERT_EQ(styl.size(), 2u + 2 * 20);
+  EXPECT_EQ(styl.substr(0, 2), std::string("\0\x02", 2));
+  EXPECT_EQ(styl.substr(2 + 20, 20), std::string("\0\0\0\x0B\0\x0E\0\x0B\0\x03\0\0\0\x0A\xFF\xFF\0\0\0\0", 20));
+  EXPECT_EQ(Compile("pltt 129 { entry 1 2 3 }"), -1);
+  EXPECT_EQ(Compile("vers 2 { major 256 }"), -1);
+}
+
+TEST_F(ResourceCompiler, AliasesCopyAResourceDefinedBefore) {
+  ASSERT_EQ(Compile("STR# 1001 { \"English\" \"Quit\" }\n"
+                    "alias 'STR#' 1002 { 1001 }\n"
+                    "alias 'STR#' 1003 \"Deutsch\" { 1001 }\n"),
+            3)
+      << error_;
+  EXPECT_EQ(Text(GetResource(FourCC("STR#"), 1002)), Text(GetResource(FourCC("STR#"), 1001)));
+  EXPECT_NE(GetResource(FourCC("STR#"), 1002), GetResource(FourCC("STR#"), 1001)) << "a copy, not a shared handle";
+  EXPECT_NE(GetNamedResource(FourCC("STR#"), "Deutsch"), nullptr);
+  EXPECT_EQ(Compile("alias 'STR#' 1004 { 1009 }"), -1);
+  EXPECT_EQ(error_, "test.r:1: the resource 1009 of the alias is not defined before it");
+  EXPECT_EQ(Compile("alias 'STR#' 1005 { 1001 1002 }"), -1);
+  EXPECT_EQ(error_, "test.r:1: expected '}' after the id");
 }
 
 TEST_F(ResourceCompiler, ErrorsNameTheLine) {

@@ -47,6 +47,9 @@ void DocumentsTest::SetUp() {
   Errors().clear();
   SetInterruption(false);
   LangueInterface = kLangueAnglais;
+  // The application's strings (date names, messages), open for the whole run.
+  static const int16_t ressources = OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr");
+  ASSERT_GE(ressources, 0) << "the staged zint.rsr is missing";
   InitPreferences(&PreferencesApplication);
   ListePages = ListePagesRecord{};
   InitConfigReconnaissance(&ListePages.Config);

@@ -1,0 +1,399 @@
+// The shell's small routines: the cursor cache, key tests, drawing helpers, sounds, help pages and memory errors.
+#include "app/app_utilities.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "app/app_folders.h"
+#include "app/app_strings.h"
+#include "app/error_dialog.h"
+#include "app/page_window.h"
+#include "app/progress.h"
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/folders.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/base/resources.h"
+#include "toolkit/base/system_services.h"
+#include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/icons.h"
+#include "toolkit/base/text_encodings.h"
+#include "toolkit/text/text_edit.h"
+#include "toolkit/ui/controls.h"
+#include "toolkit/ui/cursors.h"
+#include "toolkit/ui/events.h"
+#include "toolkit/ui/screens.h"
+
+namespace {
+
+int16_t gCurseurId = 0;
+CursHandle gCurseur = nullptr;
+
+constexpr const char* kSons[] = {"Intro.aif", "error.aif", "Finish.aif"};
+
+uint16_t Pourcent(int16_t p) { return static_cast<uint16_t>(static_cast<int32_t>(p) * 65535 / 100); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Cursors and keys.
+
+// The cursor handles belong to the cursor manager's cache, so the one set
+// before is not disposed of here.
+void SetCurseur(int16_t id) {
+  if (id == gCurseurId) return;
+  gCurseurId = id;
+  gCurseur = GetCursor(id);
+  if (gCurseur) SetCursor(*gCurseur);
+}
+
+int16_t CurseurCourant() { return gCurseurId; }
+
+void LibereCurseur() {
+  gCurseurId = 0;
+  gCurseur = nullptr;
+}
+
+void CurseurFleche() { SetCurseur(kCurseurFleche); }
+void CurseurAttente() { SetCurseur(kCurseurAttente); }
+
+bool TesteTouche(int16_t code) {
+  KeyMap touches;
+  GetKeys(touches);
+  const int mot = (code >> 5) & 3;
+  return (touches[mot] >> ((code ^ 24) & 31)) & 1;
+}
+
+bool TesteCommande() { return TesteTouche(55); }
+bool TesteMajuscule() { return TesteTouche(56); }
+bool BoutonEnfonce() { return StillDown(); }
+
+void AttendDeplacement(Point* point) {
+  if (!point) return;
+  Point ici = *point;
+  while (StillDown()) {
+    GetMouse(&ici);
+    if (ici.h != point->h || ici.v != point->v) break;
+  }
+  *point = ici;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing.
+
+void CouleurRGB(uint16_t r, uint16_t g, uint16_t b) {
+  const RGBColor c{r, g, b};
+  RGBForeColor(&c);
+}
+
+void CouleurPourcent(int16_t r, int16_t g, int16_t b) { CouleurRGB(Pourcent(r), Pourcent(g), Pourcent(b)); }
+
+void FondPourcent(int16_t r, int16_t g, int16_t b) {
+  const RGBColor c{Pourcent(r), Pourcent(g), Pourcent(b)};
+  RGBBackColor(&c);
+}
+
+void FondDialogue() {
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&blanc);
+  KivoSetDialogThemeBackground();
+}
+
+void EffaceRectBlanc(const Rect* r) {
+  RGBColor fond;
+  GetBackColor(&fond);
+  FondDialogue();
+  EraseRect(r);
+  RGBBackColor(&fond);
+}
+
+void SurligneRect(const Rect* r) {
+  RGBColor avant, poids;
+  GetForeColor(&avant);
+  PenState stylo;
+  GetPenState(&stylo);
+  const RGBColor vert{0x3600, 0xFFFF, 0x3D00};
+  poids = RGBColor{static_cast<uint16_t>(~vert.red), static_cast<uint16_t>(~vert.green),
+                   static_cast<uint16_t>(~vert.blue)};
+  OpColor(&poids);
+  RGBForeColor(&vert);
+  PenMode(kBlendMode);
+  PenPat(&qd.black);
+  PaintRect(r);
+  SetPenState(&stylo);
+  RGBForeColor(&avant);
+}
+
+void InverseRectSurlignage(const Rect* r) {
+  HiliteMode = static_cast<uint8_t>(HiliteMode & 0x7F);
+  InvertRect(r);
+}
+
+void GriseRect(const Rect* r) {
+  RGBColor avant;
+  GetForeColor(&avant);
+  PenState stylo;
+  GetPenState(&stylo);
+  PenPat(&qd.gray);
+  PenMode(patOr);
+  CouleurRGB(0xFFFF, 0xFFFF, 0xFFFF);
+  PaintRect(r);
+  SetPenState(&stylo);
+  RGBForeColor(&avant);
+}
+
+void DessineIconeCouleur(const Rect* r, int16_t id) {
+  KivoColorIcon icone = GetCIcon(id);
+  if (!icone) {
+    PaintRect(r);
+    return;
+  }
+  KivoPlotCIconMode(r, icone, srcCopy);
+  DisposeCIcon(icone);
+}
+
+void DessineIcone32(int16_t id, int16_t x, int16_t y) {
+  const Rect r{y, x, static_cast<int16_t>(y + 32), static_cast<int16_t>(x + 32)};
+  DessineIconeCouleur(&r, id);
+}
+
+int16_t OrigineMotif(int16_t decalage) { return static_cast<int16_t>(-static_cast<int32_t>(decalage) % 64); }
+
+void DecoupeRectPuce(Rect* r, Rect* puce) {
+  if (!r) return;
+  if (puce) *puce = Rect{r->top, r->left, r->bottom, static_cast<int16_t>(r->left + 12)};
+  InsetRect(r, 4, 2);
+}
+
+void DiviseRect(Rect* r, int16_t facteur) {
+  if (!r || facteur == 0) return;
+  r->top = static_cast<int16_t>(r->top / facteur);
+  r->left = static_cast<int16_t>(r->left / facteur);
+  r->bottom = static_cast<int16_t>(r->bottom / facteur);
+  r->right = static_cast<int16_t>(r->right / facteur);
+}
+
+void SetFonte(int16_t police, int16_t taille) {
+  TextFont(police);
+  TextSize(taille);
+}
+
+void SetFonteTexte(int16_t police, int16_t taille, uint8_t style) {
+  SetFonte(police, taille);
+  TextFace(style);
+}
+
+// ---------------------------------------------------------------------------
+// Resources, text and controls.
+
+bool RessourceExiste(ResType type, int16_t id) {
+  Handle h = GetResource(type, id);
+  if (!h) return false;
+  ReleaseResource(h);
+  return true;
+}
+
+bool LibereRessource(ResType type, int16_t id) {
+  if (RessourceExiste(type, id)) return true;
+  AfficheErreur("Libere ressource : '%c%c%c%c' # %d non trouve", static_cast<char>(type >> 24),
+                static_cast<char>(type >> 16), static_cast<char>(type >> 8), static_cast<char>(type), id);
+  return false;
+}
+
+Handle GetResourceApp(ResType type, int16_t id) { return GetResource(type, id); }
+void ReleaseResourceApp(Handle h) { ReleaseResource(h); }
+
+TEHandle ChargeTexteStyle(int16_t id, const Rect* r) {
+  Handle texte = GetResource(FourCC("TEXT"), id);
+  if (!texte || !r) return nullptr;
+  SetFonteTexte(14, 12, 0);
+  CouleurRGB(0, 0, 0);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&blanc);
+  TEHandle te = TEStyleNew(r, r);
+  if (!te) {
+    ReleaseResource(texte);
+    return nullptr;
+  }
+  // The 'styl' resource is big-endian; TextEdit takes its scrap in the
+  // machine's order.
+  Handle styles = nullptr;
+  if (Handle styl = GetResource(FourCC("styl"), id)) {
+    const auto* b = reinterpret_cast<const uint8_t*>(*styl);
+    const int32_t taille = GetHandleSize(styl);
+    const int16_t nombre = taille >= 2 ? static_cast<int16_t>((b[0] << 8) | b[1]) : 0;
+    const int32_t elements = nombre > 0 && (taille - 2) / kTEScrapElementSize >= nombre ? nombre : 0;
+    styles = elements ? NewHandle(2 + elements * kTEScrapElementSize, FourCC("styl")) : nullptr;
+    if (styles) {
+      std::memcpy(*styles, &nombre, 2);
+      for (int32_t i = 0; i < elements; ++i) {
+        const uint8_t* p = b + 2 + i * kTEScrapElementSize;
+        const auto mot = [p](int at) { return static_cast<uint16_t>((p[at] << 8) | p[at + 1]); };
+        KivoTEScrapElement e{};
+        e.start = static_cast<int32_t>((static_cast<uint32_t>(mot(0)) << 16) | mot(2));
+        e.lineHeight = static_cast<int16_t>(mot(4));
+        e.ascent = static_cast<int16_t>(mot(6));
+        e.font = mot(8);
+        e.face = p[10];
+        e.size = static_cast<int16_t>(mot(12));
+        e.colour = RGBColor{mot(14), mot(16), mot(18)};
+        KivoTEWriteScrapElement(*styles, i, &e);
+      }
+    }
+    ReleaseResource(styl);
+  }
+  TEStyleInsert(*texte, GetHandleSize(texte), styles, te);
+  if (styles) DisposeHandle(styles);
+  ReleaseResource(texte);
+  return te;
+}
+
+void DessineTexteCentre(const char* texte, const Rect* r) {
+  if (!texte || !r) return;
+  TETextBox(texte, static_cast<int32_t>(std::strlen(texte)), r, r, true, true, 1, kKivoEncodingUTF8);
+}
+
+int16_t AjouteValeurControle(ControlHandle controle, int16_t delta) {
+  if (!controle) return 0;
+  const int16_t avant = GetControlValue(controle);
+  int32_t valeur = avant + delta;
+  const int16_t maximum = GetControlMaximum(controle);
+  if (valeur > maximum) valeur = maximum;
+  if (valeur < 0) valeur = 0;
+  SetControlValue(controle, static_cast<int16_t>(valeur));
+  return static_cast<int16_t>(valeur - avant);
+}
+
+void* GetProcControleApplication(int16_t) { return nullptr; }
+
+// ---------------------------------------------------------------------------
+// Screens.
+
+namespace {
+
+void SousBarreMenus(Rect* r) {
+  const int16_t barre = GetMBarHeight();
+  r->top = static_cast<int16_t>(r->top + (barre > 0 ? barre : 32));
+}
+
+}  // namespace
+
+void RectEcranPrincipal(Rect* r) {
+  if (r) *r = KivoMainScreenBounds();
+}
+
+void GetRectEcranPrincipal(Rect* r) {
+  if (!r) return;
+  RectEcranPrincipal(r);
+  SousBarreMenus(r);
+}
+
+bool EcranDuRect(const Rect* r, Rect* ecran) {
+  Rect trouve;
+  GetRectEcranPrincipal(&trouve);
+  bool sur = false;
+  GDHandle principal = GetMainDevice();
+  for (GDHandle d = GetDeviceList(); r && d; d = GetNextDevice(d)) {
+    Rect commun;
+    if (!SectRect(r, &(*d)->gdRect, &commun)) continue;
+    trouve = (*d)->gdRect;
+    if (d == principal) SousBarreMenus(&trouve);
+    sur = true;
+    break;
+  }
+  if (ecran) *ecran = trouve;
+  return sur;
+}
+
+bool EstRectSurEcran(const Rect* r) { return EcranDuRect(r, nullptr); }
+
+// ---------------------------------------------------------------------------
+// Sounds and help.
+
+const char* NomSonApplication(int16_t n) {
+  return n >= 0 && n < static_cast<int16_t>(std::size(kSons)) ? kSons[n] : nullptr;
+}
+
+void InitSons() {}
+
+void JoueSonApplication(int16_t n) {
+  const char* nom = NomSonApplication(n);
+  if (!SonsAutorises || !nom) return;
+  PushPath();
+  SetSoundsPath();
+  SystemDependantPlaySoundFile(nom, 1);
+  PopPath();
+}
+
+void OuvreAide(const char* page) {
+  PreservePath();
+  char chemin[2048];
+  CheminAide(LangueInterface, page && *page ? page : "index.htm", chemin, sizeof chemin);
+  if (!chemin[0] || SystemDependantOpenDocument(chemin) != 0) AfficheErreur("Can't open file '%s'", chemin);
+  RestorePath();
+}
+
+int16_t NonImplemente() {
+  AfficheErreur("%s", "Not implemented");
+  return 0;
+}
+
+void VideClicTutoriel(bool) {}
+void VideFenetreTutoriel() {}
+void VideEtapeProjet() {}
+void VideStyleMusique() {}
+int16_t VideFichierMusique(const char*) { return 0; }
+
+int16_t DrawBMPNonImplemente(char* erreur) {
+  if (erreur) std::snprintf(erreur, 256, "%s", "DrawBMP non implemente");
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Memory.
+
+OSErr ErreurMemoire() { return MemError(); }
+
+void TexteErreurMemoire(OSErr erreur, char* texte, size_t taille) {
+  static constexpr struct {
+    OSErr erreur;
+    const char* texte;
+  } kMessages[] = {
+      {-117, "Impossible de deplacer un block locke"},
+      {-116, "Size check failed"},
+      {-113, "Adress in zone check failed"},
+      {-112, "Operation illegale sur un block Locke"},
+      {-111, "Operation illegale sur un block libre "},
+      {-109, "Operation illegale sur un NULL"},
+      {-108, "Not any memory in heap zone."},
+  };
+  if (!texte || taille == 0) return;
+  for (const auto& m : kMessages) {
+    if (m.erreur == erreur) {
+      std::snprintf(texte, taille, "%s", m.texte);
+      return;
+    }
+  }
+  std::snprintf(texte, taille, "Erreur memoire N\xC2\xB0 %d", erreur);
+}
+
+bool VerifieErreurMemoire() {
+  const OSErr erreur = MemError();
+  if (erreur == noErr) return false;
+  char texte[128];
+  TexteErreurMemoire(erreur, texte, sizeof texte);
+  AfficheErreur("%s", texte);
+  return true;
+}
+
+void DisposeHandleEtRaz(Handle* h) {
+  if (!h || !*h) return;
+  DisposeHandle(*h);
+  *h = nullptr;
+}
+
+void DisposePtrEtRaz(Ptr* p) {
+  if (!p || !*p) return;
+  KivoDisposeBlock(*p);
+  *p = nullptr;
+}

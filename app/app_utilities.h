@@ -1,0 +1,112 @@
+// Small routines the application shell shares: cursors, keys, drawing helpers, sounds, help pages and memory errors.
+#pragma once
+
+#include "toolkit/base/types.h"
+#include "toolkit/graphics/quickdraw.h"
+
+// Cursors of the application resource file ('CURS').
+constexpr int16_t kCurseurFleche = 128;
+constexpr int16_t kCurseurAttente = 129;
+constexpr int16_t kCurseurSpecial = 130;
+// Sets the cursor of that id: nothing when it is the current one; else the
+// previous cursor is released and the resource loaded and set.
+void SetCurseur(int16_t id);
+// The id set last (0 before any).
+int16_t CurseurCourant();
+// Forgets the cursor cache (tests, the end of the program).
+void LibereCurseur();
+
+// Keys of the toolkit's key map (virtual key codes).
+bool TesteTouche(int16_t code);
+bool TesteCommande();   // key 55
+bool TesteMajuscule();  // key 56
+bool BoutonEnfonce();
+// Waits while the button stays down and the mouse at the point; the point
+// receives the last mouse position (local coordinates of the current port).
+void AttendDeplacement(Point* point);
+
+// Drawing in the current port (16-bit colour components, or percents).
+void CouleurRGB(uint16_t r, uint16_t g, uint16_t b);
+void CouleurPourcent(int16_t r, int16_t g, int16_t b);
+void FondPourcent(int16_t r, int16_t g, int16_t b);
+// The dialog background: the theme's when themes draw backgrounds, else white.
+void FondDialogue();
+void EffaceRectBlanc(const Rect* r);
+// Paints a translucent green over the rect.
+void SurligneRect(const Rect* r);
+// Inverts the rect with the highlight colour.
+void InverseRectSurlignage(const Rect* r);
+// Dims the rect with a white grey pattern.
+void GriseRect(const Rect* r);
+// Colour icon ('cicn') id at the rect's top-left; the rect painted when the
+// icon is missing. DessineIcone32 does the same in the 32 x 32 rect at (x, y).
+void DessineIconeCouleur(const Rect* r, int16_t id);
+void DessineIcone32(int16_t id, int16_t x, int16_t y);
+// The origin of a 64-pixel pattern scrolled by the offset: the remainder of
+// -offset by 64 with the sign of the dividend (70 gives -6, -70 gives 6).
+int16_t OrigineMotif(int16_t decalage);
+// Left column of 12 pixels for a bullet (when asked) and the rect inset by 4, 2.
+void DecoupeRectPuce(Rect* r, Rect* puce);
+// Each coordinate divided by the factor and truncated.
+void DiviseRect(Rect* r, int16_t facteur);
+void SetFonte(int16_t police, int16_t taille);
+void SetFonteTexte(int16_t police, int16_t taille, uint8_t style);
+
+// Screens: the main screen's rect, and the same below the menu bar (its
+// height, 32 when the theme gives none). EcranDuRect: the first screen that
+// meets the rect (below the menu bar for the main one) and true; else the
+// main screen below the menu bar and false.
+void RectEcranPrincipal(Rect* r);
+void GetRectEcranPrincipal(Rect* r);
+bool EcranDuRect(const Rect* r, Rect* ecran);
+bool EstRectSurEcran(const Rect* r);
+
+// Resources: whether one exists (loaded and released), and the same with
+// "Libere ressource : 'TYPE' # id non trouve" when it does not.
+bool RessourceExiste(ResType type, int16_t id);
+bool LibereRessource(ResType type, int16_t id);
+Handle GetResourceApp(ResType type, int16_t id);
+void ReleaseResourceApp(Handle h);
+// The styled text of 'TEXT' id (and 'styl' id when there is one) in a new
+// styled TextEdit record for the rect, font 14 size 12, black on white;
+// null when the text is missing.
+struct TERec;
+TERec** ChargeTexteStyle(int16_t id, const Rect* r);
+// The text centred in the rect.
+void DessineTexteCentre(const char* texte, const Rect* r);
+// Adds delta to the control's value kept within 0 and its maximum; the
+// change applied.
+struct KivoControlRecord;
+int16_t AjouteValeurControle(KivoControlRecord** controle, int16_t delta);
+// The hook for application control definition procedures: none, so the
+// toolkit's own are used.
+void* GetProcControleApplication(int16_t genre);
+
+// Application sounds of the sounds folder: 0 "Intro.aif", 1 "error.aif",
+// 2 "Finish.aif"; played only while SonsAutorises is set.
+const char* NomSonApplication(int16_t n);
+// The start-up hook of the sound module: nothing to do.
+void InitSons();
+
+// Opens the help page (null: "index.htm") of the interface language in the
+// browser; "Can't open file '%s'" when no browser takes it.
+void OuvreAide(const char* page);
+// Shows "Not implemented"; 0.
+int16_t NonImplemente();
+// The project player's slots that this shell leaves empty.
+void VideClicTutoriel(bool drapeau);
+void VideFenetreTutoriel();
+void VideEtapeProjet();
+void VideStyleMusique();
+int16_t VideFichierMusique(const char* fichier);
+// The slot for drawing a BMP picture: "DrawBMP non implemente" in the
+// caller's error text (256 bytes); 0.
+int16_t DrawBMPNonImplemente(char* erreur);
+
+// The memory manager's last error.
+OSErr ErreurMemoire();
+// The text shown for a memory error.
+void TexteErreurMemoire(OSErr erreur, char* texte, size_t taille);
+// Frees and clears the caller's variable; nothing for none.
+void DisposeHandleEtRaz(Handle* h);
+void DisposePtrEtRaz(Ptr* p);

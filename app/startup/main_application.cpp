@@ -1,0 +1,163 @@
+// The application's main routine: the start-up sequence, the windows and the event loop that runs for the life of the process.
+#include "app/startup/main_application.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_folders.h"
+#include "app/app_strings.h"
+#include "app/app_utilities.h"
+#include "app/application_colours.h"
+#include "app/error_dialog.h"
+#include "app/language_file.h"
+#include "app/progress.h"
+#include "app/startup/document_window.h"
+#include "app/startup/shell_events.h"
+#include "app/startup/splash.h"
+#include "documents/document.h"
+#include "documents/preferences.h"
+#include "documents/recognition_settings.h"
+#include "recognition/page_drivers.h"
+#include "recognition/tuning.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/folders.h"
+#include "toolkit/base/resources.h"
+#include "toolkit/graphics/quickdraw.h"
+#include "toolkit/gtk/gtk_events.h"
+#include "toolkit/gtk/image_decoding.h"
+#include "toolkit/gtk/native_menu_bar.h"
+#include "toolkit/gtk/platform_services.h"
+#include "toolkit/gtk/toolkit_startup.h"
+#include "toolkit/text/fonts.h"
+#include "toolkit/themes/themes.h"
+#include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/events.h"
+#include "toolkit/ui/menus.h"
+
+int16_t IdPoliceMusique = 0;
+
+namespace {
+
+char gNomApplication[256] = "ZInT";
+char gTitreApplication[256] = "ZInT - 64 bit";
+
+// The first file named on the command line, shown in the document window.
+const char* PremierFichier(int16_t argc, char** argv) {
+  for (int16_t i = 1; i < argc; ++i)
+    if (argv[i] && argv[i][0] && argv[i][0] != '-') return argv[i];
+  return nullptr;
+}
+
+// The tutorials window's idle task and the page icons: both stand with the
+// windows that own them; until then a turn of the loop has nothing more to do.
+void IdleTutoriels() {}
+void CreeIconePageSuivante() {}
+
+}  // namespace
+
+const char* NomApplication() { return gNomApplication; }
+const char* TitreApplication() { return gTitreApplication; }
+
+void InitTitreApplication() {
+  std::snprintf(gNomApplication, sizeof gNomApplication, "%s", "ZInT");
+  // The name is short; the title's 255 characters hold it with the suffix.
+  std::snprintf(gTitreApplication, sizeof gTitreApplication, "%.200s - 64 bit", gNomApplication);
+  KivoSetGlobalScale(1);
+}
+
+int16_t OuvreFichierRessourcesApplication() {
+  const int16_t reference = OpenResFile("zint.rsr");
+  if (reference < 0) {
+    char ici[256] = {0};
+    if (!getcwd(ici, sizeof ici)) ici[0] = 0;
+    std::printf("Can't found %s/zint.rsr exiting\n", ici);
+    std::fflush(stdout);
+    return reference;
+  }
+  DefinitFichierRessourcesApplication(CurResFile());
+  return CurResFile();
+}
+
+void InitPolices() {
+  PushPath();
+  SetFontsPath();
+  DirectoryListing liste{};
+  for (int16_t trouve = KivoOpenDirectory("*.ttf", 0, &liste); trouve; trouve = KivoReadDirectory(&liste)) {
+    // The maker's own fonts ("Ve ...") keep the toolkit's mapping.
+    const bool propre = !(std::strlen(liste.name) > 3 && std::strncmp(liste.name, "Ve ", 3) == 0);
+    const int16_t erreur = KivoLoadFontFile(liste.name, 0, kKivoFontsFolder, propre);
+    if (erreur == 0) {
+      std::printf("Font '%s' installed\n", liste.name);
+    } else {
+      std::printf("Error %d while installing Font '%s' \n", erreur, liste.name);
+    }
+  }
+  KivoCloseDirectory(&liste);
+  PopPath();
+}
+
+void InitTambrel() {
+  int16_t numero = 0;
+  if (!KivoFontNameExists("STambrel", &numero)) AfficheErreur("%s", GetChaineLangue(50));
+  IdPoliceMusique = numero;
+  std::printf("InitTambrel : id %d\n", IdPoliceMusique);
+}
+
+void InitCouleurs() { InitCouleursApplication(); }
+
+void InitApplication() {
+  KivoInitToolkit(0, 1);
+  InitMenus();
+  InitDialogs(nullptr);
+  KivoInstallImageDecoding();
+  if (KivoGtkEventsRunning()) {
+    KivoInstallPlatformServices();
+    KivoGtkStartMenuBar();
+  }
+  // The application folder (the one above bin/) is the folder of its
+  // resources, fonts, sounds, docs and demos.
+  char contenu[kKivoPathBufferSize];
+  if (KivoGetAppParentPath(contenu)) KivoChdir(contenu);
+  InitDossiers(nullptr);
+  InitPolices();
+  if (OuvreFichierRessourcesApplication() < 0) {
+    LibereAvantSortie();
+    std::exit(-2);
+  }
+  KivoSetThemeOverride("Dura107", nullptr);
+  KivoLoadThemeSetting();
+  InitTambrel();
+  InitCouleurs();
+  LitLangue();
+  ChargeMenus();
+}
+
+void LibereAvantSortie() {
+  // The theme's values live in handles the leak checker cannot see into.
+  KivoDisposeCurrentTheme();
+}
+
+void IdleApplication() {}
+
+void MainApplication(int16_t argc, char** argv) {
+  InitApplication();
+  InitSons();
+  InitReglagesDefaut();
+  ChargeConfigStandard(&ListePages.Config);
+  LitPreferences();
+  SonsAutorises = PreferencesApplication.AutoriseSons != 0;
+  EffaceFichierCommande();
+  SetApplicationPath();
+  AfficheSplash(true);
+  OuvreFenetreDocument(PremierFichier(argc, argv));
+  for (;;) {
+    IdleApplication();
+    EventRecord evenement;
+    if (WaitNextEvent(everyEvent, &evenement, 4, nullptr)) TraiteEvenement(&evenement);
+    IdleTutoriels();
+    CreeIconePageSuivante();
+  }
+}

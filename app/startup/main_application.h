@@ -1,0 +1,31 @@
+// The application's main routine: start-up in its fixed order, the splash, the document window and the event loop.
+#pragma once
+
+#include "toolkit/base/types.h"
+
+// The product's name and the title of its windows ("ZInT - 64 bit").
+const char* NomApplication();
+const char* TitreApplication();
+
+// Called by the toolkit's start-up before the main routine: the names, the
+// toolkit's global scale 1 and live resizing off.
+void InitTitreApplication();
+// The start-up sequence; ends the process with status -2 when "zint.rsr"
+// cannot be opened.
+void InitApplication();
+// Opens "zint.rsr" of the current folder and makes it the application
+// resource file. A negative reference when it cannot: "Can't found
+// %s/zint.rsr exiting" has then been printed with the current folder.
+int16_t OuvreFichierRessourcesApplication();
+// Installs the application's fonts (every "*.ttf" of its Fonts folder).
+void InitPolices();
+// The font id of the music-symbol font "STambrel" (0 until InitTambrel).
+extern int16_t IdPoliceMusique;
+void InitTambrel();
+void InitCouleurs();
+// Releases what the toolkit keeps for the whole run before the process ends.
+void LibereAvantSortie();
+// The first step of every loop turn.
+void IdleApplication();
+// Never returns: the process ends through the Quit command or the quit event.
+[[noreturn]] void MainApplication(int16_t argc, char** argv);

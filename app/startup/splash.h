@@ -1,0 +1,8 @@
+// The start-up splash window (dialog 2050 + language).
+#pragma once
+
+// Shows the splash when the preferences ask for it: 180 ticks at start-up
+// (the demarrage flag), or until the mouse button is pressed.
+void AfficheSplash(bool demarrage);
+// The splash's duration at start-up, in ticks.
+constexpr unsigned kDureeSplash = 180;

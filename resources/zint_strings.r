@@ -1,0 +1,223 @@
+# The application's string lists ("STR#"), in UTF-8: date names, interface,
+# alert and other messages, progress texts. Lists are numbered from a base
+# plus the interface language (0 French, 1 English, 2 Italian, 3 German,
+# 4 Spanish, 5 Japanese, 6 Portuguese, 7 Dutch); a language without its
+# own text has the English list under its own id.
+
+# Month names (200 + language) and weekday names from Sunday (210 + language).
+STR# 200 { "janvier" "février" "mars" "avril" "mai" "juin" "juillet" "août" "septembre" "octobre" "novembre" "décembre" }
+STR# 201 { "January" "February" "March" "April" "May" "June" "July" "August" "September" "October" "November" "December" }
+STR# 202 { "gennaio" "febbraio" "marzo" "aprile" "maggio" "giugno" "luglio" "agosto" "settembre" "ottobre" "novembre" "dicembre" }
+STR# 203 { "Januar" "Februar" "März" "April" "Mai" "Juni" "Juli" "August" "September" "Oktober" "November" "Dezember" }
+STR# 204 { "enero" "febrero" "marzo" "abril" "mayo" "junio" "julio" "agosto" "septiembre" "octubre" "noviembre" "diciembre" }
+STR# 205 { "1月" "2月" "3月" "4月" "5月" "6月" "7月" "8月" "9月" "10月" "11月" "12月" }
+STR# 206 { "janeiro" "fevereiro" "março" "abril" "maio" "junho" "julho" "agosto" "setembro" "outubro" "novembro" "dezembro" }
+STR# 207 { "januari" "februari" "maart" "april" "mei" "juni" "juli" "augustus" "september" "oktober" "november" "december" }
+STR# 210 { "dimanche" "lundi" "mardi" "mercredi" "jeudi" "vendredi" "samedi" }
+STR# 211 { "Sunday" "Monday" "Tuesday" "Wednesday" "Thursday" "Friday" "Saturday" }
+STR# 212 { "domenica" "lunedì" "martedì" "mercoledì" "giovedì" "venerdì" "sabato" }
+STR# 213 { "Sonntag" "Montag" "Dienstag" "Mittwoch" "Donnerstag" "Freitag" "Samstag" }
+STR# 214 { "domingo" "lunes" "martes" "miércoles" "jueves" "viernes" "sábado" }
+STR# 215 { "日曜日" "月曜日" "火曜日" "水曜日" "木曜日" "金曜日" "土曜日" }
+STR# 216 { "domingo" "segunda-feira" "terça-feira" "quarta-feira" "quinta-feira" "sexta-feira" "sábado" }
+STR# 217 { "zondag" "maandag" "dinsdag" "woensdag" "donderdag" "vrijdag" "zaterdag" }
+# Japanese date suffixes: after the year and after the day.
+STR# 9999 { "年" }
+STR# 9998 { "日" }
+
+# Interface strings (1000 + language). 1: the language's own name (a
+# language is offered when it is not empty); 2: its help folder in Docs;
+# 50: the music font is missing; 57, 58: the staff finder's page errors;
+# 66: the offer to download missing tutorials; 67: the tutorial list's title.
+STR# 1000 {
+  "Français"  # 1
+  "French"  # 2
+  ""  # 3
+  ""  # 4
+  ""  # 5
+  ""  # 6
+  ""  # 7
+  ""  # 8
+  ""  # 9
+  ""  # 10
+  ""  # 11
+  ""  # 12
+  ""  # 13
+  ""  # 14
+  ""  # 15
+  ""  # 16
+  ""  # 17
+  ""  # 18
+  ""  # 19
+  ""  # 20
+  ""  # 21
+  ""  # 22
+  ""  # 23
+  ""  # 24
+  ""  # 25
+  ""  # 26
+  ""  # 27
+  ""  # 28
+  ""  # 29
+  ""  # 30
+  ""  # 31
+  ""  # 32
+  ""  # 33
+  ""  # 34
+  ""  # 35
+  ""  # 36
+  ""  # 37
+  ""  # 38
+  ""  # 39
+  ""  # 40
+  ""  # 41
+  ""  # 42
+  ""  # 43
+  ""  # 44
+  ""  # 45
+  ""  # 46
+  ""  # 47
+  ""  # 48
+  ""  # 49
+  "La police musicale « STambrel » est introuvable : les symboles reconnus ne pourront pas être dessinés."  # 50
+  ""  # 51
+  ""  # 52
+  ""  # 53
+  ""  # 54
+  ""  # 55
+  ""  # 56
+  "Les lignes de portée sont trop serrées : la résolution de l'image est trop faible."  # 57
+  "Aucune portée n'a été trouvée sur cette page."  # 58
+  ""  # 59
+  ""  # 60
+  ""  # 61
+  ""  # 62
+  ""  # 63
+  ""  # 64
+  ""  # 65
+  "Certains tutoriels ne sont pas encore sur cet ordinateur. Voulez-vous les télécharger maintenant ?"  # 66
+  "%d tutoriels (%dh%02d)"  # 67
+}
+STR# 1001 {
+  "English"  # 1
+  "English"  # 2
+  ""  # 3
+  ""  # 4
+  ""  # 5
+  ""  # 6
+  ""  # 7
+  ""  # 8
+  ""  # 9
+  ""  # 10
+  ""  # 11
+  ""  # 12
+  ""  # 13
+  ""  # 14
+  ""  # 15
+  ""  # 16
+  ""  # 17
+  ""  # 18
+  ""  # 19
+  ""  # 20
+  ""  # 21
+  ""  # 22
+  ""  # 23
+  ""  # 24
+  ""  # 25
+  ""  # 26
+  ""  # 27
+  ""  # 28
+  ""  # 29
+  ""  # 30
+  ""  # 31
+  ""  # 32
+  ""  # 33
+  ""  # 34
+  ""  # 35
+  ""  # 36
+  ""  # 37
+  ""  # 38
+  ""  # 39
+  ""  # 40
+  ""  # 41
+  ""  # 42
+  ""  # 43
+  ""  # 44
+  ""  # 45
+  ""  # 46
+  ""  # 47
+  ""  # 48
+  ""  # 49
+  "The music font “STambrel” cannot be found: recognised symbols cannot be drawn."  # 50
+  ""  # 51
+  ""  # 52
+  ""  # 53
+  ""  # 54
+  ""  # 55
+  ""  # 56
+  "The staff lines are too close together: the image resolution is too low."  # 57
+  "No staff was found on this page."  # 58
+  ""  # 59
+  ""  # 60
+  ""  # 61
+  ""  # 62
+  ""  # 63
+  ""  # 64
+  ""  # 65
+  "Some tutorials are not on this computer yet. Do you want to download them now?"  # 66
+  "%d tutorials (%dh%02d)"  # 67
+}
+# Progress messages (1010 + language).
+STR# 1010 {
+  "Chargement de la page"  # 1
+  "Recherche des portées"  # 2
+  "Analyse des portées"  # 3
+  "Écriture du résultat"  # 4
+}
+STR# 1011 {
+  "Loading the page"  # 1
+  "Finding the staves"  # 2
+  "Analysing the staves"  # 3
+  "Writing the result"  # 4
+}
+# Alert messages (1040 + language).
+STR# 1040 {
+  "Musique écrite dans '%s'"  # 1
+  "Conversion de '%s'"  # 2
+  "Mémoire insuffisante pour ouvrir cette page."  # 3
+  "Impossible d'ouvrir le fichier '%s'."  # 4
+}
+STR# 1041 {
+  "Music written to '%s'"  # 1
+  "Converting '%s'"  # 2
+  "There is not enough memory to open this page."  # 3
+  "The file '%s' cannot be opened."  # 4
+}
+# Other messages (1060 + language).
+STR# 1060 {
+  "Reconnaissance terminée."  # 1
+  "Le document a été modifié. Voulez-vous l'enregistrer ?"  # 2
+  "Aucune page à reconnaître."  # 3
+}
+STR# 1061 {
+  "Recognition finished."  # 1
+  "The document has been changed. Do you want to save it?"  # 2
+  "There is no page to recognise."  # 3
+}
+# Labels of the progress window (9000 + language).
+STR# 9000 {
+  "Page %d sur %d"  # 1
+  "Temps écoulé : %s"  # 2
+  "Arrêter"  # 3
+}
+STR# 9001 {
+  "Page %d of %d"  # 1
+  "Time elapsed: %s"  # 2
+  "Stop"  # 3
+}
+# Italian, German, Spanish, Japanese, Portuguese and Dutch read the English texts.
+alias 'STR#' 1002 { 1001 } alias 'STR#' 1003 { 1001 } alias 'STR#' 1004 { 1001 } alias 'STR#' 1005 { 1001 } alias 'STR#' 1006 { 1001 } alias 'STR#' 1007 { 1001 }
+alias 'STR#' 1012 { 1011 } alias 'STR#' 1013 { 1011 } alias 'STR#' 1014 { 1011 } alias 'STR#' 1015 { 1011 } alias 'STR#' 1016 { 1011 } alias 'STR#' 1017 { 1011 }
+alias 'STR#' 1042 { 1041 } alias 'STR#' 1043 { 1041 } alias 'STR#' 1044 { 1041 } alias 'STR#' 1045 { 1041 } alias 'STR#' 1046 { 1041 } alias 'STR#' 1047 { 1041 }
+alias 'STR#' 1062 { 1061 } alias 'STR#' 1063 { 1061 } alias 'STR#' 1064 { 1061 } alias 'STR#' 1065 { 1061 } alias 'STR#' 1066 { 1061 } alias 'STR#' 1067 { 1061 }
+alias 'STR#' 9002 { 9001 } alias 'STR#' 9003 { 9001 } alias 'STR#' 9004 { 9001 } alias 'STR#' 9005 { 9001 } alias 'STR#' 9006 { 9001 } alias 'STR#' 9007 { 9001 }

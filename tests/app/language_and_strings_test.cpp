@@ -1,0 +1,193 @@
+// The language file, the application's string lists and version, the text conversion into a bounded buffer and the file-name routines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/app_folders.h"
+#include "app/app_strings.h"
+#include "app/language_file.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The staged application resource file, open for the whole run.
+void OuvreRessources() {
+  static const int16_t reference = OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr");
+  ASSERT_GE(reference, 0) << "the staged zint.rsr is missing";
+}
+
+std::string Octets(std::initializer_list<int> valeurs) {
+  std::string s;
+  for (const int v : valeurs) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+// A preferences folder of the test's own, known to the folder table.
+class LanguageFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OuvreRessources();
+    fs::current_path(prefs_.path());
+    KivoGetVolAndDir(&DossiersApplication.Preferences.volume, &DossiersApplication.Preferences.dossier);
+    LangueInterface = kLangueAnglais;
+  }
+  void TearDown() override {
+    DossiersApplication = DossiersApp{};
+    LangueInterface = kLangueAnglais;
+  }
+  void Ecrit(const char* nom, const std::string& octets) {
+    std::ofstream(prefs_.path() / nom, std::ios::binary) << octets;
+  }
+
+  CurrentFolderSaver saver_;
+  TempFolder prefs_;
+};
+
+TEST_F(LanguageFile, TheMarkerAndTheLanguageListsDecide) {
+  struct Case {
+    const char* what;
+    std::string zint;    // "ZintLangue.cfg", absent when empty
+    std::string ancien;  // "Langue.cfg", absent when empty
+    int16_t langue;
+  } const cases[] = {
+      {"marker 258, language 5 with its list 1005", Octets({1, 2, 0, 5}), "", 5},
+      {"marker 257", Octets({1, 1, 0, 5}), "", 1},
+      {"French", Octets({1, 2, 0, 0}), "", 0},
+      {"a language without interface strings", Octets({1, 2, 0, 8}), "", 1},
+      {"a language whose list id is another list's", Octets({1, 2, 0, 42}), "", 1},
+      {"a negative language", Octets({1, 2, 0xFF, 0xFF}), "", 1},
+      {"a file cut after the marker", Octets({1, 2, 0}), "", 1},
+      {"an empty file", "", "", 1},
+      {"only the older name", "", Octets({1, 2, 0, 3}), 3},
+      {"the new name wins over the older one", Octets({1, 2, 0, 0}), Octets({1, 2, 0, 3}), 0},
+      {"no file", "", "", 1},
+  };
+  for (const Case& c : cases) {
+    fs::remove(prefs_.path() / "ZintLangue.cfg");
+    fs::remove(prefs_.path() / "Langue.cfg");
+    if (!c.zint.empty() || std::strcmp(c.what, "an empty file") == 0) Ecrit("ZintLangue.cfg", c.zint);
+    if (!c.ancien.empty()) Ecrit("Langue.cfg", c.ancien);
+    LangueInterface = 4;
+    EXPECT_TRUE(LitLangue()) << c.what;
+    EXPECT_EQ(LangueInterface, c.langue) << c.what;
+  }
+}
+
+TEST_F(LanguageFile, AChangeIsWrittenUnderTheNewNameAndReadFromThen) {
+  Ecrit("Langue.cfg", Octets({1, 2, 0, 3}));
+  ASSERT_TRUE(LitLangue());
+  EXPECT_EQ(LangueInterface, 3);
+  EcritLangue(0);
+  EXPECT_EQ(ReadFileText(prefs_.path() / "ZintLangue.cfg"), Octets({1, 2, 0, 0})) << "big-endian marker and language";
+  EXPECT_EQ(ReadFileText(prefs_.path() / "Langue.cfg"), Octets({1, 2, 0, 3})) << "the older file is left alone";
+  ASSERT_TRUE(LitLangue());
+  EXPECT_EQ(LangueInterface, 0);
+}
+
+TEST(AppStrings, ListsComeFromTheResourceFileWithEnglishForTheOtherLanguages) {
+  OuvreRessources();
+  LangueInterface = kLangueAnglais;
+  EXPECT_STREQ(GetChaineLangue(58), "No staff was found on this page.");
+  EXPECT_STREQ(GetChaineIndex(200, 2), "f\u00e9vrier");
+  LangueInterface = kLangueFrancais;
+  EXPECT_STREQ(GetChaineLangue(1), "Fran\u00e7ais");
+  EXPECT_STREQ(GetChaineAlerte(1), "Musique \u00e9crite dans '%s'");
+  for (int16_t langue = kLangueItalien; langue <= kLangueNeerlandais; ++langue) {
+    LangueInterface = langue;
+    EXPECT_STREQ(GetChaineLangue(1), "English") << langue;
+    EXPECT_STREQ(GetChaineMessage(1), "Recognition finished.") << langue;
+    EXPECT_TRUE(LangueDisponible(langue)) << langue;
+  }
+  LangueInterface = kLangueAnglais;
+  EXPECT_FALSE(LangueDisponible(8));
+  EXPECT_STREQ(GetChaineIndex(1001, 999), "") << "past the end of the list";
+  EXPECT_STREQ(GetChaineIndex(4321, 1), "") << "a missing list";
+
+  // One shared buffer: the second lookup overwrites the first.
+  const char* premier = GetChaineIndex(201, 1);
+  const char* second = GetChaineIndex(201, 2);
+  EXPECT_EQ(premier, second);
+  EXPECT_STREQ(premier, "February");
+
+  char version[32];
+  ASSERT_TRUE(GetTexteVersion(version, sizeof version));
+  EXPECT_STREQ(version, "1.0");
+  char court[3];
+  GetTexteVersion(court, sizeof court);
+  EXPECT_STREQ(court, "1.") << "bounded by its buffer";
+}
+
+TEST(AppStrings, MacRomanConversionStaysInsideItsBuffer) {
+  LangueInterface = kLangueAnglais;
+  char cafe[8] = "caf\x8E";
+  EXPECT_TRUE(ConvertitTexteUTF8(cafe, sizeof cafe));
+  EXPECT_STREQ(cafe, "caf\u00e9");
+  char serre[5] = "caf\x8E";
+  EXPECT_FALSE(ConvertitTexteUTF8(serre, sizeof serre)) << "the result is cut";
+  EXPECT_STREQ(serre, "caf") << "never half a character";
+  // A full 1024-byte text whose every character doubles in UTF-8.
+  char plein[1024];
+  std::memset(plein, 0x8E, sizeof plein - 1);
+  plein[sizeof plein - 1] = 0;
+  EXPECT_FALSE(ConvertitTexteUTF8(plein, sizeof plein));
+  EXPECT_EQ(std::strlen(plein), 1022u);
+  EXPECT_EQ(std::string(plein, 2), "\u00e9");
+  char vide[4] = "";
+  EXPECT_TRUE(ConvertitTexteUTF8(vide, sizeof vide));
+
+  char taille[16];
+  TexteTaille(taille, sizeof taille, 2048);
+  EXPECT_STREQ(taille, "2Kb");
+  TexteTaille(taille, sizeof taille, 1536);
+  EXPECT_STREQ(taille, "2Kb");
+}
+
+TEST(FileNames, ExtensionsAreChangedTestedAndSplit) {
+  struct Change {
+    const char* nom;
+    const char* extension;
+    const char* resultat;
+  } const changes[] = {
+      {"page.tif", "msb", "page.msb"},
+      {"page", "msb", "page.msb"},
+      {"page.tif", "", "page"},
+      {"page.tif", nullptr, "page"},
+      {"page", nullptr, "page."},
+      {"a.b.c", "d", "a.b.d"},
+  };
+  for (const Change& c : changes) {
+    char nom[32];
+    std::strcpy(nom, c.nom);
+    EXPECT_TRUE(ChangeExtension(nom, sizeof nom, c.extension)) << c.nom;
+    EXPECT_STREQ(nom, c.resultat) << c.nom;
+  }
+  char petit[8] = "page";
+  EXPECT_FALSE(ChangeExtension(petit, sizeof petit, "longer"));
+  EXPECT_STREQ(petit, "page") << "unchanged when the result does not fit";
+
+  EXPECT_TRUE(TesteExtension("SONATE.LFS", "lfs"));
+  EXPECT_TRUE(TesteExtension("a.b.pdf", "PDF"));
+  EXPECT_FALSE(TesteExtension("lfs", "lfs")) << "no dot";
+  EXPECT_FALSE(TesteExtension("page.lfs.bak", "lfs"));
+
+  char base[513], extension[513];
+  DecoupeNomExtension("page.one.png", base, extension);
+  EXPECT_STREQ(base, "page.one");
+  EXPECT_STREQ(extension, "png");
+  DecoupeNomExtension("page", base, extension);
+  EXPECT_STREQ(base, "page");
+  EXPECT_STREQ(extension, "");
+  DecoupeNomExtension("page.png", nullptr, extension);
+  EXPECT_STREQ(extension, "png");
+}
+
+}  // namespace

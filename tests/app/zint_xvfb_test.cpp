@@ -1,0 +1,136 @@
+// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders, matches its screenshot and quits on Ctrl+Q.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/gtk/support/xvfb_server.h"
+#include "tests/support/screenshot_diff.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The ids of the windows whose name matches, one a line.
+std::vector<std::string> Windows(const std::string& xdotool, const std::string& display, const std::string& name) {
+  Child search({xdotool, "search", "--name", name}, {"DISPLAY=" + display}, true);
+  std::vector<std::string> ids;
+  for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
+  search.Wait(3000);
+  return ids;
+}
+
+// A home and a staged application folder inside the build tree.
+class ZintProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(ZINT_BUILD_DIR) / "app_e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "home/config");
+    fs::create_directories(root_ / "home/Documents");
+    xdotool_ = FindProgram("xdotool");
+    import_ = FindProgram("import");
+  }
+  void TearDown() override {
+    for (const auto& [nom, valeur] : saved_) {
+      if (valeur) setenv(nom.c_str(), valeur->c_str(), 1);
+      else unsetenv(nom.c_str());
+    }
+  }
+  // The program's environment, set in this process so that it replaces the
+  // values inherited (a child takes the first of two same names).
+  void Environment(const std::string& display) {
+    const std::string home = (root_ / "home").string();
+    const std::pair<const char*, std::string> valeurs[] = {
+        {"HOME", home}, {"XDG_CONFIG_HOME", home + "/config"}, {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_CACHE_HOME", home + "/cache"}, {"LSAN_OPTIONS", "suppressions=" ZINT_LEAK_SUPPRESSIONS},
+        {"NO_AT_BRIDGE", "1"}, {"DISPLAY", display}};
+    for (const auto& [nom, valeur] : valeurs) {
+      const char* avant = std::getenv(nom);
+      saved_.emplace_back(nom, avant ? std::optional<std::string>(avant) : std::nullopt);
+      setenv(nom, valeur.c_str(), 1);
+    }
+  }
+
+  fs::path root_;
+  std::string xdotool_, import_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
+  Environment(server.display());
+  const std::string page = ZINT_APP_DIR "/Demos/anna-magdalena-05.png";
+  Child zint({ZINT_PROGRAM, page}, {}, true);
+  ASSERT_TRUE(zint.started());
+
+  // The splash first (a window named for the product), then the page window;
+  // the splash is gone once the page window stands.
+  std::set<std::string> avant;
+  std::vector<std::string> pages;
+  for (int waited = 0; waited < 30000 && pages.empty(); waited += 100) {
+    for (const std::string& id : Windows(xdotool_, server.display(), "^ZInT$")) avant.insert(id);
+    pages = Windows(xdotool_, server.display(), "^ZInT - 64 bit$");
+  }
+  ASSERT_EQ(pages.size(), 1u) << "one page window";
+  bool splashParti = false;
+  for (int waited = 0; waited < 5000 && !splashParti; waited += 200) {
+    const auto restants = Windows(xdotool_, server.display(), "^ZInT$");
+    for (const std::string& id : avant)
+      if (std::find(restants.begin(), restants.end(), id) == restants.end()) splashParti = true;
+    if (!splashParti) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(splashParti) << "a splash window was shown and has gone";
+
+  const fs::path home = root_ / "home";
+  for (const fs::path& p : {home / "config/Velmar Preferences/Temporary", home / "config/Velmar Preferences/ZintPathv2.cfg",
+                            home / "Documents/Velmar Documents/ZInT/Results",
+                            home / "Documents/Velmar Documents/ZInT/Documents",
+                            home / "Documents/Velmar Documents/ZInT/Video",
+                            home / "Documents/Velmar Documents/ZInT/Demos/anna-magdalena-05.png"})
+    EXPECT_TRUE(fs::exists(p)) << p;
+
+  // The page window: the demonstration page scaled into it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const std::string shot = (root_ / "zint-window.png").string();
+  ASSERT_EQ(RunTool({import_, "-window", pages[0], "png32:" + shot}, server.display()), 0);
+  const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/zint-window-ref.png";
+  if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(DifferingPixels(shot, reference), 0) << "see " << shot;
+
+  RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
+  ASSERT_EQ(RunTool({xdotool_, "key", "ctrl+q"}, server.display()), 0);
+  EXPECT_EQ(zint.Wait(20000), 0) << "Quit ends the program with status 0 and no leak report";
+}
+
+TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  // An application folder with everything but "zint.rsr".
+  const fs::path app = root_ / "ZInT";
+  fs::create_directories(app / "bin");
+  fs::create_symlink(ZINT_PROGRAM, app / "bin/ZInT");
+  for (const char* part : {"Wkivo", "Themes", "Fonts", "Docs", "Demos"})
+    fs::create_directory_symlink(fs::path(ZINT_APP_DIR) / part, app / part);
+  fs::create_directory_symlink(".", app / "Rsrc");
+  Environment(server.display());
+  Child zint({(app / "bin/ZInT").string()}, {}, true);
+  ASSERT_TRUE(zint.started());
+  std::string said;
+  for (std::string line = zint.ReadLine(20000); !line.empty(); line = zint.ReadLine(5000))
+    if (line.find("zint.rsr") != std::string::npos) said = line;
+  EXPECT_EQ(said, "Can't found " + fs::canonical(app).string() + "/zint.rsr exiting");
+  EXPECT_EQ(zint.Wait(20000), 254) << "exit status -2";
+}
+
+}  // namespace
