@@ -36,6 +36,16 @@ void KivoMacGetThemeWindowRegion(int16_t kind, const Rect* content, ThemeDrawSta
                                  const ThemeWindowMetrics* metrics, uint32_t attributes, int16_t code, RgnHandle region);
 void KivoMacDrawThemeStandaloneGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state);
 void KivoMacDrawThemeStandaloneNoGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state);
+// Where a hand-drawn title goes in a title bar from left to right: centred,
+// else from leftmost; a title that does not fit there before the width of
+// "..." loses characters at its head (down to one) and is drawn from byte
+// `first` behind "..." at leftmost. Measured in the current port's font.
+struct KivoTitlePlacement {
+  float x;
+  bool ellipsis;
+  int32_t first;
+};
+KivoTitlePlacement KivoPlaceHandDrawnTitle(const char* title, float left, float right, float leftmost);
 // Forgets the widget glyph images (and whether they were reported missing).
 void KivoForgetWidgetGlyphs();
 // Puts these bodies into the hand-drawn Appearance table.
