@@ -11,6 +11,7 @@
 #include "toolkit/themes/hand_drawn_windows.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/themes/themes.h"
+#include "toolkit/ui/alert_icons.h"
 
 namespace {
 
@@ -126,6 +127,55 @@ TEST_F(WindowFramesTest, TitlesAreCentredOrCutAtTheirHead) {
       EXPECT_GT(c.leftmost + width(title.substr(static_cast<size_t>(before)).c_str()) + dots, right) << c.name;
     }
   }
+  DisposeWindow(w);
+}
+
+int16_t gIconKind = -1;
+// The platform's icon, as a test sees it: opaque red.
+int16_t RedIcon(int16_t kind, int16_t, KivoPort* offscreen) {
+  gIconKind = kind;
+  for (int32_t y = 0; y < offscreen->bufferHeight; ++y)
+    for (int32_t x = 0; x < offscreen->bufferWidth; ++x) {
+      const uint32_t red = 0xFFFF0000u;
+      std::memcpy(offscreen->bufferBase + y * offscreen->rowStride + x * 4, &red, 4);
+    }
+  return 1;
+}
+
+// Pixels of the title bar's icon rows (4 to 21) that pass the test.
+template <typename Test>
+int CountIconPixels(const KivoPort* port, Test test) {
+  int n = 0;
+  for (int32_t y = 4; y < 22; ++y)
+    for (int32_t x = 0; x < port->bufferWidth; ++x) {
+      uint32_t p;
+      std::memcpy(&p, port->bufferBase + y * port->rowStride + x * 4, 4);
+      n += test((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) ? 1 : 0;
+    }
+  return n;
+}
+
+TEST_F(WindowFramesTest, TheTitleIconIsThePlatformsDocumentIconHalfFadedWhenInactive) {
+  KivoSetAlertIconDrawer(RedIcon);
+  const Rect bounds{100, 100, 160, 360};
+  WindowPtr w = KivoNewWindowRecord(nullptr, &bounds, "Score 1", true, 8, kInFrontOfAll, true, 0, 8);
+  ASSERT_NE(w, nullptr);
+  KivoDrawWindowFrame(w, 0);
+  EXPECT_EQ(gIconKind, 7);
+  auto red = [](uint32_t r, uint32_t g, uint32_t b) { return r == 0xFF && g == 0 && b == 0; };
+  EXPECT_EQ(CountIconPixels(&w->port, red), 18 * 18);
+  HiliteWindow(w, false);
+  EXPECT_EQ(CountIconPixels(&w->port, red), 0);
+  auto halfRed = [](uint32_t r, uint32_t g, uint32_t b) { return r > 0xF0 && g > 0x60 && g < 0x90 && b > 0x60 && b < 0x90; };
+  EXPECT_EQ(CountIconPixels(&w->port, halfRed), 18 * 18);
+  // A window without the title icon attribute gets none.
+  gIconKind = -1;
+  WindowPtr plain = KivoNewWindowRecord(nullptr, &bounds, "Score 1", true, 4, kInFrontOfAll, true, 0, 8);
+  KivoDrawWindowFrame(plain, 0);
+  EXPECT_EQ(CountIconPixels(&plain->port, red), 0);
+  EXPECT_EQ(gIconKind, -1);
+  KivoSetAlertIconDrawer(nullptr);
+  DisposeWindow(plain);
   DisposeWindow(w);
 }
 

@@ -94,6 +94,41 @@ int16_t SlotOf(uint16_t widget) {
   }
 }
 
+KivoTitleIconSource gTitleIconSource = nullptr;
+
+// The application's icon left of the title: (x - 20, top + 4) to
+// (x - 2, top + 22) in frame coordinates, laid over the bar (premultiplied
+// pixels), at half its alpha when the window is inactive.
+void DrawTitleIcon(float x, bool active) {
+  KivoPort* port = qd.thePort;
+  if (!gTitleIconSource || !port || !port->bufferBase) return;
+  const auto left = static_cast<int16_t>(x);
+  const Rect r{4, static_cast<int16_t>(left - 20), 22, static_cast<int16_t>(left - 2)};
+  const int16_t scale = port->portBits.backingScale > 0 ? port->portBits.backingScale : 1;
+  KivoOffscreen* icon = gTitleIconSource(&r, scale);
+  if (!icon) return;
+  const int32_t fade = active ? 1 : 2;
+  for (int32_t y = 0; y < icon->bufferHeight; ++y) {
+    const int32_t dy = r.top * scale + y;
+    if (dy < 0 || dy >= port->bufferHeight) continue;
+    const auto* src = reinterpret_cast<const uint32_t*>(icon->bufferBase + y * icon->rowStride);
+    auto* dst = reinterpret_cast<uint32_t*>(port->bufferBase + dy * port->rowStride);
+    for (int32_t i = 0; i < icon->bufferWidth; ++i) {
+      const int32_t dx = r.left * scale + i;
+      if (dx < 0 || dx >= port->bufferWidth) continue;
+      uint32_t out = 0;
+      const uint32_t a = (src[i] >> 24) / fade;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t s = ((src[i] >> shift) & 0xFF) / fade;
+        const uint32_t d = (dst[dx] >> shift) & 0xFF;
+        out |= std::min<uint32_t>(255, s + d * (255 - a) / 255) << shift;
+      }
+      dst[dx] = out;
+    }
+  }
+  KivoDisposeOffscreen(icon);
+}
+
 // The font of hand-drawn titles: the platform's menu-title font, else
 // Lucida Grande 12; 10 points in a title bar under 16 pixels high.
 void UseTitleFont(int16_t barHeight) {
@@ -164,6 +199,7 @@ void DrawHandTitle(int16_t kind, const Rect* content, ThemeDrawState state, uint
     KivoMoveToF(p.x, baseline);
     if (p.ellipsis) KivoDrawCString("...");
     KivoDrawUtf8Text(title, p.first, static_cast<int32_t>(std::strlen(title)) - p.first);
+    if (attributes & kThemeWindowHasTitleIcon) DrawTitleIcon(p.x, active);
   });
   if (snapshot) SetThemeDrawingState(snapshot, true);
 }
@@ -369,6 +405,8 @@ void KivoInstallHandDrawnWindows() {
   b.drawGrowBox = KivoMacDrawThemeStandaloneGrowBox;
   b.drawNoGrowBox = KivoMacDrawThemeStandaloneNoGrowBox;
 }
+
+void KivoSetTitleIconSource(KivoTitleIconSource source) { gTitleIconSource = source; }
 
 void KivoForgetWidgetGlyphs() {
   for (Glyph& g : gGlyphs) {
