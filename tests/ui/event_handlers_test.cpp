@@ -1,4 +1,4 @@
-// Tests of deferred event-handler calls and of the mouse wheel sent to the window under the mouse.
+// Tests of deferred event-handler calls, of the mouse wheel sent to the window under the mouse, and of its fallback click on a scroll bar arrow.
 #include "toolkit/ui/event_handlers.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/ui/controls.h"
 #include "toolkit/ui/headless_events.h"
 
 namespace {
@@ -110,6 +111,45 @@ TEST_F(EventHandlersTest, WheelGoesToTheWindowUnderTheMouse) {
   (void)plain;
   KivoSetMousePosition(Point{670, 150}, false);
   EXPECT_EQ(KivoMouseWheel(1), 0);
+}
+
+TEST_F(EventHandlersTest, WithoutAHandlerTheWheelClicksAnArrowOfTheBarOnTheRight) {
+  WindowPtr w = Make(0, true, Rect{100, 100, 300, 400});  // content at global (100, 100)
+  // One bar just left of the mouse, one far right of it, one hidden nearer still.
+  const Rect left{0, 180, 200, 195}, right{0, 280, 200, 295}, hidden{0, 205, 200, 220};
+  ASSERT_NE(NewControl(w, &left, "", true, 0, 0, 10, scrollBarProc, 0), nullptr);
+  ASSERT_NE(NewControl(w, &right, "", true, 0, 0, 10, kControlScrollBarProc, 0), nullptr);
+  ASSERT_NE(NewControl(w, &hidden, "", false, 0, 0, 10, scrollBarProc, 0), nullptr);
+  struct Case {
+    int32_t delta;
+    int16_t clickV;  // global; the click is at the right bar's middle, 387
+  };
+  const Case cases[] = {{3, 100 + 196}, {-2, 100 + 4}, {0, 100 + 4}};
+  for (const Case& c : cases) {
+    FlushEvents(everyEvent, 0);
+    const Point mouse{150, 300};
+    KivoSetMousePosition(mouse, false);
+    EXPECT_EQ(KivoMouseWheel(c.delta), 1) << c.delta;
+    Point now{};
+    KivoGetGlobalMouse(&now);
+    EXPECT_EQ(now.h, mouse.h) << "the mouse is put back";
+    EXPECT_EQ(now.v, mouse.v);
+    EXPECT_EQ(KivoGetControlTrackStep(), c.delta < 0 ? -c.delta : c.delta);
+    EventRecord down{}, up{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &down)) << c.delta;
+    EXPECT_EQ(down.where.h, 387) << c.delta;
+    EXPECT_EQ(down.where.v, c.clickV) << c.delta;
+    ASSERT_TRUE(GetNextEvent(mUpMask, &up)) << c.delta;
+    EXPECT_EQ(up.where.h, 387);
+  }
+  KivoSetControlTrackStep(0);
+  // A window without a vertical bar: nothing handled, nothing posted.
+  FlushEvents(everyEvent, 0);
+  Make(0, true, Rect{400, 500, 600, 800});
+  KivoSetMousePosition(Point{450, 600}, false);
+  EXPECT_EQ(KivoMouseWheel(2), 0);
+  EventRecord e{};
+  EXPECT_FALSE(GetNextEvent(mDownMask | mUpMask, &e));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // Tests of the standard window definition procedure through FindWindow, and of selecting, showing, growing, zooming and tracking.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "tests/ui/support/fake_screens.h"
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/base/clock.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/ui/headless_events.h"
+#include "toolkit/ui/screens.h"
 
 namespace {
 
@@ -152,12 +156,45 @@ TEST_F(WindowOpsTest, ZoomKeepsTheFirstUserStateAndAMoveClearsIt) {
   EXPECT_EQ(r.top, 150);
 }
 
+TEST_F(WindowOpsTest, ZoomTakesTheScreenAsItIsWhenZooming) {
+  WindowPtr w = Document();
+  WindowPtr palette = Make(1059, true, Rect{100, 1400, 200, 1500});
+  // Screens plugged in after the windows were made: the main one with a
+  // panel at its top, a second one right of it.
+  gFakeScreens = {{0, 0, 1024, 768, 0, 30, 1024, 738, 1.0f, 24}, {1024, 0, 800, 600, 1024, 0, 800, 600, 1.0f, 24}};
+  KivoSetScreenSource(&kFakeScreens);
+  ZoomWindow(w, inZoomOut, false);
+  Rect r;
+  KivoGetWindowContentRect(w, &r);
+  const Rect main{30 + 22 + 24, 1, 767, 1023};  // below the panel, the menu bar and the title bar
+  EXPECT_TRUE(EqualRect(&r, &main));
+  Rect stored;
+  std::memcpy(&stored, *w->dataHandle + 8, sizeof stored);
+  EXPECT_TRUE(EqualRect(&stored, &r)) << "the zoom data holds the state zoomed to";
+  // A window on the second screen zooms to that screen, inside a document
+  // window's frame whatever its own kind.
+  ZoomWindow(palette, inZoomOut, false);
+  KivoGetWindowContentRect(palette, &r);
+  const Rect second{22 + 24, 1025, 599, 1823};
+  EXPECT_TRUE(EqualRect(&r, &second));
+  // The screen shrinks: the next zoom follows it.
+  ZoomWindow(w, inZoomIn, false);
+  gFakeScreens[0].workHeight = 500;
+  SystemDependantInitScreens(true);
+  ZoomWindow(w, inZoomOut, false);
+  KivoGetWindowContentRect(w, &r);
+  EXPECT_EQ(r.bottom, 530 - 1);
+  KivoSetScreenSource(nullptr);
+}
+
 TEST_F(WindowOpsTest, DragMovesByTheMouseAndRegionsFollow) {
   WindowPtr w = Document();
   session_.play({KivoStep::Down(150, 90), KivoStep::Move(170, 120), KivoStep::Move(180, 140), KivoStep::Up(180, 140)});
   EventRecord e;
   ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  const uint32_t ticks = TickCount();
   EXPECT_EQ(DragWindow(w, e.where, nullptr), 1);
+  EXPECT_GE(TickCount() - ticks, 2u) << "a tick passes on each turn of the drag";
   Rect r;
   KivoGetWindowContentRect(w, &r);
   EXPECT_EQ(r.left, 130);

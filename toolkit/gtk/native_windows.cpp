@@ -51,15 +51,19 @@ gboolean ScreenChangedIdle(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-void OnScreenChanged(GdkScreen*, gpointer) {
+}  // namespace
+
+void KivoGtkOnScreenChanged(GdkScreen*, void*) {
   if (!gScreenIdle) gScreenIdle = g_idle_add(ScreenChangedIdle, nullptr);
 }
+
+namespace {
 
 void WatchScreen() {
   gWatchedScreen = gdk_screen_get_default();
   if (!gWatchedScreen) return;
-  gScreenSignals[0] = g_signal_connect(gWatchedScreen, "size-changed", G_CALLBACK(OnScreenChanged), nullptr);
-  gScreenSignals[1] = g_signal_connect(gWatchedScreen, "monitors-changed", G_CALLBACK(OnScreenChanged), nullptr);
+  gScreenSignals[0] = g_signal_connect(gWatchedScreen, "size-changed", G_CALLBACK(KivoGtkOnScreenChanged), nullptr);
+  gScreenSignals[1] = g_signal_connect(gWatchedScreen, "monitors-changed", G_CALLBACK(KivoGtkOnScreenChanged), nullptr);
 }
 
 void UnwatchScreen() {

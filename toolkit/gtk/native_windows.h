@@ -6,6 +6,7 @@
 #include "toolkit/graphics/quickdraw.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkScreen GdkScreen;
 struct KivoWindowRecord;
 
 // Installs the native window table into the window manager (the event
@@ -19,6 +20,11 @@ void KivoGtkStopWindows();
 using KivoGtkWindowCreatedHook = void (*)(GtkWidget* window);
 void KivoGtkAddWindowCreatedHook(KivoGtkWindowCreatedHook hook);
 void KivoGtkRemoveWindowCreatedHook(KivoGtkWindowCreatedHook hook);
+
+// The handler of the default screen's "size-changed" and "monitors-changed"
+// signals: one change may raise both, so the window layer hears of it once
+// (KivoScreenChanged with the size asked of the screens) when GTK is idle.
+void KivoGtkOnScreenChanged(GdkScreen* screen, void* data);
 
 // The native side of a toolkit window (its `cocoaWindow`): the GtkWindow.
 GtkWidget* KivoGtkNativeWidget(void* nativeWindow);

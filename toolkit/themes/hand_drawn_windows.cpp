@@ -3,13 +3,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "toolkit/graphics/cairo_bridge.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/pictures.h"
+#include "toolkit/text/fonts.h"
+#include "toolkit/text/text.h"
+#include "toolkit/themes/theme_image_windows.h"
 #include "toolkit/themes/theme_images.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/themes/themes.h"
@@ -87,6 +92,116 @@ int16_t SlotOf(uint16_t widget) {
     case kThemeWidgetZoomedBox: return 2;
     default: return -1;
   }
+}
+
+KivoTitleIconSource gTitleIconSource = nullptr;
+
+// The application's icon left of the title: (x - 20, top + 4) to
+// (x - 2, top + 22) in frame coordinates, laid over the bar (premultiplied
+// pixels), at half its alpha when the window is inactive.
+void DrawTitleIcon(float x, bool active) {
+  KivoPort* port = qd.thePort;
+  if (!gTitleIconSource || !port || !port->bufferBase) return;
+  const auto left = static_cast<int16_t>(x);
+  const Rect r{4, static_cast<int16_t>(left - 20), 22, static_cast<int16_t>(left - 2)};
+  const int16_t scale = port->portBits.backingScale > 0 ? port->portBits.backingScale : 1;
+  KivoOffscreen* icon = gTitleIconSource(&r, scale);
+  if (!icon) return;
+  const int32_t fade = active ? 1 : 2;
+  for (int32_t y = 0; y < icon->bufferHeight; ++y) {
+    const int32_t dy = r.top * scale + y;
+    if (dy < 0 || dy >= port->bufferHeight) continue;
+    const auto* src = reinterpret_cast<const uint32_t*>(icon->bufferBase + y * icon->rowStride);
+    auto* dst = reinterpret_cast<uint32_t*>(port->bufferBase + dy * port->rowStride);
+    for (int32_t i = 0; i < icon->bufferWidth; ++i) {
+      const int32_t dx = r.left * scale + i;
+      if (dx < 0 || dx >= port->bufferWidth) continue;
+      uint32_t out = 0;
+      const uint32_t a = (src[i] >> 24) / fade;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t s = ((src[i] >> shift) & 0xFF) / fade;
+        const uint32_t d = (dst[dx] >> shift) & 0xFF;
+        out |= std::min<uint32_t>(255, s + d * (255 - a) / 255) << shift;
+      }
+      dst[dx] = out;
+    }
+  }
+  KivoDisposeOffscreen(icon);
+}
+
+// The font of hand-drawn titles: the platform's menu-title font, else
+// Lucida Grande 12; 10 points in a title bar under 16 pixels high.
+void UseTitleFont(int16_t barHeight) {
+  char name[256] = {};
+  uint16_t size = 0;
+  int16_t font = 0;
+  if (KivoThemeFontToNSFont("kThemeMenuTitleFont", name, &size, nullptr)) GetFNum(name, &font);
+  if (font == 0) {
+    GetFNum("LucidaGrande", &font);
+    size = 12;
+  }
+  TextFont(font);
+  TextSize(static_cast<int16_t>(barHeight < 16 ? 10 : size));
+  TextFace(0);
+}
+
+// The byte offset of the first character after `offset` in UTF-8 text.
+int32_t NextCharacter(const char* text, int32_t offset, int32_t length) {
+  ++offset;
+  while (offset < length && (static_cast<uint8_t>(text[offset]) & 0xC0) == 0x80) ++offset;
+  return offset;
+}
+
+}  // namespace
+
+KivoTitlePlacement KivoPlaceHandDrawnTitle(const char* title, float left, float right, float leftmost) {
+  KivoTitlePlacement p{};
+  if (!title) title = "";
+  const auto length = static_cast<int32_t>(std::strlen(title));
+  const float width = KivoTextWidthUtf8(title, 0, length);
+  p.x = (left + right) / 2 - width / 2;
+  if (p.x >= leftmost) return p;
+  p.x = leftmost;
+  const float dots = KivoCStringWidth("...");
+  if (leftmost + width <= right - dots) return p;
+  // Too long: the head goes, "..." stands in its place before the tail.
+  p.ellipsis = true;
+  int32_t first = 0;
+  for (;;) {
+    const int32_t next = NextCharacter(title, first, length);
+    if (next >= length) break;  // one character left
+    if (leftmost + KivoTextWidthUtf8(title, first, length - first) <= right - dots) break;
+    first = next;
+  }
+  p.first = first;
+  return p;
+}
+
+namespace {
+
+// The title of a hand-drawn frame, centred in the title bar right of the
+// widgets (and of the title icon's place).
+void DrawHandTitle(int16_t kind, const Rect* content, ThemeDrawState state, uint32_t attributes) {
+  const Rect frame = FrameOfContent(content);
+  const Rect bar{0, 0, qd.thePort->contentInsets[0], frame.right};
+  Rect zoom;
+  int16_t leftmost = KivoMacThemeTitleBarWidgetRect(kind, &frame, attributes, kThemeWidgetZoomBox, &zoom) ? zoom.right : 0;
+  leftmost = static_cast<int16_t>(leftmost + ((attributes & kThemeWindowHasTitleIcon) ? 26 : 8));
+  const char* title = KivoGetWindowTitleForDrawing();
+  Ptr snapshot = nullptr;
+  if (GetThemeDrawingState(&snapshot) != noErr) snapshot = nullptr;
+  UseTitleFont(static_cast<int16_t>(bar.bottom - bar.top));
+  const bool active = state == kThemeStateActive;
+  KivoForeColorRGB24(active ? (Dark() ? 0xB8B8B8 : 0x000000) : (Dark() ? 0x696969 : 0x808080));
+  const KivoTitlePlacement p = KivoPlaceHandDrawnTitle(title, bar.left, bar.right, leftmost);
+  const float baseline = static_cast<float>(qd.thePort->txSize) * 0.4f + (bar.top + bar.bottom) / 2.0f;
+  InFrame(bar, [&] {
+    KivoMoveToF(p.x, baseline);
+    if (p.ellipsis) KivoDrawCString("...");
+    KivoDrawUtf8Text(title, p.first, static_cast<int32_t>(std::strlen(title)) - p.first);
+    if (attributes & kThemeWindowHasTitleIcon) DrawTitleIcon(p.x, active);
+  });
+  if (snapshot) SetThemeDrawingState(snapshot, true);
 }
 
 }  // namespace
@@ -227,7 +342,8 @@ void KivoMacDrawThemeTitleBarWidget(int16_t kind, const Rect* content, ThemeDraw
 }
 
 void KivoMacDrawThemeWindowFrame(int16_t kind, const Rect* content, ThemeDrawState state,
-                                 const ThemeWindowMetrics* metrics, uint32_t attributes, ThemeTitleProc, uint32_t) {
+                                 const ThemeWindowMetrics* metrics, uint32_t attributes, ThemeTitleProc proc,
+                                 uint32_t) {
   if (!KivoMacDrawThemeBox(content, kind, state)) return;
   if (attributes & kThemeWindowHasCloseBox)
     KivoMacDrawThemeTitleBarWidget(kind, content, state, metrics, attributes, kThemeWidgetCloseBox);
@@ -236,6 +352,8 @@ void KivoMacDrawThemeWindowFrame(int16_t kind, const Rect* content, ThemeDrawSta
                                    (attributes & kThemeWindowIsZoomed) ? kThemeWidgetZoomedBox : kThemeWidgetZoomBox);
   if (attributes & kThemeWindowHasCollapseBox)
     KivoMacDrawThemeTitleBarWidget(kind, content, state, metrics, attributes, kThemeWidgetCollapseBox);
+  if ((attributes & kThemeWindowHasTitleText) && proc && qd.thePort->contentInsets[0] >= 9)
+    DrawHandTitle(kind, content, state, attributes);
 }
 
 void KivoMacGetThemeWindowRegion(int16_t kind, const Rect* content, ThemeDrawState state,
@@ -287,6 +405,8 @@ void KivoInstallHandDrawnWindows() {
   b.drawGrowBox = KivoMacDrawThemeStandaloneGrowBox;
   b.drawNoGrowBox = KivoMacDrawThemeStandaloneNoGrowBox;
 }
+
+void KivoSetTitleIconSource(KivoTitleIconSource source) { gTitleIconSource = source; }
 
 void KivoForgetWidgetGlyphs() {
   for (Glyph& g : gGlyphs) {

@@ -1,6 +1,7 @@
 // The hand-drawn window look of themes that draw by hand: window frames, round title-bar widgets and their regions, grow boxes.
 #pragma once
 
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/themes/appearance.h"
 
 // While it lives, the current port draws in frame coordinates (the whole
@@ -36,6 +37,21 @@ void KivoMacGetThemeWindowRegion(int16_t kind, const Rect* content, ThemeDrawSta
                                  const ThemeWindowMetrics* metrics, uint32_t attributes, int16_t code, RgnHandle region);
 void KivoMacDrawThemeStandaloneGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state);
 void KivoMacDrawThemeStandaloneNoGrowBox(Point origin, int16_t direction, bool small, ThemeDrawState state);
+// Where a hand-drawn title goes in a title bar from left to right: centred,
+// else from leftmost; a title that does not fit there before the width of
+// "..." loses characters at its head (down to one) and is drawn from byte
+// `first` behind "..." at leftmost. Measured in the current port's font.
+struct KivoTitlePlacement {
+  float x;
+  bool ellipsis;
+  int32_t first;
+};
+KivoTitlePlacement KivoPlaceHandDrawnTitle(const char* title, float left, float right, float leftmost);
+// Where the application's icon in hand-drawn titles (attribute 0x800) comes
+// from: a new 32-bit off-screen of the rect's size at the scale, drawn by the
+// platform, or null. The window layer installs it with the platform's icons.
+using KivoTitleIconSource = KivoOffscreen* (*)(const Rect* rect, int16_t scale);
+void KivoSetTitleIconSource(KivoTitleIconSource source);
 // Forgets the widget glyph images (and whether they were reported missing).
 void KivoForgetWidgetGlyphs();
 // Puts these bodies into the hand-drawn Appearance table.

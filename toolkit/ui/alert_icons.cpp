@@ -14,6 +14,7 @@
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/icons.h"
 #include "toolkit/graphics/offscreen_ops.h"
+#include "toolkit/themes/hand_drawn_windows.h"
 #include "toolkit/themes/themes.h"
 
 namespace {
@@ -133,7 +134,15 @@ KivoOffscreen* FromFolder(uint32_t source, const Rect* rect, int16_t scale, int1
 
 }  // namespace
 
-void KivoSetAlertIconDrawer(KivoAlertIconDrawer drawer) { gDrawer = drawer; }
+namespace {
+// The application's document icon of hand-drawn titles, from the platform.
+KivoOffscreen* TitleIcon(const Rect* rect, int16_t scale) { return FromPlatform(rect, scale, 7); }
+}  // namespace
+
+void KivoSetAlertIconDrawer(KivoAlertIconDrawer drawer) {
+  gDrawer = drawer;
+  KivoSetTitleIconSource(drawer ? TitleIcon : nullptr);
+}
 
 const char* KivoSysIconName(int16_t kind) {
   switch (kind) {

@@ -13,6 +13,7 @@
 #include "toolkit/themes/appearance.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/event_handlers.h"
+#include "toolkit/ui/controls.h"
 #include "toolkit/ui/window_internal.h"
 
 namespace {
@@ -342,6 +343,7 @@ void CloseWindow(WindowPtr w) {
   if (gActiveWindow == w) gActiveWindow = nullptr;
   if (gLastDeactivated == w) gLastDeactivated = nullptr;
   if (w->visible) KivoShowHideWindow(w, false);
+  KillControls(w);  // the window's controls go with it
   Unlink(w);
   KivoCallWindowDefProc(w, wDispose, 0);
   const bool reselect = w->hilited && ((w->windowClass >= kAlertWindowClass && w->windowClass <= kMovableModalWindowClass) ||

@@ -11,6 +11,7 @@
 #include "toolkit/themes/appearance.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/ui/events.h"
+#include "toolkit/ui/screens.h"
 #include "toolkit/ui/window_internal.h"
 
 namespace {
@@ -204,13 +205,15 @@ int32_t DragWindow(WindowPtr w, Point start, const Rect* bounds) {
   while (Button()) {
     Point p;
     KivoGetGlobalMouse(&p);
-    if (p.h == last.h && p.v == last.v) continue;
-    Rect r;
-    KivoGetWindowContentRect(w, &r);
-    OffsetRect(&r, static_cast<int16_t>(p.h - last.h), static_cast<int16_t>(p.v - last.v));
-    if (r.top < limit.top) OffsetRect(&r, 0, static_cast<int16_t>(limit.top - r.top));
-    KivoSetWindowBounds(w, nullptr, &r, false, false, true, true);
-    last = p;
+    if (p.h != last.h || p.v != last.v) {
+      Rect r;
+      KivoGetWindowContentRect(w, &r);
+      OffsetRect(&r, static_cast<int16_t>(p.h - last.h), static_cast<int16_t>(p.v - last.v));
+      if (r.top < limit.top) OffsetRect(&r, 0, static_cast<int16_t>(limit.top - r.top));
+      KivoSetWindowBounds(w, nullptr, &r, false, false, true, true);
+      last = p;
+    }
+    Delay(1, nullptr);  // one tick a turn (the scripted clock in tests)
   }
   if (last.h == start.h && last.v == start.v) return 0;
   ClearZoomed(w);
@@ -257,13 +260,29 @@ int32_t GrowWindow(WindowPtr w, Point start, const Rect* limits) {
   return (height << 16) + width;
 }
 
+Rect KivoStandardStateRect(WindowPtr w) {
+  // The work area of the screen the window is on (the main one when it is on
+  // none), or the toolkit's screen rectangle without screens.
+  Rect area = qd.screenBits.bounds;
+  Rect structure{};
+  if (w && w->strucRgn && *w->strucRgn) structure = (**w->strucRgn).rgnBBox;
+  GDHandle device = KivoGetDeviceForRectCore(&structure);
+  if (!device) device = GetMainDeviceCore();
+  if (device) area = (*device)->gdWorkArea;
+  Rect m;
+  KivoGetThemeWindowMargins(kThemeDocumentWindow, w && (w->flags & kThemeWindowHasGrow), &m);
+  return Rect{static_cast<int16_t>(area.top + KivoGetMenuBarHeight() + m.top), static_cast<int16_t>(area.left + m.left),
+              static_cast<int16_t>(area.bottom - m.bottom), static_cast<int16_t>(area.right - m.right)};
+}
+
 void ZoomWindow(WindowPtr w, int16_t part, bool) {
   if (!w) return;
   if (part == inZoomOut && !(w->flags & kZoomedFlag)) {
     if (!(w->flags & kMiniaturisedFlag)) KivoGetWindowContentRect(w, &w->userState);
     w->flags = (w->flags | kZoomedFlag) & ~kMiniaturisedFlag;
-    Rect standard = qd.screenBits.bounds;
-    if (w->dataHandle) std::memcpy(&standard, *w->dataHandle + 8, sizeof standard);
+    // Taken now, not at creation: the screens may have changed since.
+    const Rect standard = KivoStandardStateRect(w);
+    if (w->dataHandle) std::memcpy(*w->dataHandle + 8, &standard, sizeof standard);
     KivoSetWindowBounds(w, nullptr, &standard, true, true, false, true);
   } else if (part == inZoomIn && (w->flags & kZoomedFlag)) {
     w->flags &= ~(kZoomedFlag | kMiniaturisedFlag);

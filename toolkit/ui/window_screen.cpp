@@ -24,6 +24,7 @@ void KivoScreenChanged(int32_t width, int32_t height) {
   if (width < 0 || height < 0) {
     // Ask the screens again: the desktop is their union.
     SystemDependantInitScreens(true);
+    KivoForgetScreenBounds();  // the cached rects are those of the old screens
     const Rect d = KivoDesktopBounds();
     width = d.right - d.left;
     height = d.bottom - d.top;

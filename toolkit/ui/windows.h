@@ -152,6 +152,9 @@ void SizeWindowImpl(WindowPtr window, int16_t width, int16_t height, bool update
 void KivoMoveSizeWindow(WindowPtr window, int16_t h, int16_t v, int16_t width, int16_t height);
 int32_t GrowWindow(WindowPtr window, Point start, const Rect* limits);
 void ZoomWindow(WindowPtr window, int16_t part, bool front);
+// The rect a window zooms out to, as ZoomWindow takes it: the work area of
+// the window's screen below the menu bar, inset by a document frame.
+Rect KivoStandardStateRect(WindowPtr window);
 bool TrackBox(WindowPtr window, Point start, int16_t part);
 bool TrackGoAway(WindowPtr window, Point start);
 int32_t DragWindow(WindowPtr window, Point start, const Rect* bounds);

@@ -38,9 +38,9 @@ int ProbeMain(int16_t, char**) {
   KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
   KivoSetCurrentTheme(theme, "Hand");
 
-  const Rect docBounds{100, 100, 160, 220};
-  WindowPtr doc = KivoNewWindowRecord(nullptr, &docBounds, "", true, 8, kInFrontOfAll, true, 0, 8);
-  const Rect paletteBounds{150, 400, 250, 520};
+  const Rect docBounds{100, 100, 160, 360};
+  WindowPtr doc = KivoNewWindowRecord(nullptr, &docBounds, "Score 1", true, 8, kInFrontOfAll, true, 0, 8);
+  const Rect paletteBounds{150, 440, 250, 560};
   WindowPtr palette = KivoNewWindowRecord(nullptr, &paletteBounds, "", true, 1059, kInFrontOfAll, true, 0, 8);
   if (!doc || !palette || !doc->cocoaWindow) {
     std::puts("no native windows");
