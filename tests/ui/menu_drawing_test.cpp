@@ -327,6 +327,24 @@ TEST_F(CobaltMenuTest, AMenuAndTheBarFromTheGeneratedTheme) {
   KivoSetUnderMouseWidget(kUnderMouseNone, nullptr, nullptr, 0);
 }
 
+TEST_F(MenuDrawingTest, AnEllipsisIsDrawnAsThreeFullStops) {
+  // Mac Roman 0xC9 is stored as the UTF-8 ellipsis.
+  InsertMenu(NewMenu(30, "Save\xC9"), 0);
+  InsertMenu(NewMenu(31, "Save..."), 0);
+  InsertMenu(NewMenu(32, "Save.."), 0);
+  std::string drawn[3];
+  for (int16_t id = 30; id <= 32; ++id) {
+    TestPort port(80, 22);
+    port.Clear(0xFFFFFFFF);
+    UseThemeFont(100, 0);
+    const Rect r{0, 0, 22, 80};
+    KivoDrawMenuTitleText(&r, kThemeMenuActive, 24, true, static_cast<uint32_t>(id));
+    drawn[id - 30] = port.Ascii();
+  }
+  EXPECT_EQ(drawn[0], drawn[1]);
+  EXPECT_NE(drawn[1], drawn[2]);
+}
+
 TEST_F(MenuDrawingTest, TheTitleUnderTheMouseKeepsItsText) {
   DesktopBacking desktop(120, 22);
   MenuHandle file = NewMenu(22, "File");
