@@ -417,7 +417,9 @@ void Atlas::Build() {
   }
   // Row 6: the menu bar background (selected, enabled, ... under the mouse).
   for (int s : {3, 0, 1, 4}) {
-    const Gradient g = s == 1 ? Gradient{d_.C("accent"), d_.C("accent-dark")} : d_.G("title-inactive");
+    const Gradient g = s == 1   ? Gradient{d_.C("accent"), d_.C("accent-dark")}
+                       : s == 4 ? d_.G("button-hover")
+                                : d_.G("title-inactive");
     Add(6, Paint(16, 22, d_.C("face"), [&](cairo_t* cr) {
       cairo_rectangle(cr, 0, 0, 16, 22);
       SetGradient(cr, g, 0, 22);

@@ -129,6 +129,34 @@ TEST_F(MenuTrackingTest, EscapeClosesOnlyTheSubmenu) {
   }
 }
 
+TEST_F(MenuTrackingTest, TypedLettersPickItemsAndOpenSubmenus) {
+  MenuHandle menu = BarMenu(7, "File", "Open;(Print;Save;More");
+  SetMenuItemHierarchicalID(menu, 4, 8);
+  MenuHandle sub = NewMenu(8, "Sub");
+  AppendMenu(sub, "Deep;zoom");
+  InsertMenu(sub, -1);
+  EXPECT_EQ(KivoGetMenuItem(sub, 2)->typeSelect, 'Z') << "letters are upper case";
+  const Point title = TitlePoint(menu);
+  // ANSI key codes of the letters (the tracking reads the characters).
+  constexpr uint16_t kS = 1, kM = 46, kZ = 6, kX = 7, kP = 35;
+  const struct {
+    const char* what;
+    std::vector<KivoStep> keys;
+    int32_t expected;
+  } cases[] = {
+      {"s chooses Save", Keys({{kS, 's'}}), 0x00070003},
+      {"m opens More, z chooses zoom in it", Keys({{kM, 'm'}, {kZ, 'z'}}), 0x00080002},
+      {"a letter of no item does nothing", Keys({{kX, 'x'}, {kVKEscape, 27}}), 0},
+      {"a disabled item ends the menu without a choice", Keys({{kP, 'p'}}), 0},
+  };
+  for (const auto& c : cases) {
+    KivoHeadlessSession session;
+    session.play({KivoStep::Up(title.h, title.v)});
+    session.play(c.keys);
+    EXPECT_EQ(MenuSelect(title), c.expected) << c.what;
+  }
+}
+
 TEST_F(MenuTrackingTest, TheSubmenuOpensAtItsDelay) {
   MenuHandle menu = BarMenu(7, "File", "Open;More");
   SetMenuItemHierarchicalID(menu, 2, 8);

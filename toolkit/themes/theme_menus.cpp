@@ -1,4 +1,4 @@
-// Menu drawing of the theme: the menu bar background, titles, menu background, items with icons, check marks and submenu arrows, and separators, in flat colours.
+// Menu drawing of the theme: the menu bar background, titles, menu background, items with icons, check marks and submenu arrows, and separators, from the theme's images and text effects when it has them, in flat colours otherwise.
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +12,8 @@
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/appearance.h"
+#include "toolkit/themes/button_geometry.h"
+#include "toolkit/themes/theme_images.h"
 #include "toolkit/themes/theme_menus.h"
 #include "toolkit/themes/themes.h"
 
@@ -21,6 +23,35 @@ const KivoThemeMenuItemInfo* gItemInfo = nullptr;
 
 constexpr uint16_t kMenuTitleFont = 100, kMenuItemFont = 101;
 constexpr uint16_t kGrey = 0xA000;
+// Images: the bar background by state (also under a title), and the
+// highlight of a selected or hovered item. Text effects by state.
+constexpr uint32_t kBarImage = 0x2700, kItemHighlightImage = 0x2801;
+constexpr uint32_t kTitleEffect = 1003 * 256, kItemEffect = 1004 * 256;
+// Items are drawn through effect vectors of type 1004, shaped as the titles'
+// (rect, data: callback(rect, 24, 1, data)).
+constexpr int16_t kItemEffectVector = 1004;
+
+// The two image buffers every menu call shares.
+KivoThemeImageSlot gBarImage, gHighlightImage;
+
+// The text effect of the theme at the index, false when it has none.
+bool TextEffect(uint32_t index, KivoThemeTextEffect* effect) {
+  uint32_t size = sizeof *effect;
+  return KivoGetProperty(KivoGetCurrentTheme(), kThemeTextEffectType, index, &size, effect) == noErr &&
+         size == sizeof *effect && effect->count > 0;
+}
+
+// The text callbacks seen through the effect drawing, which calls back with
+// (rect, depth, colour, data).
+ThemeTitleProc gTitleProc = nullptr;
+ThemeDrawState gTitleState = 0;
+ThemeMenuItemProc gItemProc = nullptr;
+void TitleThroughEffect(const Rect* r, uintptr_t, uintptr_t, uintptr_t data) {
+  gTitleProc(r, gTitleState, 24, true, static_cast<uint32_t>(data));
+}
+void ItemThroughEffect(const Rect* r, uintptr_t, uintptr_t, uintptr_t data) {
+  gItemProc(r, 24, true, static_cast<uint32_t>(data));
+}
 
 // Saves the drawing state and puts it back on every exit.
 class DrawingState {
@@ -74,6 +105,10 @@ void BarBackground(const Rect* bounds, ThemeDrawState state) {
   if (!bounds) return;
   DesktopPort desktop;
   DrawingState saved;
+  if (KivoFetchThemeImage(kThemeImageType, kBarImage + state, &gBarImage)) {
+    KivoDrawThemeImageStretched(gBarImage.bytes, bounds);
+    return;
+  }
   KivoBackColorRGB24(StateBackColour(state));
   EraseRect(bounds);
   const auto width = static_cast<int16_t>(bounds->right - bounds->left);
@@ -92,10 +127,19 @@ void MenuTitle(const Rect* bar, const Rect* title, ThemeDrawState state, ThemeTi
   BarBackground(title, state);
   if (proc) {
     UseThemeFont(kMenuTitleFont, 0);
-    if (state == kThemeMenuSelected) ForeColor(whiteColor);
-    else if (state == kThemeMenuDisabled) Grey(kGrey);
-    else ForeColor(blackColor);
-    proc(title, state, 24, true, data);
+    KivoBeginThemeText();
+    KivoThemeTextEffect effect{};
+    if (TextEffect(kTitleEffect + state, &effect)) {
+      gTitleProc = proc;
+      gTitleState = state;
+      KivoDrawEffectText(&effect, kEffectVectorMenu, TitleThroughEffect, title, static_cast<uintptr_t>(data));
+    } else {
+      if (state == kThemeMenuSelected) ForeColor(whiteColor);
+      else if (state == kThemeMenuDisabled) Grey(kGrey);
+      else ForeColor(blackColor);
+      proc(title, state, 24, true, data);
+    }
+    KivoEndThemeText();
   }
   KivoEndThemeText();
 }
@@ -207,6 +251,28 @@ void SubmenuArrow(const Rect& text, float s) {
   }
 }
 
+// The item's text through the theme's effect for the state; without one, a
+// disabled item of an image theme is embossed (white one pixel down and
+// right, then grey). The fore colour left is the colour of the mark.
+void DrawItemText(ThemeMenuItemProc proc, const Rect* text, ThemeDrawState state, uint32_t data) {
+  KivoBeginThemeText();
+  KivoThemeTextEffect effect{};
+  if (TextEffect(kItemEffect + state, &effect)) {
+    gItemProc = proc;
+    KivoDrawEffectText(&effect, kItemEffectVector, ItemThroughEffect, text, static_cast<uintptr_t>(data));
+  } else if (state == kThemeMenuDisabled && !KivoThemeDrawsByHand()) {
+    Rect shadow = *text;
+    OffsetRect(&shadow, 1, 1);
+    ForeColor(whiteColor);
+    proc(&shadow, 24, true, data);
+    Grey(kGrey);
+    proc(text, 24, true, data);
+  } else {
+    proc(text, 24, true, data);
+  }
+  KivoEndThemeText();
+}
+
 void MenuItem(const Rect* menu, const Rect* item, int16_t, int16_t, ThemeDrawState state, uint16_t type,
               ThemeMenuItemProc proc, uint32_t data) {
   (void)menu;
@@ -219,6 +285,8 @@ void MenuItem(const Rect* menu, const Rect* item, int16_t, int16_t, ThemeDrawSta
     if (state == kThemeMenuActive || state == kThemeMenuDisabled) {
       SetThemeBackground(kThemeBrushMenuPane, 24, true);
       EraseRect(&r);
+    } else if (KivoFetchThemeImage(kThemeImageType, kItemHighlightImage, &gHighlightImage)) {
+      KivoDrawThemeImageStretched(gHighlightImage.bytes, &r);
     } else {
       KivoBackColorRGB24(StateBackColour(state));
       EraseRect(item);
@@ -238,9 +306,7 @@ void MenuItem(const Rect* menu, const Rect* item, int16_t, int16_t, ThemeDrawSta
         else ForeColor(blackColor);
         Rect text = *item;
         text.left = static_cast<int16_t>(text.left + indent + 16);
-        KivoBeginThemeText();
-        proc(&text, 24, true, data);
-        KivoEndThemeText();
+        DrawItemText(proc, &text, state, data);
         const float s = KivoGetMenuItemFontSize();
         if (info && info->mark && info->key != kMenuHierarchicalKeyChar && info->key != kMenuIconKeyChar &&
             info->key != kMenuSmallIconKeyChar) {

@@ -34,6 +34,7 @@ KivoEventHooks DefaultHooks() {
   h.windowNeedingUpdate = NoWindow;
   h.runDeferredHandlers = Nothing;
   h.idle = NoEvent;
+  h.eventReturned = NoEvent;
   h.systemTask = Nothing;
   h.wheel = NoWheel;
   h.flushWindows = Nothing;
@@ -77,6 +78,7 @@ bool GetNextEvent(uint16_t mask, EventRecord* event) {
     void* window = reinterpret_cast<void*>(static_cast<uintptr_t>(event->message));
     if (!element) gHooks.activationDelivered(window, activate);
   }
+  gHooks.eventReturned(event);
   if (event->what != nullEvent) return true;
   gHooks.idle(event);
   return false;
@@ -125,6 +127,7 @@ bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep, RgnHandle 
     LocalToGlobal(&pt);
     if (PtInRgn(pt, mouseRgn)) {
       KivoMakeEvent(osEvt, kMouseMovedMessage, event);
+      gHooks.eventReturned(event);
       return true;
     }
     if (TickCount() - start >= sleep) return false;

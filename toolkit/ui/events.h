@@ -166,6 +166,9 @@ struct KivoEventHooks {
   void (*runDeferredHandlers)();
   // Null events go here (help tags, menu-bar hover).
   void (*idle)(const EventRecord* event);
+  // Every event GetNextEvent and WaitNextEvent hand out, null events
+  // included (the highlighting of what lies under the mouse).
+  void (*eventReturned)(const EventRecord* event);
   // The system task hook.
   void (*systemTask)();
   // The wheel: steps (positive: towards the user).

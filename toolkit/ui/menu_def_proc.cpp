@@ -235,7 +235,12 @@ void DrawMnemonicText(const char* text, int16_t mnemonicIndex, uint8_t mnemonic,
   if (ellipsis) KivoDrawUtf8Text("...", 0, 3);
 }
 
-void DrawMenuTitleText(const Rect* r, ThemeDrawState, int16_t, bool, uint32_t data) {
+}  // namespace
+
+int32_t MenuChoice() { return gMenuChoice; }
+void KivoSetMenuChoice(int32_t choice) { gMenuChoice = choice; }
+
+void KivoDrawMenuTitleText(const Rect* r, ThemeDrawState, int16_t, bool, uint32_t data) {
   MenuHandle menu = GetMenuHandle(static_cast<int16_t>(data));
   if (!menu || !r) return;
   int16_t extra = 14;
@@ -250,10 +255,6 @@ void DrawMenuTitleText(const Rect* r, ThemeDrawState, int16_t, bool, uint32_t da
                    KivoGetOptionKeyFlag() || KivoIsMenuTracking());
 }
 
-}  // namespace
-
-int32_t MenuChoice() { return gMenuChoice; }
-void KivoSetMenuChoice(int32_t choice) { gMenuChoice = choice; }
 
 void KivoMenuShortcutText(const KivoMenuItem* item, char* buffer) {
   if (!buffer) return;
@@ -387,7 +388,7 @@ void KivoDrawThemeMenuBar() {
     MenuHandle menu = KivoGetListMenu(i);
     if (!menu) continue;
     DrawThemeMenuTitle(&bar, &(*menu)->titleRect, MenuEnabled(menu) ? kThemeMenuActive : kThemeMenuDisabled, 0,
-                       DrawMenuTitleText, static_cast<uint32_t>(static_cast<uint16_t>((*menu)->menuID)));
+                       KivoDrawMenuTitleText, static_cast<uint32_t>(static_cast<uint16_t>((*menu)->menuID)));
   }
 }
 

@@ -17,6 +17,16 @@ KivoMenuItem* NewItem() {
   return item;
 }
 
+// The key that picks an item while a menu is tracked from the keyboard: the
+// first character of its text when it is an ASCII letter or digit (upper
+// case), else none. Separators have none.
+uint8_t TypeSelectCharacter(const char* text) {
+  const auto c = static_cast<uint8_t>(text[0]);
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+  return 0;
+}
+
 // Stores the UTF-8 text (without its prefix) when it differs.
 void StoreText(MenuHandle menu, KivoMenuItem* item, const char* text) {
   if (item->text && std::strcmp(item->text, text) == 0) return;
@@ -26,6 +36,7 @@ void StoreText(MenuHandle menu, KivoMenuItem* item, const char* text) {
   std::memcpy(copy, text, static_cast<size_t>(length) + 1);
   if (item->text) KivoDisposeBlock(item->text);
   item->text = copy;
+  item->typeSelect = TypeSelectCharacter(copy);
   KivoItemChanged(menu, item);
 }
 

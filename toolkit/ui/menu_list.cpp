@@ -138,12 +138,14 @@ void KivoMarkMenuDirty(MenuHandle menu) {
 void InitMenus() {
   KivoInstallThemeMenus();
   KivoSetContextualEditMenuProc(KivoMenuContextualEditMenu);
+  KivoGetEventHooks().eventReturned = KivoTrackUnderMouse;
   if (gMenuList) return;
   gMenuList = NewHandleClear(kMenuListInitialSize, FourCC("Amm1"));
   KivoSetListFlag(gMenuList, kMenuBarChangedByte, 1);
 }
 
 void KivoDisposeMenus() {
+  if (KivoGetEventHooks().eventReturned == KivoTrackUnderMouse) KivoGetEventHooks().eventReturned = [](const EventRecord*) {};
   if (!gMenuList) return;
   for (int32_t i = TotalCount(gMenuList) - 1; i >= 0; --i) DisposeMenu(KivoListEntry(gMenuList, i));
   DisposeHandle(gMenuList);

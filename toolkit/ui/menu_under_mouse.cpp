@@ -26,7 +26,8 @@ void RedrawTitle(int16_t menuID, bool under) {
   int16_t height = 22;
   GetThemeMenuBarHeight(&height);
   const Rect bar{0, 0, height, desktop->portRect.right};
-  DrawThemeMenuTitle(&bar, &(*menu)->titleRect, state, 0, nullptr, 0);
+  DrawThemeMenuTitle(&bar, &(*menu)->titleRect, state, 0, KivoDrawMenuTitleText,
+                     static_cast<uint32_t>(static_cast<uint16_t>(menuID)));
 }
 
 void Redraw(const KivoUnderMouse& u, bool under) {
@@ -67,7 +68,7 @@ void KivoSetUnderMouseWidget(int16_t kind, WindowPtr window, void* control, int1
 
 void KivoTrackUnderMouse(const EventRecord* event) {
   if (!event) return;
-  if (Button() || KivoIsMenuTracking()) {
+  if (KivoGetButtonState() != 0 || KivoIsMenuTracking()) {  // read without taking a native event
     KivoSetUnderMouseWidget(kUnderMouseNone, nullptr, nullptr, -1);
     return;
   }

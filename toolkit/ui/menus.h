@@ -3,6 +3,7 @@
 
 #include "toolkit/base/property_lists.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/themes/appearance.h"
 #include "toolkit/themes/theme_menus.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/windows.h"
@@ -158,6 +159,8 @@ int32_t MenuChoice();
 void KivoSetMenuChoice(int32_t choice);
 // Draws the item text of the item into its text rect (the theme's item callback).
 void KivoDrawMenuItemText(const Rect* r, int16_t depth, bool colour, uint32_t data);
+// Draws the title of the bar menu whose id is the data (the theme's title callback).
+void KivoDrawMenuTitleText(const Rect* r, ThemeDrawState state, int16_t depth, bool colour, uint32_t data);
 
 // ---------------------------------------------------------------------------
 // Under-mouse highlighting (menu_under_mouse.cpp).
