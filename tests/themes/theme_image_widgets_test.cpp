@@ -13,6 +13,7 @@
 #include "tests/themes/theme_fixture.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/text/text.h"
+#include "toolkit/themes/button_geometry.h"
 #include "toolkit/themes/theme_image_buttons.h"
 #include "toolkit/themes/theme_controls.h"
 #include "toolkit/themes/theme_image_frames.h"
@@ -38,16 +39,27 @@ void Put(KivoTheme* theme, OSType type, uint32_t index, const std::vector<uint8_
 
 uint32_t FrameKey(uint32_t kind, uint32_t part, uint32_t state) { return kind << 16 | part << 8 | state; }
 
-// The image bodies behind the framed-rectangle dispatch, as the window layer
-// installs them at start.
+// The image bodies behind the framed-rectangle dispatch, the image sizes of
+// button geometry and the built-in frame look, as the toolkit installs them
+// at start.
+void InstallImageBodies() {
+  KivoSetImageFrameBodies(KivoDrawThemeImageFramedRect, KivoDrawThemeImageFrameLight);
+  KivoInstallThemeControls();
+}
+void RemoveImageBodies() {
+  KivoSetImageFrameBodies(nullptr, nullptr);
+  KivoSetThemeImageSizeProc(nullptr);
+  KivoSetThemeFrameBuiltInLook(nullptr);
+}
+
 class ImageWidgets : public ThemeLayer {
  protected:
   void SetUp() override {
     ThemeLayer::SetUp();
-    KivoSetImageFrameBodies(KivoDrawThemeImageFramedRect, KivoDrawThemeImageFrameLight);
+    InstallImageBodies();
   }
   void TearDown() override {
-    KivoSetImageFrameBodies(nullptr, nullptr);
+    RemoveImageBodies();
     ThemeLayer::TearDown();
   }
 };
@@ -145,19 +157,155 @@ TEST_F(ImageWidgets, UnsupportedKindsAreLoggedAndStillLabelled) {
   EXPECT_EQ(fore.blue >> 8, 0x20);
 }
 
+// Records each label call: its rect and the fore colour it was drawn in.
+struct LabelCall {
+  Rect r;
+  uint32_t colour;
+};
+std::vector<LabelCall> gLabelCalls;
+void RecordLabel(const Rect* r, uint16_t, const ThemeButtonDrawInfo*, uint32_t, int16_t, bool) {
+  const RGBColor& c = qd.thePort->rgbFgColor;
+  gLabelCalls.push_back({*r, static_cast<uint32_t>((c.red >> 8) << 16 | (c.green >> 8) << 8 | c.blue >> 8)});
+}
+
+TEST_F(ImageWidgets, LabelsAreDrawnOncePerEntryOfTheThemeEffect) {
+  ParsedTheme theme(
+      "EFFECT PUSHBUTTON UNDERMOUSE\nDISPLAY FF0000 0 1\nDISPLAY 00FF00 2 0\nDISPLAY 0000FF 0 0\n"
+      "EFFECT CHECKBOX ACTIVE\nDISPLAY 112233 0 0\n"
+      "EFFECT RADIOBUTTON PRESSED\nDISPLAY 445566 0 0\n");
+  ASSERT_TRUE(theme.ok);
+  theme.MakeCurrent();
+  TestPort port(120, 40);
+  const Rect bounds{10, 10, 30, 90};
+  struct Case {
+    uint16_t kind;
+    ThemeButtonDrawInfo info;
+    std::vector<uint32_t> colours;  // of the calls, in order
+  };
+  const Case cases[] = {
+      {0, {kThemeStateActive, 0, 0x41}, {0xFF0000, 0x00FF00, 0x0000FF}},  // under the mouse wins over default
+      {26, {kThemeStateActive, 0, 0x40}, {0xFF0000, 0x00FF00, 0x0000FF}},  // small push: target 0
+      {19, {kThemeStateActive, 1, 0}, {0x112233}},                          // mini check box: target 1
+      {14, {kThemeStatePressed, 0, 0}, {0x445566}},                         // small radio: target 2
+      {0, {kThemeStateActive, 0, 0x01}, {0x000000}},                        // default: no effect, black
+      {2, {kThemeStateActive, 0, 0}, {0x000000}},
+  };
+  for (const Case& c : cases) {
+    for (bool byHand : {false, true}) {
+      gLabelCalls.clear();
+      if (byHand) KivoMacDrawThemeButton(&bounds, c.kind, &c.info, nullptr, nullptr, RecordLabel, 0);
+      else KivoDrawThemeButton(&bounds, c.kind, &c.info, nullptr, nullptr, RecordLabel, 0);
+      ASSERT_EQ(gLabelCalls.size(), c.colours.size()) << c.kind << (byHand ? " by hand" : "");
+      for (size_t i = 0; i < c.colours.size(); ++i) EXPECT_EQ(gLabelCalls[i].colour, c.colours[i]) << c.kind << " call " << i;
+      if (c.colours.size() != 3) continue;
+      // Each pass is the content rect moved by its entry's offsets (h, v).
+      const Rect& plain = gLabelCalls[2].r;
+      EXPECT_EQ(gLabelCalls[0].r.left - plain.left, 0);
+      EXPECT_EQ(gLabelCalls[0].r.top - plain.top, 1);
+      EXPECT_EQ(gLabelCalls[1].r.left - plain.left, 2);
+      EXPECT_EQ(gLabelCalls[1].r.top - plain.top, 0);
+    }
+  }
+}
+
+TEST_F(ImageWidgets, WidgetFramesWithoutPiecesGetTheirBuiltInLook) {
+  ParsedTheme theme("EXTRAMARGIN DEFAULTBUTTON 1 1 1 1\n");
+  ASSERT_TRUE(theme.ok);
+  theme.MakeCurrent();
+  struct Probe {
+    int32_t x, y;
+    uint32_t want;
+  };
+  struct Case {
+    const char* name;
+    uint16_t kind;
+    ThemeDrawState state;
+    uint16_t adornment;
+    std::vector<Probe> probes;
+  };
+  // r = (10, 10, 30, 50); edit text reaches 3 pixels out, the focus ring 1.
+  const Case cases[] = {
+      {"edit text", 1000, kThemeStateActive, 0,
+       {{7, 20, 0x808080}, {8, 20, 0x000000}, {52, 20, 0xD0D0D0}, {51, 20, 0xF0F0F0}, {30, 7, 0x808080},
+        {30, 32, 0xD0D0D0}, {30, 20, 0xFFFFFF}}},
+      {"list box", 1001, kThemeStateActive, 0, {{8, 20, 0x000000}, {51, 20, 0x707070}, {30, 31, 0x707070}}},
+      {"group", 1003, kThemeStateActive, 0, {{10, 20, 0x707070}, {49, 20, 0x707070}, {30, 20, 0xFFFFFF}}},
+      {"raised button", 1004, kThemeStateActive, 0,
+       {{10, 20, 0xC0C0C0}, {11, 20, 0xFFFFFF}, {48, 20, 0x808080}, {49, 20, 0x000000}, {30, 20, 0xC0C0C0}}},
+      {"pressed button", 1007, kThemeStatePressed, 0,
+       {{10, 20, 0x000000}, {11, 20, 0x808080}, {48, 20, 0xFFFFFF}, {49, 20, 0xC0C0C0}}},
+      // The default margin of 1 takes the bevel one pixel in: the ring is on r.
+      {"default button", 1004, kThemeStateActive, 0x01,
+       {{10, 20, 0x000000}, {49, 20, 0x000000}, {30, 10, 0x000000}, {11, 20, 0xC0C0C0}, {12, 20, 0xFFFFFF},
+        {48, 20, 0x000000}}},
+      {"pop-up", 1005, kThemeStateActive, 0,
+       {{10, 20, 0xF0F0F0}, {11, 20, 0xD0D0D0}, {48, 20, 0x000000}, {49, 20, 0x808080}, {30, 20, 0xC0C0C0}}},
+      {"front tab", 1009, kThemeStateActive, 0,
+       {{30, 10, 0xB0B0B0}, {30, 15, 0xD8D8D8}, {30, 20, 0xE0E0E0}, {9, 20, 0x000000}, {30, 9, 0x000000},
+        {51, 20, 0xA0A0A0}}},
+      {"back tab", 1010, kThemeStateActive, 0,
+       {{30, 29, 0x808080}, {30, 24, 0xA8A8A8}, {30, 15, 0xB0B0B0}, {10, 20, 0x000000}, {50, 20, 0xA0A0A0}}},
+  };
+  for (const Case& c : cases) {
+    TestPort port(60, 40);
+    port.Clear(0xFFFFFFFF);
+    const Rect r{10, 10, 30, 50};
+    KivoDrawThemeFramedRect(false, true, &r, false, c.kind, c.state, c.adornment);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(port.Pixel(p.x, p.y) & 0xFFFFFF, p.want) << c.name << " at " << p.x << "," << p.y;
+  }
+  // The focus ring: r framed with the 50 % grey pattern.
+  TestPort port(60, 40);
+  port.Clear(0xFFFFFFFF);
+  const Rect r{10, 10, 30, 50};
+  KivoDrawThemeFramedRect(false, false, &r, false, 1002, kThemeStateActive, 0);
+  int black = 0, white = 0;
+  for (int32_t x = 12; x < 48; ++x) ((port.Pixel(x, 10) & 0xFFFFFF) == 0 ? black : white)++;
+  EXPECT_EQ(black, 18);
+  EXPECT_EQ(white, 18);
+  EXPECT_EQ(port.Pixel(30, 20) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(ImageWidgets, PopUpArrowsComeFromTheThemeImage) {
+  ParsedTheme theme("");
+  Put(theme.theme, kThemeImageType, 0x2601, Flat(8, 6, 0xFF0000));
+  theme.MakeCurrent();
+  const Rect bounds{10, 10, 30, 90};
+  Rect arrow;
+  KivoGetThemePopupArrowRect(&bounds, 1, &arrow);  // the image's width, one pixel inside
+  EXPECT_EQ(arrow.left, 90 - 8 + 1);
+  EXPECT_EQ(arrow.right, 89);
+  EXPECT_EQ(arrow.top, 11);
+  KivoGetThemePopupArrowRect(&bounds, 0, &arrow);  // no image: 11 wide
+  EXPECT_EQ(arrow.left, 90 - 11 + 1);
+
+  TestPort port(100, 40);
+  port.Clear(0xFFFFFFFF);
+  const Rect r{10, 10, 16, 18};
+  KivoDrawThemePopupArrow(&r, 1, 8, kThemeStateActive, nullptr, 0);
+  EXPECT_EQ(port.Pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(port.Pixel(17, 15) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(port.Pixel(18, 15) & 0xFFFFFF, 0xFFFFFFu);
+  // Without the image of the orientation: a black triangle in the middle.
+  const Rect other{10, 40, 20, 60};
+  KivoDrawThemePopupArrow(&other, 0, 11, kThemeStateActive, nullptr, 0);
+  EXPECT_EQ(port.Pixel(50, 13) & 0xFFFFFF, 0u);
+  EXPECT_EQ(port.Pixel(41, 11) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 // The generated theme, loaded from the staged application folder.
 class CobaltWidgets : public ThemeLayer {
  protected:
   void SetUp() override {
     ThemeLayer::SetUp();
-    KivoSetImageFrameBodies(KivoDrawThemeImageFramedRect, KivoDrawThemeImageFrameLight);
+    InstallImageBodies();
     themes_ = new StagedThemes;
     ASSERT_TRUE(KivoSelectTheme("Cobalt"));
   }
   void TearDown() override {
     KivoDisposeCurrentTheme();
     delete themes_;
-    KivoSetImageFrameBodies(nullptr, nullptr);
+    RemoveImageBodies();
     ThemeLayer::TearDown();
   }
   StagedThemes* themes_ = nullptr;
@@ -167,7 +315,10 @@ void Label(const Rect* r, uint16_t, const ThemeButtonDrawInfo*, uint32_t data, i
   const char* text = data ? "Cancel" : "OK";
   TextFont(0);
   const float w = KivoCStringWidth(text);
-  MoveTo(static_cast<int16_t>((r->left + r->right - w) / 2), static_cast<int16_t>(r->bottom - 6));
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  MoveTo(static_cast<int16_t>((r->left + r->right - w) / 2),
+         static_cast<int16_t>((r->top + r->bottom - fi.ascent - fi.descent) / 2 + fi.ascent));
   KivoDrawCString(text);
 }
 
@@ -184,6 +335,21 @@ TEST_F(CobaltWidgets, PushButtonsInEveryState) {
     x = static_cast<int16_t>(x + 64);
   }
   EXPECT_TRUE(MatchesReferencePng(port.port(), "themes", "cobalt-push-buttons"));
+}
+
+TEST_F(CobaltWidgets, PopUpAndBevelButtons) {
+  TestPort port(300, 64);
+  port.Clear(0xFFECEDF0);
+  int16_t x = 8;
+  for (ThemeDrawState state : {kThemeStateInactive, kThemeStateActive, kThemeStatePressed}) {
+    const ThemeButtonDrawInfo info{state, 0, 0};
+    const Rect popup{8, x, 28, static_cast<int16_t>(x + 84)};
+    KivoDrawThemeButton(&popup, 5, &info, nullptr, nullptr, Label, 1);
+    const Rect bevel{38, x, 58, static_cast<int16_t>(x + 84)};
+    KivoDrawThemeButton(&bevel, 3, &info, nullptr, nullptr, Label, 0);
+    x = static_cast<int16_t>(x + 96);
+  }
+  EXPECT_TRUE(MatchesReferencePng(port.port(), "themes", "cobalt-popup-buttons"));
 }
 
 TEST_F(CobaltWidgets, CheckBoxesRadioButtonsAndFrames) {

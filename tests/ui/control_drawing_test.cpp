@@ -116,6 +116,52 @@ TEST_F(ControlDrawingTest, TracksTabsAndProgress) {
   window = nullptr;
 }
 
+TEST_F(ControlDrawingTest, LabelsTakeTheThemeTextEffects) {
+  Open(360, 130);
+  // One red pass for active push buttons, active static texts and front tabs.
+  KivoThemeTextEffect red{};
+  red.count = 1;
+  red.vectors[0].colour = RGBColor{0xFFFF, 0, 0};
+  for (uint32_t key : {0u * 256 + 1, 127u * 256 + 1, 1000u * 256 + 3})
+    KivoSetProperty(KivoGetCurrentTheme(), kThemeTextEffectType, key, sizeof red, &red);
+  const auto reddish = [this](const Rect& r) {
+    int n = 0;
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t h = r.left; h < r.right; ++h) {
+        const uint32_t p = Pixel(h, v);
+        n += (p >> 16) > 0xC0 && (p >> 8 & 0xFF) < 0x50 && (p & 0xFF) < 0x50;
+      }
+    return n;
+  };
+  // An icon title shows the text after its comma, like a plain one.
+  const Rect iconBounds{10, 10, 30, 90}, plainBounds{10, 110, 30, 190};
+  Draw1Control(Add(iconBounds, "ICON:5,Text", pushButProc));
+  Draw1Control(Add(plainBounds, "Text", pushButProc));
+  EXPECT_GT(reddish(iconBounds), 10);
+  for (int16_t v = iconBounds.top; v < iconBounds.bottom; ++v)
+    for (int16_t h = iconBounds.left; h < iconBounds.right; ++h)
+      ASSERT_EQ(Pixel(h, v), Pixel(static_cast<int16_t>(h + 100), v)) << h << "," << v;
+
+  const Rect text{40, 10, 56, 150}, dimmed{40, 170, 56, 310};
+  ControlHandle active = Add(text, "", kControlStaticTextProc);
+  ControlHandle inactive = Add(dimmed, "", kControlStaticTextProc);
+  for (ControlHandle c : {active, inactive}) SetControlData(c, 0, kControlStaticTextTag, 5, "Score");
+  HiliteControl(inactive, 255);
+  Draw1Control(active);
+  Draw1Control(inactive);
+  EXPECT_GT(reddish(text), 10);
+  EXPECT_EQ(reddish(dimmed), 0);  // the theme has no effect for inactive texts
+
+  const Rect strip{70, 10, 88, 250};
+  ControlHandle tabs = Add(Rect{70, 10, 120, 250}, "", kControlTabSmallProc, 1, 2);
+  SetTab(tabs, 1, "Page");
+  SetTab(tabs, 2, "Notes");
+  Draw1Control(tabs);
+  const Rect front{70, 10, 88, 60};
+  EXPECT_GT(reddish(front), 10);
+  EXPECT_EQ(reddish(strip) - reddish(front), 0);  // the back tab keeps its plain label
+}
+
 TEST_F(ControlDrawingTest, ListWithASelection) {
   for (const bool isDark : {false, true}) {
     SetDark(isDark);

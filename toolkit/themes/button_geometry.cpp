@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/regions.h"
+#include "toolkit/pictures/pictures.h"
 #include "toolkit/text/text_edit.h"
+#include "toolkit/themes/theme_images.h"
 #include "toolkit/themes/themes.h"
 
 namespace {
@@ -23,6 +26,7 @@ bool ExtraMargin(uint32_t index, Rect* out) {
 bool IsBoxKind(uint16_t k) { return k == 1 || k == 2 || k == 13 || k == 14 || k == 19 || k == 20; }
 bool IsPushKind(uint16_t k) { return k == 0 || k == 26 || k == 27; }
 constexpr uint16_t kPopupKind = 5;
+constexpr uint32_t kPopupArrowBase = 0x2600;  // 'tico' + orientation (or state); 'ticl' dark, + 1 light
 
 }  // namespace
 
@@ -45,7 +49,7 @@ void KivoGetThemePopupArrowRect(const Rect* bounds, int16_t index, Rect* arrow) 
   if (!bounds || !arrow) return;
   int16_t width = 11;
   Rect insets{-1, -1, -1, -1};
-  if (KivoThemeImageSize(static_cast<int16_t>(9728 + index), &width, nullptr) && !ExtraMargin(1, &insets))
+  if (KivoThemeImageSize(static_cast<int16_t>(kPopupArrowBase + index), &width, nullptr) && !ExtraMargin(1, &insets))
     insets = Rect{-1, -1, -1, -1};
   *arrow = Rect{static_cast<int16_t>(bounds->top - insets.top),
                 static_cast<int16_t>(bounds->right - width - insets.left),
@@ -106,22 +110,40 @@ void KivoGetThemeButtonBackgroundBounds(const Rect* bounds, uint16_t kind, const
 
 void KivoDrawThemePopupArrow(const Rect* bounds, uint16_t orientation, uint16_t, ThemeDrawState, ThemeEraseProc erase,
                              uint32_t eraseData) {
-  if (!bounds) return;
+  if (!bounds || !qd.thePort) return;
   if (erase) erase(bounds, eraseData, 24, true);
-  // Without the theme's arrow image: a small black triangle pointing down
-  // (or up, for orientation 1) in the middle of the bounds.
-  (void)KivoThemeImageSize(static_cast<int16_t>(9728 + orientation), nullptr, nullptr);
   Ptr state = nullptr;
-  if (GetThemeDrawingState(&state) != 0) state = nullptr;
-  NormalizeThemeDrawingState();
-  const int16_t cx = static_cast<int16_t>((bounds->left + bounds->right) / 2);
-  const int16_t cy = static_cast<int16_t>((bounds->top + bounds->bottom) / 2);
-  for (int16_t i = 0; i < 4; ++i) {
-    const int16_t y = orientation == 1 ? static_cast<int16_t>(cy + 1 - i) : static_cast<int16_t>(cy - 2 + i);
-    MoveTo(static_cast<int16_t>(cx - 3 + i), y);
-    LineTo(static_cast<int16_t>(cx + 3 - i), y);
+  if (GetThemeDrawingState(&state) != noErr) state = nullptr;
+  if (!KivoDrawThemeLayeredImage(kPopupArrowBase, orientation, bounds)) {
+    NormalizeThemeDrawingState();
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    if (Handle picture = GetResource(FourCC("PICT"), -9009)) {
+      DrawPicture(picture, bounds);
+    } else {
+      // Neither image nor picture: a small black triangle pointing down (or
+      // up, for orientation 1) in the middle of the bounds.
+      const int16_t cx = static_cast<int16_t>((bounds->left + bounds->right) / 2);
+      const int16_t cy = static_cast<int16_t>((bounds->top + bounds->bottom) / 2);
+      for (int16_t i = 0; i < 4; ++i) {
+        const int16_t y = orientation == 1 ? static_cast<int16_t>(cy + 1 - i) : static_cast<int16_t>(cy - 2 + i);
+        MoveTo(static_cast<int16_t>(cx - 3 + i), y);
+        LineTo(static_cast<int16_t>(cx + 3 - i), y);
+      }
+    }
   }
   if (state) SetThemeDrawingState(state, true);
+}
+
+bool KivoGetThemeTextEffect(uint32_t key, KivoThemeTextEffect* effect) {
+  if (!effect) return false;
+  KivoThemeTextEffect stored{};
+  uint32_t size = sizeof stored;
+  if (KivoGetProperty(KivoGetCurrentTheme(), kThemeTextEffectType, key, &size, &stored) != noErr ||
+      size != sizeof stored || stored.count <= 0)
+    return false;
+  *effect = stored;
+  return true;
 }
 
 void KivoDrawEffectText(const KivoThemeTextEffect* effect, int16_t vectorType, KivoEffectTextProc callback, ...) {

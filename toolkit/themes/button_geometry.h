@@ -32,6 +32,9 @@ enum : int16_t {
   kEffectVectorTab = 1004,
   kEffectVectorJustified = 1005,  // rect, uint16 a, data: callback(rect, a, 24, 1)
 };
+// The current theme's text effect 'ttxe' key; false when it has none or one
+// without entries.
+bool KivoGetThemeTextEffect(uint32_t key, KivoThemeTextEffect* effect);
 using KivoEffectTextProc = void (*)(const Rect* rect, uintptr_t a, uintptr_t b, uintptr_t c);
 // Draws through the callback once per entry of the effect, in the entry's
 // colour, its rect moved by the entry's offsets and clipped to it (inside

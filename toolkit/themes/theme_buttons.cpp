@@ -7,6 +7,7 @@
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/themes/hand_drawn_windows.h"
 #include "toolkit/themes/theme_controls.h"
+#include "toolkit/themes/theme_image_buttons.h"
 
 namespace {
 
@@ -178,7 +179,8 @@ void KivoMacDrawThemeButton(const Rect* bounds, uint16_t kind, const ThemeButton
       SystemDependantLog("KivoMacDrawThemeButton() inKind %d not processed\n", kind);
     }
   }
-  if (label) {
+  // A theme's label effect draws the label in its own colours and offsets.
+  if (label && !KivoDrawThemeButtonLabelEffect(&content, kind, info, label, data)) {
     if (info->state == kThemeStateInactive) KivoForeColorRGB24(0x9D9D9D);
     else ForeColor(Dark() ? whiteColor : blackColor);
     Rect r = content;

@@ -1,7 +1,9 @@
-// Puts the control bodies (tracks, hand-drawn buttons, frames, tabs) into the Appearance tables.
+// Puts the control bodies (tracks, hand-drawn buttons, frames, tabs) into the Appearance tables, with the image size and built-in frame look that image themes need.
 #include <initializer_list>
 
+#include "toolkit/themes/button_geometry.h"
 #include "toolkit/themes/theme_controls.h"
+#include "toolkit/themes/theme_image_frames.h"
 
 void KivoInstallThemeControls() {
   for (bool byHand : {false, true}) {
@@ -25,4 +27,13 @@ void KivoInstallThemeControls() {
   hand.drawButton = KivoMacDrawThemeButton;
   hand.buttonContentBounds = KivoMacGetThemeButtonContentBounds;
   hand.buttonBackgroundBounds = KivoMacGetThemeButtonBackgroundBounds;
+  // Image themes: button geometry and the pop-up arrow read the images'
+  // sizes, and widget frames whose pieces the theme lacks get their built-in
+  // look.
+  KivoAppearanceBodies& images = KivoGetAppearanceBodies(false);
+  images.buttonContentBounds = KivoGetThemeButtonContentBounds;
+  images.buttonBackgroundBounds = KivoGetThemeButtonBackgroundBounds;
+  images.drawPopupArrow = KivoDrawThemePopupArrow;
+  KivoSetThemeImageSizeProc(KivoThemeImageExtent);
+  KivoSetThemeFrameBuiltInLook(KivoDrawThemeWidgetFrameLook);
 }

@@ -6,13 +6,11 @@
 #include "toolkit/graphics/colour.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/text/text.h"
+#include "toolkit/themes/button_geometry.h"
 #include "toolkit/themes/theme_controls.h"
 #include "toolkit/themes/theme_image_frames.h"
 
 namespace {
-
-KivoThemeImageSlot gImage;
-KivoThemeLightSlot gLight;
 
 enum class Body { kNone, kPush, kBevel, kPopup, kCheck, kRadio, kUnsupported };
 
@@ -36,17 +34,28 @@ void Framed(const Rect& r, uint16_t frameKind, ThemeDrawState state, uint16_t ad
 }
 
 void PopupArrow(const Rect& background, ThemeDrawState state) {
-  int16_t w = 11, h = 0;
-  const bool image = KivoFetchThemeImage(kThemeImageType, 0x2600 + state, &gImage);
-  if (image) KivoThemeImageDimensions(gImage.bytes, &w, &h);
-  Rect m{-1, -1, -1, -1};
-  uint32_t size = sizeof m;
-  if (!image || KivoGetProperty(KivoGetCurrentTheme(), kThemeExtraMarginType, 1, &size, &m) != noErr ||
-      size != sizeof m)
-    m = Rect{-1, -1, -1, -1};
-  const Rect r{static_cast<int16_t>(background.top - m.top), static_cast<int16_t>(background.right - w - m.left),
-               static_cast<int16_t>(background.bottom + m.bottom), static_cast<int16_t>(background.right + m.right)};
+  Rect r;
+  KivoGetThemePopupArrowRect(&background, static_cast<int16_t>(state), &r);
   DrawThemePopupArrow(&r, 1, static_cast<uint16_t>(r.right - r.left), state, nullptr, 0);
+}
+
+// The caller's label procedure while an effect draws through it.
+ThemeButtonLabelProc gEffectLabel = nullptr;
+
+void EffectLabel(const Rect* r, uintptr_t kind, uintptr_t info, uintptr_t data) {
+  if (gEffectLabel)
+    gEffectLabel(r, static_cast<uint16_t>(kind), reinterpret_cast<const ThemeButtonDrawInfo*>(info),
+                 static_cast<uint32_t>(data), 24, true);
+}
+
+// The 'ttxe' target of a button kind's label.
+uint32_t LabelTarget(uint16_t kind) {
+  switch (kind) {
+    case 11: case 12: case 26: case 27: return 0;
+    case 13: case 19: return 1;
+    case 14: case 20: return 2;
+    default: return kind;
+  }
 }
 
 void CheckOrRadio(const Rect& bounds, uint16_t kind, const ThemeButtonDrawInfo& info, bool radio) {
@@ -57,13 +66,7 @@ void CheckOrRadio(const Rect& bounds, uint16_t kind, const ThemeButtonDrawInfo& 
   BackColor(whiteColor);
   // An inactive radio button shows its inactive image like a check box does.
   const uint32_t base = radio ? (info.value == 1 ? 0x2500u : 0x2400u) : (info.value == 1 ? 0x2200u : 0x2100u);
-  const uint8_t index = KivoThemeButtonImageIndex(info.state, info.adornment);
-  if (KivoFetchThemeImage(kThemeImageType, base + index, &gImage)) {
-    if (KivoFetchThemeLight(kThemeLightImageType, base, &gLight)) KivoPaintThemeLight(gLight.bytes, &box, 0);
-    KivoDrawThemeImage(gImage.bytes, &box, false);
-    if (KivoFetchThemeLight(kThemeLightImageType, base + 1, &gLight)) KivoPaintThemeLight(gLight.bytes, &box, 255);
-    return;
-  }
+  if (KivoDrawThemeLayeredImage(base, KivoThemeButtonImageIndex(info.state, info.adornment), &box)) return;
   if (info.state == kThemeStateInactive) return;
   const int16_t picture = radio ? (info.value == 1 ? -9018 : -9017) : (info.value == 1 ? -9016 : -9015);
   if (Handle h = GetResource(FourCC("PICT"), picture)) {
@@ -90,12 +93,25 @@ uint8_t KivoThemeButtonLabelIndex(ThemeDrawState state, uint16_t adornment) {
   return static_cast<uint8_t>(state);
 }
 
+bool KivoDrawThemeButtonLabelEffect(const Rect* content, uint16_t kind, const ThemeButtonDrawInfo* info,
+                                     ThemeButtonLabelProc label, uint32_t data) {
+  if (!content || !info || !label) return false;
+  KivoThemeTextEffect effect;
+  if (!KivoGetThemeTextEffect(LabelTarget(kind) * 256 + KivoThemeButtonLabelIndex(info->state, info->adornment),
+                              &effect))
+    return false;
+  const ThemeButtonLabelProc outer = gEffectLabel;
+  gEffectLabel = label;
+  KivoDrawEffectText(&effect, kEffectVectorLabel, EffectLabel, content, uint32_t{kind}, static_cast<const void*>(info),
+                     uintptr_t{data});
+  gEffectLabel = outer;
+  return true;
+}
+
 Rect KivoThemeCheckBoxRect(const Rect* bounds, uint16_t kind) {
   const int16_t shrink = (kind == 13 || kind == 14) ? 2 : (kind == 19 || kind == 20) ? 4 : 0;
   int16_t iw = 12, ih = 12;
-  static KivoThemeImageSlot sizeSlot;
-  bool image = KivoFetchThemeImage(kThemeImageType, 0x2201, &sizeSlot);
-  if (image) KivoThemeImageDimensions(sizeSlot.bytes, &iw, &ih);
+  const bool image = KivoThemeImageExtent(0x2201, &iw, &ih);
   int16_t w = image ? static_cast<int16_t>(iw - shrink) : 12, h = image ? static_cast<int16_t>(ih - shrink) : 12;
   if (w < 2) w = 2;
   if (h < 2) h = 2;
@@ -136,13 +152,15 @@ void KivoDrawThemeButton(const Rect* bounds, uint16_t kind, const ThemeButtonDra
   }
   if (label) {
     KivoBeginThemeText();
-    if (info->state != kThemeStateInactive) {
-      ForeColor(blackColor);
-      if (kind == 0 && info->state == kThemeStatePressed) OffsetRect(&content, 1, 1);
-    } else {
-      KivoForeColorRGB24(KivoIsDarkMode() ? 0x606060 : 0x606020);
+    if (!KivoDrawThemeButtonLabelEffect(&content, kind, info, label, data)) {
+      if (info->state != kThemeStateInactive) {
+        ForeColor(blackColor);
+        if (kind == 0 && info->state == kThemeStatePressed) OffsetRect(&content, 1, 1);
+      } else {
+        KivoForeColorRGB24(KivoIsDarkMode() ? 0x606060 : 0x606020);
+      }
+      label(&content, kind, info, data, 24, true);
     }
-    label(&content, kind, info, data, 24, true);
     KivoEndThemeText();
   }
   // The atlas holds the focus ring in its active state only: an inactive

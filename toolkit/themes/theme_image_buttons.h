@@ -8,6 +8,11 @@
 // default, else 1).
 uint8_t KivoThemeButtonImageIndex(ThemeDrawState state, uint16_t adornment);
 uint8_t KivoThemeButtonLabelIndex(ThemeDrawState state, uint16_t adornment);
+// Draws the label through the current theme's effect for the kind and the
+// label index of the draw information ('ttxe' target x 256 + index), once per
+// entry; false (nothing drawn) when the theme has no such effect.
+bool KivoDrawThemeButtonLabelEffect(const Rect* content, uint16_t kind, const ThemeButtonDrawInfo* info,
+                                     ThemeButtonLabelProc label, uint32_t data);
 // The check-box or radio box of a button kind inside the bounds.
 Rect KivoThemeCheckBoxRect(const Rect* bounds, uint16_t kind);
 

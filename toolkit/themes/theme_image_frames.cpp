@@ -57,16 +57,6 @@ void Strip(const Rect& q, bool vertical, bool active) {
   }
 }
 
-void ListBoxLook(const Rect& r) {
-  Grey(0x7000);
-  MoveTo(static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.bottom - 1));
-  LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
-  LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.top + 2));
-  ForeColor(blackColor);
-  const Rect inner{r.top, r.left, static_cast<int16_t>(r.bottom - 1), static_cast<int16_t>(r.right - 1)};
-  FrameRect(&inner);
-}
-
 // The bevelled frame of the window kinds 0-4 and 6.
 void BevelFrame(const Rect& r, const Rect& mm) {
   PenSize(mm.left, mm.left);
@@ -105,9 +95,9 @@ void WindowLook(const Rect& r, const Rect& mm, uint16_t kind, uint8_t s) {
       ForeColor(blackColor);
       FrameRect(&r);
       break;
-    case kThemePopupWindow: ListBoxLook(r); break;
+    case kThemePopupWindow: KivoDrawThemeListBoxLook(&r); break;
     case kThemeUtilityWindow: {
-      ListBoxLook(r);
+      KivoDrawThemeListBoxLook(&r);
       Rect q = r;
       InsetRect(&q, mm.left, mm.left);
       q.bottom = mm.top;
@@ -115,7 +105,7 @@ void WindowLook(const Rect& r, const Rect& mm, uint16_t kind, uint8_t s) {
       break;
     }
     case kThemeUtilitySideWindow: {
-      ListBoxLook(r);
+      KivoDrawThemeListBoxLook(&r);
       Rect q = r;
       InsetRect(&q, mm.top, mm.top);
       q.right = mm.left;
@@ -200,6 +190,19 @@ uint8_t KivoThemeFrameStateIndex(uint16_t kind, ThemeDrawState state, uint16_t a
   }
   if (state == kThemeStateActive) return (adornment & 0x40) ? 4 : (adornment & 0x01) ? 5 : 1;
   return static_cast<uint8_t>(state);
+}
+
+// The shadow grey at the bottom and right, the rest framed in black.
+void KivoDrawThemeListBoxLook(const Rect* rect) {
+  if (!rect) return;
+  const Rect& r = *rect;
+  Grey(0x7000);
+  MoveTo(static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.bottom - 1));
+  LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
+  LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.top + 2));
+  ForeColor(blackColor);
+  const Rect inner{r.top, r.left, static_cast<int16_t>(r.bottom - 1), static_cast<int16_t>(r.right - 1)};
+  FrameRect(&inner);
 }
 
 void KivoSetThemeFrameBuiltInLook(KivoThemeFrameBuiltInProc proc) { gBuiltInLook = proc; }

@@ -27,3 +27,10 @@ using KivoThemeFrameBuiltInProc = void (*)(const Rect* r, const Rect* margins, u
                                            uint16_t adornment);
 void KivoSetThemeFrameBuiltInLook(KivoThemeFrameBuiltInProc proc);
 
+// The built-in list-box look around r: shadow grey 0x7000 along the bottom
+// and right, r less its last column and row framed in black.
+void KivoDrawThemeListBoxLook(const Rect* r);
+// The built-in look of the widget frame kinds 1000-1010 (r already grown by
+// the margins); the widget code installs it.
+void KivoDrawThemeWidgetFrameLook(const Rect* r, const Rect* margins, uint16_t kind, uint8_t stateIndex,
+                                  uint16_t adornment);

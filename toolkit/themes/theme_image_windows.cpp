@@ -41,16 +41,6 @@ void DrawPictureResource(int16_t id, const Rect& r) {
   if (snapshot) SetThemeDrawingState(snapshot, true);
 }
 
-// The image of base + state between the light layers of the base id and of
-// base id + 1; false when the theme has no such image.
-bool DrawLayeredImage(uint32_t base, uint32_t state, const Rect& r) {
-  if (!KivoFetchThemeImage(kThemeImageType, base + state, &gImage)) return false;
-  if (KivoFetchThemeLight(kThemeLightImageType, base, &gLight)) KivoPaintThemeLight(gLight.bytes, &r, 0);
-  KivoDrawThemeImage(gImage.bytes, &r, false);
-  if (KivoFetchThemeLight(kThemeLightImageType, base + 1, &gLight)) KivoPaintThemeLight(gLight.bytes, &r, 255);
-  return true;
-}
-
 Rect RegionBox(int16_t kind, const Rect* content, ThemeDrawState state, uint32_t attributes, int16_t code) {
   RgnHandle rgn = NewRgn();
   GetThemeWindowRegion(kind, content, state, nullptr, attributes, code, rgn);
@@ -69,7 +59,7 @@ struct WidgetCall {
 void DrawWidget(const WidgetCall& c) {
   BackColor(whiteColor);
   ForeColor(blackColor);
-  if (DrawLayeredImage(c.base, c.state, c.r)) return;
+  if (KivoDrawThemeLayeredImage(c.base, c.state, &c.r)) return;
   if (c.widget == kThemeWidgetTitleIcon) {
     if (gTitleIconId == 0) return;
     KivoColorIcon icon = GetCIcon(gTitleIconId);
@@ -256,7 +246,7 @@ void KivoDrawThemeStandaloneGrowBox(Point origin, int16_t direction, bool small,
   KivoGetThemeStandaloneGrowBoxBounds(origin, direction, small, &r);
   Ptr snapshot = nullptr;
   if (GetThemeDrawingState(&snapshot) != noErr) snapshot = nullptr;
-  if (!DrawLayeredImage(kGrowBoxBase, state, r)) DrawPictureResource(-9004, r);
+  if (!KivoDrawThemeLayeredImage(kGrowBoxBase, state, &r)) DrawPictureResource(-9004, r);
   if (snapshot) SetThemeDrawingState(snapshot, true);
 }
 

@@ -160,9 +160,9 @@ bool KivoThemeHasValue(OSType type, uint32_t index) {
 
 namespace {
 
-// Fetches into a slot of slotSize bytes; the record must fit and have the
-// size its width and height give.
-bool Fetch(OSType type, uint32_t index, uint8_t* slot, uint32_t slotSize, bool withMask) {
+// Whether the current theme's value is a well-formed record of its type that
+// fits slotSize bytes; its width and height when it is.
+bool Probe(OSType type, uint32_t index, uint32_t slotSize, bool withMask, int16_t* w, int16_t* h) {
   KivoTheme* theme = KivoGetCurrentTheme();
   uint32_t size = 0;
   if (!theme || KivoGetProperty(theme, type, index, &size, nullptr) != noErr) return false;
@@ -170,21 +170,45 @@ bool Fetch(OSType type, uint32_t index, uint8_t* slot, uint32_t slotSize, bool w
   uint8_t head[4];
   uint32_t headSize = 4;
   if (KivoGetProperty(theme, type, index, &headSize, head) != noErr) return false;
-  int16_t w = 0, h = 0;
-  KivoThemeImageDimensions(head, &w, &h);
-  if (w < 0 || h < 0 || w > kThemeImageMax || h > kThemeImageMax) return false;
-  const int32_t expected = withMask ? KivoThemeImageSize(w, h) : KivoThemeLightImageSize(w, h);
+  KivoThemeImageDimensions(head, w, h);
+  if (*w < 0 || *h < 0 || *w > kThemeImageMax || *h > kThemeImageMax) return false;
+  const int32_t expected = withMask ? KivoThemeImageSize(*w, *h) : KivoThemeLightImageSize(*w, *h);
   // A light layer may also be read from the first plane of an image.
-  if (static_cast<int32_t>(size) != expected && !(!withMask && static_cast<int32_t>(size) == KivoThemeImageSize(w, h)))
-    return false;
+  return static_cast<int32_t>(size) == expected ||
+         (!withMask && static_cast<int32_t>(size) == KivoThemeImageSize(*w, *h));
+}
+
+// Fetches into a slot of slotSize bytes; the record must fit and have the
+// size its width and height give.
+bool Fetch(OSType type, uint32_t index, uint8_t* slot, uint32_t slotSize, bool withMask) {
+  int16_t w = 0, h = 0;
+  if (!Probe(type, index, slotSize, withMask, &w, &h)) return false;
   uint32_t got = slotSize;
-  return KivoGetProperty(theme, type, index, &got, slot) == noErr;
+  return KivoGetProperty(KivoGetCurrentTheme(), type, index, &got, slot) == noErr;
 }
 
 }  // namespace
 
 bool KivoFetchThemeImage(OSType type, uint32_t index, KivoThemeImageSlot* slot) {
   return slot && Fetch(type, index, slot->bytes, sizeof slot->bytes, true);
+}
+
+bool KivoThemeImageExtent(int16_t id, int16_t* width, int16_t* height) {
+  int16_t w = 0, h = 0;
+  if (!Probe(kThemeImageType, static_cast<uint16_t>(id), kThemeImageBytes, true, &w, &h)) return false;
+  if (width) *width = w;
+  if (height) *height = h;
+  return true;
+}
+
+bool KivoDrawThemeLayeredImage(uint32_t base, uint32_t index, const Rect* r) {
+  static KivoThemeImageSlot image;
+  static KivoThemeLightSlot light;
+  if (!r || !KivoFetchThemeImage(kThemeImageType, base + index, &image)) return false;
+  if (KivoFetchThemeLight(kThemeLightImageType, base, &light)) KivoPaintThemeLight(light.bytes, r, 0);
+  KivoDrawThemeImage(image.bytes, r, false);
+  if (KivoFetchThemeLight(kThemeLightImageType, base + 1, &light)) KivoPaintThemeLight(light.bytes, r, 255);
+  return true;
 }
 
 bool KivoFetchThemeLight(OSType type, uint32_t index, KivoThemeLightSlot* slot) {

@@ -36,6 +36,12 @@ void KivoThemeImageDimensions(const uint8_t* image, int16_t* width, int16_t* hei
 // was.
 bool KivoFetchThemeImage(OSType type, uint32_t index, KivoThemeImageSlot* slot);
 bool KivoFetchThemeLight(OSType type, uint32_t index, KivoThemeLightSlot* slot);
+// Width and height of the current theme's image 'tico' id, read without
+// fetching it; false when it has none that a slot would take.
+bool KivoThemeImageExtent(int16_t id, int16_t* width, int16_t* height);
+// The image base + index between the light layers base (painted black) and
+// base + 1 (painted white), scaled to r; false when the theme lacks the image.
+bool KivoDrawThemeLayeredImage(uint32_t base, uint32_t index, const Rect* r);
 // Whether the current theme has the value (size not checked).
 bool KivoThemeHasValue(OSType type, uint32_t index);
 

@@ -1,6 +1,7 @@
 // Theme tabs and tab panes: front and back tabs as framed rectangles with their labels, and the bevelled grey pane under them.
 #include "toolkit/graphics/colour.h"
 #include "toolkit/text/text.h"
+#include "toolkit/themes/button_geometry.h"
 #include "toolkit/themes/theme_controls.h"
 #include "toolkit/themes/themes.h"
 
@@ -23,6 +24,21 @@ uint16_t PaneGrey(ThemeDrawState state) {
   const bool image =
       KivoGetProperty(KivoGetCurrentTheme(), kThemeImageType, 0x2700 + state, &size, nullptr) == noErr;
   return image ? 0xE000 : 0xC000;
+}
+
+constexpr uint32_t kTabEffect = 1000;  // 'ttxe' target of tab labels, + style
+
+// The caller's label procedure and data while an effect draws through it.
+struct TabLabel {
+  ThemeTabTitleProc proc;
+  uint32_t data;
+};
+TabLabel gTabLabel{nullptr, 0};
+
+void TabLabelPass(const Rect* r, uintptr_t style, uintptr_t direction, uintptr_t depth) {
+  if (gTabLabel.proc)
+    gTabLabel.proc(r, static_cast<uint16_t>(style), static_cast<uint16_t>(direction), static_cast<int16_t>(depth), true,
+                   gTabLabel.data);
 }
 
 }  // namespace
@@ -50,7 +66,16 @@ void KivoDrawThemeTab(const Rect* rect, uint16_t style, uint16_t direction, Them
   if (proc) {
     KivoBeginThemeText();
     UseThemeFont(150, 0);
-    proc(&r, style, direction, 24, true, data);
+    KivoThemeTextEffect effect;
+    if (KivoGetThemeTextEffect(kTabEffect * 256 + style, &effect)) {
+      const TabLabel outer = gTabLabel;
+      gTabLabel = TabLabel{proc, data};
+      KivoDrawEffectText(&effect, kEffectVectorPlain, TabLabelPass, &r, uint32_t{style}, uint32_t{direction},
+                         uintptr_t{0});
+      gTabLabel = outer;
+    } else {
+      proc(&r, style, direction, 24, true, data);
+    }
     KivoEndThemeText();
   }
   SetThemeDrawingState(snapshot, true);

@@ -10,6 +10,7 @@
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/text/text.h"
+#include "toolkit/themes/button_geometry.h"
 #include "toolkit/themes/theme_controls.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/control_internal.h"
@@ -19,6 +20,7 @@
 namespace {
 
 bool gAppControlHits = false;
+constexpr uint32_t kStaticTextEffect = 127;  // 'ttxe' target of static texts
 // The control whose label or tab titles the theme callbacks draw (their
 // data word cannot carry a pointer).
 ControlHandle gLabelled = nullptr;
@@ -88,7 +90,15 @@ void DrawLineInRect(const char* text, const Rect& r, int16_t justification) {
 void DrawButtonLabel(const Rect* r, uint16_t, const ThemeButtonDrawInfo*, uint32_t, int16_t, bool) {
   if (!gLabelled || !r) return;
   const KivoControlRecord& c = **gLabelled;
-  DrawLineInRect(c.title, *r, c.fontStyle.just);
+  DrawLineInRect(KivoControlTitleText(c.title), *r, c.fontStyle.just);
+}
+
+// The static text that a theme effect draws in each of its passes.
+KivoStringRef gEffectText = nullptr;
+
+void DrawStaticTextPass(const Rect* r, uintptr_t justification, uintptr_t, uintptr_t) {
+  if (gEffectText && r)
+    KivoDrawStringInRect(true, gEffectText, true, r, static_cast<int16_t>(justification), nullptr, nullptr, nullptr);
 }
 
 // --- scroll bars and sliders ------------------------------------------------
@@ -317,7 +327,7 @@ void DrawTabTitle(const Rect* r, uint16_t, uint16_t, int16_t, bool, uint32_t) {
   if (!gLabelled || !r || !gTabTitle) return;
   int16_t just = 1;
   ApplyTabsFont(gLabelled, true, &just);
-  KivoSetControlForeColor(gLabelled);
+  // The colour is the control's, or a theme effect's for each of its passes.
   DrawLineInRect(gTabTitle, *r, just);
 }
 
@@ -455,9 +465,19 @@ int32_t KivoStaticTextDefProc(int16_t, ControlHandle control, int16_t message, i
   EraseRect(&bounds);
   KivoApplyControlFont(control);
   KivoBeginThemeText();
-  KivoSetControlForeColor(control);
   if (KivoStringRef s = KivoStringCreateWithUTF8(shown)) {
-    KivoDrawStringInRect(true, s, true, &bounds, (*control)->fontStyle.just, nullptr, nullptr, nullptr);
+    const int16_t just = (*control)->fontStyle.just;
+    // The theme's static-text effect of the state draws the text in its
+    // passes; without one the text takes the control's colour.
+    KivoThemeTextEffect effect;
+    if (KivoGetThemeTextEffect(kStaticTextEffect * 256 + ((*control)->hilite == 255 ? 0 : 1), &effect)) {
+      gEffectText = s;
+      KivoDrawEffectText(&effect, kEffectVectorJustified, DrawStaticTextPass, &bounds, int{just}, uintptr_t{0});
+      gEffectText = nullptr;
+    } else {
+      KivoSetControlForeColor(control);
+      KivoDrawStringInRect(true, s, true, &bounds, just, nullptr, nullptr, nullptr);
+    }
     KivoStringRelease(s);
   }
   KivoEndThemeText();
