@@ -230,6 +230,32 @@ TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
   EXPECT_GE(pleines, 18);  // of the 20 heads printed
 }
 
+TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNoHalfNote) {
+  // A bass staff of four chords a third or more apart: open heads at x 669 and 988, two filled heads on
+  // one stem at x 777 and 892, whose white closed between them and the stem passes the ring test.
+  ListePages.ImageCourante = LoadDataPage("staff-liszt-chords.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(TraitePage(Point{140, 700}));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  struct Accord {
+    int16_t x;
+    uint32_t glyphe;
+    int16_t attendues;  // the last chord's lower head, under the staff, is not found
+    int16_t tetes = 0;
+  } accords[] = {{669, 250, 2}, {777, 207, 2}, {892, 207, 2}, {988, 250, 1}};
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    if (n->Etat == kNoteSupprimee || n->Silence) continue;
+    for (Accord& a : accords) {
+      if (std::abs(n->x - a.x) > 10) continue;
+      EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
+      ++a.tetes;
+    }
+  }
+  for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
+}
+
 TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {
   {
     std::ofstream ancien(dossier_.file("gamme.msf"));
