@@ -211,6 +211,31 @@ TEST_F(PageDrivers, HeadsBelowTheStaffRightOfABarLineAreNoClefChange) {
   AttendSansChangementDeClef("staff-giuliani-low-heads.png", dossier_.file("gamme.msf"));
 }
 
+TEST_F(PageDrivers, ARestBesideAChordAsTallAsAClefIsNoClefChange) {
+  // Right of the last bar line an eighth rest beside a head on two ledger lines under the staff and a
+  // head in it: the three score above the bass-clef threshold, their ink as tall as a whole clef.
+  AttendSansChangementDeClef("staff-giuliani-rest-beside-chord.png", dossier_.file("gamme.msf"));
+}
+
+TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
+  // A bass staff whose second bar opens with a rest and a bass clef printed smaller than the opening one.
+  ListePages.ImageCourante = LoadDataPage("staff-liszt-clef-change.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  EXPECT_EQ(p->Cle.TypeClef, kClefFa);
+  ASSERT_GE(p->NbMesures, 2);
+  int16_t changements = 0;
+  for (int16_t b = 0; b < p->NbMesures; ++b)
+    if (MesureDe(0, b)->Cle.TypeClef) {
+      EXPECT_EQ(MesureDe(0, b)->Cle.TypeClef, kClefFa) << "bar " << b;
+      EXPECT_NEAR(MesureDe(0, b)->Cle.PositionClefH, 849, 10) << "bar " << b;
+      ++changements;
+    }
+  EXPECT_EQ(changements, 1);
+}
+
 TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
   // Two voices a second or a third apart, stems up and down: the white space their heads and stems
   // close is no half-note head, and the filled heads stay.
