@@ -1,12 +1,17 @@
 // The start of a staff: the clef and the key signature read from the probable characters, windows tried along the staff's start, the user's key and time imposed in mode 0.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
+#include "app/application_colours.h"
 #include "app/error_dialog.h"
 #include "app/progress.h"
 #include "documents/document.h"
+#include "recognition/glyph_measure.h"
 #include "recognition/interline_rect.h"
+#include "recognition/page_analysis.h"
 #include "recognition/probable_chars.h"
+#include "recognition/recognition_offscreens.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
@@ -31,6 +36,30 @@ bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p) {
     if (n->Queue != kQueueAucune && n->x >= p.h && n->x < droite) return true;
   }
   return false;
+}
+
+// A clef change is printed smaller than a staff's opening clef, at about three quarters of its size: a
+// candidate whose ink in its columns, over the rows the clef search covers, is about as tall as the
+// full-size glyph is a cluster of other symbols (a rest beside a chord, a flag over a head).
+bool ClefPleineTaille(int16_t portee, uint32_t code, Point p, float il) {
+  const Portee* staff = PorteeDeLaPage(portee);
+  Rect glyphe{};
+  if (!staff || !AnalysePage.ImagePortee ||
+      !MesureEncreGlyphe(static_cast<int16_t>(code), staff->TaillePoliceMusique, &glyphe))
+    return false;
+  const int32_t pleine = glyphe.bottom - glyphe.top + 1;
+  const int32_t droite = p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(code));
+  const auto ligne1 = static_cast<int32_t>(PosYLignePortee(portee, p.h));
+  const uint8_t* pixels = GetPixelsOffscreen(AnalysePage.ImagePortee);
+  int32_t haut = INT32_MAX, bas = INT32_MIN;
+  for (auto y = static_cast<int32_t>(ligne1 - 2.0f * il); y < ligne1 + 6.0f * il; ++y)
+    for (int32_t x = p.h; x < droite; ++x)
+      if (GetPixelOffscreen(pixels, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurNoir) {
+        haut = std::min(haut, y);
+        bas = std::max(bas, y);
+        break;
+      }
+  return bas >= haut && 10 * (bas - haut + 1) >= 9 * pleine;
 }
 
 }  // namespace
@@ -94,7 +123,7 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
   uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   // Right of a bar line the notes are already read: a candidate that is one of them is passed over.
-  while (clef && !clefRequise && ClefEstUneNote(portee, index, clef, p))
+  while (clef && !clefRequise && (ClefEstUneNote(portee, index, clef, p) || ClefPleineTaille(portee, clef, p, il)))
     clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   bool trouve = false;
   if (clef) {

@@ -77,16 +77,37 @@ void PartageTiges(int16_t portee, float il) {
   }
 }
 
-// A filled head seen inside an open head or a whole note is the same note.
+bool EstAnneau(const NotePortee* n) { return n->Glyphe == kGlypheBlanche || n->Glyphe == kGlypheRonde; }
+
+// A filled head seen inside an open head or a whole note is the same note. A ring with one kept filled
+// head above its centre and another below is no head but the white closed between two stacked heads
+// (a chord a third apart on its stem): the ring goes and both heads stay.
 void OteTetesDansBlanches(int16_t portee, float il) {
   const Portee* p = PorteeDeLaPage(portee);
+  auto dedans = [il](const NotePortee* tete, const NotePortee* anneau) {
+    return static_cast<float>(std::abs(anneau->x - tete->x)) < 1.0f * il &&
+           static_cast<float>(std::abs(anneau->y - tete->y)) < 0.75f * il;
+  };
+  for (int16_t k = 0; k < p->NbNotes; ++k) {
+    NotePortee* o = NoteDe(portee, k);
+    if (!Gardee(o) || !EstAnneau(o)) continue;
+    bool dessus = false, dessous = false;
+    for (int16_t i = 0; i < p->NbNotes; ++i) {
+      const NotePortee* n = NoteDe(portee, i);
+      if (!Gardee(n) || n->Glyphe != kGlypheNoire || !dedans(n, o)) continue;
+      // A head's own filled double sits at its centre; a quarter interline off is another head's place.
+      dessus = dessus || static_cast<float>(n->y) < o->y - 0.25f * il;
+      dessous = dessous || static_cast<float>(n->y) > o->y + 0.25f * il;
+    }
+    if (dessus && dessous) o->Etat = kNoteSupprimee;
+  }
   for (int16_t i = 0; i < p->NbNotes; ++i) {
     NotePortee* n = NoteDe(portee, i);
     if (!Gardee(n) || n->Glyphe != kGlypheNoire) continue;
     for (int16_t k = 0; k < p->NbNotes; ++k) {
       const NotePortee* o = NoteDe(portee, k);
-      if (k == i || !Gardee(o) || (o->Glyphe != kGlypheBlanche && o->Glyphe != kGlypheRonde)) continue;
-      if (static_cast<float>(std::abs(o->x - n->x)) < 1.0f * il && static_cast<float>(std::abs(o->y - n->y)) < 0.75f * il) {
+      if (k == i || !Gardee(o) || !EstAnneau(o)) continue;
+      if (dedans(n, o)) {
         n->Etat = kNoteSupprimee;
         break;
       }

@@ -105,6 +105,40 @@ TEST_F(SettingsFiles, SettingsBlockInsideADocumentStream) {
   std::fclose(f);
 }
 
+// A document's keys as its file reader takes them: "DebutConfig" hands over to the settings block, and
+// the document's keys after "FinConfig" are its own again.
+ConfigReconnaissance* gConfigDocument = nullptr;
+int16_t gPageDocument = 0;
+bool CleDocument(const char* cle) {
+  if (std::strcmp(cle, "DebutConfig") == 0) return LitBlocConfigReconnaissance(gConfigDocument);
+  if (std::strcmp(cle, "NumPage") == 0) gPageDocument = LitCourt();
+  else IgnoreLigne();
+  return true;
+}
+
+TEST_F(SettingsFiles, DocumentSettingsBlockKeepsItsFirstKeyWhereverItStands) {
+  for (const char* text : {"DebutDocument\nDebutConfig ModeArmature 0\nAutoriserRondes 1\nFinConfig\nNumPage 3\n"
+                           "FinDocument\n",
+                           "DebutDocument\n\tDebutConfig\n\t\tModeArmature 0\n\t\tAutoriserRondes 1\n\tFinConfig\n"
+                           "\tNumPage 3\nFinDocument\n"}) {
+    FILE* f = std::tmpfile();
+    std::fputs(text, f);
+    std::rewind(f);
+    FILE* previous = SetFluxTexte(f);
+    ConfigReconnaissance c;
+    InitConfigReconnaissance(&c);
+    gConfigDocument = &c;
+    gPageDocument = 0;
+    EXPECT_TRUE(LitBloc("DebutDocument", nullptr));
+    EXPECT_TRUE(LitBloc("FinDocument", CleDocument));
+    SetFluxTexte(previous);
+    std::fclose(f);
+    EXPECT_EQ(c.ModeArmature, 0) << text;
+    EXPECT_EQ(c.AutoriserRondes, 1) << text;
+    EXPECT_EQ(gPageDocument, 3) << text;
+  }
+}
+
 TEST_F(SettingsFiles, PreferencesDefaultsWithoutAFileAndWithAnEmptyOne) {
   for (const char* contents : {static_cast<const char*>(nullptr), ""}) {
     if (contents) WriteFile(PreferencesPath("ZintPref.cfg"), contents);

@@ -211,6 +211,31 @@ TEST_F(PageDrivers, HeadsBelowTheStaffRightOfABarLineAreNoClefChange) {
   AttendSansChangementDeClef("staff-giuliani-low-heads.png", dossier_.file("gamme.msf"));
 }
 
+TEST_F(PageDrivers, ARestBesideAChordAsTallAsAClefIsNoClefChange) {
+  // Right of the last bar line an eighth rest beside a head on two ledger lines under the staff and a
+  // head in it: the three score above the bass-clef threshold, their ink as tall as a whole clef.
+  AttendSansChangementDeClef("staff-giuliani-rest-beside-chord.png", dossier_.file("gamme.msf"));
+}
+
+TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
+  // A bass staff whose second bar opens with a rest and a bass clef printed smaller than the opening one.
+  ListePages.ImageCourante = LoadDataPage("staff-liszt-clef-change.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  EXPECT_EQ(p->Cle.TypeClef, kClefFa);
+  ASSERT_GE(p->NbMesures, 2);
+  int16_t changements = 0;
+  for (int16_t b = 0; b < p->NbMesures; ++b)
+    if (MesureDe(0, b)->Cle.TypeClef) {
+      EXPECT_EQ(MesureDe(0, b)->Cle.TypeClef, kClefFa) << "bar " << b;
+      EXPECT_NEAR(MesureDe(0, b)->Cle.PositionClefH, 849, 10) << "bar " << b;
+      ++changements;
+    }
+  EXPECT_EQ(changements, 1);
+}
+
 TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
   // Two voices a second or a third apart, stems up and down: the white space their heads and stems
   // close is no half-note head, and the filled heads stay.
@@ -228,6 +253,32 @@ TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
     ++pleines;
   }
   EXPECT_GE(pleines, 18);  // of the 20 heads printed
+}
+
+TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNoHalfNote) {
+  // A bass staff of four chords a third or more apart: open heads at x 669 and 988, two filled heads on
+  // one stem at x 777 and 892, whose white closed between them and the stem passes the ring test.
+  ListePages.ImageCourante = LoadDataPage("staff-liszt-chords.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(TraitePage(Point{140, 700}));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  struct Accord {
+    int16_t x;
+    uint32_t glyphe;
+    int16_t attendues;  // the last chord's lower head, under the staff, is not found
+    int16_t tetes = 0;
+  } accords[] = {{669, 250, 2}, {777, 207, 2}, {892, 207, 2}, {988, 250, 1}};
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    if (n->Etat == kNoteSupprimee || n->Silence) continue;
+    for (Accord& a : accords) {
+      if (std::abs(n->x - a.x) > 10) continue;
+      EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
+      ++a.tetes;
+    }
+  }
+  for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
 }
 
 TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {

@@ -35,4 +35,28 @@ TEST(RecogniseSettings, ReadsEveryKeyOfItsSettingsFileAndSearchesWholeNotesOnPdf
       << said;
 }
 
+TEST(RecogniseSettings, ImagePagesSearchWholeNotesAsTheSettingsSay) {
+  // The first key on the opening word's line is read too.
+  const struct {
+    const char* settings;
+    const char* expected;
+  } cases[] = {
+      {"DebutConfig TigeObligatoire 0 FinConfig\n",
+       "settings: key mode 1, clef search 2, stems required 0, grace notes 1, whole notes 0"},
+      {"DebutConfig AutoriserRondes 1\nFinConfig\n",
+       "settings: key mode 1, clef search 2, stems required 1, grace notes 1, whole notes 1"},
+  };
+  const std::string png = std::string(ZINT_TEST_DATA) + "/recognition/staff-liszt-chords.png";
+  for (const auto& c : cases) {
+    TempFolder folder;
+    std::ofstream(folder.file("one.cfg")) << c.settings;
+    int status = -1;
+    const std::string said = RunProgram(
+        {ZINT_RECOGNISE, "-o", folder.path().string(), "-s", folder.file("one.cfg"), "-d", folder.path().string(), png},
+        &status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_EQ(Settings(folder.file("staff-liszt-chords-p1.txt")), c.expected) << c.settings << said;
+  }
+}
+
 }  // namespace
