@@ -1,4 +1,4 @@
-// Puts the control bodies (tracks, hand-drawn buttons, frames, tabs) into the Appearance tables, with the image size and built-in frame look that image themes need.
+// Puts the control bodies (tracks, hand-drawn buttons, frames, tabs) into the Appearance tables, with what image themes add: button geometry, the pop-up arrow, image sizes and the built-in look of frames without pieces.
 #include <initializer_list>
 
 #include "toolkit/themes/button_geometry.h"
