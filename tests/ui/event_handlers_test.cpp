@@ -59,6 +59,17 @@ TEST_F(EventHandlersTest, CallsWaitForTheNextEventAndRunInOrder) {
   EXPECT_EQ(gSeen[0].delta, 3);
   EXPECT_EQ(gSeen[1].delta, 4);
   EXPECT_EQ(KivoCountDeferredHandlers(), 0);
+  // Sent without parameters: the handler still gets a list, empty.
+  static bool gotList = false;
+  auto emptyList = [](KivoEventTarget*, PropertyList* p, void*) -> int32_t {
+    gotList = p != nullptr;
+    return 0;
+  };
+  ASSERT_EQ(KivoInstallEventHandler(w->eventHandlers, FourCC("mous"), 12, emptyList, nullptr), noErr);
+  const KivoEventTarget bare{w, w->eventHandlers, FourCC("mous"), 12};
+  EXPECT_EQ(KivoSendEventToTarget(&bare, nullptr), 0);
+  KivoRunDeferredHandlers();
+  EXPECT_TRUE(gotList);
   // No handler for the kind, or no target.
   const KivoEventTarget other{w, w->eventHandlers, FourCC("mous"), 11};
   EXPECT_EQ(KivoSendEventToTarget(&other, nullptr), kEventNotHandledErr);

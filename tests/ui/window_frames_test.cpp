@@ -1,6 +1,7 @@
 // Tests of the hand-drawn window frames: whole window buffers (frame, title and content) compared with reference images, light and dark, the title's place and cut, and the hand-drawn widget places.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -176,6 +177,50 @@ TEST_F(WindowFramesTest, TheTitleIconIsThePlatformsDocumentIconHalfFadedWhenInac
   EXPECT_EQ(gIconKind, -1);
   KivoSetAlertIconDrawer(nullptr);
   DisposeWindow(plain);
+  DisposeWindow(w);
+}
+
+uint32_t FramePixel(const KivoPort* port, int32_t x, int32_t y) {
+  uint32_t p;
+  std::memcpy(&p, port->bufferBase + y * port->rowStride + x * 4, 4);
+  return p & 0xFFFFFF;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(WindowFramesTest, AMissingGlyphIsReportedOnceAndAModifiedCloseBoxShowsItsDot) {
+  KivoForgetWidgetGlyphs();
+  const Rect bounds{100, 100, 160, 360};
+  WindowPtr w = KivoNewWindowRecord(nullptr, &bounds, "", true, 8, kInFrontOfAll, true, 0, 8);
+  ASSERT_NE(w, nullptr);
+  SetPort(&w->port);
+  constexpr ThemeDrawState kUnderMouse = 4;
+  // The close box's circle: 13 x 13 at frame (9, 4), its centre at (15, 10).
+  ::testing::internal::CaptureStdout();
+  for (int i = 0; i < 3; ++i)
+    KivoMacDrawThemeTitleBarWidget(kThemeDocumentWindow, &w->port.portRect, kUnderMouse, nullptr, w->flags,
+                                   kThemeWidgetCloseBox);
+  std::fflush(stdout);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Occurrences(out, "KivoMacDrawThemeTitleBarWidget : err:"), 1) << out;
+  EXPECT_EQ(FramePixel(&w->port, 15, 10), 0xFF847Du) << "the circle stays without its glyph";
+  // A modified document: a black dot, whatever the mouse does, and no glyph.
+  KivoForgetWidgetGlyphs();
+  w->flags |= kThemeWindowIsModified;
+  ::testing::internal::CaptureStdout();
+  for (ThemeDrawState state : {kThemeStateActive, kUnderMouse}) {
+    KivoMacDrawThemeTitleBarWidget(kThemeDocumentWindow, &w->port.portRect, state, nullptr, w->flags,
+                                   kThemeWidgetCloseBox);
+    EXPECT_EQ(FramePixel(&w->port, 15, 10), 0x000000u) << state;
+  }
+  std::fflush(stdout);
+  out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Occurrences(out, "err:"), 0) << out;
+  KivoForgetWidgetGlyphs();
   DisposeWindow(w);
 }
 

@@ -113,7 +113,9 @@ TEST_F(WindowOpsTest, GrowIsLimited) {
   EventRecord e;
   ASSERT_TRUE(GetNextEvent(mDownMask, &e));
   const Rect limits{100, 100, 500, 600};
+  SetPort(nullptr);  // the window's own port is used, and nothing is left current
   EXPECT_EQ(GrowWindow(w, e.where, &limits), (500 << 16) + 600);
+  EXPECT_EQ(qd.thePort, nullptr);
   FlushEvents(everyEvent, 0);
   // Under the minimum, and unchanged.
   session_.play({KivoStep::Down(392, 292), KivoStep::Move(10, 30), KivoStep::Up(10, 30)});

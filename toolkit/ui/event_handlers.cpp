@@ -1,8 +1,6 @@
 // The deferred-call queue of event handlers.
 #include "toolkit/ui/event_handlers.h"
 
-#include <cstring>
-
 #include "toolkit/base/memory.h"
 #include "toolkit/base/queues.h"
 
@@ -26,7 +24,7 @@ QHdr gDeferred{};
 
 void Free(DeferredCall* call) {
   if (call->parameters) KivoReleasePropertyList(call->parameters);
-  DisposePtr(reinterpret_cast<Ptr>(call));
+  KivoDisposeBlock(call);
 }
 
 }  // namespace
@@ -45,13 +43,14 @@ int32_t KivoSendEventToTarget(const KivoEventTarget* target, const PropertyList*
   if (KivoGetProperty(target->handlers, target->eventClass, target->eventKind, &size, &entry) != noErr ||
       size != sizeof entry || !entry.proc)
     return kEventNotHandledErr;
-  auto* call = reinterpret_cast<DeferredCall*>(NewPtr(sizeof(DeferredCall)));
+  auto* call = reinterpret_cast<DeferredCall*>(KivoNewBlockClear(sizeof(DeferredCall), FourCC("acr2")));
   if (!call) return memFullErr;
-  std::memset(static_cast<void*>(call), 0, sizeof *call);
   call->proc = entry.proc;
   call->userData = entry.userData;
   call->target = *target;
+  // The handler always gets a list of its own, empty when none was sent.
   call->parameters = KivoCopyPropertyList(parameters, nullptr);
+  if (!call->parameters) call->parameters = KivoNewPropertyList();
   KivoLockEventQueue();
   Enqueue(&call->link, &gDeferred);
   KivoUnlockEventQueue();

@@ -20,6 +20,7 @@
 #include "toolkit/gtk/toolkit_startup.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/themes.h"
+#include "toolkit/ui/alert_icons.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/windows.h"
 
@@ -32,7 +33,9 @@ const char* NameOf(WindowPtr w, WindowPtr doc, WindowPtr palette) {
 int ProbeMain(int16_t, char**) {
   KivoForceDarkAppearance(0);
   KivoInitToolkit(0, 0);
-  // The hand-drawn look, as the frame references are drawn.
+  // The hand-drawn look, as the frame references are drawn: without the
+  // platform's icons, so no document icon before the title.
+  KivoSetAlertIconDrawer(nullptr);
   KivoTheme* theme = KivoNewPropertyList();
   const uint8_t one = 1;
   KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
