@@ -102,10 +102,13 @@ void AfficheSplash(bool demarrage) {
   KivoFlushAllWindows();
   SystemTask();
   JoueSonApplication(0);
+  // On a slow machine the start itself can use up the 180 ticks: the splash
+  // then still stays long enough to be painted and seen.
+  const uint32_t montre = TickCount();
   for (;;) {
     SystemTask();
     KivoFlushAllWindows();
-    if (demarrage && TickCount() - debut >= kDureeSplash) break;
+    if (demarrage && TickCount() - debut >= kDureeSplash && TickCount() - montre >= kDureeMinimaleSplash) break;
     if (Button()) break;
     usleep(10000);
   }

@@ -6,3 +6,5 @@
 void AfficheSplash(bool demarrage);
 // The splash's duration at start-up, in ticks.
 constexpr unsigned kDureeSplash = 180;
+// The least it stays once shown, in ticks.
+constexpr unsigned kDureeMinimaleSplash = 60;
