@@ -62,15 +62,25 @@ const char* const kSuffixeJour[] = {"\u65e5"};
 const char* const kAlertesFr[] = {"Musique \u00e9crite dans '%s'", "Conversion de '%s'"};
 const char* const kAlertesEn[] = {"Music written to '%s'", "Converting '%s'"};
 
-// Interface strings 1000 + language; only the ones the engine shows are built in.
+// The save question of a changed document, 2000 + language: the buttons save,
+// cancel and don't save, the question (one "%s", the document's name) and its title.
+const char* const kSauvegardeFr[] = {"Enregistrer", "Annuler", "Ne pas enregistrer",
+                                     "Voulez-vous enregistrer les modifications du document \u00ab %s \u00bb ?",
+                                     "Document modifi\u00e9"};
+const char* const kSauvegardeEn[] = {"Save", "Cancel", "Don't Save",
+                                     "Do you want to save the changes made to the document \u201c%s\u201d?",
+                                     "Document changed"};
+
+// Interface strings 1000 + language; only the ones the engine shows are built in
+// (16 and 17 head the recent-files menu's documents and images).
 const char* const kInterfaceFr[] = {
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Listes de pages", "Images", "", "", "",
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     "Les lignes de port\u00e9e sont trop serr\u00e9es : la r\u00e9solution de l'image est trop faible.",
     "Aucune port\u00e9e n'a \u00e9t\u00e9 trouv\u00e9e sur cette page."};
 const char* const kInterfaceEn[] = {
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "Page lists", "Images", "", "", "",
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     "The staff lines are too close together: the image resolution is too low.",
@@ -84,6 +94,7 @@ const ListeChaines kListes[] = {
     {214, kJoursEs, 7}, {215, kJoursJa, 7}, {216, kJoursPt, 7}, {217, kJoursNl, 7},
     {9999, kSuffixeAnnee, 1}, {9998, kSuffixeJour, 1},
     {1040, kAlertesFr, 2}, {1041, kAlertesEn, 2},
+    {2000, kSauvegardeFr, 5}, {2001, kSauvegardeEn, 5},
 };
 
 char gChaine[256];

@@ -274,8 +274,10 @@ bool ReconnaitPage(int16_t indice) {
   if (traitee) {
     if (FILE* flux = OuvreFichierResultat(intermediaire)) {
       const auto t = Horloge::now();
-      const bool ecrit = EcritPageResultat(flux, &AnalysePage);
-      FermeFichierResultat(intermediaire, flux);
+      bool ecrit = EcritPageResultat(flux, &AnalysePage);
+      // A result file not written whole is not kept: an older one stays as it was.
+      if (ecrit) ecrit = FermeFichierResultat(intermediaire, flux);
+      else AbandonneFichierResultat(flux);
       const bool converti = ecrit && ConvertitFichierIntermediaire(intermediaire, musique);
       gTemps.Conversion = Millisecondes(t);
       if (converti) {
@@ -334,7 +336,9 @@ bool ReconnaitLot() {
       resultat = false;
     }
   }
-  FermeFichierResultat(intermediaire, flux);
+  // An aborted or failed batch leaves no partial result file.
+  if (resultat) resultat = FermeFichierResultat(intermediaire, flux);
+  else AbandonneFichierResultat(flux);
   if (resultat) {
     const auto t = Horloge::now();
     const bool converti = ConvertitFichierIntermediaire(intermediaire, musique);
