@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/error_dialog.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 
@@ -65,6 +66,19 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+bool ConstruitChemin(const char* dossier, const char* nom, char* chemin, size_t taille) {
+  const size_t n = dossier ? std::strlen(dossier) : 0;
+  const char* separateur = n == 0 || dossier[n - 1] == '/' ? "" : "/";
+  const int ecrit = std::snprintf(chemin, taille, "%s%s%s", n ? dossier : "", separateur, nom ? nom : "");
+  return ecrit >= 0 && static_cast<size_t>(ecrit) < taille;
+}
+
+bool TexteTient(const char* texte, size_t taille, const char* quoi) {
+  if (std::strlen(texte) < taille) return true;
+  AfficheErreur("The %s '%.64s...' is too long (%zu characters at most)", quoi, texte, taille - 1);
+  return false;
+}
 
 void DefinitDossierSortie(const char* chemin) {
   std::snprintf(gDossierSortie, sizeof gDossierSortie, "%s", chemin ? chemin : "");

@@ -7,6 +7,7 @@
 #include "app/page_window.h"
 #include "app/temporary_files.h"
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "recognition/page_loading.h"
@@ -29,10 +30,7 @@ void RemplaceIcone(PageDocument* entree, KivoPort* icone) {
 }
 
 bool ChampAccepte(const char* texte, size_t taille, const char* quoi) {
-  if (std::strlen(texte) >= taille) {
-    AfficheErreur("The %s '%s' is too long (%zu characters at most)", quoi, texte, taille - 1);
-    return false;
-  }
+  if (!TexteTient(texte, taille, quoi)) return false;
   if (std::strchr(texte, '"')) {
     AfficheErreur("The %s '%s' holds a '\"', which a document file can't keep", quoi, texte);
     return false;
@@ -141,8 +139,7 @@ bool AjoutePage(const char* dossier, const char* nom) {
   }
   FermeImageCourante();
   char chemin[1040];
-  const size_t n = std::strlen(dossier);
-  std::snprintf(chemin, sizeof chemin, "%s%s%s", dossier, n == 0 || dossier[n - 1] == '/' ? "" : "/", nom);
+  ConstruitChemin(dossier, nom, chemin, sizeof chemin);
   if (!FichierExiste(chemin)) {
     AfficheErreur("File '%s' not found", chemin);
     return false;

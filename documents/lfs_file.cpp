@@ -33,26 +33,16 @@ constexpr const char* kEntete[] = {
     "(The format of this document is reserved and can change, so please don't use it.)\n",
 };
 
-bool TexteAccepte(const char* texte, size_t taille, const char* quoi) {
-  if (std::strlen(texte) >= taille) {
-    AfficheErreur("The %s '%.64s...' is too long (%zu characters at most)", quoi, texte, taille - 1);
-    return false;
-  }
-  return true;
-}
-
 // Full path of a file of a folder; a relative folder is taken from the
 // current folder. False when it does not fit.
 bool CheminDocument(const char* dossier, const char* nom, char* chemin, size_t taille) {
-  char base[2048] = "";
+  char complet[2048] = "";
   if (dossier[0] != '/') {
-    if (!KivoGetCwd(base, sizeof base)) return false;
-    if (dossier[0]) std::strncat(base, "/", sizeof base - std::strlen(base) - 1);
+    char courant[2048];
+    if (!KivoGetCwd(courant, sizeof courant) || !ConstruitChemin(courant, dossier, complet, sizeof complet)) return false;
+    dossier = complet;
   }
-  const size_t n = std::strlen(dossier);
-  const char* separateur = n == 0 || dossier[n - 1] == '/' ? "" : "/";
-  const int ecrit = std::snprintf(chemin, taille, "%s%s%s%s", base, dossier, separateur, nom);
-  return ecrit > 0 && static_cast<size_t>(ecrit) < taille;
+  return ConstruitChemin(dossier, nom, chemin, taille);
 }
 
 // A quoted text of the file can't hold '"'.
@@ -89,8 +79,8 @@ bool DemandeNomDocument() {
     AfficheErreur("The name '%.64s...' is too long", nom);
     return false;
   }
-  if (!TexteAccepte(dossier, sizeof ListePages.DossierDocument, "folder") ||
-      !TexteAccepte(nom, sizeof ListePages.NomDocument, "name")) {
+  if (!TexteTient(dossier, sizeof ListePages.DossierDocument, "folder") ||
+      !TexteTient(nom, sizeof ListePages.NomDocument, "name")) {
     return false;
   }
   std::strcpy(ListePages.DossierDocument, dossier);
@@ -252,8 +242,8 @@ bool LitDocumentLfs(const char* cle) {
 
 bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent) {
   if (!dossier || !nom) return false;
-  if (!TexteAccepte(dossier, sizeof ListePages.DossierDocument, "folder") ||
-      !TexteAccepte(nom, sizeof ListePages.NomDocument, "name")) {
+  if (!TexteTient(dossier, sizeof ListePages.DossierDocument, "folder") ||
+      !TexteTient(nom, sizeof ListePages.NomDocument, "name")) {
     return false;
   }
   char chemin[2048];
@@ -273,6 +263,8 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
     return false;
   }
   VideDocument();
+  // An undo of the former document has nothing left to act on.
+  DisposeAnnulation();
   ListePages.Config = standard;
   Trace("Chargement de la liste '%s'", nom);
   std::strcpy(ListePages.DossierDocument, dossier);

@@ -10,6 +10,7 @@
 #include "app/progress.h"
 #include "app/temporary_files.h"
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 
@@ -37,11 +38,8 @@ void LiberePageCourante() {
 int32_t DateFichierPage(const PageDocument* entree) {
   if (!entree) return 0;
   char chemin[1040];
-  const size_t n = std::strlen(entree->LibPath);
-  const char* separateur = n == 0 || entree->LibPath[n - 1] == '/' ? "" : "/";
-  std::snprintf(chemin, sizeof chemin, "%s%s%s", entree->LibPath, separateur, entree->NomFichier);
   struct stat etat;
-  if (stat(chemin, &etat) != 0) return 0;
+  if (!ConstruitChemin(entree->LibPath, entree->NomFichier, chemin, sizeof chemin) || stat(chemin, &etat) != 0) return 0;
   return static_cast<int32_t>(etat.st_mtime);
 }
 

@@ -8,6 +8,7 @@
 #include "app/page_window.h"
 #include "app/progress.h"
 #include "app/temporary_files.h"
+#include "documents/command_area_list.h"
 #include "documents/conversion.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -71,6 +72,11 @@ bool PrepareSpools(const char* nomPage, FILE** copieAires, FILE** spool) {
   AnalysePage.LargeurImage = AnalysePage.RectPage.right;
   std::snprintf(AnalysePage.NomPage, sizeof AnalysePage.NomPage, "%s", nomPage ? nomPage : "");
   *copieAires = nullptr;
+  // The page's command areas go into the image the run reads; the clean image comes back afterwards.
+  if (page && PageAAiresCommandeActives()) {
+    *copieAires = PushOffscreen(page);
+    AppliqueAiresCommande();
+  }
   *spool = page ? PushOffscreen(page) : nullptr;
   return *spool != nullptr;
 }

@@ -8,9 +8,12 @@
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_drivers.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "tests/documents/support/document_setup.h"
+#include "tests/recognition/support/recognition_setup.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/ui/headless_events.h"
 
@@ -124,6 +127,23 @@ TEST_F(CommandAreas, SymbolAreaMakesTheClassifierTakeItsGlyph) {
   EXPECT_FALSE(CandidatDansAireExclue(107, &dedans, &centre)) << "another glyph";
   EXPECT_FALSE(CandidatDansAireExclue(106, &dehors, &centre));
   EffacePortees();
+}
+
+TEST_F(CommandAreas, RecognitionReadsThePageWithItsAreasAndGetsTheCleanPageBack) {
+  for (const bool efface : {false, true}) {
+    SCOPED_TRACE(efface ? "the page erased" : "no area");
+    LibereAiresCommande(0);
+    if (efface) Add(Rect{0, 0, 400, 600});
+    ListePages.ImageCourante = SyntheticPage(600, 400, {StaffSpec{100, 20.0f, 2}});
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    const std::vector<uint8_t> propre = PixelsOf(ListePages.ImageCourante);
+    // A click away from every staff: the staves are searched, none is read.
+    EXPECT_EQ(TraitePage(Point{5, 5}), !efface) << "an erased page has no staff";
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    EXPECT_EQ(PixelsOf(ListePages.ImageCourante), propre) << "the image shown is the clean one";
+    DisposeOffscreen(&ListePages.ImageCourante);
+    EffacePortees();
+  }
 }
 
 // The page view for the editor: a white 32-bit port, current.
@@ -253,6 +273,35 @@ TEST_F(AreaEditor, MoveResizeAndDelete) {
   EXPECT_EQ(NbAiresCommande(0), 1);
   Click(22, 50, {KivoStep::Up(22, 50, KivoModShift)}, KivoModShift);
   EXPECT_EQ(NbAiresCommande(0), 0);
+}
+
+TEST_F(AreaEditor, EraseAreaIsDrawnAsALightPatternInABlueFrame) {
+  const Rect tout{0, 0, 100, 120};
+  PaintRect(&tout);  // a black page
+  Add(Rect{2, 2, 12, 14});
+  Add(Rect{40, 40, 60, 60}, kAireImposeGlyphe, 1002);  // a stacked symbol: drawn without harm
+  Add(Rect{70, 70, 80, 80}, 9);                          // unknown command: nothing
+  DessineAiresCommande();
+  const std::vector<uint32_t> p = Pixels();
+  const size_t ligne = p.size() / 100;
+  auto at = [&](int x, int y) { return p[static_cast<size_t>(y) * ligne + static_cast<size_t>(x)] & 0xFFFFFF; };
+  // Inside: rows of 0x77 and 0xDD, white where the pattern has a bit.
+  for (int y = 3; y < 11; ++y) {
+    const uint8_t motif = (y % 2 == 0) ? 0x77 : 0xDD;
+    for (int x = 3; x < 13; ++x) {
+      const bool blanc = (motif >> (7 - x % 8)) & 1;
+      EXPECT_EQ(at(x, y), blanc ? 0xFFFFFFu : 0u) << x << "," << y;
+    }
+  }
+  // The frame is blue, the outside untouched.
+  EXPECT_EQ(at(2, 2) & 0xFF, 0xFFu);
+  EXPECT_EQ(at(2, 2) >> 16, 0u);
+  EXPECT_EQ(at(8, 11) & 0xFF, 0xFFu);
+  EXPECT_EQ(at(1, 1), 0u);
+  EXPECT_EQ(at(75, 75), 0u);
+  RGBColor c;
+  GetForeColor(&c);
+  EXPECT_EQ(c.red | c.green | c.blue, 0) << "black again afterwards";
 }
 
 TEST_F(AreaEditor, NoCurrentPageDrawsNothing) {

@@ -142,7 +142,11 @@ class PageDrivers : public ::testing::Test {
   }
   void TearDown() override {
     LiberePageCourante();
-    if (PageDocument* p = PageDuDocument(0)) DisposeFichierTemporaire(p->FichierPortees);
+    for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+      PageDocument* p = PageDuDocument(i);
+      DisposeFichierTemporaire(p->FichierPortees);
+      FermeFichierImagePage(p);
+    }
     DisposeHandle(ListePages.Pages);
     ListePages.Pages = nullptr;
     EffacePortees();
