@@ -18,6 +18,7 @@ namespace {
 
 char gDossierSortie[1024] = "";
 int64_t gLimiteEcriture = -1;
+int16_t gFluxEpargnes = 0;
 
 bool PreferencesFolder(char* chemin, size_t taille) {
   char base[1024];
@@ -52,6 +53,10 @@ int LimitedClose(void* cookie) {
 
 FILE* OpenWriteStream(int fd) {
   if (gLimiteEcriture < 0) return fdopen(fd, "wb");
+  if (gFluxEpargnes > 0) {
+    --gFluxEpargnes;
+    return fdopen(fd, "wb");
+  }
   auto* stream = new LimitedStream{fd, gLimiteEcriture};
   cookie_io_functions_t functions = {nullptr, LimitedWrite, nullptr, LimitedClose};
   FILE* flux = fopencookie(stream, "wb", functions);
@@ -168,4 +173,7 @@ void AbandonneEcritureFichier(EcritureFichier* ecriture) {
   ecriture->temporaire[0] = 0;
 }
 
-void DefinitLimiteEcritureTest(int64_t octets) { gLimiteEcriture = octets; }
+void DefinitLimiteEcritureTest(int64_t octets, int16_t epargnes) {
+  gLimiteEcriture = octets;
+  gFluxEpargnes = octets < 0 ? 0 : epargnes;
+}

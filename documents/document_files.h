@@ -49,5 +49,6 @@ bool TermineEcritureFichier(EcritureFichier* ecriture);
 void AbandonneEcritureFichier(EcritureFichier* ecriture);
 
 // Test seam: streams opened by DebutEcritureFichier fail once this many bytes
-// were written (a full disk). Negative: no limit.
-void DefinitLimiteEcritureTest(int64_t octets);
+// were written (a full disk), the first `epargnes` streams opened excepted.
+// Negative: no limit.
+void DefinitLimiteEcritureTest(int64_t octets, int16_t epargnes = 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app_strings.h"
+#include "app/error_dialog.h"
 #include "app/page_window.h"
 #include "app/progress.h"
 #include "app/temporary_files.h"
@@ -282,8 +283,12 @@ bool ReconnaitPage(int16_t indice) {
       const auto t = Horloge::now();
       bool ecrit = EcritPageResultat(flux, &AnalysePage);
       // A result file not written whole is not kept: an older one stays as it was.
-      if (ecrit) ecrit = FermeFichierResultat(intermediaire, flux);
-      else AbandonneFichierResultat(flux);
+      if (ecrit) {
+        ecrit = FermeFichierResultat(intermediaire, flux);
+      } else {
+        AbandonneFichierResultat(flux);
+        AfficheErreur("Can't write file '%s'", intermediaire);
+      }
       const bool converti = ecrit && ConvertitFichierIntermediaire(intermediaire, musique);
       gTemps.Conversion = Millisecondes(t);
       if (converti) {
