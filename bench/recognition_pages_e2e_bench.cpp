@@ -107,6 +107,7 @@ void FermeDocument() {
     PageDocument* p = PageDuDocument(i);
     DisposeFichierTemporaire(p->FichierPortees);
     p->FichierPortees = nullptr;
+    FermeFichierImagePage(p);
   }
   EffacePortees();
   DisposeHandle(ListePages.Pages);

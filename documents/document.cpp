@@ -1,10 +1,26 @@
-// The open document's state.
+// The open document's state: emptying it, its modified flag, its page entries and the application's hooks.
 #include "documents/document.h"
 
+#include <cstring>
+
+#include "app/temporary_files.h"
+#include "documents/command_area_list.h"
+#include "documents/page_selection.h"
 #include "recognition/record_tables.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/string_utils.h"
+#include "recognition/recognition_offscreens.h"
 
 ListePagesRecord ListePages;
+
+namespace {
+
+CrochetsDocument gCrochets{};
+
+}  // namespace
+
+void DefinitCrochetsDocument(const CrochetsDocument* crochets) { gCrochets = crochets ? *crochets : CrochetsDocument{}; }
+const CrochetsDocument& Crochets() { return gCrochets; }
 
 PageDocument* PageDuDocument(int16_t n) {
   if (!ListePages.Pages || n < 0 || n >= ListePages.NbPages) return nullptr;
@@ -25,6 +41,9 @@ void InitPageDocument(PageDocument* entree) {
     entree->Depoussiere = 0;
     entree->NiveauDepoussiere = 3;
   }
+  // The copied icon is the last page's: the new entry has none of its own yet.
+  entree->Icone = nullptr;
+  entree->IconeFaite = 0;
   entree->VideoInverse = -1;
   entree->FichierImage = nullptr;
   entree->FichierPortees = nullptr;
@@ -42,4 +61,56 @@ int16_t AjouteEntreePage() {
   InitPageDocument(reinterpret_cast<PageDocument*>(*ListePages.Pages) + n);
   ListePages.NbPages = static_cast<int16_t>(n + 1);
   return n;
+}
+
+void VideDocument() {
+  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+    PageDocument* page = PageDuDocument(i);
+    if (page->Icone) DisposeOffscreen(&page->Icone);
+    FermeFichierImagePage(page);
+    DisposeFichierTemporaire(page->FichierPortees);
+    page->FichierPortees = nullptr;
+    LibereAiresCommande(i);
+  }
+  if (ListePages.Pages) DisposeHandle(ListePages.Pages);
+  ListePages.Pages = nullptr;
+  FermeImageCourante();
+  const bool marque = ListePages.Modifie != 0;
+  std::memset(static_cast<void*>(&ListePages), 0, sizeof ListePages);
+  // The page-list window's mark follows the flag.
+  if (marque && gCrochets.MarqueListeModifiee) gCrochets.MarqueListeModifiee(false);
+  InitReglagesDefaut();
+}
+
+void MarqueDocumentModifie() {
+  if (ListePages.Modifie) return;
+  ListePages.Modifie = 1;
+  if (gCrochets.MarqueListeModifiee) gCrochets.MarqueListeModifiee(true);
+  if (gCrochets.TitreFenetrePage) gCrochets.TitreFenetrePage();
+}
+
+void MarqueDocumentNonModifie() {
+  if (!ListePages.Modifie) return;
+  ListePages.Modifie = 0;
+  if (gCrochets.MarqueListeModifiee) gCrochets.MarqueListeModifiee(false);
+  if (gCrochets.TitreFenetrePage) gCrochets.TitreFenetrePage();
+}
+
+int16_t TrouvePageParNom(const char* nom) {
+  if (!nom) return -1;
+  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+    if (KivoCompareNoCase(PageDuDocument(i)->NomFichier, nom) == 0) return i;
+  }
+  return -1;
+}
+
+void SupprimeEntreePage(int16_t n) {
+  if (!PageDuDocument(n)) return;
+  LibereAiresCommande(n);
+  auto* pages = reinterpret_cast<PageDocument*>(*ListePages.Pages);
+  std::memmove(static_cast<void*>(pages + n), pages + n + 1,
+               static_cast<size_t>(ListePages.NbPages - n - 1) * sizeof(PageDocument));
+  --ListePages.NbPages;
+  SetHandleSize(ListePages.Pages, ListePages.NbPages * static_cast<int32_t>(sizeof(PageDocument)));
+  MarqueDocumentModifie();
 }

@@ -6,6 +6,7 @@
 #include "documents/recognition_settings.h"
 #include "recognition/tuning.h"
 #include "toolkit/base/types.h"
+#include "toolkit/graphics/quickdraw.h"
 
 struct KivoPort;
 
@@ -71,6 +72,93 @@ void InitPageDocument(PageDocument* entree);
 // Grows the page table by one entry filled by InitPageDocument; its index, or
 // -1 when the table can't grow.
 int16_t AjouteEntreePage();
+
+// Empties the document: every entry's icon, spools and areas, the page
+// table and the current image are freed; the record is zeroed (untitled, no
+// page, PageCourante 0) and the tuning values take their defaults.
+void VideDocument();
+// The modified flag and the page-list window's mark, kept in step.
+void MarqueDocumentModifie();
+void MarqueDocumentNonModifie();
+// Asks whether to save a modified document: true to go on (saved, or not to
+// be saved), false when the user cancelled or the save failed. True at once
+// when nothing changed.
+bool DemandeSauveDocument();
+
+// Index of the first page whose file name equals the name without regard to
+// case or accents; -1 for none.
+int16_t TrouvePageParNom(const char* nom);
+// Adds an image or PDF file as pages (one per PDF page) and selects the
+// first of them. A name already in the document only selects that page;
+// an unreadable file, or a folder or name too long for the entry (refused with
+// a message), adds nothing. False when nothing was added.
+bool AjoutePage(const char* dossier, const char* nom);
+// Removes the current page (its image, spools and icon freed) and selects the
+// page before it, or none when the document became empty.
+void SupprimePageCourante();
+// Removes entry n with its areas; later entries move down. Marks the document modified.
+void SupprimeEntreePage(int16_t n);
+// Inserts a complete entry (icon, spools and areas owned by nobody else) at
+// the current page, or at the end without one, and selects it.
+void InserePageCourante(const PageDocument* entree);
+
+// Page icons: reduced copies of the page images for the page-list window.
+// The page-list window gives the width its icons are drawn at (0 while it
+// is closed: no icon is made).
+void DefinitLargeurIcones(int16_t largeur);
+int16_t LargeurIcones();
+// An icon of the image W wide, its height (at least 16) in *hauteur; without
+// an image *hauteur is 32. Null when there is no image or no width.
+KivoPort* FabriqueIconePage(KivoPort* image, int16_t* hauteur);
+// The current page's icon from the current image; a former icon is disposed.
+void CreeIconePageCourante();
+// The idle step: builds the icon of the first page not yet tried, at most one a call.
+void CreeIconePageSuivante();
+void RecalculeHauteurIcone(PageDocument* entree);
+// Every icon to be built again by the idle step.
+void RecalculeLargeursIcones();
+
+// The page's image: from its spool while the page file's date is unchanged,
+// else loaded from the file (and spooled again). reload drops the spool first.
+KivoPort* ObtientImagePage(PageDocument* entree, bool recharge);
+// Releases the entry's image spool.
+void FermeFichierImagePage(PageDocument* entree);
+// The page file's modification time in seconds; 0 when it can't be read.
+int32_t DateFichierPage(const PageDocument* entree);
+// On activation: every spooled page whose file changed since is reloaded
+// from its file (the last of them ends up current).
+void VerifieFichiersPagesModifies();
+
+// One level of undo. Kinds: 1 the whole document, 2 the current page's areas.
+constexpr int16_t kAnnulationDocument = 1;
+constexpr int16_t kAnnulationAires = 2;
+extern int16_t TypeAnnulation;
+void MemoriseAnnulation(int16_t genre);
+void DisposeAnnulation();
+bool AnnulationPossible();
+void AnnuleDerniereOperation();
+
+// What the application's windows do for the document, filled by the
+// application; a null member does nothing (headless).
+struct CrochetsDocument {
+  void (*RedessineListePages)();
+  void (*TitreFenetrePage)();
+  void (*MarqueListeModifiee)(bool modifie);
+  // The save question for the document name: 1 save, 2 cancel, 3 don't save.
+  // Null asks through the toolkit's alert.
+  int16_t (*QuestionSauvegarde)(const char* nomDocument);
+  // The tool palette: the current tool (0 draw, 1 delete, 2 move) and the
+  // symbol selected (0 none).
+  int16_t (*OutilAires)();
+  int32_t (*GlypheAires)();
+  // The page window: rects between page-image and window coordinates, and
+  // the page-image pixels per window pixel (1 without them).
+  void (*RectPageVersFenetre)(Rect* r);
+  void (*RectFenetreVersPage)(Rect* r);
+  float (*ZoomPage)();
+};
+void DefinitCrochetsDocument(const CrochetsDocument* crochets);
+const CrochetsDocument& Crochets();
 
 // Loads the entry's page file (turned and inverted by the entry), then
 // thresholds, removes margins and despeckles it by the entry's settings.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/error_dialog.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 char gDossierSortie[1024] = "";
 int64_t gLimiteEcriture = -1;
+int16_t gFluxEpargnes = 0;
 
 bool PreferencesFolder(char* chemin, size_t taille) {
   char base[1024];
@@ -51,6 +53,10 @@ int LimitedClose(void* cookie) {
 
 FILE* OpenWriteStream(int fd) {
   if (gLimiteEcriture < 0) return fdopen(fd, "wb");
+  if (gFluxEpargnes > 0) {
+    --gFluxEpargnes;
+    return fdopen(fd, "wb");
+  }
   auto* stream = new LimitedStream{fd, gLimiteEcriture};
   cookie_io_functions_t functions = {nullptr, LimitedWrite, nullptr, LimitedClose};
   FILE* flux = fopencookie(stream, "wb", functions);
@@ -65,6 +71,19 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+bool ConstruitChemin(const char* dossier, const char* nom, char* chemin, size_t taille) {
+  const size_t n = dossier ? std::strlen(dossier) : 0;
+  const char* separateur = n == 0 || dossier[n - 1] == '/' ? "" : "/";
+  const int ecrit = std::snprintf(chemin, taille, "%s%s%s", n ? dossier : "", separateur, nom ? nom : "");
+  return ecrit >= 0 && static_cast<size_t>(ecrit) < taille;
+}
+
+bool TexteTient(const char* texte, size_t taille, const char* quoi) {
+  if (std::strlen(texte) < taille) return true;
+  AfficheErreur("The %s '%.64s...' is too long (%zu characters at most)", quoi, texte, taille - 1);
+  return false;
+}
 
 void DefinitDossierSortie(const char* chemin) {
   std::snprintf(gDossierSortie, sizeof gDossierSortie, "%s", chemin ? chemin : "");
@@ -154,4 +173,7 @@ void AbandonneEcritureFichier(EcritureFichier* ecriture) {
   ecriture->temporaire[0] = 0;
 }
 
-void DefinitLimiteEcritureTest(int64_t octets) { gLimiteEcriture = octets; }
+void DefinitLimiteEcritureTest(int64_t octets, int16_t epargnes) {
+  gLimiteEcriture = octets;
+  gFluxEpargnes = octets < 0 ? 0 : epargnes;
+}

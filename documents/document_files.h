@@ -20,6 +20,13 @@ const char* DossierSortie();
 // folder cannot be found.
 bool CheminFichierDossier(int16_t dossier, const char* nom, char* chemin, size_t taille);
 
+// "folder/name" (the name alone for an empty folder) into the buffer; false
+// when it does not fit.
+bool ConstruitChemin(const char* dossier, const char* nom, char* chemin, size_t taille);
+// True when the text fits a field of taille bytes; otherwise shows "The <what>
+// '...' is too long" and answers false: a text is refused, never cut.
+bool TexteTient(const char* texte, size_t taille, const char* quoi);
+
 // Opens a file of one of the folders with a stdio mode ("rb", "wb"); writing
 // into the preferences folder creates the folder first. Null on failure.
 FILE* OuvreFichierDossier(int16_t dossier, const char* nom, const char* mode);
@@ -42,5 +49,6 @@ bool TermineEcritureFichier(EcritureFichier* ecriture);
 void AbandonneEcritureFichier(EcritureFichier* ecriture);
 
 // Test seam: streams opened by DebutEcritureFichier fail once this many bytes
-// were written (a full disk). Negative: no limit.
-void DefinitLimiteEcritureTest(int64_t octets);
+// were written (a full disk), the first `epargnes` streams opened excepted.
+// Negative: no limit.
+void DefinitLimiteEcritureTest(int64_t octets, int16_t epargnes = 0);

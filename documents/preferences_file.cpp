@@ -1,4 +1,5 @@
 // Preferences: defaults, and the file "ZintPref.cfg" of the preferences folder.
+#include <algorithm>
 #include <cstring>
 
 #include "documents/document_files.h"
@@ -16,6 +17,7 @@ PreferencesApplicationRecord DefaultPreferences() {
 // The image types the scanner program writes.
 constexpr const char* kTypesFichierScanner[] = {"bmp", "png", "tiff", "jpeg"};
 constexpr const char* kTypeFichierDefaut = "tiff";
+constexpr int16_t kProfondeurMaxLue = 256;
 
 bool IsScannerFileType(const char* type) {
   for (const char* t : kTypesFichierScanner) {
@@ -110,6 +112,8 @@ bool LitClePreference(const char* cle) {
       if (k.entier) p.*k.entier = valeur;
       if (k.octet) p.*k.octet = static_cast<uint8_t>(valeur);
       if (k.court) p.*k.court = valeur;
+      // The re-fitting search's depth: the dialog's least value, and a bound on the work one bar can cost.
+      if (k.court == &P::ProfondeurMaxCalcul) p.ProfondeurMaxCalcul = std::clamp<int16_t>(valeur, 8, kProfondeurMaxLue);
     }
     return true;
   }

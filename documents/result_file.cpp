@@ -95,8 +95,16 @@ bool EcritEnteteDocument() {
   return true;
 }
 
+namespace {
+
+// The result file being written: a temporary file beside it until it is closed whole.
+EcritureFichier gEcritureResultat{nullptr, -1, "", ""};
+
+}  // namespace
+
 FILE* OuvreFichierResultat(const char* nomFichier) {
-  FILE* flux = OuvreFichierDossier(kDossierSortie, nomFichier, "wb");
+  if (gEcritureResultat.flux) AbandonneFichierResultat(gEcritureResultat.flux);
+  FILE* flux = DebutEcritureFichier(kDossierSortie, nomFichier, &gEcritureResultat);
   if (!flux) {
     AfficheErreur("Can't open file '%s' for writing", nomFichier);
     return nullptr;
@@ -313,11 +321,33 @@ bool EcritPageResultat(FILE* flux, const AnalysePageRecord* page) {
   return ok && fin;
 }
 
-void FermeFichierResultat(const char*, FILE* flux) {
-  FinBloc("FinDocument");
-  if (flux) {
+bool FermeFichierResultat(const char* nomFichier, FILE* flux) {
+  if (!flux) return false;
+  const bool fin = FinBloc("FinDocument");
+  if (FluxTexteCourant() == flux) SetFluxTexte(nullptr);
+  if (flux != gEcritureResultat.flux) {
     std::fclose(flux);
-    if (FluxTexteCourant() == flux) SetFluxTexte(nullptr);
+    return false;
+  }
+  if (!fin) {
+    AbandonneEcritureFichier(&gEcritureResultat);
+    AfficheErreur("Can't write file '%s'", nomFichier);
+    return false;
+  }
+  if (!TermineEcritureFichier(&gEcritureResultat)) {
+    AfficheErreur("Can't write file '%s'", nomFichier);
+    return false;
+  }
+  return true;
+}
+
+void AbandonneFichierResultat(FILE* flux) {
+  if (!flux) return;
+  if (FluxTexteCourant() == flux) SetFluxTexte(nullptr);
+  if (flux == gEcritureResultat.flux) {
+    AbandonneEcritureFichier(&gEcritureResultat);
+  } else {
+    std::fclose(flux);
   }
 }
 

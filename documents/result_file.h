@@ -7,15 +7,18 @@
 #include "recognition/page_analysis.h"
 #include "recognition/staff_record.h"
 
-// Opens the file of the output folder for writing, makes it the tagged-text
-// stream and writes the document head. On failure shows "Can't open file '%s'
-// for writing" and returns null.
+// Opens the file of the output folder for writing (into a temporary file
+// beside it), makes it the tagged-text stream and writes the document head.
+// On failure shows "Can't open file '%s' for writing" and returns null.
 FILE* OuvreFichierResultat(const char* nomFichier);
 // Writes one page block; "FinPage" is written in any case. True when the whole
 // page was written.
 bool EcritPageResultat(FILE* flux, const AnalysePageRecord* page);
-// Writes "FinDocument" and closes the stream.
-void FermeFichierResultat(const char* nomFichier, FILE* flux);
+// Writes "FinDocument" and closes the stream: the file replaces the old one
+// only when every byte was written. False (the old file kept) otherwise.
+bool FermeFichierResultat(const char* nomFichier, FILE* flux);
+// Closes the stream of an aborted run: nothing of it is kept, the old file stays.
+void AbandonneFichierResultat(FILE* flux);
 // Kept files: nothing is deleted, so the result and music files stay in the output folder.
 void SupprimeFichierIntermediaire(const char* nomFichier);
 

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "app/app_strings.h"
+#include "app/error_dialog.h"
 #include "app/page_window.h"
 #include "app/progress.h"
 #include "app/temporary_files.h"
+#include "documents/command_area_list.h"
 #include "documents/conversion.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -71,6 +73,11 @@ bool PrepareSpools(const char* nomPage, FILE** copieAires, FILE** spool) {
   AnalysePage.LargeurImage = AnalysePage.RectPage.right;
   std::snprintf(AnalysePage.NomPage, sizeof AnalysePage.NomPage, "%s", nomPage ? nomPage : "");
   *copieAires = nullptr;
+  // The page's command areas go into the image the run reads; the clean image comes back afterwards.
+  if (page && PageAAiresCommandeActives()) {
+    *copieAires = PushOffscreen(page);
+    AppliqueAiresCommande();
+  }
   *spool = page ? PushOffscreen(page) : nullptr;
   return *spool != nullptr;
 }
@@ -274,8 +281,14 @@ bool ReconnaitPage(int16_t indice) {
   if (traitee) {
     if (FILE* flux = OuvreFichierResultat(intermediaire)) {
       const auto t = Horloge::now();
-      const bool ecrit = EcritPageResultat(flux, &AnalysePage);
-      FermeFichierResultat(intermediaire, flux);
+      bool ecrit = EcritPageResultat(flux, &AnalysePage);
+      // A result file not written whole is not kept: an older one stays as it was.
+      if (ecrit) {
+        ecrit = FermeFichierResultat(intermediaire, flux);
+      } else {
+        AbandonneFichierResultat(flux);
+        AfficheErreur("Can't write file '%s'", intermediaire);
+      }
       const bool converti = ecrit && ConvertitFichierIntermediaire(intermediaire, musique);
       gTemps.Conversion = Millisecondes(t);
       if (converti) {
@@ -334,7 +347,9 @@ bool ReconnaitLot() {
       resultat = false;
     }
   }
-  FermeFichierResultat(intermediaire, flux);
+  // An aborted or failed batch leaves no partial result file.
+  if (resultat) resultat = FermeFichierResultat(intermediaire, flux);
+  else AbandonneFichierResultat(flux);
   if (resultat) {
     const auto t = Horloge::now();
     const bool converti = ConvertitFichierIntermediaire(intermediaire, musique);

@@ -28,6 +28,7 @@ STR# 9998 { "日" }
 # Interface strings (1000 + language). 1: the language's own name (a
 # language is offered when it is not empty); 2: its help folder in Docs;
 # 50: the music font is missing; 57, 58: the staff finder's page errors;
+# 16, 17: the recent-files menu's headers of documents and images;
 # 66: the offer to download missing tutorials; 67: the tutorial list's title.
 STR# 1000 {
   "Français"  # 1
@@ -45,8 +46,8 @@ STR# 1000 {
   ""  # 13
   ""  # 14
   ""  # 15
-  ""  # 16
-  ""  # 17
+  "Listes de pages"  # 16
+  "Images"  # 17
   ""  # 18
   ""  # 19
   ""  # 20
@@ -114,8 +115,8 @@ STR# 1001 {
   ""  # 13
   ""  # 14
   ""  # 15
-  ""  # 16
-  ""  # 17
+  "Page lists"  # 16
+  "Images"  # 17
   ""  # 18
   ""  # 19
   ""  # 20
@@ -221,3 +222,10 @@ alias 'STR#' 1012 { 1011 } alias 'STR#' 1013 { 1011 } alias 'STR#' 1014 { 1011 }
 alias 'STR#' 1042 { 1041 } alias 'STR#' 1043 { 1041 } alias 'STR#' 1044 { 1041 } alias 'STR#' 1045 { 1041 } alias 'STR#' 1046 { 1041 } alias 'STR#' 1047 { 1041 }
 alias 'STR#' 1062 { 1061 } alias 'STR#' 1063 { 1061 } alias 'STR#' 1064 { 1061 } alias 'STR#' 1065 { 1061 } alias 'STR#' 1066 { 1061 } alias 'STR#' 1067 { 1061 }
 alias 'STR#' 9002 { 9001 } alias 'STR#' 9003 { 9001 } alias 'STR#' 9004 { 9001 } alias 'STR#' 9005 { 9001 } alias 'STR#' 9006 { 9001 } alias 'STR#' 9007 { 9001 }
+
+# The save question of a changed document (2000 + language): the buttons
+# save, cancel and don't save, the question (one "%s", the document's name)
+# and its title.
+STR# 2000 { "Enregistrer" "Annuler" "Ne pas enregistrer" "Voulez-vous enregistrer les modifications du document « %s » ?" "Document modifié" }
+STR# 2001 { "Save" "Cancel" "Don't Save" "Do you want to save the changes made to the document “%s”?" "Document changed" }
+alias 'STR#' 2002 { 2001 } alias 'STR#' 2003 { 2001 } alias 'STR#' 2004 { 2001 } alias 'STR#' 2005 { 2001 } alias 'STR#' 2006 { 2001 } alias 'STR#' 2007 { 2001 }

@@ -349,6 +349,7 @@ bool ReconnaitFichier(int index, const char* donne) {
     PageDocument* p = PageDuDocument(i);
     DisposeFichierTemporaire(p->FichierPortees);
     p->FichierPortees = nullptr;
+    FermeFichierImagePage(p);
   }
   EffacePortees();
   DisposeHandle(ListePages.Pages);

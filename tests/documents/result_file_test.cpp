@@ -45,6 +45,36 @@ TEST_F(ResultFile, UnopenableFileIsReported) {
   EXPECT_EQ(Errors()[0], "Can't open file 'page.msb' for writing");
 }
 
+TEST_F(ResultFile, AbortedOrFailedWritesLeaveTheOldFile) {
+  WriteFile(Path("out/page.msb"), "old");
+  AnalysePageRecord page{};
+  std::strcpy(page.NomPage, "p.png");
+  FILE* f = OuvreFichierResultat("page.msb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(EcritPageResultat(f, &page));
+  EXPECT_EQ(ReadFile(Path("out/page.msb")), "old") << "nothing replaces the file before it is closed";
+  AbandonneFichierResultat(f);
+  EXPECT_EQ(ReadFile(Path("out/page.msb")), "old");
+
+  // A full disk: the close reports it and the old file stays.
+  DefinitLimiteEcritureTest(20);
+  f = OuvreFichierResultat("page.msb");
+  ASSERT_NE(f, nullptr);
+  EcritPageResultat(f, &page);
+  Errors().clear();
+  EXPECT_FALSE(FermeFichierResultat("page.msb", f));
+  DefinitLimiteEcritureTest(-1);
+  EXPECT_EQ(ReadFile(Path("out/page.msb")), "old");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "Can't write file 'page.msb'");
+
+  f = OuvreFichierResultat("page.msb");
+  ASSERT_NE(f, nullptr);
+  EcritPageResultat(f, &page);
+  EXPECT_TRUE(FermeFichierResultat("page.msb", f));
+  EXPECT_NE(ReadFile(Path("out/page.msb")).find("NomPage \"p.png\""), std::string::npos);
+}
+
 TEST_F(ResultFile, StaffItems) {
   AnalysePageRecord& page = AnalysePage;
   page.PorteesParSysteme = 1;

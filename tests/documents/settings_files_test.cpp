@@ -228,6 +228,19 @@ TEST_F(SettingsFiles, ScannerFileTypeAcceptsOnlyTheScannerFormats) {
   }
 }
 
+TEST_F(SettingsFiles, RefittingDepthReadIsClamped) {
+  struct Case {
+    const char* inFile;
+    int16_t expected;
+  } cases[] = {{"12", 12}, {"3", 8}, {"-40", 8}, {"30000", 256}, {"256", 256}, {"x", 8}};
+  for (const Case& c : cases) {
+    WriteFile(PreferencesPath("ZintPref.cfg"),
+              std::string("\nDebutConfig \n\t ProfondeurMaxCalcul ") + c.inFile + " \nFinConfig ");
+    LitPreferences();
+    EXPECT_EQ(PreferencesApplication.ProfondeurMaxCalcul, c.expected) << c.inFile;
+  }
+}
+
 TEST_F(SettingsFiles, UnwritablePreferencesFolderIsSkippedSilently) {
   WriteFile(Path("plain-file"), "x");
   setenv("XDG_CONFIG_HOME", Path("plain-file").c_str(), 1);  // the parent is a regular file

@@ -3,7 +3,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -142,7 +144,11 @@ class PageDrivers : public ::testing::Test {
   }
   void TearDown() override {
     LiberePageCourante();
-    if (PageDocument* p = PageDuDocument(0)) DisposeFichierTemporaire(p->FichierPortees);
+    for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+      PageDocument* p = PageDuDocument(i);
+      DisposeFichierTemporaire(p->FichierPortees);
+      FermeFichierImagePage(p);
+    }
     DisposeHandle(ListePages.Pages);
     ListePages.Pages = nullptr;
     EffacePortees();
@@ -288,7 +294,8 @@ TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {
   }
   ListePages.ImageCourante = PageGamme(false);
   DialogCapture dialog;
-  DefinitLimiteEcritureTest(200);  // the disk fills up while the music file is written
+  // The disk fills up while the music file is written: the result file, opened first, is spared.
+  DefinitLimiteEcritureTest(200, 1);
   const bool ok = ReconnaitPage(0);
   DefinitLimiteEcritureTest(-1);
   EXPECT_FALSE(ok);
@@ -304,6 +311,31 @@ TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {
     ++fichiers;
   }
   EXPECT_EQ(fichiers, 2u) << "gamme.msb and gamme.msf, no temporary file";
+}
+
+TEST_F(PageDrivers, FailedResultWriteLeavesNoPartialResultFile) {
+  {
+    std::ofstream ancien(dossier_.file("gamme.msb"));
+    ancien << "the old result file";
+  }
+  ListePages.ImageCourante = PageGamme(false);
+  DialogCapture dialog;
+  DefinitLimiteEcritureTest(200);  // the disk fills up while the result file is written
+  const bool ok = ReconnaitPage(0);
+  DefinitLimiteEcritureTest(-1);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(dialog.Contains("Can't write file 'gamme.msb'"));
+  std::ifstream f(dossier_.file("gamme.msb"));
+  std::stringstream tout;
+  tout << f.rdbuf();
+  EXPECT_EQ(tout.str(), "the old result file");
+  EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msf")));
+  size_t fichiers = 0;
+  for (const auto& entree : std::filesystem::directory_iterator(dossier_.path())) {
+    (void)entree;
+    ++fichiers;
+  }
+  EXPECT_EQ(fichiers, 1u) << "the old result file alone, no temporary file";
 }
 
 TEST_F(PageDrivers, BlankPageFailsAndLeavesThePageUnchanged) {

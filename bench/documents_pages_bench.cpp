@@ -1,0 +1,59 @@
+// Selecting a page of a document: its image read back from the page's spool (the file unchanged) against decoding and cleaning the page file again.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/application_colours.h"
+#include "app/page_window.h"
+#include "documents/document.h"
+#include "documents/page_selection.h"
+#include "recognition/tuning.h"
+#include "toolkit/gtk/image_decoding.h"
+
+namespace {
+
+// A full-size page (300 dpi).
+constexpr const char* kPage = "anke.png";
+
+void Start() {
+  static bool started = false;
+  if (started) return;
+  const Rect screen{0, 0, 600, 800};
+  KivoInitGraphics(&screen);
+  KivoInstallImageDecoding();
+  InitCouleursApplication();
+  InitReglagesDefaut();
+  started = true;
+}
+
+// A one-page document of the fixture page, selected once so that it has its spool.
+bool OuvrePage() {
+  Start();
+  VideDocument();
+  const std::string dossier = std::string(ZINT_TEST_DATA) + "/recognition";
+  return AjoutePage(dossier.c_str(), kPage) && ListePages.ImageCourante;
+}
+
+void Selection(benchmark::State& state, bool recharge) {
+  if (!OuvrePage()) {
+    state.SkipWithError("the fixture page can't be loaded");
+    return;
+  }
+  for (auto _ : state) {
+    if (!SelectionnePage(0, recharge)) state.SkipWithError("selection failed");
+  }
+  VideDocument();
+  LibereVuePage();
+}
+
+// The page image from its spool: what selecting a page costs while the file is unchanged.
+void BM_SelectionDepuisSpool(benchmark::State& state) { Selection(state, false); }
+// Baseline: the page file decoded, thresholded and cleaned again at each selection.
+void BM_SelectionRechargeFichier(benchmark::State& state) { Selection(state, true); }
+
+BENCHMARK(BM_SelectionDepuisSpool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionRechargeFichier)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

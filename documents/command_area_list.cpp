@@ -1,0 +1,157 @@
+// Command areas of a page: the list, the hit test, the application to the page image and the document file's area block.
+#include "documents/command_area_list.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/error_dialog.h"
+#include "documents/document.h"
+#include "documents/tagged_text.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/quickdraw.h"
+
+namespace {
+
+constexpr int32_t kTailleAire = sizeof(AireCommande);
+
+}  // namespace
+
+int16_t NbAiresCommande(int16_t page) {
+  const PageDocument* entree = PageDuDocument(page);
+  if (!entree || !entree->Aires) return 0;
+  return static_cast<int16_t>(GetHandleSize(entree->Aires) / kTailleAire);
+}
+
+AireCommande* AireDeLaPage(int16_t page, int16_t n) {
+  if (n < 0 || n >= NbAiresCommande(page)) return nullptr;
+  return reinterpret_cast<AireCommande*>(*PageDuDocument(page)->Aires) + n;
+}
+
+int16_t AjouteAireCommande(int16_t page) {
+  PageDocument* entree = PageDuDocument(page);
+  if (!entree) return -1;
+  const int16_t n = NbAiresCommande(page);
+  if (n == 0x7FFF) return -1;
+  if (!entree->Aires) {
+    entree->Aires = NewHandleClear(kTailleAire, FourCC("aire"));
+    if (!entree->Aires) return -1;
+  } else {
+    SetHandleSize(entree->Aires, (n + 1) * kTailleAire);
+    if (MemError() != noErr || GetHandleSize(entree->Aires) != (n + 1) * kTailleAire) return -1;
+    std::memset(reinterpret_cast<AireCommande*>(*entree->Aires) + n, 0, sizeof(AireCommande));
+  }
+  return n;
+}
+
+void LibereAiresCommande(int16_t page) {
+  PageDocument* entree = PageDuDocument(page);
+  if (!entree || !entree->Aires) return;
+  DisposeHandle(entree->Aires);
+  entree->Aires = nullptr;
+}
+
+void DeleteAireCommande(int16_t page, int16_t n) {
+  const int16_t nombre = NbAiresCommande(page);
+  if (n < 0 || n >= nombre) {
+    AfficheErreur("DeleteAireCommande : bad index");
+    return;
+  }
+  Handle aires = PageDuDocument(page)->Aires;
+  auto* a = reinterpret_cast<AireCommande*>(*aires);
+  std::memmove(a + n, a + n + 1, static_cast<size_t>(nombre - n - 1) * sizeof(AireCommande));
+  SetHandleSize(aires, (nombre - 1) * kTailleAire);
+}
+
+bool TrouveAireCommande(Point pt, int16_t* index, int16_t* bords) {
+  *bords = 0;
+  if (ListePages.NbPages <= 0) return false;
+  const int16_t page = ListePages.PageCourante;
+  for (int16_t i = 0; i < NbAiresCommande(page); ++i) {
+    const Rect r = AireDeLaPage(page, i)->Zone;
+    if (pt.h < r.left - kMargeAire || pt.h >= r.right + kMargeAire || pt.v < r.top - kMargeAire ||
+        pt.v >= r.bottom + kMargeAire) {
+      continue;
+    }
+    *index = i;
+    if (std::abs(r.left - pt.h) < kMargeAire) *bords |= kBordGauche;
+    if (std::abs(r.right - pt.h) < kMargeAire) *bords |= kBordDroit;
+    if (std::abs(r.top - pt.v) < kMargeAire) *bords |= kBordHaut;
+    if (std::abs(r.bottom - pt.v) < kMargeAire) *bords |= kBordBas;
+    return true;
+  }
+  return false;
+}
+
+void AppliqueAiresCommande() {
+  if (!ListePages.ImageCourante) return;
+  const int16_t page = ListePages.PageCourante;
+  KivoPort* sauve = nullptr;
+  GetPort(&sauve);
+  SetPort(ListePages.ImageCourante);
+  for (int16_t i = 0; i < NbAiresCommande(page); ++i) {
+    const AireCommande a = *AireDeLaPage(page, i);
+    if (a.Genre == kAireEfface) {
+      EraseRect(&a.Zone);
+    } else if (a.Genre == kAireImposeGlyphe) {
+      // A small symbol area only steers the classifier.
+      if (a.Zone.right - a.Zone.left >= 9 || a.Zone.bottom - a.Zone.top >= 9) PaintRect(&a.Zone);
+    }
+  }
+  SetPort(sauve);
+}
+
+bool PageAAiresCommandeActives() {
+  if (!ListePages.ImageCourante) return false;
+  const int16_t page = ListePages.PageCourante;
+  for (int16_t i = 0; i < NbAiresCommande(page); ++i) {
+    const uint32_t genre = AireDeLaPage(page, i)->Genre;
+    if (genre == kAireEfface || genre == kAireImposeGlyphe) return true;
+  }
+  return false;
+}
+
+bool EcritAiresCommande(const PageDocument* entree) {
+  if (!entree || !entree->Aires) return true;
+  const int32_t nombre = GetHandleSize(entree->Aires) / kTailleAire;
+  for (int32_t i = 0; i < nombre; ++i) {
+    const AireCommande a = reinterpret_cast<const AireCommande*>(*entree->Aires)[i];
+    if (!DebutBloc("DebutAireCommande") ||
+        !EcritCleRect("Aire", a.Zone.top, a.Zone.left, a.Zone.bottom, a.Zone.right) ||
+        !EcritCleCourt("Commande", static_cast<int16_t>(a.Genre & 0xFFFF)) ||
+        !EcritCleEntier("CommandeParam", static_cast<int32_t>(a.Glyphe)) || !FinBloc("FinAireCommande")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+bool LitCleAireCommande(const char* cle, void* contexte) {
+  const int16_t n = *static_cast<int16_t*>(contexte);
+  const int16_t page = static_cast<int16_t>(ListePages.NbPages - 1);
+  // The reads below may move nothing: the area is found again after each.
+  if (std::strcmp(cle, "Aire") == 0) {
+    Rect r = AireDeLaPage(page, n)->Zone;
+    LitRect(&r.top, &r.left, &r.bottom, &r.right);
+    AireDeLaPage(page, n)->Zone = r;
+  } else if (std::strcmp(cle, "Commande") == 0) {
+    AireDeLaPage(page, n)->Genre = static_cast<uint32_t>(static_cast<int32_t>(LitCourt()));
+  } else if (std::strcmp(cle, "CommandeParam") == 0) {
+    AireDeLaPage(page, n)->Glyphe = static_cast<uint32_t>(LitEntier());
+  } else {
+    IgnoreLigne();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LitAiresCommande() {
+  int16_t n = AjouteAireCommande(static_cast<int16_t>(ListePages.NbPages - 1));
+  if (n < 0) {
+    // No room for it: the block is read past all the same.
+    return LitBloc("FinAireCommande", nullptr);
+  }
+  return LitBlocContexte("FinAireCommande", LitCleAireCommande, &n);
+}

@@ -1,0 +1,58 @@
+// Command areas of the document's pages: the list of each page, the hit test, the editor, their drawing, their application to the page image and their block in the document file.
+#pragma once
+
+#include "recognition/command_areas.h"
+#include "toolkit/base/types.h"
+
+struct PageDocument;
+
+constexpr uint32_t kAireEfface = 1;  // erase area; kAireImposeGlyphe (2) is a symbol area
+// Edge bits of the hit test.
+constexpr int16_t kBordGauche = 1;
+constexpr int16_t kBordDroit = 2;
+constexpr int16_t kBordHaut = 4;
+constexpr int16_t kBordBas = 8;
+// Margin of the hit test around an area, and the least size of an area, in page-image pixels.
+constexpr int16_t kMargeAire = 8;
+constexpr int16_t kTailleMinAire = 8;
+
+// The page's number of areas; 0 outside the pages or without areas.
+int16_t NbAiresCommande(int16_t page);
+// Area n of the page; null outside.
+AireCommande* AireDeLaPage(int16_t page, int16_t n);
+// Appends an all-zero area to the page; its index, or -1 (no such page, no memory).
+int16_t AjouteAireCommande(int16_t page);
+// Frees the page's areas.
+void LibereAiresCommande(int16_t page);
+// Removes area n of the page; "DeleteAireCommande : bad index" outside the list.
+void DeleteAireCommande(int16_t page, int16_t n);
+
+// Hit test on the current page at a point of the page image: the first area
+// whose rect grown by 8 pixels holds the point; edges get the bits of the
+// edges nearer than 8 pixels.
+bool TrouveAireCommande(Point pt, int16_t* index, int16_t* bords);
+
+// The current image honours the current page's areas: erase areas are
+// erased, symbol areas of 9 x 9 pixels or more painted black.
+void AppliqueAiresCommande();
+// The current image exists and the current page has an erase or symbol area.
+bool PageAAiresCommandeActives();
+
+// Drawing over the page view, in the current port (window coordinates).
+void DessineAireCommande(const AireCommande* aire);
+void DessineAiresCommande();
+
+// The editor: a click in the page view at a point of the page image, by the
+// tool palette's tool (shift or the secondary button: delete).
+void EditeAiresCommande(Point pt);
+// Moves area n of the current page with the mouse (edges 0), or the edges flagged.
+void DeplaceAireCommande(int16_t n, int16_t bords);
+// Rect conversions between the page image and the page window (through the
+// application's hooks; the same coordinates without them).
+void RectPageVersFenetre(Rect* r);
+void RectFenetreVersPage(Rect* r);
+
+// The areas' blocks of a page block of the document file.
+bool EcritAiresCommande(const PageDocument* entree);
+// Reads one "DebutAireCommande" block into a new area of the last page.
+bool LitAiresCommande();

@@ -1,0 +1,211 @@
+// The document's pages: adding files as pages, deleting and inserting pages, page icons and the save question.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_strings.h"
+#include "app/error_dialog.h"
+#include "app/page_window.h"
+#include "app/temporary_files.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/lfs_file.h"
+#include "documents/page_selection.h"
+#include "recognition/page_loading.h"
+#include "recognition/recognition_offscreens.h"
+#include "toolkit/base/text_encodings.h"
+#include "toolkit/ui/kivo_alert.h"
+
+namespace {
+
+int16_t gLargeurIcones = 0;
+
+void RedessineListe() {
+  if (Crochets().RedessineListePages) Crochets().RedessineListePages();
+}
+
+// The entry's icon replaced: the one it had is disposed, no icon being shared.
+void RemplaceIcone(PageDocument* entree, KivoPort* icone) {
+  if (entree->Icone && entree->Icone != icone) DisposeOffscreen(&entree->Icone);
+  entree->Icone = icone;
+}
+
+bool ChampAccepte(const char* texte, size_t taille, const char* quoi) {
+  if (!TexteTient(texte, taille, quoi)) return false;
+  if (std::strchr(texte, '"')) {
+    AfficheErreur("The %s '%s' holds a '\"', which a document file can't keep", quoi, texte);
+    return false;
+  }
+  return true;
+}
+
+// The save question of the toolkit: message and buttons from the string list
+// of the interface language (+ 2000).
+int16_t QuestionAlerte(const char* nom) {
+  auto liste = static_cast<int16_t>(2000 + LangueInterface);
+  if (!*GetChaineIndex(liste, 1)) liste = 2001;  // languages without their own list
+  char boutons[3][256];
+  for (int16_t i = 0; i < 3; ++i) std::snprintf(boutons[i], sizeof boutons[i], "%s", GetChaineIndex(liste, static_cast<int16_t>(i + 1)));
+  char format[256], message[1100];
+  std::snprintf(format, sizeof format, "%s", GetChaineIndex(liste, 4));
+  // The list's format holds one "%s" for the name; anything else is shown as it stands.
+  const char* marque = std::strstr(format, "%s");
+  if (marque && !std::strchr(marque + 2, '%') && std::strchr(format, '%') == marque) {
+    std::snprintf(message, sizeof message, "%.*s%s%s", static_cast<int>(marque - format), format, nom, marque + 2);
+  } else {
+    std::snprintf(message, sizeof message, "%s", format);
+  }
+  return KivoAlert(nullptr, 2, message, "", boutons[0], boutons[1], boutons[2], kKivoEncodingUTF8);
+}
+
+}  // namespace
+
+void DefinitLargeurIcones(int16_t largeur) { gLargeurIcones = largeur > 0 ? largeur : 0; }
+int16_t LargeurIcones() { return gLargeurIcones; }
+
+KivoPort* FabriqueIconePage(KivoPort* image, int16_t* hauteur) {
+  if (!image) {
+    *hauteur = 32;
+    return nullptr;
+  }
+  const int16_t w = gLargeurIcones;
+  const int16_t largeurImage = KivoOffscreenWidth(image);
+  if (w == 0 || largeurImage <= 0) return nullptr;
+  int32_t h = static_cast<int32_t>(KivoOffscreenHeight(image)) * w / largeurImage;
+  if (h < 16) h = 16;
+  if (h > 32767) h = 32767;
+  *hauteur = static_cast<int16_t>(h);
+  return CreeIconeOffscreen(image, w, *hauteur);
+}
+
+void CreeIconePageCourante() {
+  PageDocument* entree = PageDuDocument(ListePages.PageCourante);
+  if (!entree) return;
+  int16_t hauteur = entree->HauteurIcone;
+  KivoPort* icone = FabriqueIconePage(ListePages.ImageCourante, &hauteur);
+  entree = PageDuDocument(ListePages.PageCourante);
+  RemplaceIcone(entree, icone);
+  entree->HauteurIcone = hauteur;
+  if (icone) entree->IconeFaite = 1;
+  RedessineListe();
+}
+
+void CreeIconePageSuivante() {
+  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+    PageDocument* entree = PageDuDocument(i);
+    if (entree->IconeFaite) continue;
+    entree->IconeFaite = 1;
+    if (gLargeurIcones == 0) return;
+    CurseurAttente();
+    PageDocument copie = *entree;
+    KivoPort* image = nullptr;
+    ChargeFichierGraphique(&copie, &image);
+    KivoPort* icone = FabriqueIconePage(image, &copie.HauteurIcone);
+    if (image) DisposeOffscreen(&image);
+    CurseurFleche();
+    entree = PageDuDocument(i);
+    copie.Icone = entree->Icone;
+    *entree = copie;
+    RemplaceIcone(entree, icone);
+    RedessineListe();
+    return;
+  }
+}
+
+void RecalculeHauteurIcone(PageDocument* entree) {
+  if (!entree || !entree->Icone) return;
+  const int16_t largeur = KivoOffscreenWidth(entree->Icone);
+  if (largeur <= 0) return;
+  entree->HauteurIcone = static_cast<int16_t>(static_cast<int32_t>(gLargeurIcones) * KivoOffscreenHeight(entree->Icone) / largeur);
+}
+
+void RecalculeLargeursIcones() {
+  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+    PageDocument* entree = PageDuDocument(i);
+    entree->IconeFaite = 0;
+    RecalculeHauteurIcone(entree);
+  }
+}
+
+bool AjoutePage(const char* dossier, const char* nom) {
+  if (!dossier || !nom || !nom[0]) return false;
+  const int16_t existante = TrouvePageParNom(nom);
+  if (existante >= 0) {
+    SelectionnePage(existante, false);
+    return false;
+  }
+  if (!ChampAccepte(dossier, sizeof PageDocument::LibPath, "folder") ||
+      !ChampAccepte(nom, sizeof PageDocument::NomFichier, "file name")) {
+    return false;
+  }
+  FermeImageCourante();
+  char chemin[1040];
+  ConstruitChemin(dossier, nom, chemin, sizeof chemin);
+  if (!FichierExiste(chemin)) {
+    AfficheErreur("File '%s' not found", chemin);
+    return false;
+  }
+  const int16_t nombre = NbPagesFichier(dossier, nom);
+  if (nombre <= 0) return false;
+  int16_t premiere = -1;
+  for (int16_t p = 1; p <= nombre; ++p) {
+    const int16_t n = AjouteEntreePage();
+    PageDocument* entree = PageDuDocument(n);
+    if (!entree) break;
+    std::snprintf(entree->LibPath, sizeof entree->LibPath, "%s", dossier);
+    std::snprintf(entree->NomFichier, sizeof entree->NomFichier, "%s", nom);
+    entree->NumPage = p;
+    entree->ForceEchellePdf = 0.0f;
+    MarquePagePdf(dossier, nom, n);
+    if (premiere < 0) premiere = n;
+    SelectionnePage(n, false);
+    CreeIconePageCourante();
+  }
+  if (premiere < 0) return false;
+  SelectionnePage(premiere, false);
+  CreeIconePageCourante();
+  return true;
+}
+
+void SupprimePageCourante() {
+  PageDocument* entree = PageDuDocument(ListePages.PageCourante);
+  if (!entree) {
+    if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
+    return;
+  }
+  FermeImageCourante();
+  FermeFichierImagePage(entree);
+  DisposeFichierTemporaire(entree->FichierPortees);
+  entree->FichierPortees = nullptr;
+  RemplaceIcone(entree, nullptr);
+  SupprimeEntreePage(ListePages.PageCourante);
+  if (ListePages.PageCourante > 0) --ListePages.PageCourante;
+  SelectionnePage(ListePages.PageCourante, false);
+}
+
+void InserePageCourante(const PageDocument* entree) {
+  if (!entree) return;
+  const int16_t courante = ListePages.PageCourante;
+  const bool valide = PageDuDocument(courante) != nullptr;
+  const int16_t n = AjouteEntreePage();
+  if (n < 0) return;
+  auto* pages = reinterpret_cast<PageDocument*>(*ListePages.Pages);
+  if (valide) {
+    std::memmove(static_cast<void*>(pages + courante + 1), pages + courante,
+                 static_cast<size_t>(n - courante) * sizeof(PageDocument));
+    pages[courante] = *entree;
+  } else {
+    pages[n] = *entree;
+    ListePages.PageCourante = n;
+  }
+  SelectionnePage(ListePages.PageCourante, false);
+  CreeIconePageCourante();
+  MarqueDocumentModifie();
+}
+
+bool DemandeSauveDocument() {
+  if (!ListePages.Modifie) return true;
+  const int16_t reponse = Crochets().QuestionSauvegarde ? Crochets().QuestionSauvegarde(ListePages.NomDocument)
+                                                         : QuestionAlerte(ListePages.NomDocument);
+  if (reponse == 1) return SauveDocumentLfs(false);
+  return reponse != 2;
+}

@@ -1,0 +1,91 @@
+// One level of undo: a snapshot of the whole document, or of the current page's command areas.
+#include <cstring>
+
+#include "app/page_window.h"
+#include "documents/command_area_list.h"
+#include "documents/document.h"
+#include "documents/page_selection.h"
+#include "toolkit/base/memory.h"
+
+int16_t TypeAnnulation = 0;
+
+namespace {
+
+// The snapshot: a copy of the document record owning its page array and its
+// area handles, without icons, spools or image.
+ListePagesRecord* gCopie = nullptr;
+
+PageDocument* PageDeCopie(int16_t n) {
+  if (!gCopie || !gCopie->Pages || n < 0 || n >= gCopie->NbPages) return nullptr;
+  return reinterpret_cast<PageDocument*>(*gCopie->Pages) + n;
+}
+
+}  // namespace
+
+void DisposeAnnulation() {
+  if (gCopie) {
+    for (int16_t i = 0; i < gCopie->NbPages; ++i) {
+      PageDocument* page = PageDeCopie(i);
+      if (page && page->Aires) DisposeHandle(page->Aires);
+    }
+    if (gCopie->Pages) DisposeHandle(gCopie->Pages);
+    KivoDisposeBlock(gCopie);
+    gCopie = nullptr;
+  }
+  TypeAnnulation = 0;
+}
+
+void MemoriseAnnulation(int16_t genre) {
+  DisposeAnnulation();
+  auto* copie = reinterpret_cast<ListePagesRecord*>(KivoNewBlockClear(sizeof(ListePagesRecord), FourCC("PLST")));
+  if (!copie) return;
+  std::memcpy(static_cast<void*>(copie), &ListePages, sizeof ListePages);
+  copie->ImageCourante = nullptr;
+  copie->Pages = nullptr;
+  if (ListePages.Pages) {
+    copie->Pages = KivoDuplicateHandle(ListePages.Pages);
+    if (!copie->Pages) {
+      KivoDisposeBlock(copie);
+      return;
+    }
+  }
+  gCopie = copie;
+  TypeAnnulation = genre;
+  for (int16_t i = 0; i < gCopie->NbPages; ++i) {
+    PageDocument* page = PageDeCopie(i);
+    page->FichierImage = nullptr;
+    page->Icone = nullptr;
+    page->FichierPortees = nullptr;
+    // A handle that can't be copied leaves that page without areas in the snapshot.
+    page->Aires = page->Aires ? KivoDuplicateHandle(page->Aires) : nullptr;
+  }
+}
+
+bool AnnulationPossible() { return TypeAnnulation != 0; }
+
+void AnnuleDerniereOperation() {
+  if (!gCopie) {
+    TypeAnnulation = 0;
+    return;
+  }
+  if (TypeAnnulation == kAnnulationAires) {
+    PageDocument* page = PageDuDocument(ListePages.PageCourante);
+    PageDocument* sauvee = PageDeCopie(ListePages.PageCourante);
+    // A page added after the snapshot has nothing to go back to.
+    if (page && sauvee) {
+      if (page->Aires) DisposeHandle(page->Aires);
+      page->Aires = sauvee->Aires;
+      sauvee->Aires = nullptr;
+      RedessineFenetrePage();
+    }
+    TypeAnnulation = 0;
+    return;
+  }
+  VideDocument();
+  std::memcpy(static_cast<void*>(&ListePages), gCopie, sizeof ListePages);
+  KivoDisposeBlock(gCopie);
+  gCopie = nullptr;
+  TypeAnnulation = 0;
+  RecalculeLargeursIcones();
+  SelectionnePage(ListePages.PageCourante, false);
+}

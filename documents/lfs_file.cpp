@@ -1,0 +1,279 @@
+// The document file: its header, the document block with the settings and the page list, written whole or not at all, and its readers.
+#include "documents/lfs_file.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_strings.h"
+#include "app/error_dialog.h"
+#include "app/page_window.h"
+#include "app/progress.h"
+#include "documents/command_area_list.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/page_selection.h"
+#include "documents/recent_files.h"
+#include "documents/tagged_text.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/folders.h"
+
+namespace {
+
+DernierDocumentProc gDernierDocument = nullptr;
+
+constexpr const char* kEntete[] = {
+    "ZInT Document File\n",
+    "Velmar music recognition software.\n",
+    "Copyright Velmar. All rights reserved.\n",
+    "A list of pages of sheet music with their settings.\n",
+    "(The format of this document is reserved and can change, so please don't use it.)\n",
+};
+
+// Full path of a file of a folder; a relative folder is taken from the
+// current folder. False when it does not fit.
+bool CheminDocument(const char* dossier, const char* nom, char* chemin, size_t taille) {
+  char complet[2048] = "";
+  if (dossier[0] != '/') {
+    char courant[2048];
+    if (!KivoGetCwd(courant, sizeof courant) || !ConstruitChemin(courant, dossier, complet, sizeof complet)) return false;
+    dossier = complet;
+  }
+  return ConstruitChemin(dossier, nom, chemin, taille);
+}
+
+// A quoted text of the file can't hold '"'.
+bool PagesEnregistrables() {
+  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+    const PageDocument* page = PageDuDocument(i);
+    if (std::strchr(page->LibPath, '"') || std::strchr(page->NomFichier, '"')) {
+      AfficheErreur("The page '%s%s' has a '\"' in its name: the document can't be saved", page->LibPath,
+                    page->NomFichier);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Asks for the document's name; false when cancelled or refused.
+bool DemandeNomDocument() {
+  char propose[780] = "";
+  std::snprintf(propose, sizeof propose, "%s", ListePages.NomDocument);
+  if (!propose[0] && ListePages.NbPages > 0) {
+    std::snprintf(propose, sizeof propose, "%s", PageDuDocument(0)->NomFichier);
+    ChangeExtension(propose, sizeof propose, "lfs");
+  }
+  PreservePath();
+  StandardFileReply reponse;
+  KivoStandardPutFile("", propose, &reponse);
+  char dossier[2048] = "";
+  const bool choisi = reponse.good && reponse.name[0] && KivoGetCwd(dossier, sizeof dossier);
+  RestorePath();
+  if (!choisi) return false;
+  char nom[800];
+  std::snprintf(nom, sizeof nom, "%s", reponse.name);
+  if (!ChangeExtension(nom, sizeof nom, "lfs")) {
+    AfficheErreur("The name '%.64s...' is too long", nom);
+    return false;
+  }
+  if (!TexteTient(dossier, sizeof ListePages.DossierDocument, "folder") ||
+      !TexteTient(nom, sizeof ListePages.NomDocument, "name")) {
+    return false;
+  }
+  std::strcpy(ListePages.DossierDocument, dossier);
+  std::strcpy(ListePages.NomDocument, nom);
+  AjouteFichierRecent(kRecentDocument, dossier, nom);
+  if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
+  return true;
+}
+
+bool EcritDocument() {
+  for (const char* ligne : kEntete) {
+    if (!EcritTexte(ligne)) return false;
+  }
+  bool ok = DebutBloc("DebutDocument") && EcritCleMot("Version", "1.0") &&
+            EcritCleCourt("NbPages", ListePages.NbPages) && EcritCleCourt("NumPage", ListePages.PageCourante) &&
+            EcritCleEntier("NbPagesTraites", ListePages.NbPagesTraites) &&
+            EcritCleEntier("DureeTraitementTotal", ListePages.DureeTraitementTotal) &&
+            EcritCleCourt("TonaliteForcee", ListePages.TonaliteForcee) &&
+            EcritCleCourt("NbNoteRefParMesure", ListePages.NbNoteRefParMesure) &&
+            EcritCleCourt("NbNoteRefParRonde", ListePages.NbNoteRefParRonde) &&
+            EcritConfigReconnaissance(&ListePages.Config) && DebutBloc("DebutListe");
+  for (int16_t i = 0; ok && i < ListePages.NbPages; ++i) {
+    const PageDocument copie = *PageDuDocument(i);
+    ok = EcritPageLfs(&copie);
+  }
+  return ok && FinBloc("FinListe") && FinBloc("FinDocument");
+}
+
+// A quoted text of a page read into its field; one too long for it is refused and leaves the field empty.
+void LitTextePage(char* champ, size_t taille, const char* quoi) {
+  char texte[2048];
+  LitChaine(texte, sizeof texte);
+  if (std::strlen(texte) >= taille) {
+    AfficheErreur("The %s '%.64s...' of a page is too long (%zu characters at most)", quoi, texte, taille - 1);
+    champ[0] = 0;
+    return;
+  }
+  std::strcpy(champ, texte);
+}
+
+// -1, 0 or 1; "true" reads as 1 and any other word as 0.
+int16_t LitInversion() {
+  char mot[64];
+  LitMot(mot, sizeof mot - 1);
+  if (strcasecmp(mot, "true") == 0) return 1;
+  char* fin = nullptr;
+  const long valeur = std::strtol(mot, &fin, 10);
+  if (fin == mot || *fin) return 0;
+  return valeur < 0 ? -1 : valeur > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void DefinitProcDernierDocument(DernierDocumentProc proc) { gDernierDocument = proc; }
+
+bool EcritPageLfs(const PageDocument* p) {
+  const ParametresReconnaissance& r = ListePages.Reglages;
+  return DebutBloc("DebutPage") && EcritCleCourt("VolRefNum", p->VolRefNum) && EcritCleEntier("VRefNum", p->VRefNum) &&
+         EcritCleChaine("LibPath", p->LibPath) && EcritCleChaine("NomFichier", p->NomFichier) &&
+         EcritCleCourt("VideoInverse", p->VideoInverse) && EcritCleCourt("NumPage", p->NumPage) &&
+         EcritCleReel("ForceEchellePdf", p->ForceEchellePdf) && EcritCleCourt("NbRotations", p->NbRotations) &&
+         EcritCleCourt("Seuillage", p->Seuillage) && EcritCleEntier("Seuil", p->Seuil) &&
+         EcritCleCourt("MangeMarge", p->MangeMarge) && EcritCleCourt("Depoussiere", p->Depoussiere) &&
+         EcritCleCourt("NiveauDepoussiere", p->NiveauDepoussiere) &&
+         EcritCleReel("EpaisseurAccroche", r.AccrocheLargeurMinimaleBarre) &&
+         EcritCleReel("PenteAccroche", r.AccrochePenteLimite) && EcritAiresCommande(p) && FinBloc("FinPage");
+}
+
+bool SauveDocumentLfs(bool demandeNom) {
+  if ((!ListePages.NomDocument[0] || demandeNom) && !DemandeNomDocument()) return false;
+  if (!PagesEnregistrables()) return false;
+  char chemin[2048];
+  if (!CheminDocument(ListePages.DossierDocument, ListePages.NomDocument, chemin, sizeof chemin)) {
+    AfficheErreur("Can't open '%s' for writing", ListePages.NomDocument);
+    return false;
+  }
+  CurseurAttente();
+  EcritureFichier ecriture;
+  FILE* flux = DebutEcritureFichier(kDossierSortie, chemin, &ecriture);
+  if (!flux) {
+    CurseurFleche();
+    AfficheErreur("Can't open '%s' for writing", ListePages.NomDocument);
+    return false;
+  }
+  FILE* precedent = SetFluxTexte(flux);
+  const bool ecrit = EcritDocument();
+  SetFluxTexte(precedent);
+  bool ok;
+  if (ecrit) {
+    ok = TermineEcritureFichier(&ecriture);
+  } else {
+    AbandonneEcritureFichier(&ecriture);
+    ok = false;
+  }
+  CurseurFleche();
+  if (ok) {
+    MarqueDocumentNonModifie();
+  } else {
+    AfficheErreur("Can't write '%s': the document file was left as it was", ListePages.NomDocument);
+  }
+  if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
+  if (gDernierDocument) gDernierDocument(ListePages.DossierDocument, ListePages.NomDocument);
+  return ok;
+}
+
+bool LitPageLfs(const char* cle) {
+  PageDocument* p = PageDuDocument(static_cast<int16_t>(ListePages.NbPages - 1));
+  ParametresReconnaissance& r = ListePages.Reglages;
+  if (!p) {
+    IgnoreLigne();
+    return true;
+  }
+  if (std::strcmp(cle, "VolRefNum") == 0) p->VolRefNum = LitCourt();
+  else if (std::strcmp(cle, "VRefNum") == 0) p->VRefNum = LitEntier();
+  else if (std::strcmp(cle, "LibPath") == 0) LitTextePage(p->LibPath, sizeof p->LibPath, "folder");
+  else if (std::strcmp(cle, "NomFichier") == 0) LitTextePage(p->NomFichier, sizeof p->NomFichier, "file name");
+  else if (std::strcmp(cle, "VideoInverse") == 0) p->VideoInverse = LitInversion();
+  else if (std::strcmp(cle, "NumPage") == 0) p->NumPage = LitCourt();
+  else if (std::strcmp(cle, "ForceEchellePdf") == 0) p->ForceEchellePdf = LitReel();
+  else if (std::strcmp(cle, "NbRotations") == 0) p->NbRotations = LitCourt();
+  else if (std::strcmp(cle, "Seuillage") == 0) p->Seuillage = LitBooleen() ? 1 : 0;
+  else if (std::strcmp(cle, "Seuil") == 0) p->Seuil = LitEntier();
+  else if (std::strcmp(cle, "MangeMarge") == 0) p->MangeMarge = LitBooleen() ? 1 : 0;
+  else if (std::strcmp(cle, "Depoussiere") == 0) p->Depoussiere = static_cast<uint8_t>(LitCourt());
+  else if (std::strcmp(cle, "NiveauDepoussiere") == 0) p->NiveauDepoussiere = LitCourt();
+  else if (std::strcmp(cle, "EpaisseurAccroche") == 0) r.AccrocheLargeurMinimaleBarre = LitReel();
+  else if (std::strcmp(cle, "PenteAccroche") == 0) r.AccrochePenteLimite = LitReel();
+  else if (std::strcmp(cle, "DebutAireCommande") == 0) LitAiresCommande();
+  else IgnoreLigne();
+  return true;
+}
+
+bool LitListeLfs(const char* cle) {
+  if (std::strcmp(cle, "DebutPage") != 0) {
+    IgnoreLigne();
+    return true;
+  }
+  if (AjouteEntreePage() < 0) {
+    // No room for another page: its block is passed over.
+    LitBloc("FinPage", nullptr);
+    return true;
+  }
+  LitBloc("FinPage", LitPageLfs);
+  return true;
+}
+
+bool LitDocumentLfs(const char* cle) {
+  if (std::strcmp(cle, "DebutListe") == 0) LitBloc("FinListe", LitListeLfs);
+  else if (std::strcmp(cle, "NumPage") == 0) ListePages.PageCourante = LitCourt();
+  else if (std::strcmp(cle, "NbPagesTraites") == 0) ListePages.NbPagesTraites = LitEntier();
+  else if (std::strcmp(cle, "DureeTraitementTotal") == 0) ListePages.DureeTraitementTotal = LitEntier();
+  else if (std::strcmp(cle, "TonaliteForcee") == 0) ListePages.TonaliteForcee = LitCourt();
+  else if (std::strcmp(cle, "NbNoteRefParMesure") == 0) ListePages.NbNoteRefParMesure = LitCourt();
+  else if (std::strcmp(cle, "NbNoteRefParRonde") == 0) ListePages.NbNoteRefParRonde = LitCourt();
+  else if (std::strcmp(cle, "DebutConfig") == 0) LitBlocConfigReconnaissance(&ListePages.Config);
+  else IgnoreLigne();
+  return true;
+}
+
+bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent) {
+  if (!dossier || !nom) return false;
+  if (!TexteTient(dossier, sizeof ListePages.DossierDocument, "folder") ||
+      !TexteTient(nom, sizeof ListePages.NomDocument, "name")) {
+    return false;
+  }
+  char chemin[2048];
+  FILE* flux = CheminDocument(dossier, nom, chemin, sizeof chemin) ? std::fopen(chemin, "rb") : nullptr;
+  if (!flux) {
+    if (signaleAbsent) AfficheErreur("File '%s', not found", nom);
+    return false;
+  }
+  // The standard settings are read before the file takes the stream.
+  ConfigReconnaissance standard;
+  ChargeConfigStandard(&standard);
+  FILE* precedent = SetFluxTexte(flux);
+  if (!LitBloc("DebutDocument", nullptr)) {
+    SetFluxTexte(precedent);
+    std::fclose(flux);
+    AfficheErreur("'%s' is not a valid LFS file", nom);
+    return false;
+  }
+  VideDocument();
+  // An undo of the former document has nothing left to act on.
+  DisposeAnnulation();
+  ListePages.Config = standard;
+  Trace("Chargement de la liste '%s'", nom);
+  std::strcpy(ListePages.DossierDocument, dossier);
+  std::strcpy(ListePages.NomDocument, nom);
+  const bool ok = LitBloc("FinDocument", LitDocumentLfs);
+  SetFluxTexte(precedent);
+  std::fclose(flux);
+  if (!ok) AfficheErreur("The document file '%s' ends too soon: %d pages were read", nom, ListePages.NbPages);
+  RecalculeLargeursIcones();
+  SelectionnePage(ListePages.PageCourante, false);
+  return ok;
+}

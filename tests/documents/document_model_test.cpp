@@ -1,0 +1,276 @@
+// The document model: pages added from PDF and image files, selected, deleted, inserted and undone; icons; spools and changed files; the save question.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "documents/command_area_list.h"
+#include "documents/document.h"
+#include "documents/page_selection.h"
+#include "recognition/recognition_offscreens.h"
+#include "tests/documents/support/document_setup.h"
+#include "tests/documents/support/page_files.h"
+
+namespace {
+
+class DocumentModel : public DocumentModelTest {
+ protected:
+  void SetUp() override {
+    DocumentModelTest::SetUp();
+    MakePdf(Path("trois.pdf"), 3);
+    MakePng(Path("page.png"), 200, 150, 80, 60, 120, 90);
+  }
+  std::string Name(int16_t n) { return PageDuDocument(n) ? PageDuDocument(n)->NomFichier : "?"; }
+  int16_t NumPage(int16_t n) { return PageDuDocument(n) ? PageDuDocument(n)->NumPage : -99; }
+};
+
+TEST_F(DocumentModel, PdfAndPngAddedSelectedDeletedAndUndone) {
+  DefinitLargeurIcones(20);
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  ASSERT_EQ(ListePages.NbPages, 3);
+  for (int16_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Name(i), "trois.pdf");
+    EXPECT_EQ(NumPage(i), i + 1);
+    EXPECT_NE(PageDuDocument(i)->Icone, nullptr) << "page " << i;
+    EXPECT_EQ(PageDuDocument(i)->Seuillage, 1) << "a PDF page is thresholded";
+  }
+  EXPECT_EQ(ListePages.PageCourante, 0) << "the first page of the file ends up selected";
+  EXPECT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_EQ(ListePages.Config.AutoriserRondes, 1);
+  const PageDocument* premiere = PageDuDocument(0);
+  EXPECT_EQ(premiere->Seuil, 182000);
+  EXPECT_EQ(premiere->MangeMarge, 1);
+  EXPECT_EQ(premiere->NiveauDepoussiere, 3);
+
+  // The last page's settings go to the next file's page.
+  PageDuDocument(2)->NiveauDepoussiere = 5;
+  PageDuDocument(2)->Depoussiere = 1;
+  PageDuDocument(2)->NbRotations = 2;
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  ASSERT_EQ(ListePages.NbPages, 4);
+  const PageDocument* png = PageDuDocument(3);
+  EXPECT_EQ(ListePages.PageCourante, 3);
+  EXPECT_EQ(png->NumPage, 1);
+  EXPECT_EQ(png->NiveauDepoussiere, 5);
+  EXPECT_EQ(png->Depoussiere, 1);
+  EXPECT_EQ(png->NbRotations, 2);
+  EXPECT_EQ(png->Seuillage, 1);
+  EXPECT_NE(png->VideoInverse, -1) << "decided when the image was loaded";
+  EXPECT_EQ(png->Aires, nullptr);
+  EXPECT_NE(png->Icone, nullptr);
+  EXPECT_NE(png->Icone, PageDuDocument(2)->Icone) << "no icon is shared";
+  EXPECT_EQ(png->LargeurImage, 200) << "a half turn keeps the size";
+  EXPECT_EQ(png->HauteurImage, 150);
+}
+
+TEST_F(DocumentModel, AnExistingNameIsOnlySelectedWhateverItsFolderAndCase) {
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  ASSERT_EQ(ListePages.PageCourante, 3);
+  EXPECT_FALSE(AjoutePage(Path("ailleurs").c_str(), "TROIS.PDF"));
+  EXPECT_EQ(ListePages.NbPages, 4);
+  EXPECT_EQ(ListePages.PageCourante, 0);
+}
+
+TEST_F(DocumentModel, DeleteAndWholeDocumentUndo) {
+  DefinitLargeurIcones(20);
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  ASSERT_TRUE(SelectionnePage(1, false));
+  EXPECT_EQ(ListePages.PageMarquee, -1);
+  MemoriseAnnulation(kAnnulationDocument);
+  EXPECT_TRUE(AnnulationPossible());
+  SupprimePageCourante();
+  ASSERT_EQ(ListePages.NbPages, 3);
+  EXPECT_EQ(ListePages.PageCourante, 0) << "the page before the deleted one";
+  EXPECT_EQ(NumPage(1), 3);
+  EXPECT_EQ(Name(2), "page.png");
+  EXPECT_EQ(ListePages.Modifie, 1);
+
+  AnnuleDerniereOperation();
+  EXPECT_FALSE(AnnulationPossible());
+  ASSERT_EQ(ListePages.NbPages, 4);
+  EXPECT_EQ(ListePages.PageCourante, 1);
+  EXPECT_EQ(NumPage(1), 2);
+  EXPECT_NE(ListePages.ImageCourante, nullptr) << "reloaded from its file";
+  // Icons come back one per idle turn.
+  EXPECT_EQ(PageDuDocument(0)->Icone, nullptr);
+  EXPECT_EQ(PageDuDocument(3)->Icone, nullptr);
+  CreeIconePageSuivante();
+  EXPECT_NE(PageDuDocument(0)->Icone, nullptr);
+  EXPECT_EQ(PageDuDocument(2)->Icone, nullptr);
+  for (int i = 0; i < 4; ++i) CreeIconePageSuivante();
+  for (int16_t i = 0; i < 4; ++i) EXPECT_NE(PageDuDocument(i)->Icone, nullptr) << i;
+}
+
+TEST_F(DocumentModel, DeletingTheLastPageLeavesNoCurrentPage) {
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  SupprimePageCourante();
+  EXPECT_EQ(ListePages.NbPages, 0);
+  EXPECT_EQ(ListePages.PageCourante, -1);
+  EXPECT_EQ(ListePages.ImageCourante, nullptr);
+  // Nothing to delete: nothing happens.
+  SupprimePageCourante();
+  EXPECT_EQ(ListePages.NbPages, 0);
+  EXPECT_FALSE(SelectionnePage(0, false));
+  EXPECT_EQ(ListePages.PageCourante, -1);
+}
+
+TEST_F(DocumentModel, InsertedPageTakesTheCurrentPlace) {
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  ASSERT_TRUE(SelectionnePage(1, false));
+  PageDocument copie = *PageDuDocument(2);
+  copie.Icone = nullptr;
+  copie.FichierImage = nullptr;
+  copie.FichierPortees = nullptr;
+  copie.Aires = nullptr;
+  InserePageCourante(&copie);
+  ASSERT_EQ(ListePages.NbPages, 4);
+  EXPECT_EQ(ListePages.PageCourante, 1);
+  EXPECT_EQ(NumPage(0), 1);
+  EXPECT_EQ(NumPage(1), 3);
+  EXPECT_EQ(NumPage(2), 2);
+  EXPECT_EQ(NumPage(3), 3);
+  // Without a current page it goes to the end.
+  ListePages.PageCourante = -1;
+  InserePageCourante(&copie);
+  EXPECT_EQ(ListePages.PageCourante, 4);
+  EXPECT_EQ(NumPage(4), 3);
+}
+
+TEST_F(DocumentModel, TouchedFileReloadsOnActivateAndAnUntouchedOneComesFromItsSpool) {
+  const time_t avant = time(nullptr) - 1000;
+  SetModificationTime(Path("page.png"), avant);
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  ASSERT_NE(PageDuDocument(0)->FichierImage, nullptr);
+  EXPECT_EQ(PageDuDocument(0)->DateFichier, static_cast<int32_t>(avant));
+  EXPECT_TRUE(EncreCourante(100, 75));
+  EXPECT_FALSE(EncreCourante(40, 40));
+
+  // New content, same date: the spool stands for the file.
+  MakePng(Path("page.png"), 200, 150, 30, 30, 50, 50);
+  SetModificationTime(Path("page.png"), avant);
+  ASSERT_TRUE(SelectionnePage(0, false));
+  EXPECT_TRUE(EncreCourante(100, 75));
+  VerifieFichiersPagesModifies();
+  EXPECT_TRUE(EncreCourante(100, 75));
+
+  // A new date: activation reloads the page from its file.
+  SetModificationTime(Path("page.png"), avant + 100);
+  VerifieFichiersPagesModifies();
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_FALSE(EncreCourante(100, 75));
+  EXPECT_TRUE(EncreCourante(40, 40));
+  EXPECT_EQ(PageDuDocument(0)->DateFichier, static_cast<int32_t>(avant + 100));
+}
+
+TEST_F(DocumentModel, IconsAreNeverSharedNorLeaked) {
+  DefinitLargeurIcones(20);
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  KivoPort* icone = PageDuDocument(0)->Icone;
+  ASSERT_NE(icone, nullptr);
+  EXPECT_EQ(PageDuDocument(0)->HauteurIcone, 16) << "150 x 20 / 200 = 15, raised to 16";
+  // A new entry copies the last one's settings but not its icon.
+  const int16_t n = AjouteEntreePage();
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(PageDuDocument(1)->Icone, nullptr);
+  EXPECT_EQ(PageDuDocument(1)->IconeFaite, 0);
+  SupprimeEntreePage(1);
+  // Replacing an icon disposes of the old one.
+  const int32_t vivants = NbOffscreensVivants();
+  CreeIconePageCourante();
+  CreeIconePageCourante();
+  EXPECT_EQ(NbOffscreensVivants(), vivants);
+
+  int16_t hauteur = 7;
+  EXPECT_EQ(FabriqueIconePage(nullptr, &hauteur), nullptr);
+  EXPECT_EQ(hauteur, 32);
+  DefinitLargeurIcones(0);
+  hauteur = 7;
+  EXPECT_EQ(FabriqueIconePage(ListePages.ImageCourante, &hauteur), nullptr);
+  EXPECT_EQ(hauteur, 7) << "no page-list window: the height stays";
+  // With the window closed the idle step only marks the entries.
+  RecalculeLargeursIcones();
+  EXPECT_EQ(PageDuDocument(0)->HauteurIcone, 0);
+  CreeIconePageSuivante();
+  EXPECT_EQ(PageDuDocument(0)->IconeFaite, 1);
+}
+
+TEST_F(DocumentModel, AreasUndoAfterTheSnapshotsPagesIsIgnored) {
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  MemoriseAnnulation(kAnnulationAires);
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  ASSERT_EQ(ListePages.PageCourante, 1);
+  ASSERT_EQ(AjouteAireCommande(1), 0);
+  AnnuleDerniereOperation();
+  EXPECT_EQ(NbAiresCommande(1), 1) << "page 1 came after the snapshot: nothing to undo";
+  EXPECT_FALSE(AnnulationPossible());
+
+  // On a page of the snapshot, the areas go back to it.
+  ASSERT_TRUE(SelectionnePage(0, false));
+  ASSERT_EQ(AjouteAireCommande(0), 0);
+  MemoriseAnnulation(kAnnulationAires);
+  ASSERT_EQ(AjouteAireCommande(0), 1);
+  AireDeLaPage(0, 0)->Genre = kAireEfface;
+  AnnuleDerniereOperation();
+  EXPECT_EQ(NbAiresCommande(0), 1);
+  EXPECT_EQ(AireDeLaPage(0, 0)->Genre, 0u);
+}
+
+TEST_F(DocumentModel, PathsTooLongOrUnkeepableAreRefusedNotCut) {
+  const std::string longDossier = "/" + std::string(800, 'd');
+  const std::string longNom = std::string(260, 'n') + ".png";
+  struct Cas {
+    std::string dossier, nom, message;
+  } cas[] = {
+      {longDossier, "page.png", "too long"},
+      {root_, longNom, "too long"},
+      {root_, "pa\"ge.png", "'\"'"},
+      {root_, "absente.png", "not found"},
+  };
+  for (const Cas& c : cas) {
+    Errors().clear();
+    EXPECT_FALSE(AjoutePage(c.dossier.c_str(), c.nom.c_str())) << c.nom;
+    EXPECT_EQ(ListePages.NbPages, 0);
+    ASSERT_EQ(Errors().size(), 1u) << c.nom;
+    EXPECT_NE(Errors()[0].find(c.message), std::string::npos) << Errors()[0];
+  }
+}
+
+int16_t gReponse = 0;
+int gQuestions = 0;
+std::string gNomDemande;
+int16_t Reponse(const char* nom) {
+  ++gQuestions;
+  gNomDemande = nom;
+  return gReponse;
+}
+
+TEST_F(DocumentModel, SaveQuestionMapsItsThreeButtons) {
+  CrochetsDocument crochets{};
+  crochets.QuestionSauvegarde = Reponse;
+  DefinitCrochetsDocument(&crochets);
+  gQuestions = 0;
+  EXPECT_TRUE(DemandeSauveDocument()) << "nothing changed: no question";
+  EXPECT_EQ(gQuestions, 0);
+
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  MarqueDocumentModifie();
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
+  std::strcpy(ListePages.NomDocument, "doc.lfs");
+  gReponse = 2;
+  EXPECT_FALSE(DemandeSauveDocument()) << "cancel";
+  EXPECT_EQ(gNomDemande, "doc.lfs");
+  gReponse = 3;
+  EXPECT_TRUE(DemandeSauveDocument()) << "don't save";
+  EXPECT_FALSE(Exists(Path("doc.lfs")));
+  EXPECT_EQ(ListePages.Modifie, 1);
+  gReponse = 1;
+  EXPECT_TRUE(DemandeSauveDocument()) << "save";
+  EXPECT_TRUE(Exists(Path("doc.lfs")));
+  EXPECT_EQ(ListePages.Modifie, 0);
+  EXPECT_EQ(gQuestions, 3);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The document file: saved and read back whole, written through a temporary file, and its reader facing files that are not documents, end early or are corrupt.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstring>
+#include <string>
+
+#include "documents/command_area_list.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/lfs_file.h"
+#include "documents/page_selection.h"
+#include "documents/recent_files.h"
+#include "tests/documents/support/document_setup.h"
+#include "tests/documents/support/page_files.h"
+#include "toolkit/base/files.h"
+
+namespace {
+
+class LfsFile : public DocumentModelTest {
+ protected:
+  void SetUp() override {
+    DocumentModelTest::SetUp();
+    MakePdf(Path("trois.pdf"), 3);
+    MakePng(Path("page.png"), 200, 150, 80, 60, 120, 90);
+  }
+  // Three PDF pages and a PNG, with settings and areas of their own.
+  void BuildDocument() {
+    ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+    ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+    PageDuDocument(0)->ForceEchellePdf = 1.23456f;
+    PageDuDocument(1)->NbRotations = 1;
+    PageDuDocument(1)->VideoInverse = -1;
+    PageDuDocument(2)->Seuil = 150000;
+    PageDuDocument(2)->Depoussiere = 1;
+    PageDuDocument(2)->NiveauDepoussiere = 7;
+    PageDuDocument(3)->VideoInverse = 1;
+    PageDuDocument(3)->MangeMarge = 0;
+    ASSERT_EQ(AjouteAireCommande(0), 0);
+    *AireDeLaPage(0, 0) = AireCommande{Rect{10, 20, 30, 40}, kAireEfface, 0};
+    ASSERT_EQ(AjouteAireCommande(2), 0);
+    ASSERT_EQ(AjouteAireCommande(2), 1);
+    *AireDeLaPage(2, 1) = AireCommande{Rect{100, 110, 140, 160}, kAireImposeGlyphe, 106};
+    ListePages.Config.ModeArmature = 2;
+    ListePages.Config.PourcentGraceNote = 9;
+    ListePages.TonaliteForcee = 3;
+    ListePages.NbPagesTraites = 7;
+    ListePages.DureeTraitementTotal = 12345;
+    ListePages.Reglages.AccrocheLargeurMinimaleBarre = 2.5f;
+    ListePages.Reglages.AccrochePenteLimite = 0.75f;
+    ASSERT_TRUE(SelectionnePage(2, false));
+    std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
+    std::strcpy(ListePages.NomDocument, "doc.lfs");
+    MarqueDocumentModifie();
+  }
+  std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(root_.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+};
+
+TEST_F(LfsFile, SavedAndLoadedKeepsEveryPageSettingAndArea) {
+  BuildDocument();
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  EXPECT_EQ(ListePages.Modifie, 0);
+  const std::string texte = ReadFile(Path("doc.lfs"));
+  EXPECT_EQ(texte.rfind("ZInT Document File\n", 0), 0u) << texte.substr(0, 40);
+  EXPECT_NE(texte.find("\n\t Version 1.0 "), std::string::npos);
+  EXPECT_NE(texte.find("\n\t \t \t ForceEchellePdf 1.235 "), std::string::npos);
+
+  VideDocument();
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "doc.lfs", true));
+  ASSERT_EQ(ListePages.NbPages, 4);
+  EXPECT_STREQ(ListePages.DossierDocument, root_.c_str());
+  EXPECT_STREQ(ListePages.NomDocument, "doc.lfs");
+  EXPECT_EQ(ListePages.PageCourante, 2);
+  EXPECT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_EQ(ListePages.Config.ModeArmature, 2);
+  EXPECT_EQ(ListePages.Config.PourcentGraceNote, 9);
+  EXPECT_EQ(ListePages.TonaliteForcee, 3);
+  EXPECT_EQ(ListePages.NbPagesTraites, 7);
+  EXPECT_EQ(ListePages.DureeTraitementTotal, 12345);
+  EXPECT_FLOAT_EQ(ListePages.Reglages.AccrocheLargeurMinimaleBarre, 2.5f);
+  EXPECT_FLOAT_EQ(ListePages.Reglages.AccrochePenteLimite, 0.75f);
+  for (int16_t i = 0; i < 4; ++i) {
+    const PageDocument* p = PageDuDocument(i);
+    EXPECT_STREQ(p->LibPath, root_.c_str());
+    EXPECT_STREQ(p->NomFichier, i < 3 ? "trois.pdf" : "page.png");
+    EXPECT_EQ(p->NumPage, i < 3 ? i + 1 : 1);
+    EXPECT_EQ(p->Icone, nullptr) << "icons are built again by the idle step";
+  }
+  EXPECT_FLOAT_EQ(PageDuDocument(0)->ForceEchellePdf, 1.235f);
+  EXPECT_EQ(PageDuDocument(1)->NbRotations, 1);
+  EXPECT_EQ(PageDuDocument(1)->VideoInverse, -1) << "still to be decided at loading";
+  EXPECT_EQ(PageDuDocument(2)->Seuil, 150000);
+  EXPECT_EQ(PageDuDocument(2)->Depoussiere, 1);
+  EXPECT_EQ(PageDuDocument(2)->NiveauDepoussiere, 7);
+  EXPECT_EQ(PageDuDocument(3)->VideoInverse, 1);
+  EXPECT_EQ(PageDuDocument(3)->MangeMarge, 0);
+  ASSERT_EQ(NbAiresCommande(0), 1);
+  EXPECT_EQ(NbAiresCommande(1), 0);
+  ASSERT_EQ(NbAiresCommande(2), 2);
+  const AireCommande a = *AireDeLaPage(0, 0);
+  EXPECT_EQ((a.Zone.top << 24) | (a.Zone.left << 16) | (a.Zone.bottom << 8) | a.Zone.right, (10 << 24) | (20 << 16) | (30 << 8) | 40);
+  EXPECT_EQ(a.Genre, kAireEfface);
+  const AireCommande s = *AireDeLaPage(2, 1);
+  EXPECT_EQ(s.Zone.left, 110);
+  EXPECT_EQ(s.Zone.bottom, 140);
+  EXPECT_EQ(s.Genre, kAireImposeGlyphe);
+  EXPECT_EQ(s.Glyphe, 106u);
+  EXPECT_EQ(AireDeLaPage(2, 0)->Genre, 0u);
+}
+
+TEST_F(LfsFile, EmptyDocumentWritesAnEmptyList) {
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
+  std::strcpy(ListePages.NomDocument, "vide.lfs");
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  EXPECT_NE(ReadFile(Path("vide.lfs")).find("\n\t DebutListe \n\t FinListe \nFinDocument "), std::string::npos);
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "vide.lfs", true));
+  EXPECT_EQ(ListePages.NbPages, 0);
+  EXPECT_EQ(ListePages.PageCourante, -1);
+}
+
+std::string gPropose;
+std::string gCheminChoisi;
+int16_t PanneauSauvegarde(const char*, const char* nom, const char*, char* chemin, size_t taille, int16_t* format) {
+  gPropose = nom ? nom : "";
+  std::snprintf(chemin, taille, "%s", gCheminChoisi.c_str());
+  if (format) *format = 0;
+  return gCheminChoisi.empty() ? 0 : 1;
+}
+
+TEST_F(LfsFile, SavingUntitledProposesTheFirstPagesNameAndRecordsARecentFile) {
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  KivoSetFilePanelProcs(nullptr, PanneauSauvegarde);
+  char avant[2048];
+  ASSERT_NE(KivoGetCwd(avant, sizeof avant), nullptr);
+  gCheminChoisi.clear();
+  EXPECT_FALSE(SauveDocumentLfs(false)) << "cancelled";
+  EXPECT_EQ(gPropose, "trois.lfs");
+  EXPECT_STREQ(ListePages.NomDocument, "");
+
+  gCheminChoisi = Path("choisi");
+  EXPECT_TRUE(SauveDocumentLfs(false));
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  EXPECT_STREQ(ListePages.NomDocument, "choisi.lfs");
+  EXPECT_STREQ(ListePages.DossierDocument, root_.c_str());
+  EXPECT_TRUE(Exists(Path("choisi.lfs")));
+  char apres[2048];
+  ASSERT_NE(KivoGetCwd(apres, sizeof apres), nullptr);
+  EXPECT_STREQ(apres, avant) << "the current folder is given back";
+  ASSERT_EQ(FichiersRecents.Nombre, 1);
+  EXPECT_EQ(FichiersRecents.Entrees[0].Genre, kRecentDocument);
+  EXPECT_STREQ(FichiersRecents.Entrees[0].Nom, "choisi.lfs");
+}
+
+TEST_F(LfsFile, FileWithoutDocumentBlockLeavesTheDocumentUntouched) {
+  BuildDocument();
+  WriteFile(Path("autre.lfs"), "ZInT Document File\nDebutConfig FinConfig\n");
+  EXPECT_FALSE(ChargeDocumentLfs(root_.c_str(), "autre.lfs", true));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "'autre.lfs' is not a valid LFS file");
+  EXPECT_EQ(ListePages.NbPages, 4);
+  EXPECT_STREQ(ListePages.NomDocument, "doc.lfs");
+  EXPECT_EQ(NbAiresCommande(2), 2);
+
+  Errors().clear();
+  EXPECT_FALSE(ChargeDocumentLfs(root_.c_str(), "absent.lfs", false));
+  EXPECT_TRUE(Errors().empty()) << "a missing file is reported only when asked";
+  EXPECT_FALSE(ChargeDocumentLfs(root_.c_str(), "absent.lfs", true));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "File 'absent.lfs', not found");
+  EXPECT_EQ(ListePages.NbPages, 4);
+}
+
+TEST_F(LfsFile, TruncatedFileKeepsThePagesReadAndReportsFailure) {
+  BuildDocument();
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  const std::string texte = ReadFile(Path("doc.lfs"));
+  // Cut inside the third page block.
+  size_t coupe = 0;
+  for (int i = 0; i < 3; ++i) coupe = texte.find("DebutPage", coupe + 1);
+  ASSERT_NE(coupe, std::string::npos);
+  WriteFile(Path("coupe.lfs"), texte.substr(0, coupe + 60));
+  Errors().clear();
+  EXPECT_FALSE(ChargeDocumentLfs(root_.c_str(), "coupe.lfs", true));
+  EXPECT_EQ(ListePages.NbPages, 3);
+  EXPECT_EQ(PageDuDocument(1)->NbRotations, 1);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("ends too soon"), std::string::npos) << Errors()[0];
+}
+
+TEST_F(LfsFile, CorruptFilesLoadWhatMakesSense) {
+  const std::string longue(1500, 'x');
+  struct Cas {
+    const char* nom;
+    std::string texte;
+    int16_t pages;
+    bool complet;
+  } cas[] = {
+      {"unknown keys skipped",
+       "DebutDocument Futur 1 2 3\n DebutListe DebutPage Nouveau \"a b\"\n NomFichier \"p.png\" FinPage FinListe FinDocument",
+       1, true},
+      {"numbers that are words", "DebutDocument NumPage abc DebutListe DebutPage Seuil zzz NumPage -- FinPage FinListe FinDocument", 1,
+       true},
+      {"quote never closed", "DebutDocument DebutListe DebutPage LibPath \"/a/b FinPage FinListe FinDocument", 1, false},
+      {"folder too long", "DebutDocument DebutListe DebutPage LibPath \"" + longue + "\" FinPage FinListe FinDocument", 1, true},
+      {"area block outside a page", "DebutDocument \nDebutListe \nDebutAireCommande Aire 1 2 3 4 \nFinAireCommande \nFinListe \nFinDocument ", 0,
+       true},
+      {"area with missing keys", "DebutDocument DebutListe DebutPage DebutAireCommande Commande 2 FinAireCommande FinPage FinListe FinDocument",
+       1, true},
+      // An unknown word skips the rest of its line, here the whole list.
+      {"binary bytes", std::string("DebutDocument \x01\xff\x7f DebutListe DebutPage \x80\x81 FinPage FinListe"), 0, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    WriteFile(Path("c.lfs"), c.texte);
+    Errors().clear();
+    EXPECT_EQ(ChargeDocumentLfs(root_.c_str(), "c.lfs", true), c.complet);
+    EXPECT_EQ(ListePages.NbPages, c.pages);
+  }
+  // The long folder was refused, not cut; the area's missing keys are 0.
+  WriteFile(Path("c.lfs"), cas[3].texte);
+  Errors().clear();
+  ChargeDocumentLfs(root_.c_str(), "c.lfs", true);
+  EXPECT_STREQ(PageDuDocument(0)->LibPath, "");
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_NE(Errors()[0].find("too long"), std::string::npos);
+  WriteFile(Path("c.lfs"), cas[5].texte);
+  ChargeDocumentLfs(root_.c_str(), "c.lfs", true);
+  ASSERT_EQ(NbAiresCommande(0), 1);
+  EXPECT_EQ(AireDeLaPage(0, 0)->Genre, 2u);
+  EXPECT_EQ(AireDeLaPage(0, 0)->Zone.right, 0);
+}
+
+TEST_F(LfsFile, VideoInverseWordsReadBack) {
+  struct Cas {
+    const char* mot;
+    int16_t attendu;
+  } cas[] = {{"-1", -1}, {"0", 0}, {"1", 1}, {"true", 1}, {"TRUE", 1}, {"false", 0}, {"5", 1}, {"x", 0}};
+  for (const Cas& c : cas) {
+    WriteFile(Path("v.lfs"), std::string("DebutDocument NumPage 5 DebutListe DebutPage NomFichier \"absent.png\" VideoInverse ") + c.mot +
+                                 " FinPage FinListe FinDocument");
+    ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "v.lfs", true)) << c.mot;
+    EXPECT_EQ(PageDuDocument(0)->VideoInverse, c.attendu) << c.mot;
+  }
+}
+
+TEST_F(LfsFile, FailedSaveLeavesTheOldFileWhole) {
+  BuildDocument();
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  const std::string ancien = ReadFile(Path("doc.lfs"));
+  PageDuDocument(3)->Seuil = 99;
+  MarqueDocumentModifie();
+  // Full disk in the header, in the settings and in the page list.
+  for (int64_t limite : {int64_t{10}, int64_t{300}, int64_t{900}}) {
+    SCOPED_TRACE(limite);
+    DefinitLimiteEcritureTest(limite);
+    Errors().clear();
+    EXPECT_FALSE(SauveDocumentLfs(false));
+    DefinitLimiteEcritureTest(-1);
+    EXPECT_EQ(ReadFile(Path("doc.lfs")), ancien);
+    EXPECT_EQ(ListePages.Modifie, 1);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("Can't write 'doc.lfs'"), std::string::npos) << Errors()[0];
+  }
+  std::vector<std::string> fichiers = FolderEntries();
+  for (const std::string& f : fichiers) EXPECT_EQ(f.find("doc.lfs."), std::string::npos) << "temporary file left: " << f;
+}
+
+TEST_F(LfsFile, PageNamesWithAQuoteAreRefused) {
+  BuildDocument();
+  std::strcpy(PageDuDocument(1)->NomFichier, "a\"b.png");
+  EXPECT_FALSE(SauveDocumentLfs(false));
+  EXPECT_FALSE(Exists(Path("doc.lfs")));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("can't be saved"), std::string::npos);
+}
+
+}  // namespace
