@@ -31,8 +31,8 @@ bool IsFolder(const std::string& path) {
 class SystemServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kivo-system-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-system-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     Keep("HOME");
     Keep("XDG_CONFIG_HOME");

@@ -60,8 +60,8 @@ const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Desktop
 
 const std::string& TestDesktopRoot() {
   if (gRoot.empty()) {
-    char pattern[] = "/tmp/kivo-desktop-XXXXXX";
-    if (mkdtemp(pattern)) gRoot = pattern;
+    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-desktop-XXXXXX").string();
+    if (mkdtemp(pattern.data())) gRoot = pattern;
   }
   return gRoot;
 }
