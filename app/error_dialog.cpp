@@ -1,26 +1,27 @@
-// The error dialog of the windowless shell: standard error and the log.
+// The error path of the application: formatting, the installable dialog procedure and the windowless default (standard error and the log).
 #include "app/error_dialog.h"
 
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/app_strings.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 
 namespace {
 
-void ConsoleErreur(const char* texte) {
+AfficheErreurProc gProc = EcritErreurConsole;
+
+}  // namespace
+
+void EcritErreurConsole(const char* texte) {
   if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", texte);
   SystemDependantLog("%s", texte);
 }
 
-AfficheErreurProc gProc = ConsoleErreur;
-
-}  // namespace
-
 AfficheErreurProc DefinitProcAfficheErreur(AfficheErreurProc proc) {
   AfficheErreurProc previous = gProc;
-  gProc = proc ? proc : ConsoleErreur;
+  gProc = proc ? proc : EcritErreurConsole;
   return previous;
 }
 
@@ -32,6 +33,21 @@ void AfficheErreur(const char* format, ...) {
   va_end(args);
   gProc(texte);
 }
+
+// The texts below are data (file names, strings of the resource file): they
+// are never used as a format.
+void AfficheErreurIndex(int16_t n) { AfficheErreur("%s", GetChaineLangue(n)); }
+
+void AfficheErreurFenetre(KivoWindowRecord*, int16_t, const char* format, ...) {
+  char texte[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(texte, sizeof texte, format, args);
+  va_end(args);
+  AfficheErreur("%s", texte);
+}
+
+void AfficheErreurIndexFenetre(int16_t n) { AfficheErreurFenetre(nullptr, 0, "%s", GetChaineLangue(n)); }
 
 bool VerifieErreurMemoire() {
   const OSErr err = MemError();

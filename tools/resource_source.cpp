@@ -797,6 +797,42 @@ bool CompileDialogFontTable(Body& body) {
   return true;
 }
 
+// 'Tong' (a tab table): the ids of its panes' 'Ongl' resources after a count.
+bool CompileTabTable(Body& body) {
+  body.bytes.assign(2, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::number || token.number < -32768 || token.number > 32767)
+      return Unexpected(body, token, "a pane id or '}'");
+    body.PutBig(token.number, 2);
+    if (!CountEntry(body, &count, "panes")) return false;
+  }
+  PutCountAt(body, 0, count);
+  return true;
+}
+
+// 'Ongl' (a tab pane): "TITLE" ITEMS, the title zero-terminated (63 bytes at
+// most) and the id of the pane's item list.
+bool CompileTabPane(Body& body) {
+  std::string title;
+  long items = 0;
+  if (!TakeString(body, &title)) return false;
+  if (title.size() > 63 || title.find('\0') != std::string::npos) {
+    body.why = "a pane title holds at most 63 bytes and no zero";
+    return false;
+  }
+  body.bytes.assign(title.begin(), title.end());
+  body.PutBig(0, 1);
+  if (!TakeNumber(body, -32768, 32767, &items, "the pane's item list id")) return false;
+  body.PutBig(items, 2);
+  Token token;
+  if (!body.Next(&token)) return false;
+  return token.kind == TokenKind::close || Unexpected(body, token, "'}' after the item list id");
+}
+
 // The type keywords. A keyword without a fixed type takes a type code next.
 struct TypeKeyword {
   const char* keyword;
@@ -819,6 +855,8 @@ constexpr TypeKeyword kKeywords[] = {
     {"ALRT", FourCC("ALRT"), CompileAlertTemplate},
     {"dctb", FourCC("dctb"), CompileColourTable},
     {"dftb", FourCC("dftb"), CompileDialogFontTable},
+    {"Tong", FourCC("Tong"), CompileTabTable},
+    {"Ongl", FourCC("Ongl"), CompileTabPane},
 };
 
 ResType TypeOfText(const std::string& text) {
