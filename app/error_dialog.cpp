@@ -1,25 +1,26 @@
-// The error dialog of the windowless shell: standard error and the log.
+// The error path of the application: formatting, the installable dialog procedure and the windowless default (standard error and the log).
 #include "app/error_dialog.h"
 
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/app_strings.h"
 #include "toolkit/base/error_message.h"
 
 namespace {
 
-void ConsoleErreur(const char* texte) {
+AfficheErreurProc gProc = EcritErreurConsole;
+
+}  // namespace
+
+void EcritErreurConsole(const char* texte) {
   if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", texte);
   SystemDependantLog("%s", texte);
 }
 
-AfficheErreurProc gProc = ConsoleErreur;
-
-}  // namespace
-
 AfficheErreurProc DefinitProcAfficheErreur(AfficheErreurProc proc) {
   AfficheErreurProc previous = gProc;
-  gProc = proc ? proc : ConsoleErreur;
+  gProc = proc ? proc : EcritErreurConsole;
   return previous;
 }
 
@@ -31,3 +32,19 @@ void AfficheErreur(const char* format, ...) {
   va_end(args);
   gProc(texte);
 }
+
+// The texts below are data (file names, strings of the resource file): they
+// are never used as a format.
+void AfficheErreurIndex(int16_t n) { AfficheErreur("%s", GetChaineLangue(n)); }
+
+void AfficheErreurFenetre(KivoWindowRecord*, int16_t, const char* format, ...) {
+  char texte[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(texte, sizeof texte, format, args);
+  va_end(args);
+  AfficheErreur("%s", texte);
+}
+
+void AfficheErreurIndexFenetre(int16_t n) { AfficheErreurFenetre(nullptr, 0, "%s", GetChaineLangue(n)); }
+

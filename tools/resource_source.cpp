@@ -977,6 +977,23 @@ bool CompileStyles(Body& body) {
   return true;
 }
 
+// 'Tong' (a tab table): the ids of its panes' 'Ongl' resources after a count.
+bool CompileTabTable(Body& body) {
+  body.bytes.assign(2, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (token.kind != TokenKind::number || token.number < -32768 || token.number > 32767)
+      return Unexpected(body, token, "a pane id or '}'");
+    body.PutBig(token.number, 2);
+    if (!CountEntry(body, &count, "panes")) return false;
+  }
+  PutCountAt(body, 0, count);
+  return true;
+}
+
 // An alias: the resource is a copy of one defined earlier under another id
 // of the same type ("alias 'STR#' 1002 { 1001 }"), so that a language
 // without its own text finds the English one under its own id.
@@ -994,6 +1011,25 @@ bool CompileAlias(Body& body) {
   const int32_t size = GetHandleSize(original);
   body.bytes.assign(reinterpret_cast<const uint8_t*>(*original), reinterpret_cast<const uint8_t*>(*original) + size);
   return true;
+}
+
+// 'Ongl' (a tab pane): "TITLE" ITEMS, the title zero-terminated (63 bytes at
+// most) and the id of the pane's item list.
+bool CompileTabPane(Body& body) {
+  std::string title;
+  long items = 0;
+  if (!TakeString(body, &title)) return false;
+  if (title.size() > 63 || title.find('\0') != std::string::npos) {
+    body.why = "a pane title holds at most 63 bytes and no zero";
+    return false;
+  }
+  body.bytes.assign(title.begin(), title.end());
+  body.PutBig(0, 1);
+  if (!TakeNumber(body, -32768, 32767, &items, "the pane's item list id")) return false;
+  body.PutBig(items, 2);
+  Token token;
+  if (!body.Next(&token)) return false;
+  return token.kind == TokenKind::close || Unexpected(body, token, "'}' after the item list id");
 }
 
 // The type keywords. A keyword without a fixed type takes a type code next.
@@ -1025,6 +1061,8 @@ constexpr TypeKeyword kKeywords[] = {
     {"TEXT", FourCC("TEXT"), CompileText},
     {"styl", FourCC("styl"), CompileStyles},
     {"alias", 0, CompileAlias},
+    {"Tong", FourCC("Tong"), CompileTabTable},
+    {"Ongl", FourCC("Ongl"), CompileTabPane},
 };
 
 ResType TypeOfText(const std::string& text) {

@@ -1,0 +1,115 @@
+// The error dialog and the question alerts with the application's own resources: texts shown as they stand, the keys and clicks that close them, the missing dialog, and the dialog's picture.
+#include "app/error_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/dialog_context.h"
+#include "tests/app/support/dialog_fixture.h"
+#include "tests/support/reference_png.h"
+
+namespace {
+
+std::string DialogResources() {
+  std::ifstream in(ZINT_TEST_DATA "/../../resources/zint_dialogs.r");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ErrorDialog : public AppDialogLayer {
+ protected:
+  void SetUp() override {
+    AppDialogLayer::SetUp();
+    Start(DialogResources());
+    InitDialogueErreur();
+  }
+  // Shows the error with the steps scripted; the steps not read are returned.
+  size_t Show(const std::vector<KivoStep>& steps, const char* format, const char* argument) {
+    session_.play(steps);
+    AfficheErreur(format, argument);
+    return session_.pending();
+  }
+};
+
+TEST_F(ErrorDialog, TextsAreShownAsTheyStand) {
+  struct Case {
+    const char* what;
+    void (*show)();
+    const char* shown;
+  } cases[] = {
+      {"a '%' in the argument", [] { AfficheErreur("File %s", "a%b"); }, "File a%b"},
+      {"a window error whose text holds '%'", [] { AfficheErreurFenetre(nullptr, 0, "Can't read %s", "50%s%n.tif"); },
+       "Can't read 50%s%n.tif"},
+      {"a Mac Roman byte", [] { AfficheErreur("Port%ce", '\x8E'); }, "Port\xC3\xA9\x65"},
+  };
+  for (const Case& k : cases) {
+    session_.play(KivoStep::Key(kVKReturn, 13));
+    k.show();
+    EXPECT_STREQ(TexteDialogueErreur(), k.shown) << k.what;
+    EXPECT_EQ(FrontWindow(), nullptr) << k.what << ": the dialog is closed";
+    FlushEvents(everyEvent, 0);
+  }
+  EXPECT_TRUE(errors.empty()) << "the dialog took the place of the recorder";
+}
+
+TEST_F(ErrorDialog, OnlyItsButtonOrReturnClosesIt) {
+  // Switching to another application and back does not close it.
+  session_.play({KivoStep::Deactivate(), KivoStep::Activate(), KivoStep::Ticks(5)});
+  session_.play(KivoStep::Key(kVKEnter, 3));
+  AfficheErreur("%s", "Enter");
+  EXPECT_EQ(session_.pending(), 0u);
+  EXPECT_EQ(FrontWindow(), nullptr);
+  // A click on OK: the dialog's place is known once it is open.
+  ContexteDialogue c;
+  DialogPtr d = OuvreDialogueErreur("Click", &c);
+  ASSERT_NE(d, nullptr);
+  session_.play(Click(d, 1));
+  int16_t item = kAucunItem;
+  for (int turn = 0; turn < 4 && item < 1; ++turn) AttendEvenementDialogue(&c, &item);
+  EXPECT_EQ(item, 1);
+  FermeDialogue(&c);
+}
+
+TEST_F(ErrorDialog, LooksAsDrawn) {
+  ContexteDialogue c;
+  DialogPtr d = OuvreDialogueErreur("The file \"score 50%.tif\" could not be opened: its image data is cut short.", &c);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "error-dialog", 40, 60));
+  FermeDialogue(&c);
+}
+
+TEST_F(ErrorDialog, QuestionsAnswerWithTheirButtons) {
+  struct Case {
+    int16_t language;
+    std::vector<KivoStep> keys;
+    bool answer;
+  } cases[] = {
+      {kLangueAnglais, KivoStep::Key(kVKReturn, 13), true},
+      {kLangueAnglais, KivoStep::Key(kVKEscape, 27), false},
+      {kLangueFrancais, KivoStep::Key(kVKEscape, 27), false},
+      {kLangueItalien, KivoStep::Key(kVKReturn, 13), true},  // English buttons
+  };
+  for (const Case& k : cases) {
+    LangueInterface = k.language;
+    session_.play(k.keys);
+    EXPECT_EQ(DemandeConfirmation(nullptr, 0, "Erase 100% of \"a%s\"?"), k.answer) << k.language;
+    EXPECT_EQ(FrontWindow(), nullptr);
+    FlushEvents(everyEvent, 0);
+  }
+}
+
+using ErrorDialogDeathTest = AppDialogLayer;
+
+TEST_F(ErrorDialogDeathTest, WithoutItsDialogTheErrorEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Start("STR# 5 { \"x\" }");
+  DefinitProcAfficheErreur(nullptr);
+  InitDialogueErreur();
+  EXPECT_EXIT(AfficheErreur("Can't open %s", "a.tif"), ::testing::ExitedWithCode(1),
+              "Can't open a.tif\nBad resource file : DLOG 1000 not found");
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Test helpers of the application's dialog layer: a 1024 x 768 screen with the hand-drawn theme and the application's fonts, dialog items as real controls, resources compiled from a source text, scripted events, and the error path recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_strings.h"
+#include "app/error_dialog.h"
+#include "tests/app/support/item_controls.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/support/fake_screens.h"
+#include "tests/ui/support/open_resources.h"
+#include "tests/ui/support/window_fixture.h"
+#include "tools/resource_source.h"
+#include "toolkit/text/fonts.h"
+#include "toolkit/text/text.h"
+#include "toolkit/themes/themes.h"
+#include "toolkit/ui/dialog_events.h"
+#include "toolkit/ui/headless_events.h"
+
+class AppDialogLayer : public WindowLayer {
+ public:
+  // The global point of a local one of the dialog.
+  static Point Global(DialogPtr d, int16_t h, int16_t v) {
+    return Point{static_cast<int16_t>(v + d->window.port.globalTop), static_cast<int16_t>(h + d->window.port.globalLeft)};
+  }
+  // A click at the centre of an item.
+  static std::vector<KivoStep> Click(DialogPtr d, int16_t item) {
+    Rect r{};
+    GetDialogItem(d, item, nullptr, nullptr, &r);
+    const Point p = Global(d, static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
+    return {KivoStep::Down(p.h, p.v), KivoStep::Up(p.h, p.v)};
+  }
+  // Scripts the steps when every earlier one has been read (for procedures
+  // called from inside a dialog's loop).
+  static void PlayWhenIdle(const std::vector<KivoStep>& steps) {
+    if (KivoHeadlessPending() > 0) return;
+    for (const KivoStep& s : steps) KivoHeadlessAdd(s);
+  }
+
+ protected:
+  static inline std::vector<std::string> errors;
+  static void RecordError(const char* text) { errors.emplace_back(text); }
+
+  // `source` is compiled into the open resource file.
+  void Start(const std::string& source) {
+    ASSERT_GE(resources_.file(), 0);
+    std::string why;
+    ASSERT_GT(CompileResourceSource(source, "dialogs.r", &why), 0) << why;
+  }
+  void SetUp() override {
+    WindowLayer::SetUp();
+    // One screen of 1024 x 768.
+    gFakeScreens = {{0, 0, 1024, 768, 0, 0, 1024, 768, 1.0f, 24}};
+    KivoSetScreenSource(&kFakeScreens);
+    KivoScreenChanged(-1, -1);
+    KivoSetFontsFolder(ZINT_APP_DIR "/Fonts");
+    KivoInstallTextHooks();
+    KivoInstallThemeHooks();
+    KivoTheme* theme = KivoNewPropertyList();
+    const uint8_t one = 1;
+    KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
+    KivoSetCurrentTheme(theme, "Hand");
+    InitDialogs(nullptr);
+    errors.clear();
+    previous_ = DefinitProcAfficheErreur(RecordError);
+    langue_ = LangueInterface;
+    LangueInterface = kLangueAnglais;
+  }
+  void TearDown() override {
+    LangueInterface = langue_;
+    DefinitProcAfficheErreur(previous_);
+    KivoResetWindows();
+    KivoDisposeCurrentTheme();
+    KivoSetScreenSource(nullptr);
+    KivoResetScreens();
+    WindowLayer::TearDown();
+  }
+  TempHome home_;
+  OpenResources resources_{{}};
+  RealItemControls items_;
+  KivoHeadlessSession session_;
+  AfficheErreurProc previous_ = nullptr;
+  int16_t langue_ = kLangueAnglais;
+};
