@@ -129,6 +129,8 @@ TEST_F(ResourceCompiler, CursorsReadBackThroughTheCursorReaders) {
   DisposeCCursor(colour);
 
   EXPECT_EQ(Compile("CURS 129 { row \"#\" }"), -1);
+  EXPECT_EQ(error_, "test.r:1: a cursor has 16 rows of 16 characters");
+  EXPECT_EQ(Compile("CURS 129 { row \"##\" row \"#\" }"), -1);
   EXPECT_EQ(error_, "test.r:1: rows differ in length");
   EXPECT_EQ(Compile("CURS 129 {\n" + CursorRows("#") + "hotSpot 16 0 }"), -1);
   EXPECT_EQ(error_, "test.r:18: the hot spot out of range");
