@@ -127,6 +127,8 @@ void InitApplication() {
     LibereAvantSortie();
     std::exit(-2);
   }
+  // With a display, errors show in dialog 1000 of the resource file just opened.
+  if (KivoGtkEventsRunning()) InitDialogueErreur();
   KivoSetThemeOverride("Dura107", nullptr);
   KivoLoadThemeSetting();
   InitTambrel();

@@ -9,7 +9,6 @@
 
 #include "app/app_strings.h"
 #include "app/error_dialog.h"
-#include "tests/app/support/item_controls.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/fake_screens.h"
 #include "tests/ui/support/open_resources.h"
@@ -81,7 +80,6 @@ class AppDialogLayer : public WindowLayer {
   }
   TempHome home_;
   OpenResources resources_{{}};
-  RealItemControls items_;
   KivoHeadlessSession session_;
   AfficheErreurProc previous_ = nullptr;
   int16_t langue_ = kLangueAnglais;
