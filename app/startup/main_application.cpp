@@ -51,10 +51,9 @@ const char* PremierFichier(int16_t argc, char** argv) {
   return nullptr;
 }
 
-// The tutorials window's idle task and the page icons: both stand with the
-// windows that own them; until then a turn of the loop has nothing more to do.
+// The tutorials window's idle task stands with the window that owns it; until
+// then a turn of the loop has nothing more to do for it.
 void IdleTutoriels() {}
-void CreeIconePageSuivante() {}
 
 }  // namespace
 

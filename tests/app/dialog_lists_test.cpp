@@ -8,6 +8,7 @@
 
 #include "app/dialog_context.h"
 #include "tests/app/support/dialog_fixture.h"
+#include "toolkit/base/memory.h"
 
 namespace {
 

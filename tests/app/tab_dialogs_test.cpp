@@ -11,6 +11,7 @@
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/base/memory.h"
 
 namespace {
 

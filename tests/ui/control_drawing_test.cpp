@@ -145,7 +145,7 @@ TEST_F(ControlDrawingTest, LabelsTakeTheThemeTextEffects) {
   const Rect text{40, 10, 56, 150}, dimmed{40, 170, 56, 310};
   ControlHandle active = Add(text, "", kControlStaticTextProc);
   ControlHandle inactive = Add(dimmed, "", kControlStaticTextProc);
-  for (ControlHandle c : {active, inactive}) SetControlData(c, 0, kControlStaticTextTag, 5, "Score");
+  for (ControlHandle c : {active, inactive}) SetControlData(c, 0, kControlTextTag, 5, "Score");
   HiliteControl(inactive, 255);
   Draw1Control(active);
   Draw1Control(inactive);
