@@ -9,22 +9,14 @@
 #include "documents/page_selection.h"
 #include "recognition/tuning.h"
 #include "toolkit/gtk/image_decoding.h"
+#include "bench/support/recognition_start.h"
 
 namespace {
 
 // A full-size page (300 dpi).
 constexpr const char* kPage = "anke.png";
 
-void Start() {
-  static bool started = false;
-  if (started) return;
-  const Rect screen{0, 0, 600, 800};
-  KivoInitGraphics(&screen);
-  KivoInstallImageDecoding();
-  InitCouleursApplication();
-  InitReglagesDefaut();
-  started = true;
-}
+void Start() { StartRecognitionBench(); }
 
 // A one-page document of the fixture page, selected once so that it has its spool.
 bool OuvrePage() {

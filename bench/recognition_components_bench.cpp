@@ -15,6 +15,7 @@
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "toolkit/gtk/image_decoding.h"
+#include "bench/support/recognition_start.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ KivoOffscreen* LoadPage() {
 std::vector<KivoOffscreen*>& Staves() {
   static std::vector<KivoOffscreen*> staves;
   if (!staves.empty()) return staves;
-  const Rect screen{0, 0, 600, 800};
-  KivoInitGraphics(&screen);
-  KivoInstallImageDecoding();
-  InitCouleursApplication();
-  InitReglagesDefaut();
+  StartRecognitionBench();
   KivoOffscreen* page = LoadPage();
   KivoOffscreen* copy = DupliqueOffscreen(page);
   if (!page || !RecherchePortees(copy)) return staves;

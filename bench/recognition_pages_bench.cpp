@@ -12,21 +12,13 @@
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "toolkit/gtk/image_decoding.h"
+#include "bench/support/recognition_start.h"
 
 namespace {
 
 constexpr const char* kPage = "BWV-127";
 
-void Start() {
-  static bool started = false;
-  if (started) return;
-  const Rect screen{0, 0, 600, 800};
-  KivoInitGraphics(&screen);
-  KivoInstallImageDecoding();
-  InitCouleursApplication();
-  InitReglagesDefaut();
-  started = true;
-}
+void Start() { StartRecognitionBench(); }
 
 PageDocument Page(const char* extension) {
   PageDocument p{};

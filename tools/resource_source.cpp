@@ -611,8 +611,9 @@ bool CompileMenu(Body& body) {
   return true;
 }
 
-// 'MBAR': the menu ids of a bar, in order.
-bool CompileMenuBar(Body& body) {
+// A list of resource ids after their count: "expected" names the next token
+// wanted in a message, "entries" the list's entries.
+bool CompileIdList(Body& body, const char* expected, const char* entries) {
   body.bytes.assign(2, 0);
   long count = 0;
   for (;;) {
@@ -620,13 +621,16 @@ bool CompileMenuBar(Body& body) {
     if (!body.Next(&token)) return false;
     if (token.kind == TokenKind::close) break;
     if (token.kind != TokenKind::number || token.number < -32768 || token.number > 32767)
-      return Unexpected(body, token, "a menu id or '}'");
+      return Unexpected(body, token, expected);
     body.PutBig(token.number, 2);
-    if (!CountEntry(body, &count, "menus")) return false;
+    if (!CountEntry(body, &count, entries)) return false;
   }
   PutCountAt(body, 0, count);
   return true;
 }
+
+// 'MBAR': the menu ids of a bar, in order.
+bool CompileMenuBar(Body& body) { return CompileIdList(body, "a menu id or '}'", "menus"); }
 
 // The next token as a number within [low, high].
 bool TakeNumber(Body& body, long low, long high, long* value, const char* what) {
@@ -978,21 +982,7 @@ bool CompileStyles(Body& body) {
 }
 
 // 'Tong' (a tab table): the ids of its panes' 'Ongl' resources after a count.
-bool CompileTabTable(Body& body) {
-  body.bytes.assign(2, 0);
-  long count = 0;
-  for (;;) {
-    Token token;
-    if (!body.Next(&token)) return false;
-    if (token.kind == TokenKind::close) break;
-    if (token.kind != TokenKind::number || token.number < -32768 || token.number > 32767)
-      return Unexpected(body, token, "a pane id or '}'");
-    body.PutBig(token.number, 2);
-    if (!CountEntry(body, &count, "panes")) return false;
-  }
-  PutCountAt(body, 0, count);
-  return true;
-}
+bool CompileTabTable(Body& body) { return CompileIdList(body, "a pane id or '}'", "panes"); }
 
 // An alias: the resource is a copy of one defined earlier under another id
 // of the same type ("alias 'STR#' 1002 { 1001 }"), so that a language

@@ -1,8 +1,6 @@
 // End to end under Xvfb: the menu-bar window shows the toolkit's bar, clicks with xdotool choose items as menu events, Ctrl shortcuts work from another window, and the bar looks as its reference.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -12,35 +10,16 @@
 #include <thread>
 
 #include "tests/gtk/support/xvfb_server.h"
+#include "tests/support/screenshot_diff.h"
 
 namespace {
 
 // The share of pixels of the PNG that differ from the reference by more than
 // 24 in a channel, -1 when either image cannot be read or their sizes differ.
 double DifferingShare(const std::string& actual, const std::string& reference) {
-  cairo_surface_t* a = cairo_image_surface_create_from_png(actual.c_str());
-  cairo_surface_t* b = cairo_image_surface_create_from_png(reference.c_str());
-  double share = -1;
-  if (cairo_surface_status(a) == CAIRO_STATUS_SUCCESS && cairo_surface_status(b) == CAIRO_STATUS_SUCCESS &&
-      cairo_image_surface_get_width(a) == cairo_image_surface_get_width(b) &&
-      cairo_image_surface_get_height(a) == cairo_image_surface_get_height(b)) {
-    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    const uint8_t* pa = cairo_image_surface_get_data(a);
-    const uint8_t* pb = cairo_image_surface_get_data(b);
-    const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
-    int bad = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 3; ++c)
-          if (std::abs(pa[y * sa + x * 4 + c] - pb[y * sb + x * 4 + c]) > 24) {
-            ++bad;
-            break;
-          }
-    share = static_cast<double>(bad) / (w * h);
-  }
-  cairo_surface_destroy(a);
-  cairo_surface_destroy(b);
-  return share;
+  int total = 0;
+  const int bad = DifferingPixels(actual, reference, 24, &total);
+  return bad < 0 || total == 0 ? -1 : static_cast<double>(bad) / total;
 }
 
 // The next line of the probe that starts with the prefix (other lines skipped).
