@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "app/app_folders.h"
 #include "app/app_strings.h"
+#include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
 #include "app/progress.h"
@@ -17,12 +19,19 @@
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/icons.h"
+#include "toolkit/graphics/offscreens.h"
+#include "toolkit/graphics/regions.h"
 #include "toolkit/base/text_encodings.h"
+#include "toolkit/text/text.h"
 #include "toolkit/text/text_edit.h"
+#include "toolkit/themes/appearance.h"
 #include "toolkit/ui/controls.h"
 #include "toolkit/ui/cursors.h"
+#include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/screens.h"
+#include "toolkit/ui/window_accessors.h"
+#include "toolkit/ui/windows.h"
 
 namespace {
 
@@ -30,6 +39,9 @@ int16_t gCurseurId = 0;
 CursHandle gCurseur = nullptr;
 
 constexpr const char* kSons[] = {"Intro.aif", "error.aif", "Finish.aif"};
+
+// The theme font that stands for the current port's own font.
+constexpr int16_t kPoliceDuPort = 200;
 
 uint16_t Pourcent(int16_t p) { return static_cast<uint16_t>(static_cast<int32_t>(p) * 65535 / 100); }
 
@@ -159,6 +171,55 @@ void DessineIcone32(int16_t id, int16_t x, int16_t y) {
 
 int16_t OrigineMotif(int16_t decalage) { return static_cast<int16_t>(-static_cast<int32_t>(decalage) % 64); }
 
+namespace {
+
+int16_t gMotifId = 0;
+PixPatHandle gMotif = nullptr;
+
+}  // namespace
+
+void DessineFondMotif(int16_t x, int16_t y, const Rect* r, int16_t id) {
+  KivoPort* port = qd.thePort;
+  if (!r || !port) return;
+  if (id != gMotifId || !gMotif) {
+    if (gMotif) KivoDisposePattern(gMotif);
+    gMotif = GetPixPat(id);
+    gMotifId = id;
+  }
+  if (!gMotif) {
+    EraseRect(r);
+    return;
+  }
+  const int16_t dh = OrigineMotif(x), dv = OrigineMotif(y);
+  const int16_t gauche = port->portRect.left, haut = port->portRect.top;
+  RgnHandle ancien = NewRgn();
+  RgnHandle clip = NewRgn();
+  if (!ancien || !clip) {
+    if (ancien) DisposeRgn(ancien);
+    if (clip) DisposeRgn(clip);
+    return;
+  }
+  GetClip(ancien);
+  RectRgn(clip, r);
+  SectRgn(clip, ancien, clip);
+  OffsetRgn(clip, dh, dv);
+  SetOrigin(static_cast<int16_t>(gauche + dh), static_cast<int16_t>(haut + dv));
+  SetClip(clip);
+  Rect decale = *r;
+  OffsetRect(&decale, dh, dv);
+  KivoFillRectPixPat(&decale, KivoDuplicatePixPat(gMotif));
+  SetOrigin(gauche, haut);
+  SetClip(ancien);
+  DisposeRgn(clip);
+  DisposeRgn(ancien);
+}
+
+void LibereMotif() {
+  if (gMotif) KivoDisposePattern(gMotif);
+  gMotif = nullptr;
+  gMotifId = 0;
+}
+
 void DecoupeRectPuce(Rect* r, Rect* puce) {
   if (!r) return;
   if (puce) *puce = Rect{r->top, r->left, r->bottom, static_cast<int16_t>(r->left + 12)};
@@ -253,6 +314,59 @@ void DessineTexteCentre(const char* texte, const Rect* r) {
   TETextBox(texte, static_cast<int32_t>(std::strlen(texte)), r, r, true, true, 1, kKivoEncodingUTF8);
 }
 
+void DessineTexteAligne(const char* texte, int32_t longueur, const Rect* r, int16_t just, int16_t ecart) {
+  if (!texte || !r || longueur <= 0 || !qd.thePort) return;
+  TEHandle te = TEStyleNew(r, r);
+  if (!te) return;
+  TESetText(texte, longueur, te);
+  FontInfo info{};
+  GetFontInfo(&info);
+  const int32_t pas = info.ascent + info.descent + info.leading + ecart;
+  const char* t = *(*te)->hText;
+  int32_t base = r->top + info.ascent;
+  for (int32_t ligne = 0; ligne < (*te)->nLines; ++ligne, base += pas) {
+    int32_t debut = (*te)->lineStarts[ligne];
+    int32_t fin = (*te)->lineStarts[ligne + 1];
+    if (fin > debut && t[fin - 1] == '\r') --fin;
+    if (just != 0 && just != -1)
+      while (debut < fin && t[debut] == ' ') ++debut;
+    const auto nombre = static_cast<int16_t>(fin - debut);
+    const int16_t largeur = TextWidth(t, static_cast<int16_t>(debut), nombre);
+    int32_t h = r->left;
+    if (just == -1)
+      h = r->right - largeur;
+    else if (just != 0)
+      h = (r->left + r->right - largeur) / 2;
+    MoveTo(static_cast<int16_t>(h), static_cast<int16_t>(base));
+    DrawText(t, static_cast<int16_t>(debut), nombre);
+  }
+  TEDispose(te);
+}
+
+void DessineTexteBoite(const char* texte, int32_t longueur, const Rect* r, int16_t just) {
+  if (!texte || !r || longueur < 0) return;
+  std::string copie(texte, static_cast<size_t>(longueur));
+  RGBColor fond;
+  GetBackColor(&fond);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&blanc);
+  KivoDrawThemeString(copie.c_str(), r, kPoliceDuPort, kThemeStateActive, just, true, true, false);
+  RGBBackColor(&fond);
+}
+
+void DessineGrowBox(DialogPtr dialogue, int16_t item) {
+  if (!dialogue) return;
+  Rect boite{};
+  GetDialogItem(dialogue, item, nullptr, nullptr, &boite);
+  const Point coin{boite.top, boite.left};
+  const bool actif = FrontWindow() == GetDialogWindow(dialogue);
+  DrawThemeStandaloneGrowBox(coin, 10, false, actif ? kThemeStateActive : kThemeStateInactive);
+}
+
+void SelectionneTexteItem(DialogPtr dialogue, int16_t item) {
+  if (dialogue) SelectDialogItemText(dialogue, item, 0, 32767);
+}
+
 int16_t AjouteValeurControle(ControlHandle controle, int16_t delta) {
   if (!controle) return 0;
   const int16_t avant = GetControlValue(controle);
@@ -265,6 +379,31 @@ int16_t AjouteValeurControle(ControlHandle controle, int16_t delta) {
 }
 
 void* GetProcControleApplication(int16_t) { return nullptr; }
+
+namespace {
+
+bool gModeSauve = false;
+bool gModeGere = false;
+uint8_t gModeDrapeau = 0;
+int16_t gModeValeur = 0;
+
+}  // namespace
+
+void ModeTexteListe(int32_t mode) {
+  if (!gModeSauve) {
+    gModeSauve = true;
+    int32_t version = 0;
+    gModeGere = Gestalt(FourCC("sysv"), &version) == noErr && version >= 0x0850;
+    if (gModeGere) gModeDrapeau = KivoGetModeGlobals(&gModeValeur);
+  }
+  if (!gModeGere) return;
+  if (mode == 1)
+    KivoSetModeGlobals(1, 4);
+  else if (mode != 0)
+    KivoSetModeGlobals(gModeDrapeau, gModeValeur);
+  else
+    KivoSetModeGlobals(0, 0);
+}
 
 // ---------------------------------------------------------------------------
 // Screens.
@@ -306,6 +445,14 @@ bool EcranDuRect(const Rect* r, Rect* ecran) {
 }
 
 bool EstRectSurEcran(const Rect* r) { return EcranDuRect(r, nullptr); }
+
+void GetRectEcranHook(WindowPtr window, Rect* r) {
+  if (r) GetRectEcranFenetre(window, r);
+}
+
+void ContraintRectEcran(Rect* r) {
+  if (r) KivoFitRectToScreen(r);
+}
 
 // ---------------------------------------------------------------------------
 // Sounds and help.

@@ -45,6 +45,18 @@ void DessineIcone32(int16_t id, int16_t x, int16_t y);
 // The origin of a 64-pixel pattern scrolled by the offset: the remainder of
 // -offset by 64 with the sign of the dividend (70 gives -6, -70 gives 6).
 int16_t OrigineMotif(int16_t decalage);
+// Paints the rect with pixel pattern id ('ppat', kept while the id stays the
+// same) scrolled by the offset (x, y); the rect erased without the pattern.
+void DessineFondMotif(int16_t x, int16_t y, const Rect* r, int16_t id);
+// Forgets the pattern kept by DessineFondMotif.
+void LibereMotif();
+// The text wrapped in the rect, each line left-aligned (just 0), right-aligned
+// (-1) or centred (other values, leading blanks skipped); the first base line
+// at the top plus the font's ascent, the next ones lower by the line height
+// plus the gap.
+void DessineTexteAligne(const char* texte, int32_t longueur, const Rect* r, int16_t just, int16_t ecart);
+// The themed text box of the text on a white background.
+void DessineTexteBoite(const char* texte, int32_t longueur, const Rect* r, int16_t just);
 // Left column of 12 pixels for a bullet (when asked) and the rect inset by 4, 2.
 void DecoupeRectPuce(Rect* r, Rect* puce);
 // Each coordinate divided by the factor and truncated.
@@ -60,6 +72,11 @@ void RectEcranPrincipal(Rect* r);
 void GetRectEcranPrincipal(Rect* r);
 bool EcranDuRect(const Rect* r, Rect* ecran);
 bool EstRectSurEcran(const Rect* r);
+// The usable rect of the window's screen, for the toolkit's window placement.
+struct KivoWindowRecord;
+void GetRectEcranHook(KivoWindowRecord* window, Rect* r);
+// Keeps a window rect within the desktop's sides and its screen's work area.
+void ContraintRectEcran(Rect* r);
 
 // Resources: whether one exists (loaded and released), and the same with
 // "Libere ressource : 'TYPE' # id non trouve" when it does not.
@@ -81,6 +98,16 @@ int16_t AjouteValeurControle(KivoControlRecord** controle, int16_t delta);
 // The hook for application control definition procedures: none, so the
 // toolkit's own are used.
 void* GetProcControleApplication(int16_t genre);
+// The size box at the item rect's top-left, active when the dialog's window
+// is the front window.
+struct KivoDialogRecord;
+void DessineGrowBox(KivoDialogRecord* dialogue, int16_t item);
+// Selects the whole text of an edit-text item.
+void SelectionneTexteItem(KivoDialogRecord* dialogue, int16_t item);
+// The text mode while dialog lists draw: 1 sets (1, 4), 0 sets (0, 0), any
+// other restores the mode saved on the first call; nothing on a system older
+// than 0x0850.
+void ModeTexteListe(int32_t mode);
 
 // Application sounds of the sounds folder: 0 "Intro.aif", 1 "error.aif",
 // 2 "Finish.aif"; played only while SonsAutorises is set.

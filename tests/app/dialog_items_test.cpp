@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_utilities.h"
 #include "app/dialog_context.h"
 #include "tests/app/support/dialog_fixture.h"
 
@@ -157,6 +158,16 @@ TEST_F(DialogItems, EditFieldsTurnIntoStaticTextAndBack) {
   ActiveItem(d_, kCheck, true);
   EXPECT_EQ(Type(kCheck), kCheckBoxDialogItem);
   EXPECT_EQ(GetControlHilite(ControleDeItem(d_, kCheck)), 0);
+}
+
+TEST_F(DialogItems, TheWholeTextOfAnEditItemIsSelected) {
+  SetTexteItem(d_, kEdit, "hello");
+  SelectionneTexteItem(d_, kEdit);
+  EXPECT_EQ(d_->editField, kEdit);
+  ASSERT_NE(d_->textH, nullptr);
+  EXPECT_EQ((*d_->textH)->selStart, 0);
+  EXPECT_EQ((*d_->textH)->selEnd, 5);
+  SelectionneTexteItem(nullptr, kEdit);  // no dialog: nothing
 }
 
 int gDraws = 0;
