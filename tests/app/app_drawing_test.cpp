@@ -118,6 +118,36 @@ TEST_F(AppDrawing, AlignedTextSitsAtItsSideAndLinesAreSpacedByTheGap) {
   EXPECT_GT(Encre().left, Encre().right);
 }
 
+TEST_F(AppDrawing, TheTextBoxIsDrawnOnWhiteWithinItsLength) {
+  Open(200, 40);
+  const RGBColor bleu{0, 0, 0xFFFF}, gris{0x8000, 0x8000, 0x8000}, noir{0, 0, 0};
+  RGBForeColor(&bleu);
+  PaintRect(&port_->portRect);
+  RGBForeColor(&noir);
+  RGBBackColor(&gris);
+  const Rect boite{2, 2, 30, 150};
+  const char* texte = "Hello world";
+  DessineTexteBoite(texte, 5, &boite, 0);
+  EXPECT_EQ(Pixel(148, 28), 0xFFFFFFFFu) << "a white background";
+  EXPECT_EQ(Pixel(170, 10), 0xFF0000FFu) << "nothing outside the box";
+  RGBColor fond{};
+  GetBackColor(&fond);
+  EXPECT_EQ(fond.red, gris.red) << "the background colour is put back";
+  // Only the first five characters are drawn.
+  int encreCourte = 0;
+  for (int x = 2; x < 150; ++x)
+    for (int y = 2; y < 30; ++y)
+      if (Pixel(x, y) != 0xFFFFFFFFu) encreCourte = x;
+  RGBBackColor(&gris);
+  DessineTexteBoite(texte, static_cast<int32_t>(std::strlen(texte)), &boite, 0);
+  int encreLongue = 0;
+  for (int x = 2; x < 150; ++x)
+    for (int y = 2; y < 30; ++y)
+      if (Pixel(x, y) != 0xFFFFFFFFu) encreLongue = x;
+  EXPECT_GT(encreCourte, 10);
+  EXPECT_GT(encreLongue, encreCourte + 10);
+}
+
 TEST_F(AppDrawing, ThePatternScrollsWithTheOffsetWithinItsRect) {
   TempFolder dossier;
   CurrentFolderSaver sauve;

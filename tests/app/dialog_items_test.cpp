@@ -170,6 +170,32 @@ TEST_F(DialogItems, TheWholeTextOfAnEditItemIsSelected) {
   SelectionneTexteItem(nullptr, kEdit);  // no dialog: nothing
 }
 
+TEST_F(DialogItems, TheSizeBoxIsDrawnAtTheItemsCorner) {
+  KivoPort* port = &d_->window.port;
+  KivoPort* avant = qd.thePort;
+  SetPort(port);
+  Rect boite{};
+  GetRectItem(d_, kUser, &boite);
+  KivoResizePortBuffer(port);
+  ASSERT_NE(port->contentBase, nullptr);
+  const auto coin = [&] {
+    std::string octets;
+    for (int y = boite.top; y < boite.top + 15; ++y)
+      octets.append(reinterpret_cast<const char*>(port->contentBase + y * port->rowStride + boite.left * 4), 15 * 4);
+    return octets;
+  };
+  const auto ailleurs = [&] {
+    return std::string(reinterpret_cast<const char*>(port->contentBase + (boite.bottom - 2) * port->rowStride +
+                                                     (boite.right - 30) * 4),
+                       30 * 4);
+  };
+  const std::string vide = coin(), loin = ailleurs();
+  DessineGrowBox(d_, kUser);
+  EXPECT_NE(coin(), vide) << "the box is drawn at the item's top-left";
+  EXPECT_EQ(ailleurs(), loin) << "and nowhere else in the item";
+  SetPort(avant);
+}
+
 int gDraws = 0;
 void CountDraw(WindowPtr, int16_t) { ++gDraws; }
 
