@@ -82,8 +82,7 @@ void GetRectEcranFenetre(WindowPtr window, Rect* r) {
   if (window) CarboniseGetWindowStructureBounds(window, &structure);
   KivoDeviceBoundsForPoint(static_cast<int16_t>((structure.top + structure.bottom) / 2),
                            static_cast<int16_t>((structure.left + structure.right) / 2), r);
-  const Rect principal = KivoMainScreenBounds();
-  if (r->top == principal.top && r->left == principal.left) r->top = static_cast<int16_t>(r->top + GetMBarHeight());
+  r->top = static_cast<int16_t>(r->top + GetMBarHeight());
 }
 
 Point PlaceDialogue(int32_t placement, const Rect& ecran, int16_t largeur, int16_t hauteur, WindowPtr fenetre) {

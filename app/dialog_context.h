@@ -67,7 +67,7 @@ bool EstFenetreFlottante(WindowPtr window);
 void HiliteFenetresApplication();
 
 // The usable rectangle of the screen that holds the window: its device
-// bounds, below the menu bar on the main screen.
+// bounds, below the menu bar whichever screen it is.
 void GetRectEcranFenetre(WindowPtr window, Rect* r);
 
 // Where a dialog of the given size goes (global top-left of its content) for
