@@ -100,17 +100,28 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
                             home / "Documents/Velmar Documents/ZInT/Demos/anna-magdalena-05.png"})
     EXPECT_TRUE(fs::exists(p)) << p;
 
-  // The page window: the demonstration page scaled into it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // The page window: the demonstration page scaled into it. A loaded machine
+  // may still be drawing it, so the screenshot is taken again for a while.
   const std::string shot = (root_ / "zint-window.png").string();
-  ASSERT_EQ(RunTool({import_, "-window", pages[0], "png32:" + shot}, server.display()), 0);
   const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/zint-window-ref.png";
-  if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(DifferingPixels(shot, reference), 0) << "see " << shot;
+  int differing = -1;
+  for (int attempt = 0; attempt < 20 && differing != 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(RunTool({import_, "-window", pages[0], "png32:" + shot}, server.display()), 0);
+    if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+    differing = DifferingPixels(shot, reference);
+  }
+  EXPECT_EQ(differing, 0) << "see " << shot;
 
-  RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
-  ASSERT_EQ(RunTool({xdotool_, "key", "ctrl+q"}, server.display()), 0);
-  EXPECT_EQ(zint.Wait(20000), 0) << "Quit ends the program with status 0 and no leak report";
+  // Ctrl+Q is sent again while the program runs on: a key sent before the
+  // window has the focus is lost.
+  int status = -1;
+  for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+    RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
+    ASSERT_EQ(RunTool({xdotool_, "key", "ctrl+q"}, server.display()), 0);
+    status = zint.Wait(8000);
+  }
+  EXPECT_EQ(status, 0) << "Quit ends the program with status 0 and no leak report";
 }
 
 TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
