@@ -191,6 +191,23 @@ void PutCountAt(Body& body, size_t at, long count) {
   body.bytes[at + 1] = static_cast<uint8_t>(count);
 }
 
+// A list of entries closed by '}', with a count word at byte `countAt` of a
+// `header`-byte header holding the number of entries plus `bias`; `entry`
+// compiles one entry from its first token.
+template <typename Entry>
+bool CompileCountedList(Body& body, size_t header, size_t countAt, long bias, const char* entries, Entry entry) {
+  body.bytes.assign(header, 0);
+  long count = 0;
+  for (;;) {
+    Token token;
+    if (!body.Next(&token)) return false;
+    if (token.kind == TokenKind::close) break;
+    if (!entry(token) || !CountEntry(body, &count, entries)) return false;
+  }
+  PutCountAt(body, countAt, count + bias);
+  return true;
+}
+
 bool Unexpected(Body& body, const Token& token, const char* wanted) {
   body.why = std::string("expected ") + wanted;
   if (token.kind == TokenKind::end) body.why += " before the end of the source";
@@ -209,18 +226,10 @@ bool CompileString(Body& body) {
 
 // 'STR#': a count (16 bits) and the strings.
 bool CompileStringList(Body& body) {
-  body.bytes.assign(2, 0);
-  long count = 0;
-  for (;;) {
-    Token token;
-    if (!body.Next(&token)) return false;
-    if (token.kind == TokenKind::close) break;
+  return CompileCountedList(body, 2, 0, 0, "strings", [&](const Token& token) {
     if (token.kind != TokenKind::string) return Unexpected(body, token, "a string or '}'");
-    if (!body.PutPascal(token.text)) return false;
-    if (!CountEntry(body, &count, "strings")) return false;
-  }
-  PutCountAt(body, 0, count);
-  return true;
+    return body.PutPascal(token.text);
+  });
 }
 
 int HexValue(char c) {
@@ -614,19 +623,12 @@ bool CompileMenu(Body& body) {
 // A list of resource ids after their count: "expected" names the next token
 // wanted in a message, "entries" the list's entries.
 bool CompileIdList(Body& body, const char* expected, const char* entries) {
-  body.bytes.assign(2, 0);
-  long count = 0;
-  for (;;) {
-    Token token;
-    if (!body.Next(&token)) return false;
-    if (token.kind == TokenKind::close) break;
+  return CompileCountedList(body, 2, 0, 0, entries, [&](const Token& token) {
     if (token.kind != TokenKind::number || token.number < -32768 || token.number > 32767)
       return Unexpected(body, token, expected);
     body.PutBig(token.number, 2);
-    if (!CountEntry(body, &count, entries)) return false;
-  }
-  PutCountAt(body, 0, count);
-  return true;
+    return true;
+  });
 }
 
 // 'MBAR': the menu ids of a bar, in order.
@@ -745,12 +747,7 @@ bool CompileItemList(Body& body) {
   } kKinds[] = {{"user", 0, 0},     {"button", 4, 's'}, {"checkbox", 5, 's'}, {"radio", 6, 's'},
                 {"control", 7, 'i'}, {"static", 8, 's'}, {"edit", 16, 's'},   {"icon", 32, 'i'},
                 {"picture", 64, 'i'}};
-  body.bytes.assign(2, 0);
-  long count = 0;
-  for (;;) {
-    Token token;
-    if (!body.Next(&token)) return false;
-    if (token.kind == TokenKind::close) break;
+  return CompileCountedList(body, 2, 0, -1, "items", [&](const Token& token) {
     int kind = -1;
     for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
       if (token.kind == TokenKind::word && token.text == kKinds[i].name) kind = i;
@@ -783,37 +780,22 @@ bool CompileItemList(Body& body) {
     } else {
       body.PutBig(0, 1);
     }
-    if (!CountEntry(body, &count, "items")) return false;
-  }
-  PutCountAt(body, 0, count - 1);
-  return true;
+    return true;
+  });
 }
 
 // 'dctb' (a colour table): entries "entry PART RED GREEN BLUE".
 bool CompileColourTable(Body& body) {
-  body.bytes.assign(8, 0);
-  long count = 0;
-  for (;;) {
-    Token token;
-    if (!body.Next(&token)) return false;
-    if (token.kind == TokenKind::close) break;
+  return CompileCountedList(body, 8, 6, -1, "entries", [&](const Token& token) {
     if (token.kind != TokenKind::word || token.text != "entry") return Unexpected(body, token, "entry or '}'");
-    if (!PutWords(body, 4, "an entry's part and colour")) return false;
-    if (!CountEntry(body, &count, "entries")) return false;
-  }
-  PutCountAt(body, 6, count - 1);
-  return true;
+    return PutWords(body, 4, "an entry's part and colour");
+  });
 }
 
 // 'dftb': per item "skip" or "font FLAGS FONT SIZE STYLE MODE FR FG FB BR BG
 // BB "NAME"".
 bool CompileDialogFontTable(Body& body) {
-  body.bytes.assign(4, 0);
-  long count = 0;
-  for (;;) {
-    Token token;
-    if (!body.Next(&token)) return false;
-    if (token.kind == TokenKind::close) break;
+  return CompileCountedList(body, 4, 2, -1, "entries", [&](const Token& token) {
     if (token.kind != TokenKind::word || (token.text != "skip" && token.text != "font"))
       return Unexpected(body, token, "skip, font or '}'");
     if (token.text == "skip") {
@@ -825,10 +807,8 @@ bool CompileDialogFontTable(Body& body) {
         return false;
       if (body.bytes.size() & 1) body.PutBig(0, 1);
     }
-    if (!CountEntry(body, &count, "entries")) return false;
-  }
-  PutCountAt(body, 2, count - 1);
-  return true;
+    return true;
+  });
 }
 
 // The 16 x 16 one-bit image and mask of a cursor's rows: '#' and any
@@ -930,20 +910,13 @@ bool CompileVersion(Body& body) {
 // 'pltt': entries "entry RED GREEN BLUE USAGE TOLERANCE" after a 16-byte
 // header holding their count.
 bool CompilePalette(Body& body) {
-  body.bytes.assign(16, 0);
-  long count = 0;
-  for (;;) {
-    Token token;
-    if (!body.Next(&token)) return false;
-    if (token.kind == TokenKind::close) break;
+  return CompileCountedList(body, 16, 0, 0, "entries", [&](const Token& token) {
     if (token.kind != TokenKind::word || token.text != "entry") return Unexpected(body, token, "entry or '}'");
     if (!PutWords(body, 5, "an entry's colour, usage and tolerance")) return false;
     body.PutBig(0, 4);
     body.PutBig(0, 2);
-    if (!CountEntry(body, &count, "entries")) return false;
-  }
-  PutCountAt(body, 0, count);
-  return true;
+    return true;
+  });
 }
 
 // 'TEXT': the bytes of its strings, one after the other.
@@ -960,12 +933,7 @@ bool CompileText(Body& body) {
 // 'styl': runs "run START HEIGHT ASCENT FONT FACE SIZE RED GREEN BLUE", a
 // count and 20-byte elements.
 bool CompileStyles(Body& body) {
-  body.bytes.assign(2, 0);
-  long count = 0;
-  for (;;) {
-    Token token;
-    if (!body.Next(&token)) return false;
-    if (token.kind == TokenKind::close) break;
+  return CompileCountedList(body, 2, 0, 0, "runs", [&](const Token& token) {
     if (token.kind != TokenKind::word || token.text != "run") return Unexpected(body, token, "run or '}'");
     long start = 0, face = 0;
     if (!TakeNumber(body, 0, 2147483647L, &start, "a run's start")) return false;
@@ -974,11 +942,8 @@ bool CompileStyles(Body& body) {
     if (!TakeNumber(body, 0, 255, &face, "a run's face")) return false;
     body.PutBig(face, 1);
     body.PutBig(0, 1);
-    if (!PutWords(body, 4, "a run's size and colour")) return false;
-    if (!CountEntry(body, &count, "runs")) return false;
-  }
-  PutCountAt(body, 0, count);
-  return true;
+    return PutWords(body, 4, "a run's size and colour");
+  });
 }
 
 // 'Tong' (a tab table): the ids of its panes' 'Ongl' resources after a count.

@@ -11,6 +11,7 @@
 
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/tools/support/compiler_fixture.h"
 #include "tests/tools/support/run_program.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
@@ -21,25 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Text(Handle h) { return h ? std::string(*h, static_cast<size_t>(GetHandleSize(h))) : "<null>"; }
-
-class ResourceCompiler : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::current_path(folder_.path());
-    CreateResFile("out.rsr");
-    file_ = OpenResFile("out.rsr");
-    ASSERT_GT(file_, 0);
-  }
-  void TearDown() override { CloseResFile(file_); }
-  int Compile(const std::string& text) { return CompileResourceSource(text, "test.r", &error_); }
-
-  CurrentFolderSaver saver_;
-  TempHome home_;
-  TempFolder folder_;
-  int16_t file_ = -1;
-  std::string error_;
-};
+class ResourceCompiler : public CompilerFixture {};
 
 TEST_F(ResourceCompiler, CompilesEachForm) {
   const int count = Compile(
@@ -49,9 +32,9 @@ TEST_F(ResourceCompiler, CompilesEachForm) {
       "data 'abcd' -2 \"Raw\" { hex \"DE AD be ef\" text \"x\\x01\" byte 255 word -2 long 0x01020304 pstring \"p\" }\n"
       "data 'empt' 3 { }\n");
   ASSERT_EQ(count, 4) << error_;
-  EXPECT_EQ(Text(GetNamedResource(FourCC("STR "), "Greeting")), "\x06Hello\n");
-  EXPECT_EQ(Text(GetResource(FourCC("STR#"), 1000)), std::string("\x00\x03\x03one\x03two\x00", 11));
-  EXPECT_EQ(Text(GetResource(FourCC("abcd"), -2)),
+  EXPECT_EQ(Bytes(GetNamedResource(FourCC("STR "), "Greeting")), "\x06Hello\n");
+  EXPECT_EQ(Bytes(GetResource(FourCC("STR#"), 1000)), std::string("\x00\x03\x03one\x03two\x00", 11));
+  EXPECT_EQ(Bytes(GetResource(FourCC("abcd"), -2)),
             std::string("\xDE\xAD\xBE\xEFx\x01\xFF\xFF\xFE\x01\x02\x03\x04\x01p", 15));
   EXPECT_EQ(GetHandleSize(GetResource(FourCC("empt"), 3)), 0);
 }
@@ -61,11 +44,11 @@ TEST_F(ResourceCompiler, CompilesControlTemplates) {
                     "CNTL 131 { visible 0 }\n"),
             2)
       << error_;
-  EXPECT_EQ(Text(GetResource(FourCC("CNTL"), 130)),
+  EXPECT_EQ(Bytes(GetResource(FourCC("CNTL"), 130)),
             std::string("\x00\x0A\x00\x14\x00\x1E\x00\x78\x00\x01\x01\x00\x00\x01\x00\x00\x00\x01"
                         "\xFF\xFF\xFF\xFE\x02OK",
                         25));
-  EXPECT_EQ(Text(GetResource(FourCC("CNTL"), 131)), std::string(23, '\0'));
+  EXPECT_EQ(Bytes(GetResource(FourCC("CNTL"), 131)), std::string(23, '\0'));
   EXPECT_EQ(Compile("CNTL 132 { visible 2 }"), -1);
   EXPECT_EQ(Compile("CNTL 133 { colour 1 }"), -1);
   EXPECT_EQ(Compile("CNTL 134 { bounds 1 2 3 }"), -1);
@@ -83,8 +66,8 @@ TEST_F(ResourceCompiler, CompilesMenusAndMenuBars) {
                          "\x04Quit\x02Q\x12\x01"
                          "\0",
                          15 + 4 + 9 + 7 + 9 + 1);
-  EXPECT_EQ(Text(GetResource(FourCC("MENU"), 128)), menu);
-  EXPECT_EQ(Text(GetResource(FourCC("MBAR"), 128)), std::string("\0\x02\0\x80\xFF\xFE", 6));
+  EXPECT_EQ(Bytes(GetResource(FourCC("MENU"), 128)), menu);
+  EXPECT_EQ(Bytes(GetResource(FourCC("MBAR"), 128)), std::string("\0\x02\0\x80\xFF\xFE", 6));
 }
 
 // 16 rows of a cursor: a dark square with a white inside, clear elsewhere.
@@ -145,7 +128,7 @@ TEST_F(ResourceCompiler, VersionsPalettesTextsAndStyles) {
                     "styl 1011 { run 0 16 12 20 1 12 0 0 0 run 11 14 11 3 0 10 65535 0 0 }\n"),
             4)
       << error_;
-  EXPECT_EQ(Text(GetResource(FourCC("vers"), 1)),
+  EXPECT_EQ(Bytes(GetResource(FourCC("vers"), 1)),
             std::string("\x02\x15\x80\x03\x00\x00\x05" "2.1.5\x0D" "2.1.5, Velmar", 6 + 6 + 14))
       << "stage 0x80 (a release) unless given";
   Handle pltt = GetResource(FourCC("pltt"), 128);
@@ -157,8 +140,8 @@ TEST_F(ResourceCompiler, VersionsPalettesTextsAndStyles) {
   EXPECT_EQ((*palette)->pmInfo[1].ciUsage, 2);
   EXPECT_EQ((*palette)->pmInfo[1].ciTolerance, 4096);
   DisposeHandle(reinterpret_cast<Handle>(palette));
-  EXPECT_EQ(Text(GetResource(FourCC("TEXT"), 1011)), "First line\rsecond");
-  const std::string styl = Text(GetResource(FourCC("styl"), 1011));
+  EXPECT_EQ(Bytes(GetResource(FourCC("TEXT"), 1011)), "First line\rsecond");
+  const std::string styl = Bytes(GetResource(FourCC("styl"), 1011));
   ASSERT_EQ(styl.size(), 2u + 2 * 20);
   EXPECT_EQ(styl.substr(0, 2), std::string("\0\x02", 2));
   EXPECT_EQ(styl.substr(2 + 20, 20), std::string("\0\0\0\x0B\0\x0E\0\x0B\0\x03\0\0\0\x0A\xFF\xFF\0\0\0\0", 20));
@@ -172,7 +155,7 @@ TEST_F(ResourceCompiler, AliasesCopyAResourceDefinedBefore) {
                     "alias 'STR#' 1003 \"Deutsch\" { 1001 }\n"),
             3)
       << error_;
-  EXPECT_EQ(Text(GetResource(FourCC("STR#"), 1002)), Text(GetResource(FourCC("STR#"), 1001)));
+  EXPECT_EQ(Bytes(GetResource(FourCC("STR#"), 1002)), Bytes(GetResource(FourCC("STR#"), 1001)));
   EXPECT_NE(GetResource(FourCC("STR#"), 1002), GetResource(FourCC("STR#"), 1001)) << "a copy, not a shared handle";
   EXPECT_NE(GetNamedResource(FourCC("STR#"), "Deutsch"), nullptr);
   EXPECT_EQ(Compile("alias 'STR#' 1004 { 1009 }"), -1);

@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/current_folder.h"
-#include "tests/support/temp_folder.h"
+#include "tests/tools/support/compiler_fixture.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "tools/resource_source.h"
@@ -14,24 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class WindForm : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::current_path(folder_.path());
-    CreateResFile("out.rsr");
-    file_ = OpenResFile("out.rsr");
-    ASSERT_GT(file_, 0);
-  }
-  void TearDown() override { CloseResFile(file_); }
-  int Compile(const std::string& text) { return CompileResourceSource(text, "test.r", &error_); }
-  static std::string Bytes(Handle h) { return h ? std::string(*h, static_cast<size_t>(GetHandleSize(h))) : "<null>"; }
-
-  CurrentFolderSaver saver_;
-  TempHome home_;
-  TempFolder folder_;
-  int16_t file_ = -1;
-  std::string error_;
-};
+class WindForm : public CompilerFixture {};
 
 TEST_F(WindForm, WritesTheTemplateInItsByteOrder) {
   ASSERT_EQ(Compile("WIND 128 \"Doc\" { title \"Score\" bounds 40 50 300 500 procID 1059 visible 1 goAway 1\n"
