@@ -138,6 +138,15 @@ void WalkTopLevel(WindowPtr window, RgnHandle region) {
   if (window->flags & kThemeWindowHasGrow) DrawGrowIcon(window);
 }
 
+// A control data item held as one plain value; the value's zero when the
+// control has no such item.
+template <typename T>
+T ControlDataValue(ControlHandle control, OSType tag) {
+  T value{};
+  if (GetControlData(control, 0, tag, sizeof value, &value, nullptr) != noErr) return T{};
+  return value;
+}
+
 }  // namespace
 
 KivoControlHooks& KivoGetControlHooks() { return gHooks; }
@@ -400,11 +409,7 @@ void SetControlViewSize(ControlHandle control, int32_t size) {
   SetControlData(control, 0, kControlViewSizeTag, sizeof size, &size);
 }
 
-int32_t GetControlViewSize(ControlHandle control) {
-  int32_t size = 0;
-  if (GetControlData(control, 0, kControlViewSizeTag, sizeof size, &size, nullptr) != noErr) return 0;
-  return size;
-}
+int32_t GetControlViewSize(ControlHandle control) { return ControlDataValue<int32_t>(control, kControlViewSizeTag); }
 
 void SetControlAction(ControlHandle control, ControlActionProcPtr action) {
   if (control && *control) (*control)->action = action;
@@ -511,9 +516,7 @@ void KivoSetControlFeatures(ControlHandle control, uint32_t features) {
 }
 
 uint32_t KivoGetControlFeatures(ControlHandle control) {
-  uint32_t features = 0;
-  if (GetControlData(control, 0, kControlFeaturesTag, sizeof features, &features, nullptr) != noErr) return 0;
-  return features;
+  return ControlDataValue<uint32_t>(control, kControlFeaturesTag);
 }
 
 std::string KivoGetControlText(ControlHandle control) {
@@ -534,11 +537,7 @@ void KivoSetEditTextHandle(ControlHandle control, Handle text) {
   SetControlData(control, 0, kControlEditTextHandleTag, sizeof text, &text);
 }
 
-Handle KivoGetEditTextHandle(ControlHandle control) {
-  Handle text = nullptr;
-  if (GetControlData(control, 0, kControlEditTextHandleTag, sizeof text, &text, nullptr) != noErr) return nullptr;
-  return text;
-}
+Handle KivoGetEditTextHandle(ControlHandle control) { return ControlDataValue<Handle>(control, kControlEditTextHandleTag); }
 
 void SetControlTitleWithCFString(ControlHandle control, KivoStringRef string) {
   if (!control || !*control || !string) return;
