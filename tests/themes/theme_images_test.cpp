@@ -88,11 +88,14 @@ TEST_F(ThemeImages, AnEmptyMiddleIsNeverTiled) {
   std::memcpy(empty.data(), &w, 2);
   std::memcpy(empty.data() + 2, &h, 2);
   TestPort port(20, 20);
+  port.Clear(0xFFFFFFFF);
   const Rect dst{0, 0, 20, 20};
+  // Each call returns (a zero-wide slice tiled would never end) and draws nothing.
   KivoDrawThemeImageRow(nullptr, empty.data(), nullptr, &dst, nullptr, false, false);
   KivoDrawThemeImageColumn(nullptr, empty.data(), nullptr, &dst, nullptr, false, false);
   KivoPaintThemeLightRow(nullptr, empty.data(), nullptr, &dst, nullptr, false, 0);
-  SUCCEED();
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(Rgb(port, x, y), 0xFFFFFFu) << x << "," << y;
 }
 
 TEST_F(ThemeImages, ColumnCapsOverlapInAShortColumn) {
