@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app_strings.h"
+#include "app/app_utilities.h"
 #include "app/progress_internal.h"
 #include "documents/document.h"
 #include "toolkit/base/error_message.h"
@@ -26,11 +27,9 @@ InterruptionTestProc gProcTest = nullptr;
 char gErreurProgression[512];
 
 // Key codes of the key map.
-constexpr uint16_t kToucheCommande = 55;
-constexpr uint16_t kTouchePoint = 43;
-constexpr uint16_t kToucheEchappement = 53;
-
-bool ToucheEnfoncee(const KeyMap carte, uint16_t code) { return (carte[code >> 5] >> (code & 31)) & 1u; }
+constexpr int16_t kToucheCommande = 55;
+constexpr int16_t kTouchePoint = 43;
+constexpr int16_t kToucheEchappement = 53;
 
 // Copies at most 255 bytes and the NUL, never cutting a UTF-8 character.
 void CopieTexte(char (&cible)[256], const char* texte) {
@@ -69,10 +68,8 @@ void DefinitProcInterruptionTest(InterruptionTestProc proc) { gProcTest = proc; 
 void Attente(int32_t ticks) { KivoSystemTaskDelay(ticks); }
 
 bool TesteArretClavier() {
-  KeyMap carte{};
-  GetKeys(carte);
-  const bool commande = ToucheEnfoncee(carte, kToucheCommande);
-  if ((commande && ToucheEnfoncee(carte, kTouchePoint)) || ToucheEnfoncee(carte, kToucheEchappement)) return true;
+  const bool commande = TesteTouche(kToucheCommande);
+  if ((commande && TesteTouche(kTouchePoint)) || TesteTouche(kToucheEchappement)) return true;
   return commande && Button();
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/dialog_items.h"
 #include "documents/document.h"
@@ -135,6 +136,32 @@ TEST_F(ProgressWindow, ASetFlagAnswersAtOnceAndTheStopButtonSetsIt) {
   while (session_.pending() > 0) GetNextEvent(everyEvent, &lu);
   session_.play(Click(d, 9));
   EXPECT_FALSE(Poll(6));
+}
+
+TEST_F(ProgressWindow, KeyboardStops) {
+  const struct {
+    const char* what;
+    bool ctrl;
+    std::vector<uint16_t> keys;
+    int16_t button;
+    bool stops;
+  } cases[] = {
+      {"nothing", false, {}, 0, false},
+      {"Escape", false, {53}, 0, true},
+      {"Ctrl and '.'", true, {43}, 0, true},
+      {"'.' alone", false, {43}, 0, false},
+      {"Ctrl alone", true, {}, 0, false},
+      {"the button alone", false, {}, 1, false},
+      {"the button with Ctrl", true, {}, 1, true},
+  };
+  for (const auto& c : cases) {
+    KivoResetEventState();
+    KivoSetNativeModifierFlags(c.ctrl ? kNativeCommand : 0);
+    for (uint16_t k : c.keys) KivoSetKeyDown(k);
+    KivoSetButtonState(c.button);
+    EXPECT_EQ(TesteArretClavier(), c.stops) << c.what;
+  }
+  KivoResetEventState();
 }
 
 TEST_F(ProgressWindow, AnErrorKeepsTheWindowUntilOk) {
