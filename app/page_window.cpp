@@ -1,4 +1,4 @@
-// The windowless page view: the page shown, an off-screen port standing for the view, the current staff and the progress window's run frame.
+// The windowless page view: the page shown, an off-screen port standing for the view and the current staff.
 #include "app/page_window.h"
 
 #include "toolkit/graphics/offscreens.h"
@@ -9,7 +9,6 @@ namespace {
 KivoPort* gPage = nullptr;
 KivoOffscreen* gVue = nullptr;
 int16_t gPorteeCourante = -1;
-int32_t gPagesProgression = 0;
 
 Rect BornesPage() {
   Rect r{0, 0, 1, 1};
@@ -71,8 +70,3 @@ void RestaureClip(RgnHandle sauve) {
   DisposeRgn(sauve);
 }
 
-void OuvreFenetreProgression(int16_t, const char*) { gPagesProgression = 0; }
-void DefinitTexteProgression(const char*, int32_t, int32_t, int32_t) {}
-void AjoutePageTraitee(int32_t) { ++gPagesProgression; }
-void AttendOkProgression() {}
-int32_t NbPagesProgression() { return gPagesProgression; }

@@ -1,8 +1,10 @@
-// The page window as the recognition drivers use it: the page shown, the current staff, its highlight, the result overlay and the progress window's run frame.
+// The page window as the recognition drivers use it: the page shown, the current staff, its highlight and the result overlay.
 #pragma once
 
 #include "toolkit/base/types.h"
 #include "toolkit/graphics/quickdraw.h"
+// The progress window's frame of a run (OuvreFenetreProgression...).
+#include "app/progress.h"
 
 struct Armature;
 
@@ -37,14 +39,6 @@ void DessineDebutPortee(int16_t portee, const Armature* cle);
 RgnHandle ClipSurRect(const Rect* r);
 // Puts the saved clip back and disposes of it.
 void RestaureClip(RgnHandle sauve);
-
-// The progress window's frame of a run.
-void OuvreFenetreProgression(int16_t nbPages, const char* nom);
-void DefinitTexteProgression(const char* texte, int32_t a, int32_t b, int32_t c);
-void AjoutePageTraitee(int32_t ticks);
-void AttendOkProgression();
-// Pages counted by AjoutePageTraitee since the progress window was opened.
-int32_t NbPagesProgression();
 
 void CurseurAttente();
 void CurseurFleche();

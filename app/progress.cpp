@@ -1,47 +1,203 @@
-// The abort flag, the progress output and the trace hook of the windowless shell.
+// The abort flag and its poll, the texts of the progress window (kept while it is closed), the time estimate, the status output and the trace hook.
 #include "app/progress.h"
 
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "app/app_strings.h"
+#include "app/app_utilities.h"
+#include "app/progress_internal.h"
+#include "documents/document.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/clock.h"
+#include "toolkit/graphics/quickdraw.h"
+#include "toolkit/ui/events.h"
 
 bool SonsAutorises = true;
+FenetreProgressionRecord gProgression{};
 
 namespace {
+
 bool gInterruption = false;
+uint32_t gDernierPoll = 0;
+uint32_t gDerniereTacheSysteme = 0;
 InterruptionTestProc gProcTest = nullptr;
-int16_t gPourcent = 0;
-char gErreurProgression[1024];
+char gErreurProgression[512];
+
+// Key codes of the key map.
+constexpr int16_t kToucheCommande = 55;
+constexpr int16_t kTouchePoint = 43;
+constexpr int16_t kToucheEchappement = 53;
+
+// Copies at most 255 bytes and the NUL, never cutting a UTF-8 character.
+void CopieTexte(char (&cible)[256], const char* texte) {
+  size_t n = texte ? strnlen(texte, sizeof cible) : 0;
+  if (n == sizeof cible) {
+    n = sizeof cible - 1;
+    while (n > 0 && (static_cast<unsigned char>(texte[n]) & 0xC0) == 0x80) --n;
+  }
+  if (n) std::memcpy(cible, texte, n);
+  cible[n] = 0;
+}
+
 }  // namespace
 
-void SetInterruption(bool drapeau) { gInterruption = drapeau; }
+void SetInterruption(bool drapeau) {
+  if (drapeau) {
+    AfficheStatutIndex(7);
+    SurligneBoutonArret();
+  }
+  gInterruption = drapeau;
+}
 
 bool TesteInterruption() {
-  if (!gInterruption && gProcTest && gProcTest()) gInterruption = true;
+  if (gInterruption) return true;
+  if (gProcTest && gProcTest()) gInterruption = true;
+  const uint32_t maintenant = TickCount();
+  if (!gInterruption && maintenant - gDernierPoll > 2) {
+    TraiteEvenementsProgression();
+    gDernierPoll = TickCount();
+  }
   return gInterruption;
 }
 
 void DefinitProcInterruptionTest(InterruptionTestProc proc) { gProcTest = proc; }
 
-void AfficheProgression(int16_t pourcent) { gPourcent = pourcent; }
+void Attente(int32_t ticks) { KivoSystemTaskDelay(ticks); }
 
-void AfficheMessageProgression(int16_t) {}
-
-void AfficheStatut(void*, bool, const char*, ...) {}
-
-void AfficheErreurProgression(const char* message) {
-  JoueSonApplication(1);
-  std::snprintf(gErreurProgression, sizeof gErreurProgression, "%s", message ? message : "");
-  if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", gErreurProgression);
-  SystemDependantLog("%s", gErreurProgression);
+bool TesteArretClavier() {
+  const bool commande = TesteTouche(kToucheCommande);
+  if ((commande && TesteTouche(kTouchePoint)) || TesteTouche(kToucheEchappement)) return true;
+  return commande && Button();
 }
+
+void TraiteEvenementsProgression() {
+  if (gProgression.fenetre && Button()) {
+    if (ClicFenetreProgression() == kItemArret) SetInterruption(true);
+  }
+  if (gProgression.fenetre) {
+    const auto secondes = static_cast<int32_t>((TickCount() - gProgression.tickDepart) / 60);
+    if (secondes != gProgression.secondesAffichees) {
+      gProgression.secondesAffichees = secondes;
+      FormateDuree(secondes, gProgression.texteEcoule, sizeof gProgression.texteEcoule);
+      RedessineItemProgression(kItemEcoule);
+    }
+  }
+  const uint32_t maintenant = TickCount();
+  if (maintenant - gDerniereTacheSysteme > 2) {
+    SystemTask();
+    gDerniereTacheSysteme = maintenant;
+  }
+}
+
+void FormateDuree(int32_t secondes, char* texte, size_t taille) {
+  if (!texte || taille == 0) return;
+  if (secondes < 0) secondes = 0;
+  std::snprintf(texte, taille, "%d:%02d", secondes / 60, secondes % 60);
+}
+
+int32_t EstimationProgression() {
+  const int64_t moyenne =
+      ListePages.NbPagesTraites > 0 ? ListePages.DureeTraitementTotal / ListePages.NbPagesTraites : 1200;
+  const int64_t secondes = moyenne * gProgression.pagesATraiter / 60;
+  return secondes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(secondes);
+}
+
+void OuvreFenetreProgression(int16_t nbPages, const char* nom) {
+  if (gProgression.fenetre) {
+    SelectWindow(&gProgression.fenetre->window);
+    DrawDialog(gProgression.fenetre);
+    RedessineItemProgression(kItemBarre);
+    return;
+  }
+  gProgression.ligneCouleur[0] = 0;
+  gProgression.messageAffiche = false;
+  if (nbPages > 0) gProgression.pagesATraiter = nbPages;
+  gProgression.statut[0] = 0;
+  gProgression.tickDepart = TickCount();
+  gProgression.secondesAffichees = 0;
+  FormateDuree(0, gProgression.texteEcoule, sizeof gProgression.texteEcoule);
+  FormateDuree(EstimationProgression(), gProgression.texteEstime, sizeof gProgression.texteEstime);
+  OuvreDialogueProgression(nom);
+}
+
+void AfficheMessageProgression(int16_t n) {
+  CopieTexte(gProgression.message, GetChaineIndex(static_cast<int16_t>(kListeProgression + LangueInterface), n));
+  RedessineItemProgression(kItemMessage);
+}
+
+void AfficheProgression(int16_t pourcent) {
+  if (pourcent < 0) pourcent = 0;
+  if (pourcent > 100) pourcent = 100;
+  gProgression.pourcent = pourcent;
+  std::snprintf(gProgression.textePourcent, sizeof gProgression.textePourcent, "%d%%", pourcent);
+  RedessineItemProgression(kItemPourcent);
+  RedessineItemProgression(kItemBarre);
+}
+
+void DefinitTexteProgression(const char* texte, int32_t couleur, int32_t style, int32_t cadre) {
+  CopieTexte(gProgression.ligneCouleur, texte);
+  gProgression.couleur = static_cast<int16_t>(couleur);
+  gProgression.style = static_cast<int16_t>(style);
+  gProgression.cadre = static_cast<int16_t>(cadre);
+  RedessineItemProgression(kItemCouleur);
+}
+
+void AfficheErreurProgression(const char* format, ...) {
+  JoueSonApplication(1);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(gErreurProgression, sizeof gErreurProgression, format ? format : "", arguments);
+  va_end(arguments);
+  if (!gProgression.fenetre) {
+    if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", gErreurProgression);
+    SystemDependantLog("%s", gErreurProgression);
+  }
+  DefinitTexteProgression(gErreurProgression, 205, 1, 0);
+  gProgression.messageAffiche = true;
+}
+
+void AjoutePageTraitee(int32_t ticks) {
+  ++ListePages.NbPagesTraites;
+  ListePages.DureeTraitementTotal += ticks;
+  FormateDuree(EstimationProgression(), gProgression.texteEstime, sizeof gProgression.texteEstime);
+  RedessineItemProgression(kItemEstime);
+}
+
+void AttendOkProgression() {
+  if (gProgression.fenetre && gProgression.messageAffiche) AttendBoutonOk();
+  if (gProgression.fenetre) FermeDialogueProgression();
+  gProgression.fenetre = nullptr;
+  gProgression.messageAffiche = false;
+  FlushEvents(mDownMask, 0);
+}
+
+DialogPtr FenetreProgression() { return gProgression.fenetre; }
+
+void AfficheStatut(void*, bool, const char* format, ...) {
+  char texte[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(texte, sizeof texte, format ? format : "", arguments);
+  va_end(arguments);
+  CopieTexte(gProgression.statut, texte);
+  RedessineItemProgression(kItemStatut);
+}
+
+// The list's text is data: a '%' in it is shown as it stands.
+void AfficheStatutIndex(int16_t n) { AfficheStatut(nullptr, false, "%s", GetChaineAlerte(n)); }
 
 void Trace(const char*, ...) {}
 
 void TracePortee(int16_t) {}
 
-int16_t DernierePourcentageProgression() { return gPourcent; }
-
+int16_t DernierePourcentageProgression() { return gProgression.pourcent; }
+const char* DernierMessageProgression() { return gProgression.message; }
+const char* DerniereLigneStatut() { return gProgression.statut; }
+const char* DerniereLigneCouleur() { return gProgression.ligneCouleur; }
+const char* TexteEcouleProgression() { return gProgression.texteEcoule; }
+const char* TexteEstimeProgression() { return gProgression.texteEstime; }
 const char* DerniereErreurProgression() { return gErreurProgression; }
-
 void EffaceDerniereErreurProgression() { gErreurProgression[0] = 0; }

@@ -127,11 +127,11 @@ bool RecherchePortees(KivoOffscreen* page) {
         // no staff, whatever band the profile shows: too narrow a spacing
         // says the resolution is too low only when some spacing was measured.
         const bool sansLignes = suites.empty();
-        if (!sansLignes && AnalysePage.InterligneMoyen < 6.0f) AfficheErreurProgression(GetChaineLangue(57));
+        if (!sansLignes && AnalysePage.InterligneMoyen < 6.0f) AfficheErreurProgression("%s", GetChaineLangue(57));
         suites.clear();
         suites.shrink_to_fit();
         AnalysePage.NbSequences = 0;
-        if (sansLignes || AnalysePage.NbPortees <= 0) AfficheErreurProgression(GetChaineLangue(58));
+        if (sansLignes || AnalysePage.NbPortees <= 0) AfficheErreurProgression("%s", GetChaineLangue(58));
         else resultat = true;
         if (AnalysePage.InterligneMoyen < 1.0f) resultat = false;
       }

@@ -29,7 +29,9 @@ STR# 9998 { "日" }
 # language is offered when it is not empty); 2: its help folder in Docs;
 # 50: the music font is missing; 57, 58: the staff finder's page errors;
 # 16, 17: the recent-files menu's headers of documents and images;
-# 66: the offer to download missing tutorials; 67: the tutorial list's title.
+# 66: the offer to download missing tutorials; 67: the tutorial list's title;
+# 8: the progress window's title around the document's name; 11: the
+# progress window's document line for an untitled document.
 STR# 1000 {
   "Français"  # 1
   "French"  # 2
@@ -38,10 +40,10 @@ STR# 1000 {
   ""  # 5
   ""  # 6
   ""  # 7
-  ""  # 8
+  "Reconnaissance de %s"  # 8
   ""  # 9
   ""  # 10
-  ""  # 11
+  "Document sans titre"  # 11
   ""  # 12
   ""  # 13
   ""  # 14
@@ -107,10 +109,10 @@ STR# 1001 {
   ""  # 5
   ""  # 6
   ""  # 7
-  ""  # 8
+  "Recognition of %s"  # 8
   ""  # 9
   ""  # 10
-  ""  # 11
+  "Untitled document"  # 11
   ""  # 12
   ""  # 13
   ""  # 14
@@ -187,12 +189,18 @@ STR# 1040 {
   "Conversion de '%s'"  # 2
   "Mémoire insuffisante pour ouvrir cette page."  # 3
   "Impossible d'ouvrir le fichier '%s'."  # 4
+  ""  # 5
+  ""  # 6
+  "Arrêt demandé…"  # 7
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
   "Converting '%s'"  # 2
   "There is not enough memory to open this page."  # 3
   "The file '%s' cannot be opened."  # 4
+  ""  # 5
+  ""  # 6
+  "Stopping…"  # 7
 }
 # Other messages (1060 + language).
 STR# 1060 {
@@ -205,23 +213,11 @@ STR# 1061 {
   "The document has been changed. Do you want to save it?"  # 2
   "There is no page to recognise."  # 3
 }
-# Labels of the progress window (9000 + language).
-STR# 9000 {
-  "Page %d sur %d"  # 1
-  "Temps écoulé : %s"  # 2
-  "Arrêter"  # 3
-}
-STR# 9001 {
-  "Page %d of %d"  # 1
-  "Time elapsed: %s"  # 2
-  "Stop"  # 3
-}
 # Italian, German, Spanish, Japanese, Portuguese and Dutch read the English texts.
 alias 'STR#' 1002 { 1001 } alias 'STR#' 1003 { 1001 } alias 'STR#' 1004 { 1001 } alias 'STR#' 1005 { 1001 } alias 'STR#' 1006 { 1001 } alias 'STR#' 1007 { 1001 }
 alias 'STR#' 1012 { 1011 } alias 'STR#' 1013 { 1011 } alias 'STR#' 1014 { 1011 } alias 'STR#' 1015 { 1011 } alias 'STR#' 1016 { 1011 } alias 'STR#' 1017 { 1011 }
 alias 'STR#' 1042 { 1041 } alias 'STR#' 1043 { 1041 } alias 'STR#' 1044 { 1041 } alias 'STR#' 1045 { 1041 } alias 'STR#' 1046 { 1041 } alias 'STR#' 1047 { 1041 }
 alias 'STR#' 1062 { 1061 } alias 'STR#' 1063 { 1061 } alias 'STR#' 1064 { 1061 } alias 'STR#' 1065 { 1061 } alias 'STR#' 1066 { 1061 } alias 'STR#' 1067 { 1061 }
-alias 'STR#' 9002 { 9001 } alias 'STR#' 9003 { 9001 } alias 'STR#' 9004 { 9001 } alias 'STR#' 9005 { 9001 } alias 'STR#' 9006 { 9001 } alias 'STR#' 9007 { 9001 }
 
 # The save question of a changed document (2000 + language): the buttons
 # save, cancel and don't save, the question (one "%s", the document's name)

@@ -11,6 +11,7 @@
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/application_colours.h"
+#include "app/document_requests.h"
 #include "app/error_dialog.h"
 #include "app/language_file.h"
 #include "app/progress.h"
@@ -33,6 +34,7 @@
 #include "toolkit/gtk/toolkit_startup.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/themes/themes.h"
+#include "toolkit/ui/apple_events.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
@@ -54,6 +56,13 @@ const char* PremierFichier(int16_t argc, char** argv) {
 // The tutorials window's idle task stands with the window that owns it; until
 // then a turn of the loop has nothing more to do for it.
 void IdleTutoriels() {}
+
+// Before the quit request ends the process: the shell's window and what the
+// toolkit keeps for the whole run.
+void AvantSortie() {
+  FermeFenetreDocument();
+  LibereAvantSortie();
+}
 
 }  // namespace
 
@@ -109,6 +118,7 @@ void InitCouleurs() { InitCouleursApplication(); }
 
 void InitApplication() {
   KivoInitToolkit(0, 1);
+  KivoWriteAppPathFile("Lfs");
   InitMenus();
   InitDialogs(nullptr);
   KivoInstallImageDecoding();
@@ -134,6 +144,9 @@ void InitApplication() {
   InitCouleurs();
   LitLangue();
   ChargeMenus();
+  InstalleAppleEvents();
+  DefinitProcAvantSortie(AvantSortie);
+  AutoriseFenetreProgression(KivoGtkEventsRunning());
 }
 
 void LibereAvantSortie() {

@@ -12,6 +12,7 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/ui/apple_events.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/screens.h"
@@ -56,15 +57,6 @@ void ClicFenetre(EventRecord* e) {
     default:
       break;
   }
-}
-
-void Requete(const EventRecord* e) {
-  Handle donnees = reinterpret_cast<Handle>(static_cast<uintptr_t>(e->message));
-  if (!donnees) return;
-  uint32_t code = 0;
-  if (GetHandleSize(donnees) >= 4) std::memcpy(&code, *donnees, 4);
-  DisposeHandle(donnees);
-  if (code == kKivoQuitRequest) QuitteApplication();
 }
 
 void OuvreFichier() {
@@ -128,7 +120,7 @@ void TraiteEvenement(EventRecord* e) {
       GereMenu(static_cast<int32_t>(e->message));
       break;
     case kHighLevelEvent:
-      Requete(e);
+      AEProcessEvent(e);
       break;
     default:
       break;

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "companions/dispatcher/velmar_manager.h"
@@ -48,30 +47,14 @@ bool cmp_extension(const char* path, const char* ext) {
 
 int GetPathUserPreferences(char* buffer, size_t size) {
   char folder[4096];
-  if (KivoGetUserPreferencesPath(folder, sizeof folder) != noErr) return 0;
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    std::filesystem::create_directories(folder, error);
-    if (error) return 0;
-    chmod(folder, 0700);
-  }
+  if (KivoMakeUserPreferencesPath(folder, sizeof folder) != noErr) return 0;
   return Fits(folder, buffer, size) ? 1 : 0;
 }
 
 int GetPreferenceFilePath(const char* fileName, char* buffer, size_t size) {
-  char folder[4096];
-  if (!fileName || !GetPathUserPreferences(folder, sizeof folder)) return 0;
-  std::string found;
-  std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::path(folder) / fileName, error)) {
-    // The first match ignoring case, in name order so the choice is stable.
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-      const std::string name = entry.path().filename().string();
-      if (strcasecmp(name.c_str(), fileName) == 0 && (found.empty() || name < found)) found = name;
-    }
-  }
-  if (found.empty()) found = fileName;
-  return Fits(std::string(folder) + "/" + found, buffer, size) ? 1 : 0;
+  char path[4096];
+  if (KivoGetPreferenceFilePath(fileName, path, sizeof path) != noErr) return 0;
+  return Fits(path, buffer, size) ? 1 : 0;
 }
 
 size_t ExtractAppPath(const uint8_t* data, size_t size, char* buffer, size_t bufferSize) {

@@ -12,58 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/gtk/support/xvfb_server.h"
+#include "tests/app/support/zint_program.h"
 #include "tests/support/screenshot_diff.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The ids of the windows whose name matches, one a line.
-std::vector<std::string> Windows(const std::string& xdotool, const std::string& display, const std::string& name) {
-  Child search({xdotool, "search", "--name", name}, {"DISPLAY=" + display}, true);
-  std::vector<std::string> ids;
-  for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
-  search.Wait(3000);
-  return ids;
-}
-
-// A home and a staged application folder inside the build tree.
-class ZintProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = fs::path(ZINT_BUILD_DIR) / "app_e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "home/config");
-    fs::create_directories(root_ / "home/Documents");
-    xdotool_ = FindProgram("xdotool");
-    import_ = FindProgram("import");
-  }
-  void TearDown() override {
-    for (const auto& [nom, valeur] : saved_) {
-      if (valeur) setenv(nom.c_str(), valeur->c_str(), 1);
-      else unsetenv(nom.c_str());
-    }
-  }
-  // The program's environment, set in this process so that it replaces the
-  // values inherited (a child takes the first of two same names).
-  void Environment(const std::string& display) {
-    const std::string home = (root_ / "home").string();
-    const std::pair<const char*, std::string> valeurs[] = {
-        {"HOME", home}, {"XDG_CONFIG_HOME", home + "/config"}, {"XDG_DATA_HOME", home + "/data"},
-        {"XDG_CACHE_HOME", home + "/cache"}, {"LSAN_OPTIONS", "suppressions=" ZINT_LEAK_SUPPRESSIONS},
-        {"NO_AT_BRIDGE", "1"}, {"DISPLAY", display}};
-    for (const auto& [nom, valeur] : valeurs) {
-      const char* avant = std::getenv(nom);
-      saved_.emplace_back(nom, avant ? std::optional<std::string>(avant) : std::nullopt);
-      setenv(nom, valeur.c_str(), 1);
-    }
-  }
-
-  fs::path root_;
-  std::string xdotool_, import_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   Xvfb server;
@@ -138,7 +92,8 @@ TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   Child zint({(app / "bin/ZInT").string()}, {}, true);
   ASSERT_TRUE(zint.started());
   std::string said;
-  for (std::string line = zint.ReadLine(20000); !line.empty(); line = zint.ReadLine(5000))
+  // Generous waits: a loaded machine can take long to start the program.
+  for (std::string line = zint.ReadLine(60000); !line.empty(); line = zint.ReadLine(20000))
     if (line.find("zint.rsr") != std::string::npos) said = line;
   EXPECT_EQ(said, "Can't found " + fs::canonical(app).string() + "/zint.rsr exiting");
   EXPECT_EQ(zint.Wait(20000), 254) << "exit status -2";

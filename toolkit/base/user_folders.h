@@ -9,5 +9,13 @@
 // Returns noErr, or -1 when no path can be had or it does not fit.
 OSErr KivoGetUserPreferencesPath(char* path, size_t size);
 
+// The same folder, created (mode 0700) when it is missing. noErr, or -1.
+OSErr KivoMakeUserPreferencesPath(char* path, size_t size);
+// The path of the file of that folder whose name matches fileName without
+// regard to case (an exact match first, then the first match in name order,
+// so the choice is stable); when none exists, the path under fileName
+// itself. noErr, or -1 when there is no folder or the path does not fit.
+OSErr KivoGetPreferenceFilePath(const char* fileName, char* path, size_t size);
+
 // The maker's folder inside it.
 constexpr const char* kKivoMakerPreferencesFolder = "Velmar Preferences";

@@ -13,6 +13,7 @@
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/gtk/desktop_services.h"
 #include "toolkit/gtk/file_chooser.h"
+#include "toolkit/gtk/toolkit_startup.h"
 #include "toolkit/ui/alert_icons.h"
 #include "toolkit/ui/cursors.h"
 #include "toolkit/ui/events.h"
@@ -187,6 +188,7 @@ void KivoGtkInstallPlatformUi() {
   KivoSetAlertIconDrawer(CocoaDrawAlertIcon);
   KivoEventHooks& hooks = KivoGetEventHooks();
   hooks.hideApplication = HideApplication;
+  hooks.activateApplication = CocoaActivateApplication;
   hooks.doubleClickMilliseconds = DoubleClickMilliseconds;
   hooks.caretMilliseconds = CaretMilliseconds;
   KivoForgetEventTimes();

@@ -5,6 +5,7 @@
 #include "toolkit/base/no_ui_mode.h"
 #include "toolkit/base/queues.h"
 #include "toolkit/graphics/regions.h"
+#include "toolkit/ui/apple_events.h"
 #include "toolkit/ui/event_internal.h"
 #include "toolkit/ui/events.h"
 
@@ -23,6 +24,7 @@ void Nothing() {}
 void NoEvent(const EventRecord*) {}
 void NoWheel(int16_t) {}
 void NoDrop(void*, Point, const char*) {}
+int32_t PostRequest(uint32_t code, const char* path) { return KivoOpenDocumentEvent(path, code); }
 int32_t DefaultDoubleClick() { return 500; }
 int32_t DefaultCaret() { return 530; }
 
@@ -44,7 +46,8 @@ KivoEventHooks DefaultHooks() {
   h.hideApplication = Nothing;
   h.hideOtherApplications = Nothing;
   h.characterPalette = Nothing;
-  h.postRequest = KivoPostRequestMessage;
+  h.postRequest = PostRequest;
+  h.activateApplication = Nothing;
   h.doubleClickMilliseconds = DefaultDoubleClick;
   h.caretMilliseconds = DefaultCaret;
   return h;

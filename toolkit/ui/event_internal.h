@@ -10,6 +10,5 @@ EvQEl* KivoFindQueuedEvent(uint16_t mask, EventRecord* event);
 // Under the lock: unlinks a queued element and frees it.
 void KivoTakeQueuedEvent(EvQEl* element);
 bool KivoMouseUpQueued();
-int32_t KivoPostRequestMessage(uint32_t code, const char* path);
 // Resets the pump's own state (application flag, dead key, pending drop).
 void KivoResetNativePump();

@@ -235,15 +235,3 @@ EvQEl* KivoFindQueuedEvent(uint16_t mask, EventRecord* event) {
 }
 
 void KivoTakeQueuedEvent(EvQEl* element) { Unlink(element); }
-
-// The default request poster: a 12-byte message (code, null file record).
-int32_t KivoPostRequestMessage(uint32_t code, const char*) {
-  Handle message = NewHandleClear(12, FourCC("Awe1"));
-  if (!message) return 0;
-  std::memcpy(*message, &code, 4);
-  if (PostEvent(kHighLevelEvent, reinterpret_cast<uintptr_t>(message)) != 0) {
-    DisposeHandle(message);
-    return 0;
-  }
-  return 1;
-}

@@ -186,10 +186,12 @@ struct KivoEventHooks {
   void (*hideApplication)();
   void (*hideOtherApplications)();
   void (*characterPalette)();
-  // Posts a high-level request (code, optional path); default: a 12-byte
-  // message handle (tag 'Awe1': code, then a null file record) posted as
-  // kind 23. Returns 1 when posted.
+  // Posts a high-level request (code, optional path); default:
+  // KivoOpenDocumentEvent. Returns 1 when posted.
   int32_t (*postRequest)(uint32_t code, const char* path);
+  // Brings the application forward once the command file was read on
+  // activation.
+  void (*activateApplication)();
   // The system's double-click interval and caret blink time, milliseconds.
   int32_t (*doubleClickMilliseconds)();
   int32_t (*caretMilliseconds)();

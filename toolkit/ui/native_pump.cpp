@@ -7,6 +7,7 @@
 
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/ui/apple_events.h"
 #include "toolkit/ui/cursors.h"
 #include "toolkit/ui/event_internal.h"
 #include "toolkit/ui/events.h"
@@ -88,6 +89,7 @@ void Activation(int16_t subtype) {
     gActive = true;
     KivoForgetEventTimes();
     hooks.activated();
+    KivoReadCommandFile();
   } else if (subtype == 2) {
     PostEvent(osEvt, kSuspendMessage);
     KivoPlatformDeactivated();
@@ -120,6 +122,7 @@ void KivoResetNativePump() {
   gPendingDeadKey = 0;
   gActive = false;
   gDrops.clear();
+  KivoForgetCommandFileSuffix();
 }
 
 int32_t CocoaPeekEvent() {

@@ -1,0 +1,24 @@
+// The application's answers to document requests: the open, open-documents and quit handlers of the high-level events, and the file drop of the page and page-list windows.
+#pragma once
+
+#include "toolkit/base/types.h"
+#include "toolkit/ui/apple_events.h"
+#include "toolkit/ui/windows.h"
+
+// Installs the three handlers (open documents, open application, quit), in
+// that order; false at the first that fails.
+bool InstalleAppleEvents();
+OSErr AEOuvreApplication(const AppleEvent* event, AppleEvent* reply, intptr_t refcon);
+// Each file of the request: an image or PDF is added as pages, an "lfs"
+// file (any case) is loaded as the document after the save prompt.
+OSErr AEOuvreDocuments(const AppleEvent* event, AppleEvent* reply, intptr_t refcon);
+// Ends the process with status 0 once the save prompt allows it; -128 when
+// the user cancels, and the application goes on.
+OSErr AEQuitte(const AppleEvent* event, AppleEvent* reply, intptr_t refcon);
+// The file-drop handler of the page and page-list windows.
+void DeposeFichier(KivoWindowRecord* fenetre, Point ou, const char* chemin, int32_t inutile);
+
+// What runs before the quit request ends the process (the program frees its
+// windows and theme there). Null: nothing.
+using ProcAvantSortie = void (*)();
+void DefinitProcAvantSortie(ProcAvantSortie proc);

@@ -1,0 +1,208 @@
+// The abort poll and the progress window: the time estimate and its format, the clamped percentage and bounded texts, the abort flag answered at once, the stop button clicked, the wait for Ok after an error, and the window's picture.
+#include "app/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/dialog_items.h"
+#include "documents/document.h"
+#include "tests/app/support/dialog_fixture.h"
+#include "tests/support/reference_png.h"
+
+namespace {
+
+std::string Source(const char* name) {
+  std::ifstream in(std::string(ZINT_TEST_DATA) + "/../../resources/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProgressWindow : public AppDialogLayer {
+ protected:
+  void SetUp() override {
+    AppDialogLayer::SetUp();
+    Start(Source("zint_strings.r") + Source("zint_progress.r"));
+    sons_ = SonsAutorises;
+    SonsAutorises = false;
+    VideDocument();
+    SetInterruption(false);
+    AfficheProgression(0);
+    AutoriseFenetreProgression(true);
+  }
+  void TearDown() override {
+    AttendOkProgression();
+    AutoriseFenetreProgression(false);
+    SetInterruption(false);
+    VideDocument();
+    SonsAutorises = sons_;
+    AppDialogLayer::TearDown();
+  }
+  // Polls as a long pass does, the clock moving 3 ticks between polls, until
+  // the flag is set or the turns are spent.
+  bool Poll(int turns) {
+    for (int i = 0; i < turns; ++i) {
+      session_.advance(3);
+      if (TesteInterruption()) return true;
+    }
+    return false;
+  }
+  bool sons_ = true;
+};
+
+TEST_F(ProgressWindow, DurationsAndTheEstimate) {
+  const struct {
+    int32_t seconds;
+    const char* text;
+  } durations[] = {{0, "0:00"}, {59, "0:59"}, {60, "1:00"}, {125, "2:05"}, {3600, "60:00"}, {-7, "0:00"}};
+  for (const auto& d : durations) {
+    char text[16];
+    FormateDuree(d.seconds, text, sizeof text);
+    EXPECT_STREQ(text, d.text) << d.seconds;
+  }
+  // Before any page: 20 s a page, so three pages make a minute.
+  OuvreFenetreProgression(3, nullptr);
+  EXPECT_STREQ(TexteEstimeProgression(), "1:00");
+  // Pages of 10 s: 30 s for the three.
+  AjoutePageTraitee(600);
+  AjoutePageTraitee(600);
+  EXPECT_EQ(ListePages.NbPagesTraites, 2);
+  EXPECT_EQ(ListePages.DureeTraitementTotal, 1200);
+  EXPECT_STREQ(TexteEstimeProgression(), "0:30");
+  // The elapsed time follows the clock: 125 s read 2:05.
+  session_.advance(125 * 60);
+  TraiteEvenementsProgression();
+  EXPECT_STREQ(TexteEcouleProgression(), "2:05");
+}
+
+TEST_F(ProgressWindow, PercentageIsClampedAndTextsAreBounded) {
+  const struct {
+    int16_t given, kept;
+  } cases[] = {{40, 40}, {150, 100}, {-5, 0}, {100, 100}, {32767, 100}};
+  for (const auto& c : cases) {
+    AfficheProgression(c.given);
+    EXPECT_EQ(DernierePourcentageProgression(), c.kept) << c.given;
+  }
+  // Long texts are cut to their lines' 255 bytes, never past a character.
+  const std::string longue(2000, 'x');
+  AfficheStatut(nullptr, false, "%s", longue.c_str());
+  EXPECT_EQ(std::string(DerniereLigneStatut()), longue.substr(0, 255));
+  std::string e;
+  for (int i = 0; i < 200; ++i) e += "\xC3\xA9";  // 400 bytes of 'é'
+  AfficheStatut(nullptr, false, "ab%s", e.c_str());
+  EXPECT_EQ(std::string(DerniereLigneStatut()), "ab" + e.substr(0, 252));
+  DefinitTexteProgression(longue.c_str(), 409, 0, 1);
+  EXPECT_EQ(std::string(DerniereLigneCouleur()).size(), 255u);
+  AfficheErreurProgression("%s", longue.c_str());
+  EXPECT_EQ(std::string(DerniereErreurProgression()).size(), 511u);
+  // A '%' in a list string is shown as it stands.
+  AfficheStatutIndex(1);
+  EXPECT_STREQ(DerniereLigneStatut(), "Music written to '%s'");
+  AfficheMessageProgression(2);
+  EXPECT_STREQ(DernierMessageProgression(), "Finding the staves");
+  EffaceDerniereErreurProgression();
+}
+
+TEST_F(ProgressWindow, ASetFlagAnswersAtOnceAndTheStopButtonSetsIt) {
+  // Window closed: a click anywhere is not looked at.
+  session_.play({KivoStep::Down(300, 300), KivoStep::Up(300, 300)});
+  EXPECT_FALSE(Poll(2));
+  FlushEvents(everyEvent, 0);
+  EventRecord lu;
+  while (session_.pending() > 0) GetNextEvent(everyEvent, &lu);
+
+  OuvreFenetreProgression(2, "score.lfs");
+  DialogPtr d = FenetreProgression();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->window.title, "Recognition of score.lfs");
+  // Set already: true at once, the window's events untouched.
+  SetInterruption(true);
+  EXPECT_STREQ(DerniereLigneStatut(), "Stopping\xE2\x80\xA6");
+  session_.play(Click(d, 1));
+  const size_t waiting = session_.pending();
+  session_.advance(10);
+  EXPECT_TRUE(TesteInterruption());
+  EXPECT_EQ(session_.pending(), waiting);
+  // Cleared: the click on the stop button sets it.
+  SetInterruption(false);
+  EXPECT_TRUE(Poll(6));
+  // Within 2 ticks of the last poll nothing is looked at: a click elsewhere
+  // in the window does not set it either.
+  SetInterruption(false);
+  while (session_.pending() > 0) GetNextEvent(everyEvent, &lu);
+  session_.play(Click(d, 9));
+  EXPECT_FALSE(Poll(6));
+}
+
+TEST_F(ProgressWindow, KeyboardStops) {
+  const struct {
+    const char* what;
+    bool ctrl;
+    std::vector<uint16_t> keys;
+    int16_t button;
+    bool stops;
+  } cases[] = {
+      {"nothing", false, {}, 0, false},
+      {"Escape", false, {53}, 0, true},
+      {"Ctrl and '.'", true, {43}, 0, true},
+      {"'.' alone", false, {43}, 0, false},
+      {"Ctrl alone", true, {}, 0, false},
+      {"the button alone", false, {}, 1, false},
+      {"the button with Ctrl", true, {}, 1, true},
+  };
+  for (const auto& c : cases) {
+    KivoResetEventState();
+    KivoSetNativeModifierFlags(c.ctrl ? kNativeCommand : 0);
+    for (uint16_t k : c.keys) KivoSetKeyDown(k);
+    KivoSetButtonState(c.button);
+    EXPECT_EQ(TesteArretClavier(), c.stops) << c.what;
+  }
+  KivoResetEventState();
+}
+
+TEST_F(ProgressWindow, AnErrorKeepsTheWindowUntilOk) {
+  OuvreFenetreProgression(1, nullptr);
+  ASSERT_NE(FenetreProgression(), nullptr);
+  AttendOkProgression();
+  EXPECT_EQ(FenetreProgression(), nullptr) << "no error: closed without waiting";
+
+  OuvreFenetreProgression(1, nullptr);
+  DialogPtr d = FenetreProgression();
+  AfficheErreurProgression("No staff on page %d", 3);
+  EXPECT_STREQ(DerniereLigneCouleur(), "No staff on page 3");
+  PlayWhenIdle(Click(d, 1));
+  AttendOkProgression();
+  EXPECT_EQ(FenetreProgression(), nullptr);
+  EXPECT_EQ(session_.pending(), 0u) << "the click on Ok closed it";
+  EffaceDerniereErreurProgression();
+}
+
+TEST_F(ProgressWindow, LooksAsDrawn) {
+  for (const char* nom : {"page-1.png", "page-2.png"}) {
+    const int16_t n = AjouteEntreePage();
+    ASSERT_GE(n, 0);
+    std::snprintf(PageDuDocument(n)->NomFichier, sizeof PageDuDocument(n)->NomFichier, "%s", nom);
+  }
+  ListePages.PageCourante = 1;
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "/home/anna/Scores/");
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "Suite.lfs");
+  OuvreFenetreProgression(2, "Suite.lfs");
+  DialogPtr d = FenetreProgression();
+  ASSERT_NE(d, nullptr);
+  AjoutePageTraitee(900);
+  AfficheMessageProgression(3);
+  AfficheProgression(40);
+  AfficheStatut(nullptr, false, "Staff %d of %d", 4, 9);
+  AfficheErreurProgression("%s", "No staff was found on this page.");
+  session_.advance(65 * 60);
+  TraiteEvenementsProgression();
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "progress-window", 40, 80));
+  PlayWhenIdle(Click(d, 1));
+  EffaceDerniereErreurProgression();
+}
+
+}  // namespace

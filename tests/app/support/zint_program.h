@@ -1,0 +1,68 @@
+// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, and the windows found by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/gtk/support/xvfb_server.h"
+
+// The ids of the windows whose name matches, one a line.
+inline std::vector<std::string> Windows(const std::string& xdotool, const std::string& display,
+                                        const std::string& name) {
+  Child search({xdotool, "search", "--name", name}, {"DISPLAY=" + display}, true);
+  std::vector<std::string> ids;
+  for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
+  search.Wait(3000);
+  return ids;
+}
+
+// A home and a staged application folder inside the build tree.
+class ZintProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::path(ZINT_BUILD_DIR) / "app_e2e" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "home/config");
+    std::filesystem::create_directories(root_ / "home/Documents");
+    xdotool_ = FindProgram("xdotool");
+    import_ = FindProgram("import");
+  }
+  void TearDown() override {
+    for (const auto& [nom, valeur] : saved_) {
+      if (valeur) setenv(nom.c_str(), valeur->c_str(), 1);
+      else unsetenv(nom.c_str());
+    }
+  }
+  // The program's environment, set in this process so that it replaces the
+  // values inherited (a child takes the first of two same names).
+  void Environment(const std::string& display) {
+    const std::string home = (root_ / "home").string();
+    const std::pair<const char*, std::string> valeurs[] = {
+        {"HOME", home}, {"XDG_CONFIG_HOME", home + "/config"}, {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_CACHE_HOME", home + "/cache"}, {"LSAN_OPTIONS", "suppressions=" ZINT_LEAK_SUPPRESSIONS},
+        {"NO_AT_BRIDGE", "1"}, {"DISPLAY", display}};
+    for (const auto& [nom, valeur] : valeurs) {
+      const char* avant = std::getenv(nom);
+      saved_.emplace_back(nom, avant ? std::optional<std::string>(avant) : std::nullopt);
+      setenv(nom, valeur.c_str(), 1);
+    }
+  }
+  // The page window once the program stands (empty when it never came).
+  std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 30000) {
+    std::vector<std::string> pages;
+    for (int waited = 0; waited < milliseconds && pages.empty(); waited += 100)
+      pages = Windows(xdotool_, display, "^ZInT - 64 bit$");
+    return pages;
+  }
+
+  std::filesystem::path root_;
+  std::string xdotool_, import_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};

@@ -1,0 +1,139 @@
+// The command files shared with the file-open dispatcher: the application's path file written at start-up, and the request file read, posted and deleted on activation.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/user_folders.h"
+#include "toolkit/ui/apple_events.h"
+
+namespace {
+
+char gSuffix[256] = "";
+
+// At most this much of a request file is read; the rest is dropped with a
+// log line (the dispatcher's lines are about 1 KiB at most).
+constexpr size_t kMaxRequestFile = 4 * 1024 * 1024;
+
+bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Reads the whole of an open descriptor (at most kMaxRequestFile bytes).
+std::string ReadAll(int fd) {
+  std::string text;
+  char block[8192];
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(block, static_cast<size_t>(n));
+    if (text.size() > kMaxRequestFile) {
+      SystemDependantLog("KivoReadCommandFile: request file longer than %zu bytes, the rest is dropped",
+                         kMaxRequestFile);
+      text.resize(kMaxRequestFile);
+      break;
+    }
+  }
+  return text;
+}
+
+void PostRequest(const char* verb, const char* path, void*) {
+  const KivoEventHooks& hooks = KivoGetEventHooks();
+  if (std::strcmp(verb, "open") == 0) {
+    hooks.postRequest(kKivoOpenDocumentRequest, path);
+  } else if (std::strcmp(verb, "print") == 0) {
+    hooks.postRequest(kKivoPrintDocumentRequest, path);
+  }
+}
+
+// Takes the file at `path`: locked against the dispatcher's appends, renamed
+// to `taken`, read, deleted. An append that waited for the lock finds the
+// name free and starts a new file.
+void TakeRequestFile(const char* path, const char* taken) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  const bool renamed = std::rename(path, taken) == 0;
+  const std::string text = ReadAll(fd);
+  close(fd);
+  std::remove(renamed ? taken : path);
+  KivoParseCommandText(text.data(), text.size(), PostRequest, nullptr);
+}
+
+// A request file taken by an earlier run that ended before deleting it.
+void TakeLeftover(const char* taken) {
+  const int fd = open(taken, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const std::string text = ReadAll(fd);
+  close(fd);
+  std::remove(taken);
+  KivoParseCommandText(text.data(), text.size(), PostRequest, nullptr);
+}
+
+}  // namespace
+
+const char* KivoGetCommandFileSuffix() { return gSuffix; }
+void KivoForgetCommandFileSuffix() { gSuffix[0] = 0; }
+
+void KivoWriteAppPathFile(const char* suffix) {
+  std::snprintf(gSuffix, sizeof gSuffix, "%s", suffix ? suffix : "");
+  char name[300];
+  std::snprintf(name, sizeof name, "VelmarManagerApp%s.cmd", gSuffix);
+  char path[4096];
+  if (KivoGetPreferenceFilePath(name, path, sizeof path) != noErr) return;
+  FILE* file = std::fopen(path, "w");
+  if (!file) return;
+  char base[kKivoPathBufferSize];
+  KivoGetAppBundleBase(base);
+  std::fputs(base, file);
+  std::fclose(file);
+}
+
+int32_t KivoParseCommandText(const char* text, size_t size, KivoCommandLineProc post, void* data) {
+  if (!text) return 0;
+  int32_t posted = 0;
+  size_t i = 0;
+  std::string verb;
+  std::string path;
+  while (i < size) {
+    // The verb: a word after any white space, then the blanks after it.
+    while (i < size && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= size) break;
+    verb.clear();
+    while (i < size && !IsSpace(static_cast<unsigned char>(text[i]))) verb += text[i++];
+    while (i < size && (text[i] == ' ' || text[i] == '\t')) ++i;
+    // The path: up to a control character, which is consumed.
+    path.clear();
+    while (i < size && static_cast<unsigned char>(text[i]) >= 32) path += text[i++];
+    if (i < size) ++i;
+    if (verb.size() > kKivoCommandFieldMax || path.size() > kKivoCommandFieldMax) {
+      SystemDependantLog("KivoReadCommandFile: request longer than %zu characters refused", kKivoCommandFieldMax);
+      continue;
+    }
+    if (path.empty() || verb.find('\0') != std::string::npos || path.find('\0') != std::string::npos) continue;
+    if (post) post(verb.c_str(), path.c_str(), data);
+    ++posted;
+  }
+  return posted;
+}
+
+void KivoReadCommandFile() {
+  char folder[4096];
+  if (gSuffix[0] && KivoGetUserPreferencesPath(folder, sizeof folder) == noErr) {
+    char name[300];
+    std::snprintf(name, sizeof name, "VelmarManager%s.cmd", gSuffix);
+    char path[4096];
+    if (KivoGetPreferenceFilePath(name, path, sizeof path) == noErr) {
+      const std::string taken = std::string(path) + ".taken";
+      TakeLeftover(taken.c_str());
+      TakeRequestFile(path, taken.c_str());
+    }
+  }
+  KivoGetEventHooks().activateApplication();
+}
