@@ -1,10 +1,11 @@
-// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders, matches its screenshot and quits on Ctrl+Q.
+// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages, matches its screenshot and quits on Ctrl+Q.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <set>
@@ -99,6 +100,14 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
                             home / "Documents/Velmar Documents/ZInT/Video",
                             home / "Documents/Velmar Documents/ZInT/Demos/anna-magdalena-05.png"})
     EXPECT_TRUE(fs::exists(p)) << p;
+  // The docs copy has split each language's manual into its pages.
+  const fs::path docs = home / "Documents/Velmar Documents/Docs/ZInT";
+  for (const char* page : {"English/index.htm", "English/firststep.htm", "French/configdoc.htm", "French/configuration.htm"}) {
+    std::ifstream built(docs / page);
+    std::stringstream text;
+    text << built.rdbuf();
+    EXPECT_NE(text.str().find("../pictures/"), std::string::npos) << page << ": a page with its menu";
+  }
 
   // The page window: the demonstration page scaled into it. A loaded machine
   // may still be drawing it, so the screenshot is taken again for a while.
