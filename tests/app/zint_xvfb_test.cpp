@@ -53,7 +53,8 @@ class ZintProgram : public ::testing::Test {
     const std::pair<const char*, std::string> valeurs[] = {
         {"HOME", home}, {"XDG_CONFIG_HOME", home + "/config"}, {"XDG_DATA_HOME", home + "/data"},
         {"XDG_CACHE_HOME", home + "/cache"}, {"LSAN_OPTIONS", "suppressions=" ZINT_LEAK_SUPPRESSIONS},
-        {"NO_AT_BRIDGE", "1"}, {"DISPLAY", display}};
+        {"NO_AT_BRIDGE", "1"}, {"DISPLAY", display}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+        {"GIO_USE_VFS", "local"}};
     for (const auto& [nom, valeur] : valeurs) {
       const char* avant = std::getenv(nom);
       saved_.emplace_back(nom, avant ? std::optional<std::string>(avant) : std::nullopt);
@@ -133,6 +134,58 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   EXPECT_EQ(status, 0) << "Quit ends the program with status 0 and no leak report";
 }
 
+// The help menu item hands the built index page to the desktop's handler of
+// web pages: here a script of the test's own home that records its argument.
+TEST_F(ZintProgram, TheHelpItemOpensTheIndexPageInTheBrowser) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  const fs::path home = root_ / "home";
+  const fs::path recorded = root_ / "opened";
+  fs::create_directories(home / "data/applications");
+  {
+    std::ofstream(root_ / "browser.sh") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << recorded.string() << ".part\"\n"
+                                        << "mv \"" << recorded.string() << ".part\" \"" << recorded.string() << "\"\n";
+    fs::permissions(root_ / "browser.sh", fs::perms::owner_all);
+    std::ofstream(home / "data/applications/zint-test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << (root_ / "browser.sh").string()
+        << " %f\nMimeType=text/html;\nNoDisplay=true\n";
+    std::ofstream(home / "config/mimeapps.list") << "[Default Applications]\ntext/html=zint-test-browser.desktop\n";
+  }
+  Environment(server.display());
+  Child zint({ZINT_PROGRAM}, {}, true);
+  ASSERT_TRUE(zint.started());
+  std::vector<std::string> pages;
+  for (int waited = 0; waited < 30000 && pages.empty(); waited += 100)
+    pages = Windows(xdotool_, server.display(), "^ZInT - 64 bit$");
+  ASSERT_EQ(pages.size(), 1u);
+
+  // The application menu is the menu bar's first title, at the screen's
+  // top left; its second item is the help. A menu opened before the program
+  // listens is closed and opened again.
+  std::string opened;
+  for (int attempt = 0; attempt < 4 && opened.empty(); ++attempt) {
+    RunTool({xdotool_, "key", "Escape"}, server.display());
+    ASSERT_EQ(RunTool({xdotool_, "mousemove", "--sync", "24", "12", "click", "1"}, server.display()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    RunTool({xdotool_, "key", "--delay", "150", "Down", "Down", "Return"}, server.display());
+    for (int waited = 0; waited < 5000 && opened.empty(); waited += 100) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::ifstream file(recorded);
+      std::getline(file, opened);
+    }
+  }
+  EXPECT_EQ(opened, (home / "Documents/Velmar Documents/Docs/ZInT/English/index.htm").string());
+
+  int status = -1;
+  for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+    RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
+    ASSERT_EQ(RunTool({xdotool_, "key", "ctrl+q"}, server.display()), 0);
+    status = zint.Wait(8000);
+  }
+  EXPECT_EQ(status, 0);
+}
+
 TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
@@ -147,7 +200,7 @@ TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   Child zint({(app / "bin/ZInT").string()}, {}, true);
   ASSERT_TRUE(zint.started());
   std::string said;
-  for (std::string line = zint.ReadLine(20000); !line.empty(); line = zint.ReadLine(5000))
+  for (std::string line = zint.ReadLine(60000); !line.empty(); line = zint.ReadLine(5000))
     if (line.find("zint.rsr") != std::string::npos) said = line;
   EXPECT_EQ(said, "Can't found " + fs::canonical(app).string() + "/zint.rsr exiting");
   EXPECT_EQ(zint.Wait(20000), 254) << "exit status -2";

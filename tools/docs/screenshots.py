@@ -152,16 +152,33 @@ def shot_page_window(session, path):
     session.capture_window(session.page, path)
 
 
+def visible_windows(session):
+    found = set()
+    for kind in ("--name", "--class"):
+        found.update(session.tool("xdotool", "search", "--onlyvisible", kind, "", check=False).split())
+    return found
+
+
 def menu_shot(title_index):
-    """Opens the menu whose title is the title_index-th (from 0) of the menu
-    bar and captures the bar's left part with the open menu under it."""
+    """Opens the title_index-th menu (from 0) of the menu bar and captures the
+    bar's part above it with the open menu."""
 
     def shot(session, path):
+        before = visible_windows(session)
         _, x, y, _, height = menu_bar(session)
-        # Menu titles are a few letters wide; the first two sit in the first
-        # 120 pixels. Titles are found by clicking along the bar.
-        session.click(x + 24 + 56 * title_index, y + height // 2)
-        session.capture_area(0, 0, 420, 330, path)
+        session.click(x + 24, y + height // 2)  # the first title
+        for _ in range(title_index):
+            session.tool("xdotool", "key", "Right")
+            time.sleep(0.5)
+        time.sleep(0.5)
+        boxes = [session.geometry(w) for w in visible_windows(session) - before]
+        boxes = [b for b in boxes if b[2] > 4 and b[3] > 4]  # the menu, not its 1-pixel helpers
+        if not boxes:
+            raise RuntimeError("the menu did not open")
+        left = max(0, min(b[0] for b in boxes) - 8)
+        right = min(SCREEN[0], max(b[0] + b[2] for b in boxes) + 8)
+        bottom = min(SCREEN[1], max(b[1] + b[3] for b in boxes) + 8)
+        session.capture_area(left, 0, right - left, bottom, path)
         session.tool("xdotool", "key", "Escape", check=False)
         time.sleep(0.5)
 
