@@ -186,7 +186,11 @@ def menu_shot(title_index):
 
 
 # name, whether the program starts on the demonstration page, what to do.
-# Each one leaves the program as it found it.
+# Each one leaves the program as it found it. The menus are menu_shot(k) with
+# k their place in the bar (2 Edit, 3 Acquisition, 4 Image, 5 Processing,
+# 6 View, 7 Areas, 8 Help): add them once the bar has them, since moving past
+# the last title wraps round to the first. A dialog is a function that opens it
+# (keys or menu), captures its window (session.wait_window(title)) and closes it.
 SHOTS = [
     ("empty-window", False, shot_page_window),
     ("page-window", True, shot_page_window),
