@@ -13,6 +13,7 @@
 #include "app/page_window.h"
 #include "app/progress.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
@@ -476,7 +477,10 @@ void OuvreAide(const char* page) {
   PreservePath();
   char chemin[2048];
   CheminAide(LangueInterface, page && *page ? page : "index.htm", chemin, sizeof chemin);
-  if (!chemin[0] || SystemDependantOpenDocument(chemin) != 0) AfficheErreur("Can't open file '%s'", chemin);
+  // A page that was never built is told here: the browser would only show
+  // its own error, and the opening would pass for a success.
+  if (!chemin[0] || !KivoFileExists(chemin) || SystemDependantOpenDocument(chemin) != 0)
+    AfficheErreur("Can't open file '%s'", chemin);
   RestorePath();
 }
 

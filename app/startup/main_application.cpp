@@ -38,6 +38,7 @@
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
+#include "tutorials/help_pages.h"
 
 int16_t IdPoliceMusique = 0;
 
@@ -130,6 +131,8 @@ void InitApplication() {
   // resources, fonts, sounds, docs and demos.
   char contenu[kKivoPathBufferSize];
   if (KivoGetAppParentPath(contenu)) KivoChdir(contenu);
+  // The docs copy splits each "printable.htm" into the help pages.
+  InstalleConstruitPagesAide();
   InitDossiers(nullptr);
   InitPolices();
   if (OuvreFichierRessourcesApplication() < 0) {

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "app/app_folders.h"
+#include "app/app_strings.h"
+#include "app/app_utilities.h"
 #include "app/error_dialog.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/system_services.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -42,6 +45,7 @@ class AppFolders : public ::testing::Test {
       fs::create_directories(app_ / d);
     Ecrit(app_ / "bin/ZInT", "");
     Ecrit(app_ / "Docs/English/index.htm", "<html></html>");
+    Ecrit(app_ / "Docs/French/index.htm", "<html>fr</html>");
     Ecrit(app_ / "Docs/templates/page.htm", "<html></html>");
     Ecrit(app_ / "Demos/page.png", "not really a picture");
     home_ = root_.path() / "home";
@@ -179,6 +183,47 @@ TEST_F(AppFolders, SettersBeforeStartShowTheirMessage) {
   SetFontsPath();
   ASSERT_EQ(gErreurs.size(), 1u) << "the fonts setter says nothing";
   EXPECT_EQ(gErreurs[0].rfind("Can't set output path : err ", 0), 0u) << gErreurs[0];
+}
+
+// The help opener hands the desktop a page of the interface language's help
+// folder in the copied docs; a page that is not there is told, not opened.
+std::vector<std::string> gOuverts;
+int32_t gReponseOuverture = 0;
+int32_t RetientOuverture(const char* chemin) {
+  gOuverts.emplace_back(chemin);
+  return gReponseOuverture;
+}
+
+TEST_F(AppFolders, HelpPagesOpenFromTheCopiedDocsInTheLanguage) {
+  ASSERT_GE(OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr"), 0);
+  Demarre();
+  const KivoPlatformServices services{RetientOuverture, nullptr, nullptr, nullptr};
+  KivoSetPlatformServices(&services);
+  const int16_t langue = LangueInterface;
+  const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT";
+  gOuverts.clear();
+  gReponseOuverture = 0;
+  LangueInterface = kLangueAnglais;
+  OuvreAide(nullptr);
+  OuvreAide("");
+  LangueInterface = kLangueFrancais;
+  OuvreAide("index.htm");
+  EXPECT_EQ(gOuverts, (std::vector<std::string>{(docs / "English/index.htm").string(), (docs / "English/index.htm").string(),
+                                                (docs / "French/index.htm").string()}));
+  EXPECT_TRUE(gErreurs.empty());
+  EXPECT_EQ(Courant(), (app_ / "Rsrc").string()) << "the current folder is kept";
+
+  // A page never built, then a desktop that takes nothing.
+  gOuverts.clear();
+  OuvreAide("firststep.htm");
+  EXPECT_TRUE(gOuverts.empty());
+  gReponseOuverture = -1;
+  OuvreAide("index.htm");
+  EXPECT_EQ(gOuverts.size(), 1u);
+  EXPECT_EQ(gErreurs, (std::vector<std::string>{"Can't open file '" + (docs / "French/firststep.htm").string() + "'",
+                                                "Can't open file '" + (docs / "French/index.htm").string() + "'"}));
+  LangueInterface = langue;
+  KivoSetPlatformServices(nullptr);
 }
 
 }  // namespace

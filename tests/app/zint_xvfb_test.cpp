@@ -1,10 +1,11 @@
-// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders, matches its screenshot and quits on Ctrl+Q.
+// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages, matches its screenshot and quits on Ctrl+Q.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <set>
@@ -53,6 +54,14 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
                             home / "Documents/Velmar Documents/ZInT/Video",
                             home / "Documents/Velmar Documents/ZInT/Demos/anna-magdalena-05.png"})
     EXPECT_TRUE(fs::exists(p)) << p;
+  // The docs copy has split each language's manual into its pages.
+  const fs::path docs = home / "Documents/Velmar Documents/Docs/ZInT";
+  for (const char* page : {"English/index.htm", "English/firststep.htm", "French/configdoc.htm", "French/configuration.htm"}) {
+    std::ifstream built(docs / page);
+    std::stringstream text;
+    text << built.rdbuf();
+    EXPECT_NE(text.str().find("../pictures/"), std::string::npos) << page << ": a page with its menu";
+  }
 
   // The page window: the demonstration page scaled into it. A loaded machine
   // may still be drawing it, so the screenshot is taken again for a while.
@@ -76,6 +85,58 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
     status = zint.Wait(8000);
   }
   EXPECT_EQ(status, 0) << "Quit ends the program with status 0 and no leak report";
+}
+
+// The help menu item hands the built index page to the desktop's handler of
+// web pages: here a script of the test's own home that records its argument.
+TEST_F(ZintProgram, TheHelpItemOpensTheIndexPageInTheBrowser) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  const fs::path home = root_ / "home";
+  const fs::path recorded = root_ / "opened";
+  fs::create_directories(home / "data/applications");
+  {
+    std::ofstream(root_ / "browser.sh") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << recorded.string() << ".part\"\n"
+                                        << "mv \"" << recorded.string() << ".part\" \"" << recorded.string() << "\"\n";
+    fs::permissions(root_ / "browser.sh", fs::perms::owner_all);
+    std::ofstream(home / "data/applications/zint-test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << (root_ / "browser.sh").string()
+        << " %f\nMimeType=text/html;\nNoDisplay=true\n";
+    std::ofstream(home / "config/mimeapps.list") << "[Default Applications]\ntext/html=zint-test-browser.desktop\n";
+  }
+  Environment(server.display());
+  Child zint({ZINT_PROGRAM}, {}, true);
+  ASSERT_TRUE(zint.started());
+  std::vector<std::string> pages;
+  for (int waited = 0; waited < 30000 && pages.empty(); waited += 100)
+    pages = Windows(xdotool_, server.display(), "^ZInT - 64 bit$");
+  ASSERT_EQ(pages.size(), 1u);
+
+  // The application menu is the menu bar's first title, at the screen's
+  // top left; its second item is the help. A menu opened before the program
+  // listens is closed and opened again.
+  std::string opened;
+  for (int attempt = 0; attempt < 4 && opened.empty(); ++attempt) {
+    RunTool({xdotool_, "key", "Escape"}, server.display());
+    ASSERT_EQ(RunTool({xdotool_, "mousemove", "--sync", "24", "12", "click", "1"}, server.display()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    RunTool({xdotool_, "key", "--delay", "150", "Down", "Down", "Return"}, server.display());
+    for (int waited = 0; waited < 5000 && opened.empty(); waited += 100) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::ifstream file(recorded);
+      std::getline(file, opened);
+    }
+  }
+  EXPECT_EQ(opened, (home / "Documents/Velmar Documents/Docs/ZInT/English/index.htm").string());
+
+  int status = -1;
+  for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+    RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
+    ASSERT_EQ(RunTool({xdotool_, "key", "ctrl+q"}, server.display()), 0);
+    status = zint.Wait(8000);
+  }
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {

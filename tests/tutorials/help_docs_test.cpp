@@ -62,6 +62,14 @@ TEST_F(ShippedHelp, EnglishPagesEqualTheGoldenCopy) {
   EXPECT_TRUE(built.count("configuration.htm"));
 }
 
+// The program opens pages by name whatever the interface language: every
+// language has the same pages.
+TEST_F(ShippedHelp, EveryLanguageHasThePagesTheProgramOpens) {
+  const std::set<std::string> english = BuiltPages(docs_ / "English");
+  EXPECT_EQ(BuiltPages(docs_ / "French"), english);
+  EXPECT_TRUE(english.count("index.htm"));
+}
+
 TEST_F(ShippedHelp, EveryLinkReachesAPageOrPicture) {
   const std::regex link("(?:href|src)=(['\"])([^'\"]*)\\1");
   int walked = 0;

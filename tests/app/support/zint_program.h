@@ -47,7 +47,8 @@ class ZintProgram : public ::testing::Test {
     const std::pair<const char*, std::string> valeurs[] = {
         {"HOME", home}, {"XDG_CONFIG_HOME", home + "/config"}, {"XDG_DATA_HOME", home + "/data"},
         {"XDG_CACHE_HOME", home + "/cache"}, {"LSAN_OPTIONS", "suppressions=" ZINT_LEAK_SUPPRESSIONS},
-        {"NO_AT_BRIDGE", "1"}, {"DISPLAY", display}};
+        {"NO_AT_BRIDGE", "1"}, {"DISPLAY", display}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+        {"GIO_USE_VFS", "local"}};
     for (const auto& [nom, valeur] : valeurs) {
       const char* avant = std::getenv(nom);
       saved_.emplace_back(nom, avant ? std::optional<std::string>(avant) : std::nullopt);
