@@ -5,6 +5,7 @@
 
 #include "app/application_colours.h"
 #include "app/error_dialog.h"
+#include "app/key_time_dialog.h"
 #include "app/progress.h"
 #include "documents/document.h"
 #include "recognition/glyph_measure.h"
@@ -65,8 +66,9 @@ bool ClefPleineTaille(int16_t portee, uint32_t code, Point p, float il) {
 }  // namespace
 
 bool DemandeArmature() {
-  // Without the key-and-time dialog the document's imposed key and time stand.
-  return true;
+  if (ListePages.Config.ModeArmature != 0) return true;
+  return DialogueArmatureMesure(&ListePages.TonaliteForcee, &ListePages.NbNoteRefParMesure,
+                                &ListePages.NbNoteRefParRonde);
 }
 
 int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {

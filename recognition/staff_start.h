@@ -6,8 +6,9 @@
 #include "toolkit/graphics/offscreens.h"
 
 // True to go on with a recognition: at once when the mode is not 0. In mode
-// 0 the key and time imposed on every staff are the document's
-// (ListePages.TonaliteForcee, NbNoteRefParMesure, NbNoteRefParRonde).
+// 0 the key and time signature dialog asks for the key and time imposed on
+// every staff (ListePages.TonaliteForcee, NbNoteRefParMesure,
+// NbNoteRefParRonde); false when the user cancelled it.
 bool DemandeArmature();
 
 // Clef, key and time of staff `portee`, stored in its record.

@@ -343,3 +343,17 @@ TEST_F(DialogControls, OnlyMarkedDialogsAreHandled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogControls, ATemplatesMacRomanTitleIsConvertedOnce) {
+  std::string error;
+  ASSERT_GT(CompileResourceSource("DLOG 230 { box 0 0 100 200 items 211 title \"Pr\\x8Ef\\x8Erences\" }", "title.r", &error), 0)
+      << error;
+  DialogPtr d = GetNewDialog(230, nullptr, kInFrontOfAll);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->window.title, "Pr\xC3\xA9" "f\xC3\xA9rences");
+  DisposeDialog(d);
+}
+
+}  // namespace

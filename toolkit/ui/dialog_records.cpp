@@ -108,10 +108,9 @@ DialogPtr GetNewDialog(int16_t dialogID, void* storage, WindowPtr behind) {
   if (items) std::memcpy(*items, *ditl, static_cast<size_t>(GetHandleSize(ditl)));
   ReleaseResource(ditl);
   if (!items) return nullptr;
-  char title[256];
-  KivoConvertWindowTitle(t.title, static_cast<int32_t>(std::strlen(t.title)), false, title);
+  // The window record converts the template's Mac Roman title once.
   DialogPtr dialog =
-      NewDialog(storage, &t.bounds, title, false, t.procID, behind, t.goAway != 0, static_cast<uint32_t>(t.refCon), items);
+      NewDialog(storage, &t.bounds, t.title, false, t.procID, behind, t.goAway != 0, static_cast<uint32_t>(t.refCon), items);
   if (!dialog) return nullptr;
   if (Handle dctb = GetResource(FourCC("dctb"), t.itemsID)) {
     RGBColor colour;

@@ -1,0 +1,163 @@
+// The preferences dialog: OK stores its panes, writes "ZintPref.cfg" and rebuilds the page window's title; Cancel changes nothing; the defaults; the least search depth; pane 1's hidden items; its pictures in English and French.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/dialog_items.h"
+#include "app/settings/settings_dialogs.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/preferences.h"
+#include "tests/app/support/settings_fixture.h"
+#include "tests/support/reference_png.h"
+
+namespace {
+
+std::string PreferencesFile() {
+  char path[1024];
+  EXPECT_TRUE(CheminFichierDossier(kDossierPreferences, kFichierPreferences, path, sizeof path));
+  return path;
+}
+
+bool Same(const PreferencesApplicationRecord& a, const PreferencesApplicationRecord& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+PreferencesApplicationRecord Defaults() {
+  PreferencesApplicationRecord p;
+  InitPreferences(&p);
+  return p;
+}
+
+int gTitles = 0;
+
+class PreferencesDialog : public SettingsLayer {
+ protected:
+  void SetUp() override {
+    SettingsLayer::SetUp();
+    DefinitTacheReglagesTest([](DialogPtr d, int16_t) { Play(d); });
+    InitPreferences(&PreferencesApplication);
+    gTitles = 0;
+    CrochetsDocument crochets{};
+    crochets.TitreFenetrePage = [] { ++gTitles; };
+    DefinitCrochetsDocument(&crochets);
+  }
+  void TearDown() override {
+    DefinitTacheReglagesTest(nullptr);
+    DefinitCrochetsDocument(nullptr);
+    InitPreferences(&PreferencesApplication);
+    SettingsLayer::TearDown();
+  }
+  // The dialog, opening on the first pane.
+  void Run() {
+    int16_t pane = OngletPreferencesCourant();
+    while (pane-- > 0) script.insert(script.begin(), ClickItem(kItemOngletPrecedent));
+    FlushEvents(everyEvent, 0);  // the end of an earlier run
+    EXPECT_TRUE(DialoguePreferences());
+  }
+  // No sounds, no splash; the music file never goes to the editor, played
+  // later; a search depth of 3.
+  static std::vector<ActionDialogue> Changes() {
+    return {ClickItem(10), ClickItem(12), ClickItem(kItemOngletSuivant), ClickItem(kItemOngletSuivant), ClickItem(8),
+            ClickItem(12), ClickItem(kItemOngletSuivant), [](DialogPtr d) { SetTexteItem(d, 8, "3"); }};
+  }
+};
+
+TEST_F(PreferencesDialog, OkStoresThePanesAndWritesTheFile) {
+  script = Changes();
+  script.push_back(ClickItem(kItemOngletOK));
+  Run();
+  PreferencesApplicationRecord expected = Defaults();
+  expected.AutoriseSons = 0;
+  expected.SplashScreen = 0;
+  expected.ChargeAuto = 0;
+  expected.JoueAussitot = 0;
+  expected.ProfondeurMaxCalcul = 8;  // 3 is raised to the least depth
+  EXPECT_TRUE(Same(PreferencesApplication, expected));
+  EXPECT_EQ(gTitles, 1);
+  EXPECT_EQ(OngletPreferencesCourant(), 3);
+  // The file gives the same record back.
+  InitPreferences(&PreferencesApplication);
+  LitPreferences();
+  EXPECT_TRUE(Same(PreferencesApplication, expected));
+}
+
+TEST_F(PreferencesDialog, CancelChangesNeitherTheRecordNorTheFile) {
+  script = Changes();
+  script.push_back(ClickItem(kItemOngletAnnuler));
+  Run();
+  EXPECT_TRUE(Same(PreferencesApplication, Defaults()));
+  EXPECT_FALSE(std::filesystem::exists(PreferencesFile()));
+  EXPECT_EQ(gTitles, 0);
+}
+
+TEST_F(PreferencesDialog, TheDefaultsChangeOnlyTheWorkingCopyUntilOk) {
+  PreferencesApplication.AutoriseSons = 0;
+  PreferencesApplication.CouleurAires = 5;
+  std::strcpy(PreferencesApplication.FileType, "png");
+  const PreferencesApplicationRecord before = PreferencesApplication;
+  script = {ClickConfirmed(6), ClickItem(kItemOngletAnnuler)};
+  Run();
+  EXPECT_TRUE(Same(PreferencesApplication, before));
+  next = 0;
+  script = {ClickConfirmed(6), ClickItem(kItemOngletOK)};
+  Run();
+  EXPECT_TRUE(Same(PreferencesApplication, Defaults()));
+  EXPECT_STREQ(PreferencesApplication.FileType, "tiff");
+}
+
+TEST_F(PreferencesDialog, DepthsAtAndAboveTheLeastAreKept) {
+  struct Case {
+    const char* typed;
+    int16_t stored;
+  } cases[] = {{"8", 8}, {"40", 40}, {"", 8}, {"x", 8}, {"-2", 8}};
+  for (const Case& c : cases) {
+    static const char* typed = nullptr;
+    typed = c.typed;
+    next = 0;
+    script = {ClickItem(kItemOngletPrecedent), ClickItem(kItemOngletPrecedent),
+              [](DialogPtr d) { SetTexteItem(d, 8, typed); }, ClickItem(kItemOngletOK)};
+    Run();
+    EXPECT_EQ(PreferencesApplication.ProfondeurMaxCalcul, c.stored) << "'" << c.typed << "'";
+  }
+}
+
+TEST_F(PreferencesDialog, TheScannerPaneHidesItsUnusedItemsAndTogglesItsBoxes) {
+  static bool hidden = false;
+  hidden = false;
+  script = {ClickItem(kItemOngletSuivant),
+            [](DialogPtr d) {
+              hidden = !ItemVisible(d, 8) && !ItemVisible(d, 9) && !ItemVisible(d, 14) && !ItemVisible(d, 15) &&
+                       ItemVisible(d, 10) && ItemVisible(d, 13);
+              PlayWhenIdle(Click(d, 10));
+            },
+            ClickItem(13), ClickItem(kItemOngletOK)};
+  Run();
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(PreferencesApplication.TwainAssist, 0);
+  EXPECT_EQ(PreferencesApplication.CloseRexton, 0);
+}
+
+TEST_F(PreferencesDialog, LooksAsDrawnInEnglishAndFrench) {
+  struct Case {
+    int16_t language;
+    const char* image;
+  } cases[] = {{kLangueAnglais, "preferences-en"}, {kLangueFrancais, "preferences-fr"}};
+  for (const Case& c : cases) {
+    LangueInterface = c.language;
+    static const char* image = nullptr;
+    static bool matched = false;
+    image = c.image;
+    matched = false;
+    next = 0;
+    script = {[](DialogPtr d) {
+      matched = MatchesReferencePng(&d->window.port, "app", image, 40, 120);
+      PlayWhenIdle(Click(d, kItemOngletAnnuler));
+    }};
+    Run();
+    EXPECT_TRUE(matched) << c.image;
+  }
+}
+
+}  // namespace
