@@ -358,15 +358,5 @@ STR# 1051 { "Minimum beam width" "Beam slope limit" }
 alias 'STR#' 1052 { 1051 } alias 'STR#' 1053 { 1051 } alias 'STR#' 1054 { 1051 }
 alias 'STR#' 1055 { 1051 } alias 'STR#' 1056 { 1051 } alias 'STR#' 1057 { 1051 }
 
-# The bar's two parts (100 x 8, drawn to the bar's size): 131 up to the
-# value, blue; 132 after it, light grey in a grey frame.
-data 'PICT' 131 {
-  hex "004E 0000 0000 0008 0064 0011 02FF 0C00 FFFF FFFF 0000 0000 0000 0000 0064 0000 0008 0000 0000 0000"
-  hex "001A 3333 6666 CCCC 0031 0000 0000 0008 0064"
-  hex "001A 1111 3333 8888 0030 0000 0000 0008 0064 00FF"
-}
-data 'PICT' 132 {
-  hex "004E 0000 0000 0008 0064 0011 02FF 0C00 FFFF FFFF 0000 0000 0000 0000 0064 0000 0008 0000 0000 0000"
-  hex "001A DDDD DDDD DDDD 0031 0000 0000 0008 0064"
-  hex "001A 8888 8888 8888 0030 0000 0000 0008 0064 00FF"
-}
+# The value bars are drawn with the progress bar's pictures 131 and 132
+# (zint_progress.r), stretched to the bar's size.
