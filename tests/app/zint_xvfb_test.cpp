@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <set>
@@ -26,6 +27,37 @@ std::vector<std::string> Windows(const std::string& xdotool, const std::string& 
   for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
   search.Wait(3000);
   return ids;
+}
+
+// Waits for the files to exist and to keep their sizes for a moment (written whole).
+bool WaitForFiles(const std::vector<fs::path>& files, int milliseconds) {
+  std::vector<std::uintmax_t> sizes(files.size(), 0);
+  int steady = 0;
+  for (int waited = 0; waited < milliseconds; waited += 250) {
+    bool all = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::error_code error;
+      const std::uintmax_t size = fs::file_size(files[i], error);
+      if (error || size == 0) {
+        all = false;
+        continue;
+      }
+      if (size != sizes[i]) steady = 0;
+      sizes[i] = size;
+    }
+    if (all && ++steady >= 4) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return false;
+}
+
+// The number of bars of a music file.
+int CountBars(const fs::path& file) {
+  std::ifstream in(file);
+  int bars = 0;
+  for (std::string word; in >> word;)
+    if (word == "DebutMesure") ++bars;
+  return bars;
 }
 
 // A home and a staged application folder inside the build tree.
@@ -59,6 +91,31 @@ class ZintProgram : public ::testing::Test {
       setenv(nom, valeur.c_str(), 1);
     }
   }
+
+  // Starts ZInT on the file and returns the id of its page window (empty
+  // when it did not come).
+  std::string PageWindow(const std::string& display) {
+    for (int waited = 0; waited < 30000; waited += 100) {
+      const auto pages = Windows(xdotool_, display, "^ZInT - 64 bit$");
+      if (pages.size() == 1) return pages[0];
+    }
+    return {};
+  }
+  // Keys to the window; a key sent before the window has the focus is lost.
+  void Keys(const std::string& display, const std::string& window, const std::string& keys) {
+    RunTool({xdotool_, "windowfocus", "--sync", window}, display);
+    RunTool({xdotool_, "key", keys}, display);
+  }
+  // Ctrl+Q until the program ends: its exit status, -1 when it ran on.
+  int Quit(Child& zint, const std::string& display, const std::string& window) {
+    int status = -1;
+    for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+      Keys(display, window, "ctrl+q");
+      status = zint.Wait(8000);
+    }
+    return status;
+  }
+  fs::path Results() const { return root_ / "home/Documents/Velmar Documents/ZInT/Results"; }
 
   fs::path root_;
   std::string xdotool_, import_;
@@ -142,6 +199,51 @@ TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
     if (line.find("zint.rsr") != std::string::npos) said = line;
   EXPECT_EQ(said, "Can't found " + fs::canonical(app).string() + "/zint.rsr exiting");
   EXPECT_EQ(zint.Wait(20000), 254) << "exit status -2";
+}
+
+// The page given on the command line is the document's: the space key
+// recognises it into the results folder, and Ctrl+Q still quits.
+TEST_F(ZintProgram, SpaceRecognisesThePageGivenOnTheCommandLine) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  Environment(server.display());
+  Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/J95000-Banzai-Bushi.png"}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(server.display());
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const std::vector<fs::path> written{Results() / "J95000-Banzai-Bushi.msf", Results() / "J95000-Banzai-Bushi.msb"};
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    Keys(server.display(), window, "space");
+    done = WaitForFiles(written, attempt == 0 ? 20000 : 120000);
+  }
+  EXPECT_TRUE(done) << "the page's result and music files";
+  EXPECT_GT(CountBars(written[0]), 0);
+  EXPECT_EQ(Quit(zint, server.display(), window), 0);
+}
+
+// A two-page PDF: the command key of the Processing menu's second item
+// recognises every page into one music file named after the first page.
+TEST_F(ZintProgram, TheBatchCommandRecognisesBothPagesOfAPdf) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  Environment(server.display());
+  Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/GiulianiOp100No12.pdf"}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(server.display());
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const fs::path music = Results() / "GiulianiOp100No12.msf";
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    Keys(server.display(), window, "ctrl+t");
+    done = WaitForFiles({music, Results() / "GiulianiOp100No12.msb"}, attempt == 0 ? 30000 : 240000);
+  }
+  ASSERT_TRUE(done) << "the batch's result and music files";
+  // Page 1 alone holds 27 bars.
+  EXPECT_GE(CountBars(music), 40) << "the bars of both pages";
+  EXPECT_EQ(Quit(zint, server.display(), window), 0);
 }
 
 }  // namespace
