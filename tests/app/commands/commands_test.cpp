@@ -81,10 +81,11 @@ class Commandes : public WindowLayer {
     KivoInstallTextHooks();
     KivoInstallThemeHooks();
     InitMenus();
-    InitReglagesDefaut();
     InitPreferences(&PreferencesApplication);
     ListePages = ListePagesRecord{};
     InitConfigReconnaissance(&ListePages.Config);
+    InitReglagesDefaut();
+    EffacePortees();
     SetInterruption(false);
     fs::create_directories(dossier_.path() / "pages");
     fs::create_directories(dossier_.path() / "out");
@@ -324,14 +325,14 @@ TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
 // and with "ChargeAuto" 2 only the batch starts the score editor. Keys typed
 // during a run are gone when it ends.
 TEST_F(Commandes, SpaceRecognisesThePageAndOnlyTheBatchStartsTheEditorWithChargeAutoTwo) {
-  const std::string nom = Page("recognition/J95000-Banzai-Bushi.png", "banzai.png");
+  const std::string nom = Page("recognition/GiulianiOp100No12-page1.png", "giuliani.png");
   ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), nom.c_str(), false));
   PreferencesApplication.ChargeAuto = 2;
   PreferencesApplication.TeslirPremierPlan = 1;
   PostEvent(keyDown, '\b');
   Touche(' ');
-  EXPECT_TRUE(Sortie("banzai.msf")) << "the page's music file";
-  EXPECT_TRUE(Sortie("banzai.msb")) << "the page's result file";
+  EXPECT_TRUE(Sortie("giuliani.msf")) << "the page's music file";
+  EXPECT_TRUE(Sortie("giuliani.msb")) << "the page's result file";
   EXPECT_EQ(gEditeurLance, 0) << "one page does not start the editor with ChargeAuto 2";
   EventRecord reste{};
   EXPECT_FALSE(EventAvail(keyDownMask, &reste)) << "the key typed during the run was dropped";
@@ -340,7 +341,7 @@ TEST_F(Commandes, SpaceRecognisesThePageAndOnlyTheBatchStartsTheEditorWithCharge
   DisableMenuItem(GetMenuHandle(IdMenu(kMenuTraitement)), 2);
   Touche('T', cmdKey);
   EXPECT_EQ(gEditeurLance, 1) << "the batch starts the editor";
-  EXPECT_TRUE(Sortie("banzai.msf"));
+  EXPECT_TRUE(Sortie("giuliani.msf"));
   EXPECT_STREQ(ListePages.NomDocument, "") << "the untitled document stays untitled";
   EXPECT_FALSE(Sortie(".msf")) << "an untitled batch is named after its first page";
 
