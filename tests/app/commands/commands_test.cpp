@@ -11,6 +11,7 @@
 #include "app/application_colours.h"
 #include "app/commands/commands.h"
 #include "app/commands/recognition_commands.h"
+#include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
 #include "app/progress.h"
@@ -32,6 +33,7 @@
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/headless_events.h"
 #include "toolkit/ui/menus.h"
+#include "toolkit/ui/window_accessors.h"
 
 namespace fs = std::filesystem;
 
@@ -318,6 +320,50 @@ TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
   EventRecord suspension = Evenement(osEvt, kSuspendMessage);
   TraiteEvenement(&suspension);
   EXPECT_FALSE(EstApplicationActive());
+}
+
+TEST_F(Commandes, AGrowStopsAtSixtyFourByThirtyTwo) {
+  // A document with a grow box; content (100,100)-(400,300) global.
+  WindowPtr fenetre = Make(8, true);
+  session_.play({KivoStep::Down(392, 292), KivoStep::Move(20, 20), KivoStep::Up(20, 20)});
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  TraiteEvenement(&e);
+  Rect r{};
+  GetWindowPortBounds(fenetre, &r);
+  EXPECT_EQ(r.right - r.left, 64);
+  EXPECT_EQ(r.bottom - r.top, 32);
+  FlushEvents(everyEvent, 0);
+  session_.play({KivoStep::Down(160, 128), KivoStep::Move(3000, 3000), KivoStep::Up(3000, 3000)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  TraiteEvenement(&e);
+  GetWindowPortBounds(fenetre, &r);
+  const Rect limites = LimitesAgrandissement();
+  EXPECT_LE(r.right - r.left, limites.right);
+  EXPECT_LE(r.bottom - r.top, limites.bottom);
+  EXPECT_GT(r.right - r.left, 64) << "the window grew up to the screen";
+}
+
+std::vector<std::pair<WindowPtr, bool>> gActivations;
+void NoteActivation(WindowPtr fenetre, bool actif) { gActivations.emplace_back(fenetre, actif); }
+
+TEST_F(Commandes, HiliteFollowsTheGivenWindowAndTellsTheWindowsThatChanged) {
+  WindowPtr arriere = Make(8, true, Rect{100, 100, 300, 400});
+  WindowPtr avant = Make(8, true, Rect{150, 150, 350, 450});
+  DefinitProcActivationFenetre(NoteActivation);
+  gActivations.clear();
+  HiliteFenetresApplication(arriere);
+  EXPECT_TRUE(arriere->hilited);
+  EXPECT_FALSE(avant->hilited);
+  const size_t changes = gActivations.size();
+  EXPECT_GE(changes, 1u);
+  for (const auto& [fenetre, actif] : gActivations) EXPECT_EQ(actif, fenetre == arriere);
+  HiliteFenetresApplication(arriere);
+  EXPECT_EQ(gActivations.size(), changes) << "nothing changed, nobody is told";
+  HiliteFenetresApplication(nullptr);
+  EXPECT_FALSE(arriere->hilited);
+  EXPECT_FALSE(avant->hilited);
+  DefinitProcActivationFenetre(nullptr);
 }
 
 // One real page: the space key recognises it into the results folder, the
