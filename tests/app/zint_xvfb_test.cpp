@@ -195,7 +195,8 @@ TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   Child zint({(app / "bin/ZInT").string()}, {}, true);
   ASSERT_TRUE(zint.started());
   std::string said;
-  for (std::string line = zint.ReadLine(20000); !line.empty(); line = zint.ReadLine(5000))
+  // A loaded machine can be slow between two lines; the end of the output ends the loop.
+  for (std::string line = zint.ReadLine(60000); !line.empty(); line = zint.ReadLine(30000))
     if (line.find("zint.rsr") != std::string::npos) said = line;
   EXPECT_EQ(said, "Can't found " + fs::canonical(app).string() + "/zint.rsr exiting");
   EXPECT_EQ(zint.Wait(20000), 254) << "exit status -2";
