@@ -20,6 +20,8 @@ constexpr uint32_t kClasseFlottante = 105;
 constexpr uint32_t kClasseModale = 103;
 constexpr int16_t kTaillePoliceDialogue = 9;
 
+ActivationFenetreProc gActivationFenetre = nullptr;
+
 int16_t gFonteDialogue = -1;  // looked up once
 
 // The title bar's height: the top of the content less the top of the frame.
@@ -68,12 +70,16 @@ WindowPtr FenetreDevant() {
   return nullptr;
 }
 
-void HiliteFenetresApplication() {
-  const WindowPtr devant = FenetreDevant();
+void DefinitProcActivationFenetre(ActivationFenetreProc proc) { gActivationFenetre = proc; }
+
+void HiliteFenetresApplication(WindowPtr fenetre) {
   for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow) {
     if (EstFenetreFlottante(w)) continue;
-    const bool actif = w == devant;
-    if (static_cast<bool>(w->hilited) != actif) HiliteWindow(w, actif);
+    const bool actif = w == fenetre;
+    if (static_cast<bool>(w->hilited) == actif) continue;
+    // HiliteWindow records the window as the active or the last deactivated one.
+    HiliteWindow(w, actif);
+    if (gActivationFenetre) gActivationFenetre(w, actif);
   }
 }
 
@@ -223,5 +229,5 @@ void FermeDialogue(ContexteDialogue* contexte) {
   contexte->dialogue = nullptr;
   // The window left in front takes the clicks again.
   if (WindowPtr devant = FenetreDevant()) SelectWindow(devant);
-  HiliteFenetresApplication();
+  HiliteFenetresApplication(FenetreDevant());
 }

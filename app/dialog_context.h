@@ -63,8 +63,13 @@ WindowPtr FenetreDevant();
 int16_t FonteDialogue();
 // Floating windows (the tool palette, the beam parameters).
 bool EstFenetreFlottante(WindowPtr window);
-// Hilites the front window and unhilites the others, floating ones aside.
-void HiliteFenetresApplication();
+// Walks the window list from the front: every window that is not floating is
+// hilited when it is `fenetre` and unhilited otherwise. Each window whose
+// state changed is handed with its new state to the activation procedure.
+void HiliteFenetresApplication(WindowPtr fenetre);
+using ActivationFenetreProc = void (*)(WindowPtr fenetre, bool actif);
+// The procedure told of every hilite change (the windows that follow it); null for none.
+void DefinitProcActivationFenetre(ActivationFenetreProc proc);
 
 // The usable rectangle of the screen that holds the window: its device
 // bounds, below the menu bar whichever screen it is.

@@ -11,14 +11,15 @@
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/application_colours.h"
+#include "app/commands/commands.h"
 #include "app/document_requests.h"
 #include "app/error_dialog.h"
 #include "app/language_file.h"
 #include "app/progress.h"
 #include "app/startup/document_window.h"
-#include "app/startup/shell_events.h"
 #include "app/startup/splash.h"
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
 #include "recognition/page_drivers.h"
@@ -47,11 +48,38 @@ namespace {
 char gNomApplication[256] = "ZInT";
 char gTitreApplication[256] = "ZInT - 64 bit";
 
+bool EstFichierArgument(const char* argument) { return argument && argument[0] && argument[0] != '-'; }
+
 // The first file named on the command line, shown in the document window.
 const char* PremierFichier(int16_t argc, char** argv) {
   for (int16_t i = 1; i < argc; ++i)
-    if (argv[i] && argv[i][0] && argv[i][0] != '-') return argv[i];
+    if (EstFichierArgument(argv[i])) return argv[i];
   return nullptr;
+}
+
+// The files named on the command line become the document's pages and
+// recent files; a document made only of them holds nothing to save yet.
+void AjouteFichiersArguments(int16_t argc, char** argv) {
+  for (int16_t i = 1; i < argc; ++i) {
+    if (!EstFichierArgument(argv[i])) continue;
+    char* chemin = realpath(argv[i], nullptr);
+    if (!chemin) {
+      AfficheErreur("Can't find the file '%s'", argv[i]);
+      continue;
+    }
+    char* barre = std::strrchr(chemin, '/');
+    *barre = 0;
+    AjouteFichierPages(chemin[0] ? chemin : "/", barre + 1, true);
+    std::free(chemin);
+  }
+  MarqueDocumentNonModifie();
+}
+
+// Recognition writes its result and music files into the results folder.
+void DefinitDossierResultats() {
+  char chemin[kKivoPathBufferSize] = {0};
+  if (KivoGetFolderPath(DossiersApplication.Sortie.volume, DossiersApplication.Sortie.dossier, chemin) && chemin[0])
+    DefinitDossierSortie(chemin);
 }
 
 // The tutorials window's idle task stands with the window that owns it; until
@@ -134,6 +162,7 @@ void InitApplication() {
   // The docs copy splits each "printable.htm" into the help pages.
   InstalleConstruitPagesAide();
   InitDossiers(nullptr);
+  DefinitDossierResultats();
   InitPolices();
   if (OuvreFichierRessourcesApplication() < 0) {
     LibereAvantSortie();
@@ -150,6 +179,7 @@ void InitApplication() {
   InstalleAppleEvents();
   DefinitProcAvantSortie(AvantSortie);
   AutoriseFenetreProgression(KivoGtkEventsRunning());
+  InstalleActivationFenetres();
 }
 
 void LibereAvantSortie() {
@@ -169,7 +199,9 @@ void MainApplication(int16_t argc, char** argv) {
   EffaceFichierCommande();
   SetApplicationPath();
   AfficheSplash(true);
+  AjouteFichiersArguments(argc, argv);
   OuvreFenetreDocument(PremierFichier(argc, argv));
+  MetAJourMenus();
   for (;;) {
     IdleApplication();
     EventRecord evenement;

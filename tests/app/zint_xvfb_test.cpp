@@ -20,6 +20,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Waits for the files to exist and to keep their sizes for a moment (written whole).
+bool WaitForFiles(const std::vector<fs::path>& files, int milliseconds) {
+  std::vector<std::uintmax_t> sizes(files.size(), 0);
+  int steady = 0;
+  for (int waited = 0; waited < milliseconds; waited += 250) {
+    bool all = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::error_code error;
+      const std::uintmax_t size = fs::file_size(files[i], error);
+      if (error || size == 0) {
+        all = false;
+        continue;
+      }
+      if (size != sizes[i]) steady = 0;
+      sizes[i] = size;
+    }
+    if (all && ++steady >= 4) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return false;
+}
+
+// The number of bars of a music file.
+int CountBars(const fs::path& file) {
+  std::ifstream in(file);
+  int bars = 0;
+  for (std::string word; in >> word;)
+    if (word == "DebutMesure") ++bars;
+  return bars;
+}
+
 TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
@@ -153,11 +184,56 @@ TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   Child zint({(app / "bin/ZInT").string()}, {}, true);
   ASSERT_TRUE(zint.started());
   std::string said;
-  // Generous waits: a loaded machine can take long to start the program.
-  for (std::string line = zint.ReadLine(60000); !line.empty(); line = zint.ReadLine(20000))
+  // A loaded machine can be slow between two lines; the end of the output ends the loop.
+  for (std::string line = zint.ReadLine(60000); !line.empty(); line = zint.ReadLine(30000))
     if (line.find("zint.rsr") != std::string::npos) said = line;
   EXPECT_EQ(said, "Can't found " + fs::canonical(app).string() + "/zint.rsr exiting");
   EXPECT_EQ(zint.Wait(20000), 254) << "exit status -2";
+}
+
+// The page given on the command line is the document's: the space key
+// recognises it into the results folder, and Ctrl+Q still quits.
+TEST_F(ZintProgram, SpaceRecognisesThePageGivenOnTheCommandLine) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  Environment(server.display());
+  Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/J95000-Banzai-Bushi.png"}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(server.display());
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const std::vector<fs::path> written{Results() / "J95000-Banzai-Bushi.msf", Results() / "J95000-Banzai-Bushi.msb"};
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    Keys(server.display(), window, "space");
+    done = WaitForFiles(written, attempt == 0 ? 20000 : 120000);
+  }
+  EXPECT_TRUE(done) << "the page's result and music files";
+  EXPECT_GT(CountBars(written[0]), 0);
+  EXPECT_EQ(Quit(zint, server.display(), window), 0);
+}
+
+// A two-page PDF: the command key of the Processing menu's second item
+// recognises every page into one music file named after the first page.
+TEST_F(ZintProgram, TheBatchCommandRecognisesBothPagesOfAPdf) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  Environment(server.display());
+  Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/GiulianiOp100No12.pdf"}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(server.display());
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const fs::path music = Results() / "GiulianiOp100No12.msf";
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    Keys(server.display(), window, "ctrl+t");
+    done = WaitForFiles({music, Results() / "GiulianiOp100No12.msb"}, attempt == 0 ? 30000 : 240000);
+  }
+  ASSERT_TRUE(done) << "the batch's result and music files";
+  // Page 1 alone holds 27 bars.
+  EXPECT_GE(CountBars(music), 40) << "the bars of both pages";
+  EXPECT_EQ(Quit(zint, server.display(), window), 0);
 }
 
 }  // namespace

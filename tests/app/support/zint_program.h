@@ -62,6 +62,26 @@ class ZintProgram : public ::testing::Test {
       pages = Windows(xdotool_, display, "^ZInT - 64 bit$");
     return pages;
   }
+  // The one page window's id (empty when it never came or is not alone).
+  std::string PageWindow(const std::string& display) {
+    const auto pages = PageWindows(display);
+    return pages.size() == 1 ? pages[0] : std::string();
+  }
+  // Keys to the window; a key sent before the window has the focus is lost.
+  void Keys(const std::string& display, const std::string& window, const std::string& keys) {
+    RunTool({xdotool_, "windowfocus", "--sync", window}, display);
+    RunTool({xdotool_, "key", keys}, display);
+  }
+  // Ctrl+Q until the program ends: its exit status, -1 when it ran on.
+  int Quit(Child& zint, const std::string& display, const std::string& window) {
+    int status = -1;
+    for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+      Keys(display, window, "ctrl+q");
+      status = zint.Wait(8000);
+    }
+    return status;
+  }
+  std::filesystem::path Results() const { return root_ / "home/Documents/Velmar Documents/ZInT/Results"; }
 
   std::filesystem::path root_;
   std::string xdotool_, import_;

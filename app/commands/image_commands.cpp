@@ -1,0 +1,102 @@
+// The Image menu: turns of the current page's image and the settings that steer its loading (inversion, margins, despeckling, thresholding).
+#include <algorithm>
+
+#include "app/commands/commands.h"
+#include "app/page_window.h"
+#include "app/pending/s27a_pending.h"
+#include "documents/document.h"
+#include "documents/page_selection.h"
+#include "recognition/page_image.h"
+#include "toolkit/graphics/offscreens.h"
+
+namespace {
+
+// Thresholding compares R + G + B of 16-bit components with the level: a
+// level outside 0 to 3 x 65535 would make every pixel the same.
+constexpr int32_t kSeuilMinimum = 0;
+constexpr int32_t kSeuilMaximum = 3 * 65535;
+constexpr int32_t kPasSeuil = 20000;
+constexpr int16_t kDepoussiereMinimum = 1;
+constexpr int16_t kDepoussiereMaximum = 5;
+
+// The image was turned: its spool no longer matches it.
+void ApresRotation(PageDocument* page, int16_t quarts) {
+  FermeFichierImagePage(page);
+  CreeIconePageCourante();
+  page->NbRotations = static_cast<int16_t>((page->NbRotations + quarts) & 3);
+  RedessineFenetrePage();
+  MarqueDocumentModifie();
+  InvalideQualitePage();
+}
+
+void QuartDeTour(PageDocument* page, bool horaire) {
+  MemoriseAnnulation(kAnnulationDocument);
+  KivoOffscreen* ancienne = ListePages.ImageCourante;
+  KivoOffscreen* nouvelle = horaire ? QuartTourHoraireOffscreen(ancienne) : QuartTourAntihoraireOffscreen(ancienne);
+  if (!nouvelle) return;
+  KivoDisposeOffscreen(ancienne);
+  ListePages.ImageCourante = nouvelle;
+  DefinitOffscreenPage(nouvelle);
+  ApresRotation(page, horaire ? 1 : -1);
+}
+
+// The new value of one loading setting; false when the item changes none
+// or the value would leave its range.
+bool NouveauReglage(const PageDocument* page, int16_t item, int32_t* valeur) {
+  switch (item) {
+    case 7: *valeur = page->VideoInverse ^ 1; return true;
+    case 9: *valeur = page->MangeMarge ^ 1; return true;
+    case 11: *valeur = page->Depoussiere ^ 1; return true;
+    case 15: *valeur = page->Seuillage ^ 1; return true;
+    case 12:
+    case 13:
+      *valeur = std::clamp<int32_t>(page->NiveauDepoussiere + (item == 12 ? 1 : -1), kDepoussiereMinimum,
+                                    kDepoussiereMaximum);
+      return *valeur != page->NiveauDepoussiere;
+    case 16:
+    case 17:
+      *valeur = static_cast<int32_t>(std::clamp<int64_t>(
+          static_cast<int64_t>(page->Seuil) + (item == 16 ? kPasSeuil : -kPasSeuil), kSeuilMinimum, kSeuilMaximum));
+      return *valeur != page->Seuil;
+    default: return false;
+  }
+}
+
+// Changes one loading setting and loads the page again with it.
+void ChangeReglage(PageDocument* page, int16_t item) {
+  int32_t valeur = 0;
+  if (!NouveauReglage(page, item, &valeur)) return;
+  MemoriseAnnulation(kAnnulationDocument);
+  switch (item) {
+    case 7: page->VideoInverse = static_cast<int16_t>(valeur); break;
+    case 9: page->MangeMarge = static_cast<uint8_t>(valeur); break;
+    case 11: page->Depoussiere = static_cast<uint8_t>(valeur); break;
+    case 15: page->Seuillage = static_cast<uint8_t>(valeur); break;
+    case 12:
+    case 13: page->NiveauDepoussiere = static_cast<int16_t>(valeur); break;
+    default: page->Seuil = valeur; break;
+  }
+  SelectionnePage(ListePages.PageCourante, true);
+  MarqueDocumentModifie();
+  InvalideQualitePage();
+}
+
+}  // namespace
+
+void GereMenuImage(int16_t item) {
+  PageDocument* page = PageDuDocument(ListePages.PageCourante);
+  if (item == 1) {
+    DialogueQualiteImage();
+  } else if (page && ListePages.ImageCourante) {
+    if (item == 3) {
+      MemoriseAnnulation(kAnnulationDocument);
+      DemiTourOffscreen(ListePages.ImageCourante);
+      ApresRotation(page, 2);
+    } else if (item == 4 || item == 5) {
+      QuartDeTour(page, item == 4);
+    } else {
+      ChangeReglage(page, item);
+    }
+  }
+  MetAJourMenus();
+}

@@ -1,0 +1,56 @@
+// The window fan-outs: close, resize, activate and click are handed to every window module in a fixed order, and each acts only on its own window.
+#include "app/commands/commands.h"
+#include "app/dialog_context.h"
+#include "app/pending/s27a_pending.h"
+#include "toolkit/ui/window_accessors.h"
+
+namespace {
+
+// The two modules whose windows follow the hilite of the others.
+void ActiveFenetresDocument(WindowPtr fenetre, bool actif) {
+  ActiveFenetrePage(fenetre, actif);
+  ActiveFenetreListePages(fenetre, actif);
+}
+
+}  // namespace
+
+void FermeFenetre(WindowPtr fenetre) {
+  if (!fenetre) return;
+  DialogPtr dialogue = GetDialogFromWindow(fenetre);
+  FermeFenetrePage(dialogue);
+  FermeFenetreListePages(dialogue);
+  FermePalette(dialogue);
+  FermeFenetreTutoriels(dialogue);
+}
+
+void RedimensionneFenetre(WindowPtr fenetre) {
+  if (!fenetre) return;
+  DialogPtr dialogue = GetDialogFromWindow(fenetre);
+  PlaceItemsFenetrePage(dialogue);
+  PlaceItemsListePages(dialogue);
+  PlaceItemsPalette(dialogue);
+}
+
+// The beam-parameters window has no activate work of its own.
+void ActiveFenetre(WindowPtr fenetre, bool actif) {
+  if (!fenetre) return;
+  ActiveFenetresDocument(fenetre, actif);
+  ActivePalette(fenetre, actif);
+}
+
+void ClicFenetre(WindowPtr fenetre, EventRecord* event, int16_t item) {
+  if (!fenetre) return;
+  DialogPtr dialogue = GetDialogFromWindow(fenetre);
+  if (ClicFenetrePage(dialogue, event, item)) return;
+  if (ClicFenetreListePages(dialogue, event, item)) return;
+  if (ClicPalette(dialogue, event, item)) return;
+  if (ClicDialogueAccroches(dialogue, event, item)) return;
+  ClicDansFenetreTutoriels(dialogue, event, item);
+}
+
+bool EstFenetreFlottanteApplication(WindowPtr fenetre) {
+  KivoPort* port = GetWindowPort(fenetre);
+  return port && (EstPortPalette(port) || EstDialogueAccroches(port) || EstFenetreFlottante(fenetre));
+}
+
+void InstalleActivationFenetres() { DefinitProcActivationFenetre(ActiveFenetresDocument); }

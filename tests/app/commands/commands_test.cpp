@@ -1,0 +1,402 @@
+// The application's commands headless: the menu bar of the staged resource file, item states, the Image menu's bounds, the language menu, the page keys, the recognition commands and the added-page rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app_folders.h"
+#include "app/app_strings.h"
+#include "app/application_colours.h"
+#include "app/commands/commands.h"
+#include "app/commands/recognition_commands.h"
+#include "app/dialog_context.h"
+#include "app/error_dialog.h"
+#include "app/page_window.h"
+#include "app/progress.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/page_selection.h"
+#include "documents/preferences.h"
+#include "documents/recent_files.h"
+#include "documents/recognition_settings.h"
+#include "recognition/staff_table.h"
+#include "recognition/tuning.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/support/window_fixture.h"
+#include "toolkit/base/folders.h"
+#include "toolkit/gtk/image_decoding.h"
+#include "toolkit/text/fonts.h"
+#include "toolkit/text/text.h"
+#include "toolkit/themes/themes.h"
+#include "toolkit/ui/headless_events.h"
+#include "toolkit/ui/menus.h"
+#include "toolkit/ui/window_accessors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int gEditeurLance = 0;
+void CompteEditeur() { ++gEditeurLance; }
+
+std::vector<std::string> gErreurs;
+void NoteErreur(const char* texte) { gErreurs.emplace_back(texte); }
+
+EventRecord Evenement(uint16_t what, uint64_t message, uint16_t modifiers = 0) {
+  EventRecord e{};
+  e.what = what;
+  e.message = message;
+  e.modifiers = modifiers;
+  return e;
+}
+
+void Touche(char c, uint16_t modifiers = 0) {
+  EventRecord e = Evenement(keyDown, static_cast<uint8_t>(c), modifiers);
+  TraiteEvenement(&e);
+}
+
+bool Actif(int16_t id, int16_t item) {
+  MenuHandle menu = GetMenuHandle(id);
+  return menu && KivoIsMenuItemEnabled(menu, item);
+}
+
+bool Coche(int16_t id, int16_t item) {
+  MenuHandle menu = GetMenuHandle(id);
+  return menu && KivoGetMenuItem(menu, item) && KivoGetMenuItem(menu, item)->mark != 0;
+}
+
+// The staged resource file, a home, a results folder and a page folder of
+// the test's own, the document empty and the menus of the English bar.
+class Commandes : public WindowLayer {
+ protected:
+  static void SetUpTestSuite() {
+    KivoSetFontsFolder(ZINT_APP_DIR "/Fonts");
+    ASSERT_GE(OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr"), 0) << "the staged zint.rsr is missing";
+  }
+  void SetUp() override {
+    WindowLayer::SetUp();
+    KivoInstallImageDecoding();
+    InitCouleursApplication();
+    KivoInstallTextHooks();
+    KivoInstallThemeHooks();
+    InitMenus();
+    InitPreferences(&PreferencesApplication);
+    ListePages = ListePagesRecord{};
+    InitConfigReconnaissance(&ListePages.Config);
+    InitReglagesDefaut();
+    EffacePortees();
+    SetInterruption(false);
+    fs::create_directories(dossier_.path() / "pages");
+    fs::create_directories(dossier_.path() / "out");
+    fs::current_path(home_.preferences());
+    KivoGetVolAndDir(&DossiersApplication.Preferences.volume, &DossiersApplication.Preferences.dossier);
+    DefinitDossierSortie((dossier_.path() / "out").c_str());
+    gErreurs.clear();
+    precedent_ = DefinitProcAfficheErreur(NoteErreur);
+    gEditeurLance = 0;
+    DefinitProcLanceEditeur(CompteEditeur);
+    langue_ = LangueInterface;
+    LangueInterface = kLangueAnglais;
+    OublieFichiersRecents();
+    ASSERT_TRUE(ChargeMenus());
+  }
+  void TearDown() override {
+    DisposeAnnulation();
+    VideDocument();
+    DefinitOffscreenPage(nullptr);
+    LibereVuePage();
+    EffacePortees();
+    OublieFichiersRecents();
+    DefinitProcLanceEditeur(nullptr);
+    DefinitProcAfficheErreur(precedent_);
+    DefinitDossierSortie("");
+    DossiersApplication = DossiersApp{};
+    LangueInterface = langue_;
+    FlushEvents(everyEvent, 0);
+    KivoDisposeMenus();
+    WindowLayer::TearDown();
+  }
+
+  // A data file copied into the page folder under a name of its own.
+  std::string Page(const std::string& source, const std::string& nom) {
+    fs::copy_file(fs::path(ZINT_TEST_DATA) / source, dossier_.path() / "pages" / nom,
+                  fs::copy_options::overwrite_existing);
+    return nom;
+  }
+  std::string Pages() const { return (dossier_.path() / "pages").string(); }
+  bool Sortie(const std::string& nom) const { return fs::exists(dossier_.path() / "out" / nom); }
+  PageDocument* Courante() { return PageDuDocument(ListePages.PageCourante); }
+
+  CurrentFolderSaver saver_;
+  TempHome home_;
+  TempFolder dossier_;
+  KivoHeadlessSession session_;
+  AfficheErreurProc precedent_ = nullptr;
+  int16_t langue_ = kLangueAnglais;
+};
+
+TEST_F(Commandes, TheBarHoldsTheLanguagesMenusAndTheThreeSubmenus) {
+  for (int16_t k = kMenuApplication; k <= kMenuAide; ++k) EXPECT_NE(GetMenuHandle(IdMenu(k)), nullptr) << "menu " << k;
+  EXPECT_EQ(IdMenu(kMenuFichier), 2001);
+  for (const int16_t id : {kMenuLangue, kMenuRecents, kMenuSupplementaire})
+    EXPECT_NE(GetMenuHandle(id), nullptr) << "submenu " << id;
+  // The items stand on the numbers of their commands.
+  EXPECT_EQ(CountMenuItems(GetMenuHandle(IdMenu(kMenuFichier))), 12);
+  EXPECT_EQ(CountMenuItems(GetMenuHandle(IdMenu(kMenuImage))), 17);
+  EXPECT_EQ(CountMenuItems(GetMenuHandle(IdMenu(kMenuAffichage))), 18);
+  EXPECT_EQ(KivoItemSubmenuID(KivoGetMenuItem(GetMenuHandle(IdMenu(kMenuFichier)), 6)), kMenuRecents);
+  EXPECT_EQ(MenuKey('Q'), CommandeMenu(IdMenu(kMenuFichier), 12));
+  EXPECT_TRUE(gErreurs.empty());
+
+  // A language without a menu bar leaves the bar as it was.
+  LangueInterface = 9;
+  EXPECT_FALSE(ChargeMenus());
+  LangueInterface = kLangueAnglais;
+  EXPECT_NE(GetMenuHandle(IdMenu(kMenuFichier)), nullptr);
+}
+
+TEST_F(Commandes, ADisabledCommandGivesZeroAndKeysUpdateTheMenusFirst) {
+  MetAJourMenus();
+  EXPECT_FALSE(Actif(IdMenu(kMenuTraitement), 1)) << "no page to recognise";
+  EXPECT_EQ(MenuKey('R'), 0);
+  EXPECT_FALSE(Actif(IdMenu(kMenuImage), 0)) << "no image";
+  EXPECT_TRUE(Actif(IdMenu(kMenuFichier), 3));
+  EXPECT_FALSE(Actif(IdMenu(kMenuFichier), 4));
+  EXPECT_FALSE(Actif(IdMenu(kMenuAcquisition), 3));
+  EXPECT_FALSE(Actif(IdMenu(kMenuEdition), 1)) << "nothing to undo";
+
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  // A state left stale by a change the menus were not told of: the key
+  // brings it up to date before it is looked up.
+  DisableMenuItem(GetMenuHandle(IdMenu(kMenuEdition)), 6);
+  ListePages.Modifie = 0;
+  Touche('Z', cmdKey);
+  EXPECT_TRUE(Actif(IdMenu(kMenuEdition), 6)) << "the key updated the menus";
+  EXPECT_TRUE(Actif(IdMenu(kMenuTraitement), 1));
+  EXPECT_EQ(MenuKey('R'), CommandeMenu(IdMenu(kMenuTraitement), 1));
+  EXPECT_TRUE(Actif(IdMenu(kMenuImage), 0));
+}
+
+TEST_F(Commandes, MenusWithoutCommandsDoNothingButTheMenusAreUpdated) {
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  ListePages.Modifie = 0;
+  for (const int32_t commande : {CommandeMenu(kMenuSupplementaire, 1), CommandeMenu(kMenuIgnore, 3),
+                                 CommandeMenu(4321, 1), CommandeMenu(IdMenu(kMenuImage), 2), int32_t{0}}) {
+    DisableMenuItem(GetMenuHandle(IdMenu(kMenuTraitement)), 1);
+    GereMenu(commande);
+    EXPECT_TRUE(Actif(IdMenu(kMenuTraitement), 1)) << std::hex << commande;
+    EXPECT_EQ(ListePages.NbPages, 1);
+    EXPECT_EQ(ListePages.Modifie, 0) << std::hex << commande;
+    EXPECT_FALSE(AnnulationPossible()) << "a separator takes no undo snapshot";
+  }
+}
+
+TEST_F(Commandes, RotationsStayWithinZeroToThree) {
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  const Rect avant = ListePages.ImageCourante->portRect;
+  const int16_t image = IdMenu(kMenuImage);
+  for (int i = 0; i < 3; ++i) GereMenu(CommandeMenu(image, 4));
+  EXPECT_EQ(Courante()->NbRotations, 3);
+  EXPECT_TRUE(Coche(image, 5));
+  GereMenu(CommandeMenu(image, 5));
+  EXPECT_EQ(Courante()->NbRotations, 2) << "three clockwise quarter turns and one anticlockwise";
+  EXPECT_TRUE(Coche(image, 3));
+  EXPECT_FALSE(Coche(image, 4));
+  const Rect apres = ListePages.ImageCourante->portRect;
+  EXPECT_EQ(apres.right - apres.left, avant.right - avant.left) << "an even number of quarter turns";
+  Courante()->NbRotations = 3;
+  GereMenu(CommandeMenu(image, 3));
+  EXPECT_EQ(Courante()->NbRotations, 1) << "a half turn from 3";
+  GereMenu(CommandeMenu(image, 4));
+  GereMenu(CommandeMenu(image, 4));
+  GereMenu(CommandeMenu(image, 4));
+  EXPECT_EQ(Courante()->NbRotations, 0) << "four quarter turns come round";
+  EXPECT_EQ(ListePages.Modifie, 1);
+  EXPECT_TRUE(AnnulationPossible());
+}
+
+TEST_F(Commandes, DespecklingStaysWithinOneToFiveAndTheThresholdWithinItsRange) {
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  const int16_t image = IdMenu(kMenuImage);
+  ASSERT_EQ(Courante()->NiveauDepoussiere, 3);
+  GereMenu(CommandeMenu(image, 11));
+  EXPECT_EQ(Courante()->Depoussiere, 1);
+  EXPECT_TRUE(Coche(image, 11));
+  for (int i = 0; i < 4; ++i) GereMenu(CommandeMenu(image, 12));
+  EXPECT_EQ(Courante()->NiveauDepoussiere, 5);
+  EXPECT_FALSE(Actif(image, 12)) << "no higher level";
+  EXPECT_TRUE(Actif(image, 13));
+  for (int i = 0; i < 6; ++i) GereMenu(CommandeMenu(image, 13));
+  EXPECT_EQ(Courante()->NiveauDepoussiere, 1);
+  EXPECT_FALSE(Actif(image, 13)) << "no lower level";
+
+  // The threshold moves by 20000 within what R + G + B of a colour can reach.
+  EXPECT_FALSE(Actif(image, 16)) << "thresholding is off";
+  GereMenu(CommandeMenu(image, 15));
+  ASSERT_EQ(Courante()->Seuillage, 1);
+  EXPECT_TRUE(Actif(image, 16));
+  const int32_t depart = Courante()->Seuil;
+  GereMenu(CommandeMenu(image, 17));
+  EXPECT_EQ(Courante()->Seuil, depart - 20000);
+  for (int i = 0; i < 3; ++i) GereMenu(CommandeMenu(image, 16));
+  EXPECT_EQ(Courante()->Seuil, 3 * 65535);
+  for (int i = 0; i < 12; ++i) GereMenu(CommandeMenu(image, 17));
+  EXPECT_EQ(Courante()->Seuil, 0);
+  ASSERT_NE(ListePages.ImageCourante, nullptr) << "the page was loaded again with each setting";
+}
+
+TEST_F(Commandes, TheLanguageMenuSelectsLanguageItemMinusOne) {
+  MetAJourMenus();
+  EXPECT_TRUE(Coche(kMenuLangue, 2)) << "English is language 1";
+  // A language whose interface list is missing cannot be chosen.
+  AppendMenu(GetMenuHandle(kMenuLangue), "Ninth");
+  MetAJourMenus();
+  EXPECT_FALSE(Actif(kMenuLangue, 9));
+  EXPECT_TRUE(Actif(kMenuLangue, 1));
+  GereMenu(CommandeMenu(kMenuLangue, 9));
+  EXPECT_EQ(LangueInterface, kLangueAnglais);
+
+  GereMenu(CommandeMenu(kMenuLangue, 1));
+  EXPECT_EQ(LangueInterface, kLangueFrancais);
+  EXPECT_NE(GetMenuHandle(1001), nullptr) << "the French bar";
+  EXPECT_EQ(GetMenuHandle(2001), nullptr);
+  EXPECT_TRUE(Coche(kMenuLangue, 1));
+  EXPECT_FALSE(Coche(kMenuLangue, 2));
+  std::ifstream fichier(home_.preferences() / "ZintLangue.cfg", std::ios::binary);
+  std::string octets((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(octets, std::string("\x01\x02\x00\x00", 4)) << "the language file names French";
+  EXPECT_TRUE(gErreurs.empty());
+}
+
+TEST_F(Commandes, BackspaceTakesAnUndoSnapshotAndDeletesTheCurrentPage) {
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "b.png").c_str(), false));
+  ASSERT_EQ(ListePages.NbPages, 2);
+  Touche('\b');
+  EXPECT_EQ(ListePages.NbPages, 1);
+  EXPECT_STREQ(PageDuDocument(0)->NomFichier, "a.png");
+  EXPECT_TRUE(AnnulationPossible());
+  AnnuleDerniereOperation();
+  EXPECT_EQ(ListePages.NbPages, 2) << "the snapshot brings the page back";
+  // Other keys are not commands.
+  Touche('x');
+  Touche('\r');
+  EXPECT_EQ(ListePages.NbPages, 2);
+}
+
+TEST_F(Commandes, APageThatIsNotAddedIsNeitherRecentNorAChange) {
+  ListePages.Modifie = 0;
+  const int16_t avant = FichiersRecents.Nombre;
+  ASSERT_FALSE(AjouteFichierPages(Pages().c_str(), "missing.png", true));
+  EXPECT_EQ(ListePages.Modifie, 0);
+  EXPECT_EQ(FichiersRecents.Nombre, avant);
+
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), true));
+  EXPECT_EQ(ListePages.Modifie, 1);
+  EXPECT_STREQ(FichiersRecents.Entrees[0].Nom, "a.png");
+
+  // A recent image that can no longer be added leaves the list.
+  ASSERT_TRUE(AjouteFichierRecent(kRecentImage, Pages().c_str(), "gone.png"));
+  ListePages.Modifie = 0;
+  const int16_t nombre = FichiersRecents.Nombre;
+  GereMenu(CommandeMenu(kMenuRecents, static_cast<int16_t>(FichiersRecents.Entrees[0].NumeroItem + 1)));
+  EXPECT_EQ(FichiersRecents.Nombre, nombre - 1);
+  EXPECT_STRNE(FichiersRecents.Entrees[0].Nom, "gone.png");
+  EXPECT_EQ(ListePages.Modifie, 0);
+  EXPECT_EQ(ListePages.NbPages, 1);
+}
+
+TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
+  EventRecord reprise = Evenement(osEvt, kResumeMessage);
+  TraiteEvenement(&reprise);
+  EXPECT_TRUE(EstApplicationActive());
+  EventRecord autre = Evenement(osEvt, kMouseMovedMessage);
+  TraiteEvenement(&autre);
+  EXPECT_TRUE(EstApplicationActive()) << "a mouse-moved message is no suspend";
+  EventRecord suspension = Evenement(osEvt, kSuspendMessage);
+  TraiteEvenement(&suspension);
+  EXPECT_FALSE(EstApplicationActive());
+}
+
+TEST_F(Commandes, AGrowStopsAtSixtyFourByThirtyTwo) {
+  // A document with a grow box; content (100,100)-(400,300) global.
+  WindowPtr fenetre = Make(8, true);
+  session_.play({KivoStep::Down(392, 292), KivoStep::Move(20, 20), KivoStep::Up(20, 20)});
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  TraiteEvenement(&e);
+  Rect r{};
+  GetWindowPortBounds(fenetre, &r);
+  EXPECT_EQ(r.right - r.left, 64);
+  EXPECT_EQ(r.bottom - r.top, 32);
+  FlushEvents(everyEvent, 0);
+  session_.play({KivoStep::Down(160, 128), KivoStep::Move(3000, 3000), KivoStep::Up(3000, 3000)});
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  TraiteEvenement(&e);
+  GetWindowPortBounds(fenetre, &r);
+  const Rect limites = LimitesAgrandissement();
+  EXPECT_LE(r.right - r.left, limites.right);
+  EXPECT_LE(r.bottom - r.top, limites.bottom);
+  EXPECT_GT(r.right - r.left, 64) << "the window grew up to the screen";
+}
+
+std::vector<std::pair<WindowPtr, bool>> gActivations;
+void NoteActivation(WindowPtr fenetre, bool actif) { gActivations.emplace_back(fenetre, actif); }
+
+TEST_F(Commandes, HiliteFollowsTheGivenWindowAndTellsTheWindowsThatChanged) {
+  WindowPtr arriere = Make(8, true, Rect{100, 100, 300, 400});
+  WindowPtr avant = Make(8, true, Rect{150, 150, 350, 450});
+  DefinitProcActivationFenetre(NoteActivation);
+  gActivations.clear();
+  HiliteFenetresApplication(arriere);
+  EXPECT_TRUE(arriere->hilited);
+  EXPECT_FALSE(avant->hilited);
+  const size_t changes = gActivations.size();
+  EXPECT_GE(changes, 1u);
+  for (const auto& [fenetre, actif] : gActivations) EXPECT_EQ(actif, fenetre == arriere);
+  HiliteFenetresApplication(arriere);
+  EXPECT_EQ(gActivations.size(), changes) << "nothing changed, nobody is told";
+  HiliteFenetresApplication(nullptr);
+  EXPECT_FALSE(arriere->hilited);
+  EXPECT_FALSE(avant->hilited);
+  DefinitProcActivationFenetre(nullptr);
+}
+
+// One real page: the space key recognises it into the results folder, the
+// command key of the batch reaches its command though its item was stale,
+// and with "ChargeAuto" 2 only the batch starts the score editor. Keys typed
+// during a run are gone when it ends.
+TEST_F(Commandes, SpaceRecognisesThePageAndOnlyTheBatchStartsTheEditorWithChargeAutoTwo) {
+  const std::string nom = Page("recognition/GiulianiOp100No12-page1.png", "giuliani.png");
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), nom.c_str(), false));
+  PreferencesApplication.ChargeAuto = 2;
+  PreferencesApplication.TeslirPremierPlan = 1;
+  PostEvent(keyDown, '\b');
+  Touche(' ');
+  EXPECT_TRUE(Sortie("giuliani.msf")) << "the page's music file";
+  EXPECT_TRUE(Sortie("giuliani.msb")) << "the page's result file";
+  EXPECT_EQ(gEditeurLance, 0) << "one page does not start the editor with ChargeAuto 2";
+  EventRecord reste{};
+  EXPECT_FALSE(EventAvail(keyDownMask, &reste)) << "the key typed during the run was dropped";
+  EXPECT_EQ(ListePages.NbPages, 1);
+
+  DisableMenuItem(GetMenuHandle(IdMenu(kMenuTraitement)), 2);
+  Touche('T', cmdKey);
+  EXPECT_EQ(gEditeurLance, 1) << "the batch starts the editor";
+  EXPECT_TRUE(Sortie("giuliani.msf"));
+  EXPECT_STREQ(ListePages.NomDocument, "") << "the untitled document stays untitled";
+  EXPECT_FALSE(Sortie(".msf")) << "an untitled batch is named after its first page";
+
+  PreferencesApplication.ChargeAuto = 1;
+  Touche(' ');
+  EXPECT_EQ(gEditeurLance, 2) << "ChargeAuto 1 starts it after one page";
+  PreferencesApplication.TeslirPremierPlan = 0;
+  Touche(' ');
+  EXPECT_EQ(gEditeurLance, 2) << "not without TeslirPremierPlan";
+}
+
+}  // namespace
