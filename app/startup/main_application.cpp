@@ -14,7 +14,7 @@
 #include "app/error_dialog.h"
 #include "app/language_file.h"
 #include "app/progress.h"
-#include "app/startup/document_window.h"
+#include "app/page_window.h"
 #include "app/startup/shell_events.h"
 #include "app/startup/splash.h"
 #include "documents/document.h"
@@ -43,12 +43,37 @@ namespace {
 
 char gNomApplication[256] = "ZInT";
 char gTitreApplication[256] = "ZInT - 64 bit";
+// The folder the program was started in: files named on the command line are
+// relative to it.
+char gDossierDepart[2048] = "";
 
-// The first file named on the command line, shown in the document window.
+// The first file named on the command line, shown in the page window.
 const char* PremierFichier(int16_t argc, char** argv) {
   for (int16_t i = 1; i < argc; ++i)
     if (argv[i] && argv[i][0] && argv[i][0] != '-') return argv[i];
   return nullptr;
+}
+
+// Adds the file (relative to the folder the program started in) as pages.
+void AjouteFichierDemarrage(const char* fichier, const char* depart) {
+  if (!fichier) return;
+  char absolu[2048];
+  if (fichier[0] == '/') std::snprintf(absolu, sizeof absolu, "%s", fichier);
+  else std::snprintf(absolu, sizeof absolu, "%s/%s", depart, fichier);
+  char* barre = std::strrchr(absolu, '/');
+  if (!barre) return;
+  *barre = 0;
+  AjoutePage(absolu[0] ? absolu : "/", barre + 1);
+}
+
+// What the page window does for the document model.
+void InstalleCrochetsFenetrePage() {
+  CrochetsDocument crochets = Crochets();
+  crochets.TitreFenetrePage = ConstruitTitreDocument;
+  crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
+  crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
+  crochets.ZoomPage = ZoomFenetrePage;
+  DefinitCrochetsDocument(&crochets);
 }
 
 // The tutorials window's idle task stands with the window that owns it; until
@@ -108,6 +133,7 @@ void InitTambrel() {
 void InitCouleurs() { InitCouleursApplication(); }
 
 void InitApplication() {
+  if (!getcwd(gDossierDepart, sizeof gDossierDepart)) gDossierDepart[0] = 0;
   KivoInitToolkit(0, 1);
   InitMenus();
   InitDialogs(nullptr);
@@ -153,7 +179,9 @@ void MainApplication(int16_t argc, char** argv) {
   EffaceFichierCommande();
   SetApplicationPath();
   AfficheSplash(true);
-  OuvreFenetreDocument(PremierFichier(argc, argv));
+  InstalleCrochetsFenetrePage();
+  CreeFenetrePage();
+  AjouteFichierDemarrage(PremierFichier(argc, argv), gDossierDepart);
   for (;;) {
     IdleApplication();
     EventRecord evenement;

@@ -1,13 +1,16 @@
 // The shell's event handling: windows dragged, closed, grown and redrawn, menu commands and their keys, and the quit request.
 #include "app/startup/shell_events.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/error_dialog.h"
-#include "app/startup/document_window.h"
+#include "app/page_window.h"
+#include "documents/document.h"
+#include "toolkit/ui/dialogs.h"
 #include "app/startup/main_application.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
@@ -15,6 +18,7 @@
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/screens.h"
+#include "toolkit/ui/window_accessors.h"
 #include "toolkit/ui/windows.h"
 
 namespace {
@@ -41,18 +45,33 @@ void ClicFenetre(EventRecord* e) {
       break;
     }
     case inGoAway:
-      if (TrackGoAway(fenetre, e->where) && fenetre == FenetreDocument()) FermeFenetreDocument();
+      if (TrackGoAway(fenetre, e->where)) FermeFenetrePage(fenetre);
       break;
     case inGrow: {
-      const Rect limites{120, 120, 32000, 32000};
+      const Rect limites{160, 160, 32000, 32000};
       const int32_t taille = GrowWindow(fenetre, e->where, &limites);
-      if (taille && fenetre == FenetreDocument())
-        RedimensionneFenetreDocument(static_cast<int16_t>(taille & 0xFFFF), static_cast<int16_t>(taille >> 16));
+      if (taille) {
+        SizeWindow(fenetre, static_cast<int16_t>(taille & 0xFFFF), static_cast<int16_t>(taille >> 16), true);
+        PlaceItemsFenetrePage(FenetrePage());
+      }
       break;
     }
-    case inContent:
-      if (fenetre != FrontWindow()) SelectWindow(fenetre);
+    case inContent: {
+      if (fenetre != FrontWindow()) {
+        SelectWindow(fenetre);
+        break;
+      }
+      if (fenetre != GetDialogWindow(FenetrePage())) break;
+      KivoPort* avant = nullptr;
+      GetPort(&avant);
+      SetPortWindowPort(fenetre);
+      Point local = e->where;
+      GlobalToLocal(&local);
+      const int16_t item = FindDialogItem(FenetrePage(), local);
+      SetPort(avant);
+      if (item > 0) ClicFenetrePage(fenetre, e, item);
       break;
+    }
     default:
       break;
   }
@@ -71,8 +90,12 @@ void OuvreFichier() {
   StandardFileReply reponse{};
   KivoGetFileForOpen(&reponse, nullptr);
   if (!reponse.good) return;
-  FermeFenetreDocument();
-  OuvreFenetreDocument(reponse.name);
+  char dossier[2048];
+  std::snprintf(dossier, sizeof dossier, "%s", reponse.name);
+  char* barre = std::strrchr(dossier, '/');
+  if (!barre) return;
+  *barre = 0;
+  AjoutePage(dossier[0] ? dossier : "/", barre + 1);
 }
 
 }  // namespace
@@ -99,7 +122,7 @@ void GereMenu(int32_t commande) {
 }
 
 void QuitteApplication() {
-  FermeFenetreDocument();
+  FermeFenetrePage(GetDialogWindow(FenetrePage()));
   LibereAvantSortie();
   std::exit(0);
 }
@@ -114,16 +137,28 @@ void TraiteEvenement(EventRecord* e) {
       if (e->modifiers & cmdKey) {
         const int32_t commande = MenuKey(static_cast<int16_t>(e->message & 0xFF));
         if (commande) GereMenu(commande);
+      } else if ((e->message & 0xFF) == '+') {
+        ZoomPage(0.1f);
+      } else if ((e->message & 0xFF) == '-') {
+        ZoomPage(-0.1f);
       }
       break;
     case updateEvt: {
       WindowPtr fenetre = reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(e->message));
       if (!fenetre) break;
+      if (fenetre == GetDialogWindow(FenetrePage())) {
+        BeginUpdate(fenetre);
+        DrawDialog(FenetrePage());
+        EndUpdate(fenetre);
+        break;
+      }
       BeginUpdate(fenetre);
-      if (fenetre == FenetreDocument()) DessineFenetreDocument();
       EndUpdate(fenetre);
       break;
     }
+    case activateEvt:
+      ActiveFenetrePage(reinterpret_cast<WindowPtr>(static_cast<uintptr_t>(e->message)), (e->modifiers & 1) != 0);
+      break;
     case kMenuSelectEvent:
       GereMenu(static_cast<int32_t>(e->message));
       break;
