@@ -57,17 +57,15 @@ void ClicFenetre(EventRecord* e) {
       break;
     }
     case inContent: {
-      if (fenetre != FrontWindow()) {
-        SelectWindow(fenetre);
-        break;
-      }
+      if (fenetre != FrontWindow()) SelectWindow(fenetre);
       if (fenetre != GetDialogWindow(FenetrePage())) break;
       KivoPort* avant = nullptr;
       GetPort(&avant);
       SetPortWindowPort(fenetre);
       Point local = e->where;
       GlobalToLocal(&local);
-      const int16_t item = FindDialogItem(FenetrePage(), local);
+      // FindDialogItem counts items from 0.
+      const auto item = static_cast<int16_t>(FindDialogItem(FenetrePage(), local) + 1);
       SetPort(avant);
       if (item > 0) ClicFenetrePage(fenetre, e, item);
       break;

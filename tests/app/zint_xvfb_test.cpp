@@ -103,9 +103,9 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   // The page window at zoom 1 shows the top left of the page: a Ctrl-click
   // on the first staff recognises it, '+' and '-' zoom in and back out, a
   // click on the vertical scroll bar's lower arrow scrolls 16 pixels down.
-  // The window's frame puts its content 22 pixels below the native window's top.
+  // Points are the native window's, its frame's title bar included.
   RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
-  RunTool({xdotool_, "mousemove", "--window", pages[0], "250", "367"}, server.display());
+  RunTool({xdotool_, "mousemove", "--window", pages[0], "315", "262"}, server.display());
   RunTool({xdotool_, "keydown", "ctrl"}, server.display());
   RunTool({xdotool_, "click", "1"}, server.display());
   RunTool({xdotool_, "keyup", "ctrl"}, server.display());
