@@ -335,7 +335,6 @@ void ActionAscenseurPage(ControlHandle control, int16_t part) {
 void RangeFenetrePage() {
   if (!gPageFenetre.fenetre) return;
   Rect cible{};
-  GetRectEcranFenetre(Fenetre(), &cible);
   RectEcranPrincipal(&cible);
   cible.top = static_cast<int16_t>(cible.top + GetMBarHeight() + 24);
   Rect liste{};

@@ -102,7 +102,7 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
 
   // The page window at zoom 1 shows the top left of the page: a Ctrl-click
   // on the first staff recognises it, '+' and '-' zoom in and back out, a
-  // click on the vertical scroll bar's lower arrow scrolls 16 pixels down.
+  // click at the vertical scroll bar's lower end scrolls the page down.
   // Points are the native window's, its frame's title bar included.
   RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
   RunTool({xdotool_, "mousemove", "--window", pages[0], "315", "262"}, server.display());
