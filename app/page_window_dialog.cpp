@@ -1,4 +1,5 @@
 // The page window itself: dialog 2000 made and laid out, the page drawn zoomed with its overlay, the empty-document hint, scroll bars, tool buttons and clicks.
+#include <cmath>
 #include <cstring>
 
 #include "app/app_strings.h"
@@ -270,6 +271,8 @@ void DessinePageZoomee() {
     RectRgn(dessin, &vueClip);
     SectRgn(clip, dessin, dessin);
     SetClip(dessin);
+    Rect zone{};
+    GetRegionBounds(dessin, &zone);
     DisposeRgn(dessin);
     int32_t H = 0, V = 0;
     GetValeursAscenseursPage(&H, &V);
@@ -286,9 +289,20 @@ void DessinePageZoomee() {
     PaintRect(&vue);
     ForeColor(kNoir);
     BackColor(kBlanc);
-    const Rect source{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
-    CopyBits(GetPortBitMapForCopyBits(gPageFenetre.page), GetPortBitMapForCopyBits(GetWindowPort(Fenetre())), &source,
-             &cible, kCopieTramee, nullptr);
+    // Only the part of the page that shows in the clip is scaled: a scroll
+    // copies its band, not the whole page.
+    Rect visible{};
+    if (SectRect(&cible, &zone, &visible)) {
+      const auto page = [z](int16_t w, int32_t base, int32_t borne, bool haut) {
+        const double p = static_cast<double>(w) * z + base;
+        const auto v = static_cast<int32_t>(haut ? std::ceil(p) : std::floor(p));
+        return static_cast<int16_t>(v < 0 ? 0 : (v > borne ? borne : v));
+      };
+      const Rect source{page(visible.top, V, hauteur, false), page(visible.left, H, largeur, false),
+                        page(visible.bottom, V, hauteur, true), page(visible.right, H, largeur, true)};
+      CopyBits(GetPortBitMapForCopyBits(gPageFenetre.page), GetPortBitMapForCopyBits(GetWindowPort(Fenetre())),
+               &source, &visible, kCopieTramee, nullptr);
+    }
     DessineResultatsPage(nullptr, gPageFenetre.resultats);
     RestaureClip(clip);
   }
