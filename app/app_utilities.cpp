@@ -370,12 +370,13 @@ void SelectionneTexteItem(DialogPtr dialogue, int16_t item) {
 
 int16_t AjouteValeurControle(ControlHandle controle, int16_t delta) {
   if (!controle) return 0;
-  const int16_t avant = GetControlValue(controle);
-  int32_t valeur = avant + delta;
-  const int16_t maximum = GetControlMaximum(controle);
+  // In 32 bits: a page's scroll range passes 32767 pixels.
+  const int32_t avant = GetControl32BitValue(controle);
+  int64_t valeur = static_cast<int64_t>(avant) + delta;
+  const int32_t maximum = GetControl32BitMaximum(controle);
   if (valeur > maximum) valeur = maximum;
   if (valeur < 0) valeur = 0;
-  SetControlValue(controle, static_cast<int16_t>(valeur));
+  SetControl32BitValue(controle, static_cast<int32_t>(valeur));
   return static_cast<int16_t>(valeur - avant);
 }
 

@@ -1,38 +1,92 @@
-// The windowless page view: the page shown, an off-screen port standing for the view and the current staff.
+// The page window's state: the page shown, zoom and scroll values, the conversions between page and window coordinates, the title, the toggles and the windowless view the recognition drivers draw into.
 #include "app/page_window.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_strings.h"
+#include "app/application_colours.h"
+#include "app/page_window_state.h"
+#include "app/pending/s28a_pending.h"
+#include "documents/document.h"
+#include "documents/preferences.h"
+#include "recognition/page_image.h"
+#include "recognition/staff_record.h"
+#include "recognition/staff_table.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/regions.h"
+#include "toolkit/ui/controls.h"
+#include "toolkit/ui/window_accessors.h"
+
+EtatFenetrePage gPageFenetre;
 
 namespace {
 
-KivoPort* gPage = nullptr;
 KivoOffscreen* gVue = nullptr;
 int16_t gPorteeCourante = -1;
 
 Rect BornesPage() {
   Rect r{0, 0, 1, 1};
-  if (gPage) r = Rect{0, 0, KivoOffscreenHeight(gPage), KivoOffscreenWidth(gPage)};
+  if (gPageFenetre.page)
+    r = Rect{0, 0, KivoOffscreenHeight(gPageFenetre.page), KivoOffscreenWidth(gPageFenetre.page)};
   return r;
+}
+
+int16_t Borne16(int32_t v) {
+  if (v > 32767) return 32767;
+  if (v < -32768) return -32768;
+  return static_cast<int16_t>(v);
+}
+
+// The staff's image origin (page pixels); 0, 0 without a current staff.
+Point OriginePortee() {
+  const Portee* p = PorteeDeLaPage(gPorteeCourante);
+  if (!p) return Point{0, 0};
+  return Point{p->Origine.top, p->Origine.left};
+}
+
+// Appends the text, the whole cut to the storage.
+void Ajoute(char* titre, size_t taille, const char* texte) {
+  const size_t n = std::strlen(titre);
+  if (n + 1 < taille) std::snprintf(titre + n, taille - n, "%s", texte);
 }
 
 }  // namespace
 
-void DefinitOffscreenPage(KivoPort* offscreen) { gPage = offscreen; }
-KivoPort* OffscreenPage() { return gPage; }
-void MontreFenetrePage() { SetPortFenetrePage(); }
-void AjustePageFenetre() {}
-void RedessineFenetrePage() {}
+void DefinitOffscreenPage(KivoPort* offscreen) {
+  gPageFenetre.page = offscreen;
+  if (gPageFenetre.fenetre) PlaceItemsFenetrePage(gPageFenetre.fenetre);
+}
+
+KivoPort* OffscreenPage() { return gPageFenetre.page; }
+
+bool FenetrePageOuverte() { return gPageFenetre.fenetre != nullptr; }
+DialogPtr FenetrePage() { return gPageFenetre.fenetre; }
+
+KivoPort* GetPortFenetrePage() {
+  if (gPageFenetre.fenetre) return GetWindowPort(GetDialogWindow(gPageFenetre.fenetre));
+  return nullptr;
+}
 
 // Without a window nothing shows the view: one pixel stands for it, where a
 // page-sized port would cost a page of 32-bit pixels cleared for nothing.
 void SetPortFenetrePage() {
+  if (KivoPort* port = GetPortFenetrePage()) {
+    SetPort(port);
+    return;
+  }
   if (!gVue) gVue = KivoNewOffscreen(1, 1, 32, 1);
   if (gVue) SetPort(gVue);
 }
 
 void GetRectVuePage(Rect* r) {
-  if (r) *r = BornesPage();
+  if (!r) return;
+  if (gPageFenetre.fenetre) {
+    GetDialogItem(gPageFenetre.fenetre, kItemVuePage, nullptr, nullptr, r);
+    return;
+  }
+  *r = BornesPage();
 }
 
 void LibereVuePage() {
@@ -44,18 +98,272 @@ void LibereVuePage() {
   gVue = nullptr;
 }
 
+// Zoom and scroll arithmetic.
+
+int32_t MaximumAscenseurPage(int32_t page, int32_t vue, float z) {
+  const double m = static_cast<double>(page) - static_cast<double>(vue) * static_cast<double>(z);
+  if (m <= 0.0) return 0;
+  if (m >= 2147483647.0) return 2147483647;
+  return static_cast<int32_t>(m);
+}
+
+float ZoomAjuste(int32_t largeurPage, int32_t hauteurPage, int32_t largeurVue, int32_t hauteurVue) {
+  if (largeurPage <= 0 || hauteurPage <= 0 || largeurVue <= 0 || hauteurVue <= 0) return 0.0f;
+  const float zh = static_cast<float>(largeurPage) / static_cast<float>(largeurVue);
+  const float zv = static_cast<float>(hauteurPage) / static_cast<float>(hauteurVue);
+  const float z = zh > zv ? zh : zv;
+  return z < kZoomMinimum ? kZoomMinimum : z;
+}
+
+float ZoomFenetrePage() { return gPageFenetre.zoom; }
+
+void ZoomPage(float pas) {
+  const float z = gPageFenetre.zoom - pas;
+  // A factor at or below the minimum would divide by (almost) nothing; the
+  // step is refused. A small slack keeps 0.1 itself reachable by steps of 0.1.
+  if (z < kZoomMinimum - 0.001f) return;
+  gPageFenetre.zoom = z < kZoomMinimum ? kZoomMinimum : z;
+  if (!gPageFenetre.fenetre) return;
+  AjusteAscenseursPage(gPageFenetre.fenetre);
+  RedessineFenetrePage();
+}
+
+void ZoomUnitePage() {
+  gPageFenetre.zoom = 1.0f;
+  if (!gPageFenetre.fenetre) return;
+  AjusteAscenseursPage(gPageFenetre.fenetre);
+  RedessineFenetrePage();
+}
+
+void AjustePageFenetre() {
+  if (!gPageFenetre.fenetre || !gPageFenetre.page) return;
+  Rect vue{};
+  GetRectVuePage(&vue);
+  const float z = ZoomAjuste(KivoOffscreenWidth(gPageFenetre.page), KivoOffscreenHeight(gPageFenetre.page),
+                             vue.right - vue.left, vue.bottom - vue.top);
+  if (z <= 0.0f) return;
+  gPageFenetre.zoom = z;
+  AjusteAscenseursPage(gPageFenetre.fenetre);
+  RedessineFenetrePage();
+}
+
+void AjusteAscenseursPage(DialogPtr window) {
+  if (!window || window != gPageFenetre.fenetre) return;
+  int32_t maxH = 0, maxV = 0;
+  if (gPageFenetre.page) {
+    Rect vue{};
+    GetRectVuePage(&vue);
+    maxH = MaximumAscenseurPage(KivoOffscreenWidth(gPageFenetre.page), vue.right - vue.left, gPageFenetre.zoom);
+    maxV = MaximumAscenseurPage(KivoOffscreenHeight(gPageFenetre.page), vue.bottom - vue.top, gPageFenetre.zoom);
+  }
+  const struct {
+    ControlHandle c;
+    int32_t maximum;
+  } barres[] = {{gPageFenetre.ascH, maxH}, {gPageFenetre.ascV, maxV}};
+  for (const auto& b : barres) {
+    if (!b.c) continue;
+    SetControl32BitMinimum(b.c, 0);
+    SetControl32BitMaximum(b.c, b.maximum);
+    if (GetControl32BitValue(b.c) > b.maximum) SetControl32BitValue(b.c, b.maximum);
+  }
+}
+
+void GetValeursAscenseursPage(int32_t* h, int32_t* v) {
+  if (h) *h = gPageFenetre.ascH ? GetControl32BitValue(gPageFenetre.ascH) : 0;
+  if (v) *v = gPageFenetre.ascV ? GetControl32BitValue(gPageFenetre.ascV) : 0;
+}
+
+// Conversions. Products and quotients are truncated towards zero as the
+// scroll values are added, in 32 bits, and only the result is narrowed.
+
+bool PointFenetreVersPage(Point* point) {
+  if (!point || !gPageFenetre.fenetre) return false;
+  Rect vue{};
+  GetRectVuePage(&vue);
+  if (!PtInRect(*point, &vue)) return false;
+  int32_t H = 0, V = 0;
+  GetValeursAscenseursPage(&H, &V);
+  const float z = gPageFenetre.zoom;
+  point->h = Borne16(static_cast<int32_t>(static_cast<float>(point->h - vue.left) * z) + H);
+  point->v = Borne16(static_cast<int32_t>(static_cast<float>(point->v - vue.top) * z) + V);
+  return true;
+}
+
+void PointPageVersFenetre(Point* point) {
+  if (!point || !gPageFenetre.fenetre) return;
+  Rect vue{};
+  GetRectVuePage(&vue);
+  int32_t H = 0, V = 0;
+  GetValeursAscenseursPage(&H, &V);
+  const float z = gPageFenetre.zoom;
+  point->h = Borne16(static_cast<int32_t>(static_cast<float>(point->h - H) / z) + vue.left);
+  point->v = Borne16(static_cast<int32_t>(static_cast<float>(point->v - V) / z) + vue.top);
+}
+
+void ConvertitRectPageVersFenetre(Rect* r) {
+  if (!r) return;
+  Point a{r->top, r->left}, b{r->bottom, r->right};
+  PointPageVersFenetre(&a);
+  PointPageVersFenetre(&b);
+  *r = Rect{a.v, a.h, b.v, b.h};
+}
+
+void ConvertitRectFenetreVersPage(Rect* r) {
+  if (!r || !gPageFenetre.fenetre) return;
+  // Corners outside the view convert all the same (the test is the point's).
+  const float z = gPageFenetre.zoom;
+  Rect vue{};
+  GetRectVuePage(&vue);
+  int32_t H = 0, V = 0;
+  GetValeursAscenseursPage(&H, &V);
+  const auto h = [&](int16_t x) { return Borne16(static_cast<int32_t>(static_cast<float>(x - vue.left) * z) + H); };
+  const auto v = [&](int16_t y) { return Borne16(static_cast<int32_t>(static_cast<float>(y - vue.top) * z) + V); };
+  *r = Rect{v(r->top), h(r->left), v(r->bottom), h(r->right)};
+}
+
+void PointPorteeVersFenetre(Point* point) {
+  if (!point) return;
+  int32_t H = 0, V = 0;
+  GetValeursAscenseursPage(&H, &V);
+  const Point o = OriginePortee();
+  const float z = gPageFenetre.zoom;
+  point->h = Borne16(static_cast<int32_t>(static_cast<float>(point->h - H + o.h) / z));
+  point->v = Borne16(static_cast<int32_t>(static_cast<float>(point->v - V + o.v) / z));
+}
+
+void MoveToPortee(int16_t h, int16_t v) {
+  Point p{v, h};
+  PointPorteeVersFenetre(&p);
+  MoveTo(p.h, p.v);
+}
+
+void LineToPortee(int16_t h, int16_t v) {
+  Point p{v, h};
+  PointPorteeVersFenetre(&p);
+  LineTo(p.h, p.v);
+}
+
+void LinePortee(int16_t dh, int16_t dv) {
+  const float z = gPageFenetre.zoom;
+  Line(static_cast<int16_t>(static_cast<float>(dh) / z), static_cast<int16_t>(static_cast<float>(dv) / z));
+}
+
 int16_t SetPorteeCourante(int16_t portee) {
   const int16_t ancienne = gPorteeCourante;
   gPorteeCourante = portee;
   return ancienne;
 }
 
-void SurlignePortee(const Rect*) {}
-void SetDrapeauTraitementPage(bool) {}
-void CentrePageSurPoint(Point) {}
+int16_t PorteeCourantePage() { return gPorteeCourante; }
+
+bool SetCentrageAutorise(bool autorise) {
+  const bool avant = gPageFenetre.centrage;
+  gPageFenetre.centrage = autorise;
+  return avant;
+}
+
+void CentrePageSurPoint(int16_t h, int16_t v) {
+  if (!gPageFenetre.centrage || !gPageFenetre.fenetre) return;
+  Rect vue{};
+  GetRectVuePage(&vue);
+  OffsetRect(&vue, static_cast<int16_t>(-vue.left), static_cast<int16_t>(-vue.top));
+  Point p{v, h};
+  PointPorteeVersFenetre(&p);
+  if (PtInRect(p, &vue)) return;
+  if ((p.h < vue.left || p.h >= vue.right) && gPageFenetre.ascH)
+    SetControl32BitValue(gPageFenetre.ascH,
+                         static_cast<int32_t>(h - gPageFenetre.zoom * static_cast<float>(vue.right) / 2.0f));
+  if ((p.v < vue.top || p.v >= vue.bottom) && gPageFenetre.ascV) SetControl32BitValue(gPageFenetre.ascV, v);
+  RedessineFenetrePage();
+}
+
+void SurlignePortee(const Rect* r) {
+  if (!r || !gPageFenetre.fenetre) return;
+  KivoPort* avant = nullptr;
+  GetPort(&avant);
+  SetPortFenetrePage();
+  Point a{r->top, r->left}, b{r->bottom, r->right};
+  PointPorteeVersFenetre(&a);
+  PointPorteeVersFenetre(&b);
+  const Rect w{a.v, a.h, b.v, b.h};
+  RgnHandle clip = ClipVuePage();
+  InvertRect(&w);
+  RestaureClip(clip);
+  SetPort(avant);
+}
+
+void SetDrapeauTraitementPage(bool drapeau) { gPageFenetre.traitement = drapeau; }
 void VideMarquePortee(int16_t, void*) {}
-void DessineResultatPortee(int16_t, int16_t, int16_t, int16_t) {}
-void DessineDebutPortee(int16_t, const Armature*) {}
+void VideMarqueRect(const Rect*, int16_t) {}
+
+// Toggles.
+
+void BasculeMarques() {
+  if (gPageFenetre.page) {
+    EchangeValeursPixels(gPageFenetre.page, CouleurNoir, CouleurGris);
+    RedessineFenetrePage();
+  }
+  gPageFenetre.marques = !gPageFenetre.marques;
+}
+
+bool MarquesVisibles() { return gPageFenetre.marques; }
+
+int16_t RazMarquesVisibles() {
+  gPageFenetre.marques = false;
+  return 1;
+}
+
+void BasculeResultats() {
+  gPageFenetre.resultats = !gPageFenetre.resultats;
+  RedessineFenetrePage();
+}
+
+void BasculeElementsSupprimes() {
+  gPageFenetre.supprimes = !gPageFenetre.supprimes;
+  gPageFenetre.resultats = true;
+  RedessineFenetrePage();
+}
+
+bool ResultatsVisibles() { return gPageFenetre.resultats; }
+bool ElementsSupprimesVisibles() { return gPageFenetre.supprimes; }
+
+// The title.
+
+void TexteTitreDocument(char* titre, size_t taille) {
+  if (!titre || taille == 0) return;
+  titre[0] = 0;
+  char morceau[256];
+  if (ListePages.NomDocument[0]) {
+    char chemin[1600];
+    std::snprintf(chemin, sizeof chemin, "%s%s%s", ListePages.DossierDocument,
+                  ListePages.DossierDocument[0] ? "/" : "", ListePages.NomDocument);
+    std::snprintf(morceau, sizeof morceau, GetChaineLangue(12), chemin);
+  } else {
+    std::snprintf(morceau, sizeof morceau, "%s", GetChaineLangue(14));
+  }
+  Ajoute(titre, taille, morceau);
+  const PageDocument* page = ListePages.NbPages > 0 ? PageDuDocument(ListePages.PageCourante) : nullptr;
+  if (page)
+    std::snprintf(morceau, sizeof morceau, GetChaineLangue(13), page->NomFichier);
+  else
+    std::snprintf(morceau, sizeof morceau, "%s", GetChaineLangue(15));
+  Ajoute(titre, taille, morceau);
+  if (PreferencesApplication.AccicheQualiteTitre) {
+    std::snprintf(morceau, sizeof morceau, ",%s", TexteQualitePageCourante());
+    ConvertitTexteUTF8(morceau, sizeof morceau);
+    Ajoute(titre, taille, morceau);
+  }
+  if (ListePages.Modifie) Ajoute(titre, taille, " *");
+}
+
+void ConstruitTitreDocument() {
+  if (!gPageFenetre.fenetre) return;
+  char titre[256];
+  TexteTitreDocument(titre, sizeof titre);
+  SetWTitle(GetDialogWindow(gPageFenetre.fenetre), titre);
+}
+
+// Clips.
 
 RgnHandle ClipSurRect(const Rect* r) {
   RgnHandle sauve = NewRgn();
@@ -70,3 +378,8 @@ void RestaureClip(RgnHandle sauve) {
   DisposeRgn(sauve);
 }
 
+RgnHandle ClipVuePage() {
+  Rect vue{};
+  GetRectVuePage(&vue);
+  return ClipSurRect(&vue);
+}

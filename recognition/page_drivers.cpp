@@ -215,7 +215,7 @@ bool TraitePageLot(const char* nomPage) {
   if (spool) DisposeFichierTemporaire(spool);
   RestaureCopieAires(copieAires);
   if (resultat) {
-    CentrePageSurPoint(Point{0, 0});
+    CentrePageSurPoint(0, 0);
     const uint32_t ecoule = TickCount() - debut;
     AnalysePage.DureeTraitement = static_cast<int16_t>(ecoule * (1.0 / 60.0));
     AjoutePageTraitee(static_cast<int32_t>(ecoule));

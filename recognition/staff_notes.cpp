@@ -7,6 +7,7 @@
 
 #include "app/error_dialog.h"
 #include "app/page_window.h"
+#include "app/result_overlay.h"
 #include "app/progress.h"
 #include "documents/document.h"
 #include "recognition/bars.h"
@@ -304,7 +305,7 @@ int16_t ReconnaitSymbolesPortee() {
   Rect vue{};
   GetRectVuePage(&vue);
   RgnHandle clip = ClipSurRect(&vue);
-  DessineResultatPortee(0, portee, 1, 1);
+  DessineResultatPortee(nullptr, portee, true, 1);
   RestaureClip(clip);
   DisposeCarProb();
   return resultat;

@@ -35,7 +35,7 @@ STR# 9998 { "日" }
 STR# 1000 {
   "Français"  # 1
   "French"  # 2
-  ""  # 3
+  "Ouvrir l'aide"  # 3
   ""  # 4
   ""  # 5
   ""  # 6
@@ -44,10 +44,10 @@ STR# 1000 {
   ""  # 9
   ""  # 10
   "Document sans titre"  # 11
-  ""  # 12
-  ""  # 13
-  ""  # 14
-  ""  # 15
+  "ZInT - %s"  # 12
+  " - %s"  # 13
+  "ZInT - sans titre"  # 14
+  " - aucune page"  # 15
   "Listes de pages"  # 16
   "Images"  # 17
   ""  # 18
@@ -104,7 +104,7 @@ STR# 1000 {
 STR# 1001 {
   "English"  # 1
   "English"  # 2
-  ""  # 3
+  "Open the help"  # 3
   ""  # 4
   ""  # 5
   ""  # 6
@@ -113,10 +113,10 @@ STR# 1001 {
   ""  # 9
   ""  # 10
   "Untitled document"  # 11
-  ""  # 12
-  ""  # 13
-  ""  # 14
-  ""  # 15
+  "ZInT - %s"  # 12
+  " - %s"  # 13
+  "ZInT - untitled"  # 14
+  " - no page"  # 15
   "Page lists"  # 16
   "Images"  # 17
   ""  # 18

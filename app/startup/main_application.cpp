@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/app_folders.h"
 #include "app/app_strings.h"
@@ -16,7 +17,7 @@
 #include "app/error_dialog.h"
 #include "app/language_file.h"
 #include "app/progress.h"
-#include "app/startup/document_window.h"
+#include "app/page_window.h"
 #include "app/startup/splash.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -47,22 +48,20 @@ namespace {
 
 char gNomApplication[256] = "ZInT";
 char gTitreApplication[256] = "ZInT - 64 bit";
+// The folder the program was started in: files named on the command line are
+// relative to it.
+char gDossierDepart[2048] = "";
 
 bool EstFichierArgument(const char* argument) { return argument && argument[0] && argument[0] != '-'; }
-
-// The first file named on the command line, shown in the document window.
-const char* PremierFichier(int16_t argc, char** argv) {
-  for (int16_t i = 1; i < argc; ++i)
-    if (EstFichierArgument(argv[i])) return argv[i];
-  return nullptr;
-}
 
 // The files named on the command line become the document's pages and
 // recent files; a document made only of them holds nothing to save yet.
 void AjouteFichiersArguments(int16_t argc, char** argv) {
   for (int16_t i = 1; i < argc; ++i) {
     if (!EstFichierArgument(argv[i])) continue;
-    char* chemin = realpath(argv[i], nullptr);
+    // Relative names are relative to the folder the program was started in.
+    const std::string nom = argv[i][0] == '/' ? std::string(argv[i]) : std::string(gDossierDepart) + "/" + argv[i];
+    char* chemin = realpath(nom.c_str(), nullptr);
     if (!chemin) {
       AfficheErreur("Can't find the file '%s'", argv[i]);
       continue;
@@ -80,6 +79,15 @@ void DefinitDossierResultats() {
   char chemin[kKivoPathBufferSize] = {0};
   if (KivoGetFolderPath(DossiersApplication.Sortie.volume, DossiersApplication.Sortie.dossier, chemin) && chemin[0])
     DefinitDossierSortie(chemin);
+
+// What the page window does for the document model.
+void InstalleCrochetsFenetrePage() {
+  CrochetsDocument crochets = Crochets();
+  crochets.TitreFenetrePage = ConstruitTitreDocument;
+  crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
+  crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
+  crochets.ZoomPage = ZoomFenetrePage;
+  DefinitCrochetsDocument(&crochets);
 }
 
 // The tutorials window's idle task stands with the window that owns it; until
@@ -146,6 +154,7 @@ void InitTambrel() {
 void InitCouleurs() { InitCouleursApplication(); }
 
 void InitApplication() {
+  if (!getcwd(gDossierDepart, sizeof gDossierDepart)) gDossierDepart[0] = 0;
   KivoInitToolkit(0, 1);
   KivoWriteAppPathFile("Lfs");
   InitMenus();
@@ -199,8 +208,9 @@ void MainApplication(int16_t argc, char** argv) {
   EffaceFichierCommande();
   SetApplicationPath();
   AfficheSplash(true);
+  InstalleCrochetsFenetrePage();
+  CreeFenetrePage();
   AjouteFichiersArguments(argc, argv);
-  OuvreFenetreDocument(PremierFichier(argc, argv));
   MetAJourMenus();
   for (;;) {
     IdleApplication();

@@ -1,4 +1,4 @@
-// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages, matches its screenshot and quits on Ctrl+Q.
+// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages; a staff recognised by a Ctrl-click, zoomed in and out with the keys and scrolled matches its screenshot; Ctrl+Q quits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +66,7 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   std::vector<std::string> pages;
   for (int waited = 0; waited < 30000 && pages.empty(); waited += 100) {
     for (const std::string& id : Windows(xdotool_, server.display(), "^ZInT$")) avant.insert(id);
-    pages = Windows(xdotool_, server.display(), "^ZInT - 64 bit$");
+    pages = Windows(xdotool_, server.display(), "^ZInT - untitled - anna-magdalena-05.png");
   }
   ASSERT_EQ(pages.size(), 1u) << "one page window";
   bool splashParti = false;
@@ -94,12 +94,40 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
     EXPECT_NE(text.str().find("../pictures/"), std::string::npos) << page << ": a page with its menu";
   }
 
-  // The page window: the demonstration page scaled into it. A loaded machine
-  // may still be drawing it, so the screenshot is taken again for a while.
+  // The page window at zoom 1 shows the top left of the page: a Ctrl-click
+  // on the first staff recognises it, '+' and '-' zoom in and back out, a
+  // click at the vertical scroll bar's lower end scrolls the page down.
+  // Points are the native window's, its frame's title bar included.
+  RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
+  RunTool({xdotool_, "mousemove", "--window", pages[0], "315", "262"}, server.display());
+  RunTool({xdotool_, "keydown", "ctrl"}, server.display());
+  RunTool({xdotool_, "click", "1"}, server.display());
+  RunTool({xdotool_, "keyup", "ctrl"}, server.display());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (const char* touche : {"plus", "minus"}) {
+    RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
+    RunTool({xdotool_, "key", touche}, server.display());
+  }
+  std::string geometrie;
+  {
+    Child g({xdotool_, "getwindowgeometry", pages[0]}, {"DISPLAY=" + server.display()}, true);
+    for (std::string line = g.ReadLine(3000); !line.empty(); line = g.ReadLine(500)) geometrie += line + "\n";
+    g.Wait(3000);
+  }
+  const size_t x = geometrie.find("Geometry: ");
+  ASSERT_NE(x, std::string::npos) << geometrie;
+  const int largeur = std::stoi(geometrie.substr(x + 10));
+  const int hauteur = std::stoi(geometrie.substr(geometrie.find('x', x + 10) + 1));
+  RunTool({xdotool_, "mousemove", "--window", pages[0], std::to_string(largeur - 7), std::to_string(hauteur - 15 - 7)},
+          server.display());
+  RunTool({xdotool_, "click", "1"}, server.display());
+
+  // A loaded machine may still be drawing, so the screenshot is taken again
+  // for a while.
   const std::string shot = (root_ / "zint-window.png").string();
   const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/zint-window-ref.png";
   int differing = -1;
-  for (int attempt = 0; attempt < 20 && differing != 0; ++attempt) {
+  for (int attempt = 0; attempt < 30 && differing != 0; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(RunTool({import_, "-window", pages[0], "png32:" + shot}, server.display()), 0);
     if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);

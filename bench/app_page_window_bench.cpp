@@ -1,0 +1,91 @@
+// Redrawing the page window after a scroll of 16 page pixels (pixels moved, the uncovered band drawn), against redrawing the whole view, at zoom 1 and 3.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "app/app_strings.h"
+#include "app/page_window.h"
+#include "app/page_window_state.h"
+#include "bench/support/recognition_start.h"
+#include "toolkit/graphics/offscreens.h"
+#include "toolkit/graphics/offscreen_pixels.h"
+#include "toolkit/text/fonts.h"
+#include "toolkit/text/text.h"
+#include "toolkit/themes/themes.h"
+#include "toolkit/ui/controls.h"
+#include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/window_accessors.h"
+#include "toolkit/ui/windows.h"
+
+namespace {
+
+// A 300 dpi page: white with dark staff-like bands every 40 rows.
+constexpr int16_t kLargeurPage = 2480, kHauteurPage = 3508;
+
+struct Scene {
+  KivoOffscreen* page = nullptr;
+  bool ok = false;
+  Scene() {
+    StartRecognitionBench();
+    KivoSetFontsFolder(ZINT_APP_DIR "/Fonts");
+    KivoInstallTextHooks();
+    KivoInstallThemeHooks();
+    KivoInitWindows();
+    InitDialogs(nullptr);
+    if (OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr") < 0) return;
+    CreeFenetrePage();
+    if (!FenetrePageOuverte()) return;
+    page = KivoNewOffscreen(kLargeurPage, kHauteurPage, 8, 1);
+    if (!page) return;
+    SetPort(page);
+    const Rect tout{0, 0, kHauteurPage, kLargeurPage};
+    EraseRect(&tout);
+    for (int16_t y = 100; y < kHauteurPage; y += 40) {
+      const Rect ligne{y, 60, static_cast<int16_t>(y + 3), static_cast<int16_t>(kLargeurPage - 60)};
+      PaintRect(&ligne);
+    }
+    DefinitOffscreenPage(page);
+    ok = true;
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void Prepare(benchmark::State& state) {
+  if (!TheScene().ok) {
+    state.SkipWithError("the page window can't be made (zint.rsr)");
+    return;
+  }
+  ZoomUnitePage();
+  ZoomPage(1.0f - static_cast<float>(state.range(0)));
+  SetControl32BitValue(gPageFenetre.ascV, 400);
+  gPageFenetre.dernierV = 400;
+}
+
+// One arrow step down, then one back up: each moves the view's pixels and
+// draws the band uncovered.
+void BM_PageScroll16(benchmark::State& state) {
+  Prepare(state);
+  int16_t partie = kControlDownButtonPart;
+  for (auto _ : state) {
+    ActionAscenseurPage(gPageFenetre.ascV, partie);
+    partie = partie == kControlDownButtonPart ? kControlUpButtonPart : kControlDownButtonPart;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PageScroll16)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the whole view drawn again.
+void BM_PageRedrawWhole(benchmark::State& state) {
+  Prepare(state);
+  for (auto _ : state) RedessineFenetrePage();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PageRedrawWhole)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,252 @@
+// The page window headless: zoom and fit, the scroll ranges and their clamping, page and window coordinates, the title's " *", the tool buttons of an empty document and the empty window's hint.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/app_utilities.h"
+#include "app/page_window.h"
+#include "app/page_window_state.h"
+#include "documents/document.h"
+#include "documents/preferences.h"
+#include "tests/app/support/dialog_fixture.h"
+#include "tests/support/reference_png.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/graphics/offscreens.h"
+#include "toolkit/ui/window_accessors.h"
+
+namespace {
+
+std::string SourcePageWindow() {
+  std::ifstream f(std::string(ZINT_TEST_DATA) + "/../../resources/zint_page_window.r");
+  std::stringstream s;
+  s << f.rdbuf();
+  // The title's interface strings (English, list 1001).
+  s << "\nSTR# 1001 { \"English\" \"English\" \"Open the help\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\""
+       " \"ZInT - %s\" \" - %s\" \"ZInT - untitled\" \" - no page\" }\n";
+  s << "TEXT 1011 { \"Open pages of printed music to start.\" }\n";
+  return s.str();
+}
+
+class PageWindow : public AppDialogLayer {
+ protected:
+  void SetUp() override {
+    AppDialogLayer::SetUp();
+    Start(SourcePageWindow());
+    ListePages = ListePagesRecord{};
+    ListePages.PageCourante = -1;
+    InitPreferences(&PreferencesApplication);
+    PreferencesApplication.AccicheQualiteTitre = 0;
+    gPageFenetre.zoom = 1.0f;
+  }
+  void TearDown() override {
+    if (FenetrePageOuverte()) FermeFenetrePage(GetDialogWindow(FenetrePage()));
+    DefinitOffscreenPage(nullptr);
+    if (page_) KivoDisposeOffscreen(page_);
+    if (ListePages.Pages) DisposeHandle(ListePages.Pages);
+    ListePages = ListePagesRecord{};
+    gPageFenetre = EtatFenetrePage{};
+    LibereVuePage();
+    AppDialogLayer::TearDown();
+  }
+  // The window with a view of w x h.
+  WindowPtr Open(int16_t w, int16_t h) {
+    CreeFenetrePage();
+    WindowPtr f = GetDialogWindow(FenetrePage());
+    if (!f) return nullptr;
+    SizeWindow(f, static_cast<int16_t>(w + 15), static_cast<int16_t>(h + 15), true);
+    PlaceItemsFenetrePage(FenetrePage());
+    return f;
+  }
+  void ShowPage(int16_t w, int16_t h) {
+    page_ = KivoNewOffscreen(w, h, 8, 1);
+    ASSERT_NE(page_, nullptr);
+    DefinitOffscreenPage(page_);
+  }
+  KivoOffscreen* page_ = nullptr;
+};
+
+TEST(PageZoom, FitTakesTheLargerRatioAndNeverGoesToZero) {
+  EXPECT_FLOAT_EQ(ZoomAjuste(2000, 3000, 500, 600), 5.0f) << "the larger of 4.0 and 5.0";
+  EXPECT_FLOAT_EQ(ZoomAjuste(3000, 2000, 500, 600), 6.0f);
+  EXPECT_FLOAT_EQ(ZoomAjuste(20, 30, 500, 600), kZoomMinimum) << "a tiny page still gives a factor above 0";
+  EXPECT_EQ(ZoomAjuste(2000, 3000, 0, 600), 0.0f) << "an empty view fits nothing";
+}
+
+TEST(PageZoom, MaximaAreComputedIn32BitsAndNeverNegative) {
+  const struct {
+    int32_t page, vue;
+    float z;
+    int32_t attendu;
+  } cas[] = {
+      {2000, 500, 1.0f, 1500}, {2000, 500, 5.0f, 0}, {500, 600, 1.0f, 0},
+      // Beyond 16 bits: a tall page seen small would wrap a 16-bit value.
+      {70000, 500, 1.0f, 69500}, {32767, 100, 0.5f, 32717},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(MaximumAscenseurPage(c.page, c.vue, c.z), c.attendu) << c.page << " " << c.vue << " " << c.z;
+}
+
+TEST_F(PageWindow, ZoomStepsStopAboveZero) {
+  gPageFenetre.zoom = 1.0f;
+  for (int k = 0; k < 30; ++k) ZoomPage(0.1f);
+  EXPECT_GE(ZoomFenetrePage(), kZoomMinimum - 0.001f);
+  EXPECT_GT(ZoomFenetrePage(), 0.0f);
+  ZoomPage(-0.1f);
+  EXPECT_NEAR(ZoomFenetrePage(), 0.2f, 0.002f) << "zooming out still works from the smallest factor";
+  ZoomUnitePage();
+  EXPECT_FLOAT_EQ(ZoomFenetrePage(), 1.0f);
+}
+
+TEST_F(PageWindow, FitsA2000By3000PageIn500By600AndClampsTheScrollValues) {
+  ASSERT_NE(Open(500, 600), nullptr);
+  Rect vue{};
+  GetRectVuePage(&vue);
+  EXPECT_EQ(vue.right - vue.left, 500);
+  EXPECT_EQ(vue.bottom - vue.top, 600);
+  ShowPage(2000, 3000);
+  ASSERT_NE(gPageFenetre.ascH, nullptr);
+  EXPECT_EQ(GetControl32BitMaximum(gPageFenetre.ascH), 1500);
+  EXPECT_EQ(GetControl32BitMaximum(gPageFenetre.ascV), 2400);
+  SetControl32BitValue(gPageFenetre.ascH, 1500);
+  SetControl32BitValue(gPageFenetre.ascV, 2000);
+  // Page coordinates of a window point follow the scroll values and the zoom.
+  Point p{10, 20};
+  ASSERT_TRUE(PointFenetreVersPage(&p));
+  EXPECT_EQ(p.h, 1520);
+  EXPECT_EQ(p.v, 2010);
+  PointPageVersFenetre(&p);
+  EXPECT_EQ(p.h, 20);
+  EXPECT_EQ(p.v, 10);
+  Point dehors{700, 20};
+  EXPECT_FALSE(PointFenetreVersPage(&dehors)) << "a point outside the view";
+  EXPECT_EQ(dehors.v, 700);
+
+  AjustePageFenetre();
+  EXPECT_FLOAT_EQ(ZoomFenetrePage(), 5.0f);
+  EXPECT_EQ(GetControl32BitMaximum(gPageFenetre.ascH), 0);
+  EXPECT_EQ(GetControl32BitMaximum(gPageFenetre.ascV), 0);
+  EXPECT_EQ(GetControl32BitValue(gPageFenetre.ascH), 0) << "a value above the new maximum is pulled down";
+  EXPECT_EQ(GetControl32BitValue(gPageFenetre.ascV), 0);
+  Point q{100, 100};
+  ASSERT_TRUE(PointFenetreVersPage(&q));
+  EXPECT_EQ(q.h, 500);
+  EXPECT_EQ(q.v, 500);
+
+  // Zooming in raises the maxima again; a scroll of the arrow moves 16 pixels.
+  ZoomUnitePage();
+  EXPECT_EQ(GetControl32BitMaximum(gPageFenetre.ascV), 2400);
+  gPageFenetre.dernierV = 0;
+  ActionAscenseurPage(gPageFenetre.ascV, kControlDownButtonPart);
+  EXPECT_EQ(GetControl32BitValue(gPageFenetre.ascV), 16);
+  ActionAscenseurPage(gPageFenetre.ascV, kControlPageDownPart);
+  EXPECT_EQ(GetControl32BitValue(gPageFenetre.ascV), 116);
+  for (int k = 0; k < 40; ++k) ActionAscenseurPage(gPageFenetre.ascV, kControlPageUpPart);
+  EXPECT_EQ(GetControl32BitValue(gPageFenetre.ascV), 0) << "never below the minimum";
+
+  // Scroll values past 16 bits move and clamp like the others.
+  SetControl32BitMaximum(gPageFenetre.ascV, 40000);
+  SetControl32BitValue(gPageFenetre.ascV, 39000);
+  EXPECT_EQ(AjouteValeurControle(gPageFenetre.ascV, 16), 16);
+  EXPECT_EQ(GetControl32BitValue(gPageFenetre.ascV), 39016);
+  SetControl32BitValue(gPageFenetre.ascV, 39995);
+  EXPECT_EQ(AjouteValeurControle(gPageFenetre.ascV, 16), 5);
+  EXPECT_EQ(GetControl32BitValue(gPageFenetre.ascV), 40000);
+}
+
+TEST_F(PageWindow, TheTitleEndsWithAStarExactlyWhileTheDocumentIsModified) {
+  char titre[256];
+  TexteTitreDocument(titre, sizeof titre);
+  EXPECT_STREQ(titre, "ZInT - untitled - no page");
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "/music");
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "suite.lfs");
+  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("NHMD"));
+  ListePages.NbPages = 1;
+  ListePages.PageCourante = 0;
+  std::snprintf(PageDuDocument(0)->NomFichier, sizeof PageDuDocument(0)->NomFichier, "page1.png");
+  const struct {
+    uint8_t modifie;
+    const char* attendu;
+  } cas[] = {{0, "ZInT - /music/suite.lfs - page1.png"},
+             {1, "ZInT - /music/suite.lfs - page1.png *"},
+             {0, "ZInT - /music/suite.lfs - page1.png"}};
+  ASSERT_NE(Open(300, 400), nullptr);
+  for (const auto& c : cas) {
+    ListePages.Modifie = c.modifie;
+    ConstruitTitreDocument();
+    TexteTitreDocument(titre, sizeof titre);
+    EXPECT_STREQ(titre, c.attendu);
+  }
+  // A page index outside the pages reads as no page.
+  ListePages.PageCourante = 3;
+  TexteTitreDocument(titre, sizeof titre);
+  EXPECT_STREQ(titre, "ZInT - /music/suite.lfs - no page");
+  // The quality text, when asked for, comes after a comma and before the star.
+  PreferencesApplication.AccicheQualiteTitre = 1;
+  ListePages.Modifie = 1;
+  TexteTitreDocument(titre, sizeof titre);
+  EXPECT_STREQ(titre, "ZInT - /music/suite.lfs - no page,... *");
+}
+
+TEST_F(PageWindow, ToolButtonsOfAnEmptyDocumentDoNothing) {
+  ASSERT_NE(Open(300, 400), nullptr);
+  const float avant = ZoomFenetrePage();
+  const bool resultats = ResultatsVisibles();
+  for (int16_t item = kPremierBoutonPage; item <= kDernierBoutonPage; ++item) ClicBoutonOutilPage(item);
+  EXPECT_FLOAT_EQ(ZoomFenetrePage(), avant);
+  EXPECT_EQ(ResultatsVisibles(), resultats);
+  // With a page they act: the overlay toggles and the zoom steps.
+  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("NHMD"));
+  ListePages.NbPages = 1;
+  ListePages.PageCourante = 0;
+  ClicBoutonOutilPage(8);
+  EXPECT_NE(ResultatsVisibles(), resultats);
+  ClicBoutonOutilPage(9);
+  EXPECT_NEAR(ZoomFenetrePage(), avant - 0.1f, 1e-5f);
+}
+
+TEST_F(PageWindow, TogglesOfTheOverlay) {
+  EXPECT_TRUE(ResultatsVisibles());
+  EXPECT_TRUE(ElementsSupprimesVisibles());
+  BasculeResultats();
+  EXPECT_FALSE(ResultatsVisibles());
+  BasculeElementsSupprimes();
+  EXPECT_FALSE(ElementsSupprimesVisibles());
+  EXPECT_TRUE(ResultatsVisibles()) << "showing or hiding deleted elements turns the overlay on";
+  EXPECT_FALSE(MarquesVisibles());
+  BasculeMarques();
+  EXPECT_TRUE(MarquesVisibles());
+  EXPECT_EQ(RazMarquesVisibles(), 1);
+  EXPECT_FALSE(MarquesVisibles());
+}
+
+TEST_F(PageWindow, WithoutTheWindowEveryCallLeavesThingsAlone) {
+  Point p{10, 20};
+  EXPECT_FALSE(PointFenetreVersPage(&p));
+  PointPageVersFenetre(&p);
+  EXPECT_EQ(p.h, 20);
+  EXPECT_EQ(p.v, 10);
+  Point souris{};
+  EXPECT_FALSE(GetSourisPage(&souris));
+  EventRecord e{};
+  EXPECT_FALSE(ClicFenetrePage(nullptr, &e, 1));
+  ZoomPage(0.1f);
+  AjustePageFenetre();
+  RedessineFenetrePage();
+  SetPortFenetrePage();
+}
+
+TEST_F(PageWindow, TheEmptyWindowShowsTheHintAndItsButtonOpensNothingElse) {
+  ASSERT_NE(Open(400, 500), nullptr);
+  ConstruitTitreDocument();
+  DrawDialog(FenetrePage());
+  const Rect& b = gPageFenetre.boutonAide;
+  EXPECT_EQ(b.right - b.left, 32);
+  EXPECT_EQ(b.bottom - b.top, 52);
+  Rect vue{};
+  GetRectVuePage(&vue);
+  EXPECT_TRUE(MatchesReferencePng(GetWindowPort(GetDialogWindow(FenetrePage())), "app", "page-window-empty", 2, 400));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
