@@ -130,14 +130,15 @@ void DessineLibelleTexte(KivoStringRef chaine, const Rect* r, ThemeDrawState eta
 }  // namespace
 
 void EnregistreDefinitionAscenseur() {
-  static bool enregistre = false;
-  if (enregistre) return;
+  // Asked of the registry rather than kept in a flag: the registry can be
+  // emptied (end of the program, tests).
+  if (KivoRegisteredControlProc(kProcIDAscenseur) == DefinitionToolkit) return;
   // The record: the message procedure's address, then the 'cfea' features.
   uint8_t enregistrement[kControlDefinitionSize] = {};
   const ControlDefProc proc = DefinitionToolkit;
   static_assert(sizeof proc == 8);
   std::memcpy(enregistrement, &proc, sizeof proc);
-  if (KivoRegisterControlDefinition(kDefinitionAscenseur, enregistrement) == 0) enregistre = true;
+  KivoRegisterControlDefinition(kDefinitionAscenseur, enregistrement);
 }
 
 int16_t CreeAscenseurProprietes(ControlHandle controle, int16_t gauche, int16_t haut, int16_t droite, int16_t bas,
