@@ -24,6 +24,7 @@ constexpr int16_t kListeSansCouleur = 1900;
 
 RGBColor* gTable = nullptr;
 int16_t gNombre = 0;
+PaletteHandle gPalette = nullptr;  // kept with the table
 
 Rect RectCellule(int16_t i) {
   const auto gauche = static_cast<int16_t>((i % kColonnes) * kCellule);
@@ -91,10 +92,13 @@ void ChargePaletteCouleurs() {
   }
   const int16_t nombre = (*palette)->pmEntries > 0 ? (*palette)->pmEntries : 0;
   gTable = reinterpret_cast<RGBColor*>(NewPtr(static_cast<int32_t>(nombre) * 6 + 6));
-  if (!gTable) return;
+  if (!gTable) {
+    DisposeHandle(reinterpret_cast<Handle>(palette));
+    return;
+  }
   for (int16_t i = 0; i < nombre; ++i) gTable[i] = (*palette)->pmInfo[i].ciRGB;
   gNombre = nombre;
-  // The palette stays for the life of the process, as the table does.
+  gPalette = palette;
 }
 
 const RGBColor* TableCouleursApplication(int16_t* nombre) {
@@ -106,6 +110,8 @@ void LiberePaletteCouleurs() {
   if (gTable) DisposePtr(reinterpret_cast<Ptr>(gTable));
   gTable = nullptr;
   gNombre = 0;
+  if (gPalette) DisposeHandle(reinterpret_cast<Handle>(gPalette));
+  gPalette = nullptr;
 }
 
 namespace {
