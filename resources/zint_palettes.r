@@ -30,7 +30,7 @@ DITL 1900 {
 
 # The tile of the page list's background: 32 x 32, two greys in a checker.
 data 'PICT' 129 "FondListePages" {
-  word 0 word 0 word 0 word 32 word 32
+  word 88 word 0 word 0 word 32 word 32
   word 0x0011 word 0x02FF
   word 0x0C00 word 0xFFFE word 0 long 0x00480000 long 0x00480000 word 0 word 0 word 32 word 32 long 0
   word 0x001A word 0xB4B4 word 0xC3C3 word 0xD2D2

@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "tests/app/support/dialog_fixture.h"
+#include "toolkit/pictures/pictures.h"
 #include "toolkit/ui/window_accessors.h"
 
 class PalettesLayer : public AppDialogLayer {
  protected:
+  void SetUp() override {
+    AppDialogLayer::SetUp();
+    KivoInstallPictureHooks();
+  }
   void TearDown() override {
     AppDialogLayer::TearDown();
     KivoClearControlDefinitions();
