@@ -6,6 +6,7 @@
 #include "app/dialog_items.h"
 #include "app/page_window.h"
 #include "documents/command_area_list.h"
+#include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/text/fonts.h"
@@ -200,9 +201,11 @@ void PlaceItemsPalette(WindowPtr fenetre) {
 
 WindowPtr CreePalette() {
   if (gPalette) return Fenetre();
-  Handle items = GetResource(FourCC("DITL"), kListeItemsPalette);
+  // A copy of the item list: the dialog takes and disposes of it, and the
+  // resource stays for the next opening.
+  Handle ressource = GetResource(FourCC("DITL"), kListeItemsPalette);
+  Handle items = ressource ? KivoDuplicateHandle(ressource) : nullptr;
   if (!items) return nullptr;
-  DetachResource(items);
   const Rect bornes{88, 36, 168, 436};
   DialogPtr palette = NewDialog(nullptr, &bornes, "", false, kDefinitionFenetrePalette, kInFrontOfAll, false, 0, items);
   if (!palette) return nullptr;
