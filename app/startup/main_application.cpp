@@ -11,6 +11,7 @@
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/application_colours.h"
+#include "app/colour_palette.h"
 #include "app/error_dialog.h"
 #include "app/language_file.h"
 #include "app/progress.h"
@@ -105,7 +106,10 @@ void InitTambrel() {
   std::printf("InitTambrel : id %d\n", IdPoliceMusique);
 }
 
-void InitCouleurs() { InitCouleursApplication(); }
+void InitCouleurs() {
+  InitCouleursApplication();
+  ChargePaletteCouleurs();
+}
 
 void InitApplication() {
   KivoInitToolkit(0, 1);
