@@ -158,14 +158,14 @@ void DessineIcone(int16_t i, const Rect& r, const Rect& vue) {
 }
 
 void DessineTuiles(const Rect& vue) {
+  // Erased first: what a picture draws is not always counted in what the
+  // window shows again, an erased rect is.
+  EffaceRectBlanc(&vue);
   if (!gTuile) {
     gTuile = GetResource(FourCC("PICT"), kPictureTuile);
     if (gTuile) DetachResource(gTuile);
   }
-  if (!gTuile) {
-    EffaceRectBlanc(&vue);
-    return;
-  }
+  if (!gTuile) return;
   Rect cadre{};
   KivoGetPictureFrame(gTuile, &cadre);
   const int16_t w = cadre.right, h = cadre.bottom;

@@ -178,3 +178,24 @@ TEST_F(PageList, LooksAsDrawnWithThreePages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageList, MovingTheInsertionPointLeavesNoMarkBehind) {
+  DialogPtr d = GetPortListePages();
+  DessineListePages(&d->window, kItemListePages);
+  const Rect fin = Icon(3);
+  const Rect r0 = Icon(0);
+  const KivoPort& port = d->window.port;
+  const auto rouge = [&port](int y) {
+    uint32_t p = 0;
+    std::memcpy(&p, port.contentBase + y * port.rowStride + 30 * 4, 4);
+    return (p & 0xFFFFFF) == 0xFF0000;
+  };
+  EXPECT_TRUE(rouge(fin.top - 4));
+  ClicListePages(Point{static_cast<int16_t>(r0.bottom + 30), 50});
+  EXPECT_TRUE(rouge(Icon(1).top - 4));
+  EXPECT_FALSE(rouge(fin.top - 4)) << "the old mark is gone";
+}
+
+}  // namespace

@@ -100,7 +100,7 @@ TEST_F(PalettesProgram, SelectsAPageSetsTheInsertionPointAndPicksATool) {
   const Boite& b0 = icones[0];
   EXPECT_EQ(ClickAt(demo, server.display(), (b0.left + b0.right) / 2, b0.bottom + 30), "page -1 insertion 1");
   // The move tool, then the treble clef (which takes the drawing tool again).
-  EXPECT_EQ(ClickAt(demo, server.display(), paletteH + 10, paletteV + 40), "tool 2 symbol 0");
+  EXPECT_EQ(ClickAt(demo, server.display(), paletteH + 40, paletteV + 10), "tool 2 symbol 0");
   EXPECT_EQ(ClickAt(demo, server.display(), paletteH + 68 + 32 + 10, paletteV + 10), "tool 0 symbol 38");
 
   // The page list after the clicks: no page current, the insertion mark in the first gap.

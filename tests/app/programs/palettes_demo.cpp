@@ -70,7 +70,8 @@ int Demo(int16_t argc, char** argv) {
     AjoutePage(chemin.substr(0, barre).c_str(), chemin.substr(barre + 1).c_str());
   }
   ListePages.PointInsertion = ListePages.NbPages;
-  CreePalette();
+  // Beside the page list rather than over it, so that the test sees both.
+  MoveWindow(CreePalette(), 200, 120, false);
   bool annonce = false;
   for (;;) {
     EventRecord e{};
