@@ -59,6 +59,9 @@ struct ListePagesRecord {
   int16_t TonaliteForcee = 0;
   int16_t NbNoteRefParMesure = 4;
   int16_t NbNoteRefParRonde = 4;
+  // The gap before which new pages go, counted like page indexes; the
+  // page count and the count + 1 both stand for the end.
+  int16_t PointInsertion = 0;
 };
 
 // The open document (one at any time).

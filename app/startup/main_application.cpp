@@ -12,6 +12,7 @@
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/application_colours.h"
+#include "app/colour_palette.h"
 #include "app/commands/commands.h"
 #include "app/document_requests.h"
 #include "app/error_dialog.h"
@@ -151,7 +152,10 @@ void InitTambrel() {
   std::printf("InitTambrel : id %d\n", IdPoliceMusique);
 }
 
-void InitCouleurs() { InitCouleursApplication(); }
+void InitCouleurs() {
+  InitCouleursApplication();
+  ChargePaletteCouleurs();
+}
 
 void InitApplication() {
   if (!getcwd(gDossierDepart, sizeof gDossierDepart)) gDossierDepart[0] = 0;

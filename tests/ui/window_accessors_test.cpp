@@ -84,6 +84,8 @@ TEST_F(WindowAccessors, ControlDefinitionsAreKeptByKind) {
   EXPECT_EQ(KivoGetControlDefinition(-17, got), 0) << "divisions round toward zero";
   EXPECT_EQ(KivoGetControlDefinition(-15, got), -50);
   EXPECT_EQ(KivoRegisterControlDefinition(5, nullptr), -50);
+  // The records hold no procedure: controls made later must not find them.
+  KivoClearControlDefinitions();
 }
 
 TEST_F(WindowAccessors, MagicWindowsWriteOnlyThroughRegisteredSlots) {

@@ -6,6 +6,7 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/regions.h"
 
@@ -187,7 +188,12 @@ void DefaultReleasePortBitmap(KivoPortBitmap* bitmap, Ptr base) {
   *bitmap = KivoPortBitmap{};
 }
 
-Handle DefaultGetPaletteResource(int16_t) { return nullptr; }
+// The 'pltt' resource of the open resource files, detached for the caller.
+Handle DefaultGetPaletteResource(int16_t id) {
+  Handle resource = GetResource(FourCC("pltt"), id);
+  if (resource) DetachResource(resource);
+  return resource;
+}
 
 KivoPlatformImage* DefaultDecodeImage(const void*, int32_t, char* error) {
   std::strcpy(error, "no image decoder installed");

@@ -16,6 +16,7 @@
 #include "toolkit/themes/theme_controls.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/ui/control_internal.h"
+#include "toolkit/ui/window_accessors.h"
 
 namespace {
 
@@ -150,6 +151,15 @@ T ControlDataValue(ControlHandle control, OSType tag) {
 }  // namespace
 
 KivoControlHooks& KivoGetControlHooks() { return gHooks; }
+
+ControlDefProc KivoRegisteredControlProc(int16_t procID) {
+  uint8_t record[kControlDefinitionSize] = {};
+  if (KivoGetControlDefinition(procID, record) != 0) return nullptr;
+  ControlDefProc proc = nullptr;
+  static_assert(sizeof proc <= kControlDefinitionSize);
+  std::memcpy(&proc, record, sizeof proc);
+  return proc;
+}
 void KivoResetControlHooks() { gHooks = KivoControlHooks{}; }
 
 ControlHandle KivoGetFirstControl(WindowPtr window) {
@@ -198,7 +208,8 @@ ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title
   c.fontStyle.style = style;
   if (IsPushButton(procID)) c.fontStyle.just = 1;
   ProcEntry entry{nullptr, 0};
-  ControlDefProc registered = gHooks.registeredDefinition ? gHooks.registeredDefinition(procID) : nullptr;
+  ControlDefProc registered =
+      gHooks.registeredDefinition ? gHooks.registeredDefinition(procID) : KivoRegisteredControlProc(procID);
   if (registered) {
     entry.proc = registered;
     TableEntry(procID, &entry);

@@ -158,6 +158,10 @@ struct KivoControlHooks {
   void (*refreshDialogFocus)(WindowPtr dialog);
 };
 KivoControlHooks& KivoGetControlHooks();
+// The procedure of the definition registered for the procID's kind
+// (KivoRegisterControlDefinition: a record whose first 8 bytes hold the
+// procedure's address); null when none is.
+ControlDefProc KivoRegisteredControlProc(int16_t procID);
 void KivoResetControlHooks();
 
 // Creation and disposal (controls.cpp).

@@ -1,0 +1,201 @@
+// The page-list window: the icons' places, clicks on icons and in the gaps between them (the insertion point), the scroll range, and the window with three pages by its pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/dialog_items.h"
+#include "app/windows/page_list_window.h"
+#include "documents/document.h"
+#include "tests/app/support/palettes_fixture.h"
+#include "tests/support/reference_png.h"
+#include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/offscreens.h"
+
+namespace {
+
+// The page window's icon for the fourth button, drawn here for the test.
+constexpr const char* kIconeReconnaissance =
+    "cicn 1007 \"TestRecognise\" {\n"
+    "  colour \"g 208020\"\n"
+    "  row \"                \" row \"   gggggggggg   \" row \"  g          g  \" row \"  g  g    g  g  \"\n"
+    "  row \"  g  g    g  g  \" row \"  g  g    g  g  \" row \"  g          g  \" row \"  g gg    gg g  \"\n"
+    "  row \"  g   gggg   g  \" row \"  g          g  \" row \"   gggggggggg   \" row \"                \"\n"
+    "  row \"                \" row \"                \" row \"                \" row \"                \"\n"
+    "}\n";
+
+class PageList : public PalettesLayer {
+ protected:
+  void SetUp() override {
+    PalettesLayer::SetUp();
+    StartPalettes(kIconeReconnaissance);
+    VideDocument();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(AjouteEntreePage(), i);
+    std::strcpy(PageDuDocument(0)->NomFichier, "page1.tif");
+    std::strcpy(PageDuDocument(1)->NomFichier, "page2.png");
+    std::strcpy(PageDuDocument(2)->NomFichier, "the-third-scanned-page.tiff");
+    ListePages.PageCourante = 0;
+    ListePages.PointInsertion = 3;
+    CreeFenetreListePages();
+    ASSERT_TRUE(FenetreListePagesOuverte());
+    // The icons as the idle step would leave them: the first made, the
+    // second not yet, the third failed.
+    PageDocument* p = PageDuDocument(0);
+    KivoPort* image = PageImage();
+    p->Icone = FabriqueIconePage(image, &p->HauteurIcone);
+    p->IconeFaite = 1;
+    KivoDisposeOffscreen(image);
+    PageDuDocument(1)->HauteurIcone = 60;
+    PageDuDocument(2)->IconeFaite = 1;
+    PageDuDocument(2)->HauteurIcone = 50;
+  }
+  void TearDown() override {
+    FermeFenetreListePages(&GetPortListePages()->window);
+    VideDocument();
+    PalettesLayer::TearDown();
+  }
+  // A white 8-bit page with five staff lines and a few heads.
+  static KivoPort* PageImage() {
+    KivoPort* avant = nullptr;
+    GetPort(&avant);
+    KivoOffscreen* image = KivoNewOffscreen(600, 800, 8, 1);
+    SetPort(image);
+    BackColor(whiteColor);
+    EraseRect(&image->portRect);
+    ForeColor(blackColor);
+    for (int staff = 0; staff < 4; ++staff)
+      for (int line = 0; line < 5; ++line) {
+        const Rect r{static_cast<int16_t>(100 + staff * 160 + line * 16), 60,
+                     static_cast<int16_t>(104 + staff * 160 + line * 16), 540};
+        PaintRect(&r);
+      }
+    for (int head = 0; head < 8; ++head) {
+      const Rect r{static_cast<int16_t>(104 + (head % 5) * 8), static_cast<int16_t>(120 + head * 50),
+                   static_cast<int16_t>(122 + (head % 5) * 8), static_cast<int16_t>(144 + head * 50)};
+      PaintOval(&r);
+    }
+    SetPort(avant);
+    return image;
+  }
+  static Rect Icon(int16_t i) {
+    Rect r{};
+    EXPECT_TRUE(RectIconePage(i, &r)) << i;
+    return r;
+  }
+};
+
+TEST_F(PageList, IconsStandOneUnderTheOtherWith48PixelGaps) {
+  EXPECT_EQ(LargeurIconesListePages(), 120 - 16 - 40);
+  const int16_t h0 = PageDuDocument(0)->HauteurIcone;
+  EXPECT_EQ(h0, 800 * 64 / 600);
+  struct Case {
+    int16_t page, top, bottom;
+  } const cases[] = {
+      {0, 24, static_cast<int16_t>(24 + h0)},
+      {1, static_cast<int16_t>(24 + h0 + 48), static_cast<int16_t>(24 + h0 + 48 + 60)},
+      {2, static_cast<int16_t>(24 + h0 + 48 + 60 + 48), static_cast<int16_t>(24 + h0 + 48 + 60 + 48 + 50)},
+      {3, static_cast<int16_t>(24 + h0 + 48 + 60 + 48 + 50 + 48), static_cast<int16_t>(24 + h0 + 48 + 60 + 48 + 50 + 49)},
+  };
+  for (const Case& k : cases) {
+    const Rect r = Icon(k.page);
+    EXPECT_EQ(r.top, k.top) << k.page;
+    EXPECT_EQ(r.bottom, k.bottom) << k.page;
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.right, 84);
+  }
+}
+
+TEST_F(PageList, AClickInTheGapSetsTheInsertionPointAfterTheIconAbove) {
+  const Rect r0 = Icon(0), r1 = Icon(1);
+  ASSERT_EQ(r1.top - r0.bottom, 48);
+  for (int16_t v : {r0.bottom, static_cast<int16_t>(r0.bottom + 23), static_cast<int16_t>(r0.bottom + 24),
+                    static_cast<int16_t>(r1.top - 1)}) {
+    ListePages.PointInsertion = 3;
+    ListePages.PageCourante = 0;
+    ClicListePages(Point{v, 50});
+    EXPECT_EQ(ListePages.PointInsertion, 1) << "at " << v;
+    EXPECT_EQ(ListePages.PageCourante, -1) << "no page is current";
+  }
+  // Above the first icon: before it; below the last page's slot: the end.
+  ClicListePages(Point{static_cast<int16_t>(r0.top - 10), 50});
+  EXPECT_EQ(ListePages.PointInsertion, 0);
+  const Rect fin = Icon(3);
+  ClicListePages(Point{static_cast<int16_t>(fin.top + 10), 50});
+  EXPECT_EQ(ListePages.PointInsertion, 4) << "count + 1";
+}
+
+TEST_F(PageList, ClickingTheCurrentPageDoesNotSelectItAgain) {
+  ListePages.PageMarquee = 7;  // a page selection would clear it
+  const Rect r0 = Icon(0);
+  ClicListePages(Point{static_cast<int16_t>(r0.top + 10), 40});
+  EXPECT_EQ(ListePages.PageCourante, 0);
+  EXPECT_EQ(ListePages.PageMarquee, 7);
+  EXPECT_EQ(ListePages.PointInsertion, 3);
+  // Through the window's click call, from a global point.
+  DialogPtr d = GetPortListePages();
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = GlobalOf(&d->window, 40, static_cast<int16_t>(r0.top + 20));
+  EXPECT_TRUE(ClicFenetreListePages(d, &e, kItemListePages));
+  EXPECT_EQ(ListePages.PageMarquee, 7);
+  EXPECT_FALSE(ClicFenetreListePages(nullptr, &e, kItemListePages)) << "another window";
+}
+
+TEST_F(PageList, TheScrollBarRangesOverThePagesAndHidesThoseAbove) {
+  ControlHandle c = ControleDeItem(GetPortListePages(), kItemAscenseurListePages);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(GetControlMaximum(c), 3);
+  SetControlValue(c, 1);
+  Rect r{};
+  EXPECT_FALSE(RectIconePage(0, &r));
+  EXPECT_TRUE(EmptyRect(&r));
+  EXPECT_EQ(Icon(1).top, 24);
+  SetControlValue(c, 3);
+  SupprimeEntreePage(2);
+  RedessineListePages();
+  EXPECT_EQ(GetControlMaximum(c), 2);
+  EXPECT_EQ(GetControlValue(c), 2) << "a value past the new maximum comes back to it";
+}
+
+TEST_F(PageList, AnEmptyDocumentShowsTheInsertionMarkAtTheTop) {
+  VideDocument();
+  ListePages.PointInsertion = 0;
+  DialogPtr d = GetPortListePages();
+  DessineListePages(&d->window, kItemListePages);
+  const Rect slot = Icon(0);
+  ASSERT_EQ(slot.top, 24);
+  uint32_t p = 0;
+  const KivoPort& port = d->window.port;
+  const int x = 30;
+  std::memcpy(&p, port.contentBase + (slot.top - 4) * port.rowStride + x * 4, 4);
+  EXPECT_EQ(p & 0xFF0000, 0xFF0000u) << std::hex << p;
+  EXPECT_EQ(p & 0x00FFFF, 0u) << std::hex << p;
+}
+
+TEST_F(PageList, LooksAsDrawnWithThreePages) {
+  DialogPtr d = GetPortListePages();
+  DrawDialog(d);
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "page-list", 40, 80));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageList, MovingTheInsertionPointLeavesNoMarkBehind) {
+  DialogPtr d = GetPortListePages();
+  DessineListePages(&d->window, kItemListePages);
+  const Rect fin = Icon(3);
+  const Rect r0 = Icon(0);
+  const KivoPort& port = d->window.port;
+  const auto rouge = [&port](int y) {
+    uint32_t p = 0;
+    std::memcpy(&p, port.contentBase + y * port.rowStride + 30 * 4, 4);
+    return (p & 0xFFFFFF) == 0xFF0000;
+  };
+  EXPECT_TRUE(rouge(fin.top - 4));
+  ClicListePages(Point{static_cast<int16_t>(r0.bottom + 30), 50});
+  EXPECT_TRUE(rouge(Icon(1).top - 4));
+  EXPECT_FALSE(rouge(fin.top - 4)) << "the old mark is gone";
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The tool palette: its floating window and layout, the choice of tools and symbols (the empty cell gives tool 0), the scrolled grid's last column, the page cursor by tool, shift and edge, and the palette by its pixels.
+#include <gtest/gtest.h>
+
+#include "app/app_utilities.h"
+#include "app/dialog_items.h"
+#include "app/windows/tool_palette.h"
+#include "documents/document.h"
+#include "tests/app/support/palettes_fixture.h"
+#include "tests/support/reference_png.h"
+
+namespace {
+
+class ToolPalette : public PalettesLayer {
+ protected:
+  void SetUp() override {
+    PalettesLayer::SetUp();
+    StartPalettes();
+    VideDocument();
+    fenetre_ = CreePalette();
+    ASSERT_NE(fenetre_, nullptr);
+  }
+  void TearDown() override {
+    FermePalette(fenetre_);
+    LibereCurseur();
+    PalettesLayer::TearDown();
+  }
+  DialogPtr Dialog() { return reinterpret_cast<DialogPtr>(fenetre_); }
+  // A point inside the grid cell at the visible column and row.
+  static Point Cell(int16_t colonne, int16_t rangee) {
+    return Point{static_cast<int16_t>(rangee * 32 + 10), static_cast<int16_t>(68 + colonne * 32 + 10)};
+  }
+  void Scroll(int16_t valeur) { SetControlValue(ControleDeItem(Dialog(), kItemAscenseurPalette), valeur); }
+  WindowPtr fenetre_ = nullptr;
+};
+
+TEST_F(ToolPalette, ItFloatsWithTheGridAndItsBarAlongTheBottom) {
+  EXPECT_EQ(CreePalette(), fenetre_) << "one palette";
+  EXPECT_TRUE(PaletteOuverte());
+  EXPECT_TRUE(EstPortPalette(&fenetre_->port));
+  uint32_t classe = 0;
+  KivoGetWindowClass(fenetre_, &classe);
+  EXPECT_EQ(classe, 105u);
+  Rect grille{}, barre{};
+  GetRectItem(Dialog(), kItemGrillePalette, &grille);
+  GetRectItem(Dialog(), kItemAscenseurPalette, &barre);
+  EXPECT_TRUE(grille.left == 68 && grille.top == 0 && grille.right == 400 && grille.bottom == 64);
+  EXPECT_TRUE(barre.left == 68 && barre.top == 64 && barre.right == 400 && barre.bottom == 80);
+  ControlHandle c = ControleDeItem(Dialog(), kItemAscenseurPalette);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(GetControlMaximum(c), 26 - 332 / 32);
+  Rect r{};
+  EXPECT_TRUE(GetRectPalette(&r));
+  EXPECT_EQ(r.right - r.left, 400);
+}
+
+TEST_F(ToolPalette, TheEmptyCellGivesSymbolZeroAndTool0) {
+  ChoisitOutilPalette(fenetre_, kItemOutil2Palette);
+  ChoisitSymbolePalette(fenetre_, Cell(1, 0));
+  EXPECT_EQ(GetSymbolePalette(), 38);
+  EXPECT_EQ(GetOutilPalette(), 0) << "choosing a symbol takes the drawing tool";
+  struct Case {
+    const char* name;
+    int16_t colonne, rangee;
+  } const cases[] = {{"top left", 0, 0}, {"bottom row", 3, 1}};
+  for (const Case& k : cases) {
+    ChoisitOutilPalette(fenetre_, kItemOutil2Palette);
+    ChoisitSymbolePalette(fenetre_, Cell(1, 0));
+    ChoisitSymbolePalette(fenetre_, Cell(k.colonne, k.rangee));
+    EXPECT_EQ(GetSymbolePalette(), 0) << k.name;
+    EXPECT_EQ(GetOutilPalette(), 0) << k.name;
+  }
+}
+
+TEST_F(ToolPalette, ToolButtonsAndGridClicksThroughTheWindow) {
+  struct Case {
+    int16_t item;
+    Point local;
+    int16_t outil, symbole;
+  } const cases[] = {
+      {kItemOutil1Palette, {40, 10}, 1, 0},
+      {kItemOutil2Palette, {10, 40}, 2, 0},
+      {kItemGrillePalette, Cell(4, 0), 0, 48},
+      {kItemOutil0Palette, {10, 10}, 0, 48},
+  };
+  for (const Case& k : cases) {
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = GlobalOf(fenetre_, k.local.h, k.local.v);
+    EXPECT_TRUE(ClicPalette(fenetre_, &e, k.item));
+    EXPECT_EQ(GetOutilPalette(), k.outil) << k.item;
+    EXPECT_EQ(GetSymbolePalette(), k.symbole) << k.item;
+  }
+  EventRecord e{};
+  EXPECT_FALSE(ClicPalette(nullptr, &e, kItemGrillePalette));
+}
+
+TEST_F(ToolPalette, ScrolledToTheEndTheLastColumnIs25) {
+  Scroll(16);
+  ChoisitSymbolePalette(fenetre_, Cell(9, 0));
+  EXPECT_EQ(GetSymbolePalette(), 206) << "column 25's top cell";
+  ChoisitSymbolePalette(fenetre_, Cell(8, 0));
+  EXPECT_EQ(GetSymbolePalette(), 1002) << "column 24: glyph 106 four times";
+  ChoisitSymbolePalette(fenetre_, Cell(10, 0));
+  EXPECT_EQ(GetSymbolePalette(), 1002) << "past cell 51 nothing is chosen";
+  EXPECT_EQ(CodeCellulePalette(52), 0);
+  EXPECT_EQ(CodeCellulePalette(-1), 0);
+  DessineGrillePalette(fenetre_, kItemGrillePalette);  // draws 10 columns and erases the rest
+}
+
+TEST_F(ToolPalette, ThePageCursorFollowsToolShiftAndEdge) {
+  struct Case {
+    int16_t outil;
+    bool majuscule;
+    int16_t bords, curseur;
+  } const cases[] = {
+      {0, false, -1, 139}, {1, false, -1, 132}, {0, true, -1, 132}, {2, true, 5, 132}, {2, false, -1, 131},
+      {2, false, 0, 131},  {2, false, 1, 134},  {2, false, 2, 134}, {2, false, 4, 133}, {2, false, 8, 133},
+      {2, false, 5, 135},  {2, false, 6, 138},  {2, false, 9, 136}, {2, false, 10, 137}, {2, false, 3, 131},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(CurseurOutilPage(k.outil, k.majuscule, k.bords), k.curseur)
+        << k.outil << " " << k.majuscule << " " << k.bords;
+}
+
+TEST_F(ToolPalette, ShiftShowsCursor132WhateverTheTool) {
+  for (int16_t item : {kItemOutil0Palette, kItemOutil2Palette}) {
+    ChoisitOutilPalette(fenetre_, item);
+    AjusteCurseurPage(Point{5, 5});
+    EXPECT_EQ(CurseurCourant(), item == kItemOutil0Palette ? 139 : 131) << "no area under the point";
+    session_.play({KivoStep::Modifiers(KivoModShift), KivoStep::Ticks(1)});
+    EventRecord e{};
+    GetNextEvent(everyEvent, &e);
+    AjusteCurseurPage(Point{5, 5});
+    EXPECT_EQ(CurseurCourant(), 132);
+    session_.play({KivoStep::Modifiers(KivoModNone), KivoStep::Ticks(1)});
+    GetNextEvent(everyEvent, &e);
+  }
+}
+
+TEST_F(ToolPalette, ClosingKeepsTheChoice) {
+  ChoisitSymbolePalette(fenetre_, Cell(2, 0));
+  ChoisitOutilPalette(fenetre_, kItemOutil1Palette);
+  BasculePalette();
+  EXPECT_FALSE(PaletteOuverte());
+  EXPECT_FALSE(GetRectPalette(nullptr));
+  EXPECT_EQ(GetOutilPalette(), 1);
+  EXPECT_EQ(GetSymbolePalette(), 63);
+  BasculePalette();
+  fenetre_ = CreePalette();
+  EXPECT_TRUE(PaletteOuverte());
+}
+
+TEST_F(ToolPalette, LooksAsDrawn) {
+  ChoisitSymbolePalette(fenetre_, Cell(2, 0));
+  ChoisitOutilPalette(fenetre_, kItemOutil1Palette);
+  DrawDialog(Dialog());
+  EXPECT_TRUE(MatchesReferencePng(&fenetre_->port, "app", "tool-palette", 40, 80));
+}
+
+}  // namespace
