@@ -18,6 +18,7 @@
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/string_utils.h"
 
 extern char** environ;
 
@@ -119,7 +120,7 @@ int16_t LitLienEditeurPartition(char* chemin, char* second) {
     std::fclose(flux);
     resultat = 1;
   }
-  if (chemin) std::snprintf(chemin, kLongueurLien + 1, "%s", gLienEditeur);
+  if (chemin) KivoCopyStringMax(chemin, gLienEditeur, kLongueurLien + 1);
   return resultat;
 }
 

@@ -16,6 +16,7 @@
 #include "documents/recent_files.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/string_utils.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool ChargeAvecFiltre(const char* invite, KivoFileNameFilter filtre, char* nom) 
   KivoSetOpenPanelNameFilter(avant);
   if (!reponse.good) return false;
   // The panel made the chosen file's folder current.
-  if (nom) std::snprintf(nom, kLongueurNomChoisi + 1, "%s", reponse.name);
+  if (nom) KivoCopyStringMax(nom, reponse.name, kLongueurNomChoisi + 1);
   return true;
 }
 
@@ -55,7 +56,7 @@ void ExtensionFichier(const char* nom, char* extension) {
   extension[0] = 0;
   const char* point = nom ? std::strchr(nom, '.') : nullptr;
   if (!point) return;
-  std::snprintf(extension, kLongueurExtension + 1, "%s", point + 1);
+  KivoCopyStringMax(extension, point + 1, kLongueurExtension + 1);
 }
 
 bool FichierVisible(const char* nom, const char* acceptees, const char* exclues) {
@@ -75,7 +76,7 @@ bool DialogueSauveFichier(char* nom) {
   StandardFileReply reponse;
   KivoStandardPutFile("File name :", nom, &reponse);
   if (!reponse.good) return false;
-  std::snprintf(nom, kTailleNomSauve, "%s", reponse.name);
+  KivoCopyStringMax(nom, reponse.name, kTailleNomSauve);
   nom[kTailleNomSauve - 1] = 0;
   return true;
 }

@@ -16,8 +16,10 @@
 #include "recognition/page_quality.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "toolkit/base/string_utils.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/text/text.h"
+#include "toolkit/ui/window_accessors.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr int16_t kPremierItemPremiersPas = 3;
 constexpr int16_t kPremierItemScan = 5;
 constexpr int16_t kIconeMauvais = 129;
 constexpr int16_t kIconeBon = 130;
+constexpr int16_t kTailleIcone = 14;
 
 int16_t gPremierItemValeur = kPremierItemPremiersPas;
 // The page-analysis record of the page, kept while a scan is measured.
@@ -39,9 +42,9 @@ void DessineValeurQualite(WindowPtr fenetre, int16_t item) {
   SetPort(&fenetre->port);
   const int16_t valeur = ValeursQualite[indice];
   char texte[255];
-  std::snprintf(texte, sizeof texte, "%s", TexteQualite(valeur));
+  KivoCopyStringMax(texte, TexteQualite(valeur), sizeof texte);
   Rect r;
-  GetRectItem(reinterpret_cast<DialogPtr>(fenetre), item, &r);
+  GetRectItem(GetDialogFromWindow(fenetre), item, &r);
   EffaceRectBlanc(&r);
   SetFonteTexte(FonteDialogue(), 12, valeur < 300 ? 1 : 0);
   CouleurRGB(0, 0, 0);
@@ -49,8 +52,10 @@ void DessineValeurQualite(WindowPtr fenetre, int16_t item) {
   MoveTo(r.left, static_cast<int16_t>(r.bottom - 6));
   KivoDrawUtf8Text(texte, 0, longueur);
   r.left = static_cast<int16_t>(r.left + KivoTextWidthUtf8(texte, 0, longueur) + 16);
-  if (valeur < 500) DessineIconeCouleur(&r, kIconeMauvais);
-  if (valeur > 800) DessineIconeCouleur(&r, kIconeBon);
+  // The icon at its own size, at the top-left of what is left of the item.
+  const Rect icone{r.top, r.left, static_cast<int16_t>(r.top + kTailleIcone), static_cast<int16_t>(r.left + kTailleIcone)};
+  if (valeur < 500) DessineIconeCouleur(&icone, kIconeMauvais);
+  if (valeur > 800) DessineIconeCouleur(&icone, kIconeBon);
   TextFace(0);
   SetPort(avant);
 }

@@ -20,6 +20,7 @@
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/string_utils.h"
 
 namespace {
 
@@ -143,8 +144,8 @@ int16_t QualiteScan(const char* dossierTemporaire) {
   if (!PreferencesApplication.AccicheQualiteNllePage) return 1;
   PageDocument page;
   InitPageDocument(&page);
-  std::snprintf(page.LibPath, sizeof page.LibPath, "%s", dossierTemporaire);
-  std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", kFichierScan);
+  KivoCopyStringMax(page.LibPath, dossierTemporaire, sizeof page.LibPath);
+  KivoCopyStringMax(page.NomFichier, kFichierScan, sizeof page.NomFichier);
   page.NumPage = 1;
   KivoPort* image = ChargeImagePage(&page);
   return image ? DialogueDetailQualiteImage(image) : 1;

@@ -142,12 +142,12 @@ cicn 130 "QualiteBonne" {
 
 # The about box (not localised): 1 OK, 2 the splash's picture and version
 # (a click shows the credits), 3 what the program does, 4 the scanner's line.
-DLOG 2080 { box 0 0 300 400 proc 5 visible 0 items 2080 title "ZInT" }
+DLOG 2080 { box 0 0 220 400 proc 5 visible 0 items 2080 title "ZInT" }
 DITL 2080 {
-  button 264 304 284 384 "OK"
-  user 8 8 190 392
-  static 200 16 222 384 "Optical music recognition"
-  static 228 16 248 384 ""
+  button 184 304 204 384 "OK"
+  user 8 8 96 392
+  static 112 16 132 384 "Optical music recognition, \xC2\xA9 Velmar"
+  static 142 16 162 384 ""
 }
 
 # The credits, behind the about box's picture.

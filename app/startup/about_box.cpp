@@ -6,6 +6,7 @@
 #include "app/progress.h"
 #include "toolkit/ui/dialog_events.h"
 #include "app/startup/splash.h"
+#include "toolkit/ui/window_accessors.h"
 #include "toolkit/ui/windows.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 void DessineImageAPropos(WindowPtr fenetre, int16_t) {
   KivoPort* avant = qd.thePort;
   SetPort(&fenetre->port);
-  DessineSplash(reinterpret_cast<DialogPtr>(fenetre));
+  DessineSplash(GetDialogFromWindow(fenetre));
   SetPort(avant);
 }
 

@@ -13,6 +13,8 @@
 #include "app/application_colours.h"
 #include "app/error_dialog.h"
 #include "app/language_file.h"
+#include "app/last_document.h"
+#include "app/palette_positions.h"
 #include "app/progress.h"
 #include "app/startup/document_window.h"
 #include "app/startup/shell_events.h"
@@ -154,6 +156,8 @@ void MainApplication(int16_t argc, char** argv) {
   SetApplicationPath();
   AfficheSplash(true);
   OuvreFenetreDocument(PremierFichier(argc, argv));
+  LitPalettes();
+  LitDernierFichierScan();
   for (;;) {
     IdleApplication();
     EventRecord evenement;

@@ -51,7 +51,7 @@ class PageCommands : public AppDialogLayer {
  protected:
   void SetUp() override {
     AppDialogLayer::SetUp();
-    Start(Source("zint_dialogs.r") + Source("zint_files.r"));
+    Start(Source("zint.r") + Source("zint_strings.r") + Source("zint_dialogs.r") + Source("zint_files.r"));
     KivoInstallImageDecoding();
     InitCouleursApplication();
     InitReglagesDefaut();
@@ -261,13 +261,15 @@ TEST_F(Scanning, AScanBecomesAPageNamedAfterTheDocument) {
   EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kFichierScan))) << "the scan's file is removed";
   EXPECT_TRUE(ListePages.Modifie);
   const std::vector<std::string> attendus = {
-      ZINT_TEST_DATA "/scanner/fake_rexton.sh", "-path", temporaire_.path().string() + "/", "-name", "VelmarScanFile",
+      "-path", temporaire_.path().string() + "/", "-name", "VelmarScanFile",
       "-nbbits", "8", "-resolution", "200", "-kind", "1", "-filetype", "png", "-modequit", "1", "-str_open_scanner"};
   const std::vector<std::string> lignes = Log();
   ASSERT_GE(lignes.size(), attendus.size() + 8);
   for (size_t i = 0; i < attendus.size(); ++i) EXPECT_EQ(lignes[i], attendus[i]) << i;
-  EXPECT_EQ(lignes[17], "-str_close_scanner");
-  EXPECT_EQ(lignes[23], "-str_scan");
+  EXPECT_EQ(lignes[15], "Open scanner") << "the buttons' texts in the user's language";
+  EXPECT_EQ(lignes[16], "-str_close_scanner");
+  EXPECT_EQ(lignes[22], "-str_scan");
+  EXPECT_EQ(lignes[23], "Scan");
 
   // The second page of a saved document: its name without extension.
   std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "Sonata.lfs");
@@ -301,7 +303,7 @@ TEST_F(PageCommands, QualityWordsAndTheScoreOfNoPage) {
   const struct {
     int16_t score;
     const char* mot;
-  } cas[] = {{1000, "Excellent"}, {999, "Excellent"}, {800, "Good"}, {100, "Very poor"},
+  } cas[] = {{1000, "Excellent"}, {999, "Excellent"}, {800, "Very good"}, {799, "Good"}, {100, "Very poor"},
              {99, "Unusable"},   {0, "Unusable"},    {-5, "Unusable"}};
   for (const auto& c : cas) EXPECT_STREQ(TexteQualite(c.score), c.mot) << c.score;
   EXPECT_EQ(QualitePageCourante(), -1);
@@ -327,7 +329,7 @@ TEST_F(PageCommands, ThePagesScoreIsKeptUntilItsImageChanges) {
   EXPECT_EQ(ListePages.ImageCourante, OffscreenPage());
   page->Qualite = 777;  // kept: not measured again
   EXPECT_EQ(QualitePageCourante(), 777);
-  EXPECT_STREQ(TexteQualitePageCourante(), "Mediocre");
+  EXPECT_STREQ(TexteQualitePageCourante(), "Good");
   InvalideQualitePage();
   EXPECT_EQ(page->QualiteConnue, 0);
   EXPECT_EQ(titres, 1) << "the title is rebuilt";
@@ -370,6 +372,8 @@ TEST_F(PageCommands, TheQualityDialogLooksAsDrawn) {
 // --- The about box ---
 
 TEST_F(PageCommands, TheAboutBoxLooksAsDrawnAndClosesOnOK) {
+  // The version comes from the application's resource file.
+  DefinitFichierRessourcesApplication(resources_.file());
   ContexteDialogue contexte;
   DialogPtr d = OuvreAProposDe(&contexte);
   ASSERT_NE(d, nullptr);
@@ -380,6 +384,7 @@ TEST_F(PageCommands, TheAboutBoxLooksAsDrawnAndClosesOnOK) {
   AProposDe();
   EXPECT_EQ(session_.pending(), 0u);
   EXPECT_EQ(FrontWindow(), nullptr);
+  DefinitFichierRessourcesApplication(-1);
 }
 
 }  // namespace
