@@ -289,6 +289,39 @@ TEST_F(Scanning, ScannerClosedWithoutAFileAddsNothing) {
   EXPECT_FALSE(Log().empty()) << "the scanner program was started";
 }
 
+TEST_F(Scanning, AskingForANewScanRunsTheScannerAgainWithoutAddingAPage) {
+  PreferencesApplication.AccicheQualiteNllePage = 1;
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  const std::string runs = temporaire_.file("runs.txt");
+  setenv("FAKE_SCAN_RUNS", runs.c_str(), 1);
+  // Where the scan's quality dialog puts "Scan again" and "Give up".
+  ContexteDialogue contexte;
+  DialogPtr d = OuvreDialogueDetailQualite(CreeOffscreen(60, 80, 8), &contexte);
+  ASSERT_NE(d, nullptr);
+  const std::vector<KivoStep> encore = Click(d, 3);
+  const std::vector<KivoStep> abandon = Click(d, 2);
+  FermeDialogueDetailQualite(&contexte);
+  // Each wait for the scanner reads key presses that neither dialog answers,
+  // one a turn, until its file comes; the quality dialog reads the rest,
+  // then the click.
+  std::vector<KivoStep> pas;
+  for (const std::vector<KivoStep>* clic : {&encore, &abandon}) {
+    for (int i = 0; i < 400; ++i) pas.push_back(KivoStep::KeyDown(kVKH, 'h'));
+    pas.insert(pas.end(), clic->begin(), clic->end());
+  }
+  session_.play(pas);
+  EXPECT_FALSE(AcquierePages());
+  unsetenv("FAKE_SCAN_RUNS");
+  EXPECT_EQ(session_.pending(), 0u);
+  EXPECT_EQ(ListePages.NbPages, 0);
+  EXPECT_TRUE(proposed_.empty()) << "no scan was kept";
+  std::ifstream in(runs);
+  int n = 0;
+  for (std::string l; std::getline(in, l);) ++n;
+  EXPECT_EQ(n, 2) << "the scanner ran again";
+  EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kFichierScan)));
+}
+
 TEST(ScannerNames, TheOtherSpellingsOfAnExtension) {
   EXPECT_EQ(AutreExtension("jpg"), "jpeg");
   EXPECT_EQ(AutreExtension("JPEG"), "jpg");

@@ -3,6 +3,8 @@
 # a line, to $FAKE_SCAN_LOG, then copies $FAKE_SCAN_IMAGE to -path/-name with
 # the -filetype extension, under a hidden name first and renamed once whole.
 # Without $FAKE_SCAN_IMAGE it scans nothing (a user who closes the scanner).
+# Each run appends a line to $FAKE_SCAN_RUNS.
+[ -n "$FAKE_SCAN_RUNS" ] && echo run >> "$FAKE_SCAN_RUNS"
 if [ -n "$FAKE_SCAN_LOG" ]; then
   for a in "$@"; do printf '%s\n' "$a"; done > "$FAKE_SCAN_LOG.part"
   mv "$FAKE_SCAN_LOG.part" "$FAKE_SCAN_LOG"
