@@ -1,8 +1,6 @@
 // Starting other programs: by an argument vector, never through a shell; the sibling score editor and the user's external editor.
 #include "app/external_programs.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +16,8 @@
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/program_spawn.h"
 #include "toolkit/base/string_utils.h"
-
-extern char** environ;
 
 namespace {
 
@@ -82,17 +79,8 @@ bool LanceProgramme(const char* const* arguments) {
   argv.push_back(const_cast<char*>(programme.c_str()));
   for (const char* const* a = arguments + 1; *a; ++a) argv.push_back(const_cast<char*>(*a));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributs;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawnattr_init(&attributs);
-  posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
-  const int echec = posix_spawn(&pid, programme.c_str(), &actions, &attributs, argv.data(), environ);
-  posix_spawnattr_destroy(&attributs);
-  posix_spawn_file_actions_destroy(&actions);
-  if (echec) return false;
+  if (!KivoSpawnDetached(programme.c_str(), argv.data(), &pid)) return false;
   gLances.push_back(pid);
   return true;
 }

@@ -265,6 +265,21 @@ TEST_F(AppFiles, TheExternalEditorFileHoldsTheNameThenTheFolder) {
   char nom[256];
   char dossier[782];
   EXPECT_FALSE(LitConfigEditeurExterne(nom, dossier));
+  // Without one, the user is told and chooses it in the open dialog.
+  static std::string choisi;
+  TempFolder outils;
+  choisi = outils.file("editor");
+  KivoSetFilePanelProcs(
+      [](const char*, void (*rappel)(const char*, void*), void* contexte) -> int16_t {
+        rappel(choisi.c_str(), contexte);
+        return 1;
+      },
+      nullptr);
+  LanceEditeurExterne();
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  ASSERT_EQ(gErreurs.size(), 1u);
+  EXPECT_EQ(Lit(kFichierEditeurExterne), "editor\n" + outils.path().string() + "/\n");
+  gErreurs.clear();
   Ecrit(kFichierEditeurExterne, "gimp\r\n/usr/bin/\n");
   ASSERT_TRUE(LitConfigEditeurExterne(nom, dossier));
   EXPECT_STREQ(nom, "gimp");

@@ -10,6 +10,7 @@
 #include "app/app_folders.h"
 #include "app/application_colours.h"
 #include "app/dialog_context.h"
+#include "app/file_dialogs.h"
 #include "app/page_clipboard.h"
 #include "app/page_window.h"
 #include "app/quality_dialogs.h"
@@ -200,6 +201,37 @@ TEST_F(PageCommands, ADamagedClipboardEntryIsRefusedBeforeAnythingIsRead) {
   // An empty clipboard pastes nothing; paste over keeps the page.
   ZeroScrap();
   ColleRemplace();
+  EXPECT_EQ(ListePages.NbPages, 1);
+}
+
+// --- Opening an image file ---
+
+TEST_F(PageCommands, AnImageChosenInTheOpenDialogBecomesAPage) {
+  MakePng(pages_.file("chosen.png"), 60, 80, 10, 10, 18, 70);
+  static std::string chemin;
+  chemin = pages_.file("chosen.png");
+  KivoSetFilePanelProcs(
+      [](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
+        choisi(chemin.c_str(), contexte);
+        return 1;
+      },
+      nullptr);
+  // The preference shows the new page's quality; Return closes it.
+  PreferencesApplication.AccicheQualiteNllePage = 1;
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  OuvreFichierDialogue();
+  EXPECT_EQ(session_.pending(), 0u) << "the quality dialog was shown";
+  EXPECT_EQ(FrontWindow(), nullptr);
+  ASSERT_EQ(ListePages.NbPages, 1);
+  EXPECT_EQ(PageDuDocument(0)->QualiteConnue, 1);
+  EXPECT_STREQ(PageDuDocument(0)->NomFichier, "chosen.png");
+  EXPECT_EQ(std::filesystem::path(PageDuDocument(0)->LibPath), std::filesystem::path(pages_.path().string() + "/"));
+  EXPECT_TRUE(ListePages.Modifie);
+  ASSERT_GE(FichiersRecents.Nombre, 1);
+  EXPECT_STREQ(FichiersRecents.Entrees[0].Nom, "chosen.png");
+  // Cancel adds nothing.
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  OuvreFichierDialogue();
   EXPECT_EQ(ListePages.NbPages, 1);
 }
 
