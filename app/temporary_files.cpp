@@ -42,7 +42,7 @@ EntreeTemporaire* EntreeLibre() {
     if (!gTable[i].fichier) return &gTable[i];
   const int32_t taille = gTaille + 10;
   auto* table = reinterpret_cast<EntreeTemporaire*>(
-      KivoNewBlockClear(taille * static_cast<int32_t>(sizeof(EntreeTemporaire)), FourCC("TMPF")));
+      KivoNewBlockClear(taille * static_cast<int32_t>(sizeof(EntreeTemporaire)), FourCC("tmpf")));
   if (!table) return nullptr;
   if (gTable) std::memcpy(table, gTable, static_cast<size_t>(gTaille) * sizeof(EntreeTemporaire));
   KivoDisposeBlock(gTable);
@@ -122,6 +122,14 @@ int32_t TailleFichier(FILE* fichier) {
 void EffaceFichiersTemporairesSurSignal() {
   for (int32_t i = 0; i < gTaille; ++i)
     if (gTable[i].fichier && gTable[i].chemin[0]) unlink(gTable[i].chemin);
+}
+
+int32_t NbEntreesFichiersTemporaires() { return gTaille; }
+
+const char* CheminFichierTemporaire(FILE* fichier) {
+  for (int32_t i = 0; fichier && i < gTaille; ++i)
+    if (gTable[i].fichier == fichier) return gTable[i].chemin;
+  return nullptr;
 }
 
 int32_t NbFichiersTemporaires() {

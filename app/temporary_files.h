@@ -19,5 +19,9 @@ int32_t TailleFichier(FILE* fichier);
 // Deletes every temporary file still open, with calls safe in a signal
 // handler (the files themselves are left to the ending process).
 void EffaceFichiersTemporairesSurSignal();
+// Entries of the table (10 at the first use, 10 more whenever all are taken).
+int32_t NbEntreesFichiersTemporaires();
+// The full path of an open temporary file; null for a file not in the table.
+const char* CheminFichierTemporaire(FILE* fichier);
 // Number of temporary files open now (for the tests).
 int32_t NbFichiersTemporaires();

@@ -28,6 +28,7 @@ STR# 9998 { "日" }
 # Interface strings (1000 + language). 1: the language's own name (a
 # language is offered when it is not empty); 2: its help folder in Docs;
 # 50: the music font is missing; 57, 58: the staff finder's page errors;
+# 59: no external editor chosen; 68 to 72: the scanner program's buttons;
 # 16, 17: the recent-files menu's headers of documents and images;
 # 66: the offer to download missing tutorials; 67: the tutorial list's title;
 # 8: the progress window's title around the document's name; 11: the
@@ -91,7 +92,7 @@ STR# 1000 {
   ""  # 56
   "Les lignes de portée sont trop serrées : la résolution de l'image est trop faible."  # 57
   "Aucune portée n'a été trouvée sur cette page."  # 58
-  ""  # 59
+  "Aucun éditeur externe n'est encore choisi : choisissez le programme qui ouvrira les images des pages."  # 59
   ""  # 60
   ""  # 61
   ""  # 62
@@ -100,6 +101,11 @@ STR# 1000 {
   ""  # 65
   "Certains tutoriels ne sont pas encore sur cet ordinateur. Voulez-vous les télécharger maintenant ?"  # 66
   "%d tutoriels (%dh%02d)"  # 67
+  "Ouvrir le scanner"  # 68
+  "Fermer le scanner"  # 69
+  "Aperçu"  # 70
+  "Annuler"  # 71
+  "Numériser"  # 72
 }
 STR# 1001 {
   "English"  # 1
@@ -160,7 +166,7 @@ STR# 1001 {
   ""  # 56
   "The staff lines are too close together: the image resolution is too low."  # 57
   "No staff was found on this page."  # 58
-  ""  # 59
+  "No external editor is chosen yet: choose the program that will open the page images."  # 59
   ""  # 60
   ""  # 61
   ""  # 62
@@ -169,6 +175,11 @@ STR# 1001 {
   ""  # 65
   "Some tutorials are not on this computer yet. Do you want to download them now?"  # 66
   "%d tutorials (%dh%02d)"  # 67
+  "Open scanner"  # 68
+  "Close scanner"  # 69
+  "Preview"  # 70
+  "Cancel"  # 71
+  "Scan"  # 72
 }
 # Progress messages (1010 + language).
 STR# 1010 {

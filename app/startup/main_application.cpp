@@ -17,6 +17,8 @@
 #include "app/document_requests.h"
 #include "app/error_dialog.h"
 #include "app/language_file.h"
+#include "app/last_document.h"
+#include "app/palette_positions.h"
 #include "app/progress.h"
 #include "app/page_window.h"
 #include "app/startup/splash.h"
@@ -216,6 +218,8 @@ void MainApplication(int16_t argc, char** argv) {
   CreeFenetrePage();
   AjouteFichiersArguments(argc, argv);
   MetAJourMenus();
+  LitPalettes();
+  LitDernierFichierScan();
   for (;;) {
     IdleApplication();
     EventRecord evenement;

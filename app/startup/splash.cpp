@@ -25,6 +25,8 @@ namespace {
 constexpr int16_t kDialogueSplash = 2050;
 constexpr int16_t kImageSplash = 133;
 
+}  // namespace
+
 // Item 2: picture 133 and "V <version>" in large bold type, shadowed in orange.
 void DessineSplash(DialogPtr dialogue) {
   Rect cadre;
@@ -53,6 +55,8 @@ void DessineSplash(DialogPtr dialogue) {
   CouleurRGB(0, 0, 0);
   SetFonteTexte(3, 9, 0);
 }
+
+namespace {
 
 // Items 3 and 4: the product's name and what it does, centred in their boxes
 // (the dialog's static texts drawn here, in the splash's own sizes).

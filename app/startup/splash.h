@@ -8,3 +8,6 @@ void AfficheSplash(bool demarrage);
 constexpr unsigned kDureeSplash = 180;
 // The least it stays once shown, in ticks.
 constexpr unsigned kDureeMinimaleSplash = 60;
+// Draws the splash's picture and version into item 2 of the dialog (its port current).
+struct KivoDialogRecord;
+void DessineSplash(KivoDialogRecord* dialogue);

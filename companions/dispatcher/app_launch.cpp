@@ -1,8 +1,6 @@
 // Starting the application that serves a kind of document: from the path it
 // left in its path file, or by name in the Applications folders. Programs
 // start with an argument vector in a session of their own; no shell.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +9,7 @@
 #include <string>
 
 #include "companions/dispatcher/velmar_manager.h"
-
-extern char** environ;
+#include "toolkit/base/program_spawn.h"
 
 namespace {
 
@@ -29,19 +26,10 @@ bool IsProgram(const std::string& path) {
 // Starts the program and does not wait for it; its standard input is
 // /dev/null and it leaves this process's session, so it outlives us.
 bool StartDetached(const std::string& program) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) std::fprintf(stderr, "VelmarManager: can't start %s\n", program.c_str());
-  return failed == 0;
+  const bool started = KivoSpawnDetached(program.c_str(), argv, nullptr);
+  if (!started) std::fprintf(stderr, "VelmarManager: can't start %s\n", program.c_str());
+  return started;
 }
 
 // This installation's prefix: the folder above the one holding the program.

@@ -22,6 +22,8 @@ TEST(PageQuality, ScoresOfTheFourMeasures) {
       {"a small interline", 13.0f, 2.0f, 1000, 1000, 800, 1000, 800},
       {"truncated toward zero", 13.3f, 2.5f, 1000, 1000, 860, 700, 700},
       {"thick lines", 20.0f, 3.0f, 1000, 1000, 1000, 400, 400},
+      {"lines of 3.5 pixels", 20.0f, 3.5f, 1000, 1000, 1000, 100, 100},
+      {"lines of 4 pixels score below zero", 20.0f, 4.0f, 1000, 1000, 1000, -200, 0},
       {"the worst clamps to 0", 5.0f, 4.0f, 1000, 1000, -800, -200, 0},
       {"no staff: no interline", 0.0f, 0.0f, 0, 0, -1800, -200, 0},
   };

@@ -14,6 +14,7 @@ int16_t NoSavePanel(const char*, const char*, const char*, char*, size_t, int16_
 
 KivoOpenPanelProc gOpenPanel = NoOpenPanel;
 KivoSavePanelProc gSavePanel = NoSavePanel;
+KivoFileNameFilter gNameFilter = nullptr;
 
 // Makes the path's folder current and keeps its name; false when the path
 // does not fit the reply.
@@ -33,7 +34,13 @@ bool TakePath(const char* path, StandardFileReply* reply) {
 }
 
 void OnChosen(const char* path, void* context) {
-  if (path) TakePath(path, static_cast<StandardFileReply*>(context));
+  if (!path) return;
+  char name[kKivoPathBufferSize];
+  if (std::strlen(path) <= static_cast<size_t>(kKivoMaxPath)) {
+    KivoSplitPath(path, nullptr, name);
+    if (!KivoOpenPanelShowsName(name)) return;  // a typed name the filter hides
+  }
+  TakePath(path, static_cast<StandardFileReply*>(context));
 }
 
 }  // namespace
@@ -43,12 +50,20 @@ void KivoSetFilePanelProcs(KivoOpenPanelProc openPanel, KivoSavePanelProc savePa
   gSavePanel = savePanel ? savePanel : NoSavePanel;
 }
 
+KivoFileNameFilter KivoSetOpenPanelNameFilter(KivoFileNameFilter filter) {
+  const KivoFileNameFilter previous = gNameFilter;
+  gNameFilter = filter;
+  return previous;
+}
+
+bool KivoOpenPanelShowsName(const char* name) { return !gNameFilter || (name && gNameFilter(name)); }
+
 void StandardGetFile(const char* prompt, StandardFileReply* reply) {
   if (!reply) return;
   std::memset(reply, 0, sizeof *reply);
   const char* bar = prompt ? std::strchr(prompt, '|') : nullptr;
   const char* types = bar && bar[1] ? bar + 1 : nullptr;
-  if (gOpenPanel(types, OnChosen, reply)) reply->good = 1;
+  if (gOpenPanel(types, OnChosen, reply) && reply->name[0]) reply->good = 1;
 }
 
 int16_t KivoStandardPutFile(const char* prompt, const char* defaultName, StandardFileReply* reply) {

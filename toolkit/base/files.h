@@ -107,6 +107,12 @@ using KivoOpenPanelProc = int16_t (*)(const char* types, void (*chosen)(const ch
 using KivoSavePanelProc = int16_t (*)(const char* prompt, const char* defaultName, const char* filter, char* path,
                                       size_t size, int16_t* selectedFormat);
 void KivoSetFilePanelProcs(KivoOpenPanelProc openPanel, KivoSavePanelProc savePanel);
+// The caller's file filter of the open panels: a name it answers false for
+// is neither listed nor taken. Null (the default) shows every name the type
+// list allows. Returns the previous filter.
+using KivoFileNameFilter = bool (*)(const char* name);
+KivoFileNameFilter KivoSetOpenPanelNameFilter(KivoFileNameFilter filter);
+bool KivoOpenPanelShowsName(const char* name);
 void StandardGetFile(const char* prompt, StandardFileReply* reply);
 int16_t KivoStandardPutFile(const char* prompt, const char* defaultName, StandardFileReply* reply);
 // The open panel with a filter ("label|*.ext;*.ext|label|..."; null: any

@@ -52,7 +52,7 @@ void StartIn(GtkFileChooser* chooser, int32_t directoryId) {
 gboolean MatchesTypes(const GtkFileFilterInfo* info, gpointer data) {
   const auto* extensions = static_cast<const std::vector<std::string>*>(data);
   const char* name = info->display_name ? info->display_name : info->filename;
-  return KivoNameMatchesExtensions(name, *extensions);
+  return KivoNameMatchesExtensions(name, *extensions) && KivoOpenPanelShowsName(name);
 }
 
 // The pop-up's item i is format i + 1 (format 0 is the empty title).

@@ -1,0 +1,118 @@
+// The application's file dialogs on the toolkit's open and save panels, the list dialog's file filter and the two open commands.
+#include "app/file_dialogs.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_folders.h"
+#include "app/last_document.h"
+#include "app/pending/s29_pending.h"
+#include "app/quality_dialogs.h"
+#include "documents/document.h"
+#include "documents/lfs_file.h"
+#include "documents/preferences.h"
+#include "documents/recent_files.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/folders.h"
+#include "toolkit/base/string_utils.h"
+
+namespace {
+
+constexpr int32_t kLongueurNomChoisi = 255;
+constexpr size_t kLongueurExtension = 9;
+
+// True when the extension is one of the comma-separated list (case ignored).
+bool DansListe(const char* extension, const char* liste) {
+  if (!liste) return false;
+  for (const char* debut = liste; *debut;) {
+    const char* fin = std::strchr(debut, ',');
+    const size_t longueur = fin ? static_cast<size_t>(fin - debut) : std::strlen(debut);
+    if (longueur > 0 && longueur == std::strlen(extension) && strncasecmp(debut, extension, longueur) == 0) return true;
+    if (!fin) break;
+    debut = fin + 1;
+  }
+  return false;
+}
+
+bool FiltreListes(const char* nom) { return FichierVisible(nom, "LFS", ""); }
+
+// Runs the open panel with the prompt and the filter; the name copied out.
+bool ChargeAvecFiltre(const char* invite, KivoFileNameFilter filtre, char* nom) {
+  StandardFileReply reponse;
+  const KivoFileNameFilter avant = KivoSetOpenPanelNameFilter(filtre);
+  StandardGetFile(invite, &reponse);
+  KivoSetOpenPanelNameFilter(avant);
+  if (!reponse.good) return false;
+  // The panel made the chosen file's folder current.
+  if (nom) KivoCopyStringMax(nom, reponse.name, kLongueurNomChoisi + 1);
+  return true;
+}
+
+}  // namespace
+
+void ExtensionFichier(const char* nom, char* extension) {
+  extension[0] = 0;
+  const char* point = nom ? std::strchr(nom, '.') : nullptr;
+  if (!point) return;
+  KivoCopyStringMax(extension, point + 1, kLongueurExtension + 1);
+}
+
+bool FichierVisible(const char* nom, const char* acceptees, const char* exclues) {
+  if (!nom || !std::strchr(nom, '.')) return false;
+  char extension[kLongueurExtension + 1];
+  ExtensionFichier(nom, extension);
+  if (DansListe(extension, exclues)) return false;
+  return DansListe(extension, acceptees);
+}
+
+bool DialogueChargeImage(char* nom) { return ChargeAvecFiltre(kInviteChargeImage, nullptr, nom); }
+bool DialogueChargeListe(char* nom) { return ChargeAvecFiltre(kInviteChargeListe, FiltreListes, nom); }
+bool DialogueChargeFichier(char* nom) { return ChargeAvecFiltre("", nullptr, nom); }
+
+bool DialogueSauveFichier(char* nom) {
+  if (!nom) return false;
+  StandardFileReply reponse;
+  KivoStandardPutFile("File name :", nom, &reponse);
+  if (!reponse.good) return false;
+  KivoCopyStringMax(nom, reponse.name, kTailleNomSauve);
+  nom[kTailleNomSauve - 1] = 0;
+  return true;
+}
+
+bool DialogueSauveListe(char* nom) { return DialogueSauveFichier(nom); }
+
+OSErr DefinitDossierCourant(int16_t volume, int32_t dossier) {
+  KivoSetOpenPanelFolder(dossier);
+  KivoSetSavePanelFolder(dossier);
+  return KivoSetCurrentFolder(volume, dossier);
+}
+
+void OuvreFichierDialogue() {
+  char nom[kLongueurNomChoisi + 1] = {0};
+  if (!DialogueChargeImage(nom)) return;
+  char dossier[kKivoPathBufferSize] = {0};
+  KivoGetCurrentFolderPath(dossier);
+  SetApplicationPath();
+  AjoutePage(dossier, nom);
+  AjouteFichierRecent(1, dossier, nom);
+  if (PreferencesApplication.AccicheQualiteNllePage && ListePages.ImageCourante) DialogueQualiteImage();
+  MarqueDocumentModifie();
+}
+
+void OuvreListeDialogue() {
+  DefinitDossierCourant(DossiersApplication.Documents.volume, DossiersApplication.Documents.dossier);
+  char nom[kLongueurNomChoisi + 1] = {0};
+  if (!DialogueChargeListe(nom)) return;
+  DisposeAnnulation();
+  char dossier[kKivoPathBufferSize] = {0};
+  KivoGetCurrentFolderPath(dossier);
+  const bool charge = ChargeDocumentLfs(dossier, nom, true);
+  SetApplicationPath();
+  if (charge) {
+    EcritDernierFichierScan(dossier, nom);
+    AjouteFichierRecent(0, dossier, nom);
+  }
+  RedessineDialogueAccroches();
+}

@@ -1,0 +1,28 @@
+// The places of the two floating windows kept between runs ("ZInTPalettes.cfg").
+#pragma once
+
+#include "toolkit/graphics/quickdraw.h"
+
+constexpr const char* kFichierPalettes = "ZInTPalettes.cfg";
+
+// What the file holds: each window's rect, when it was open.
+struct PlacesPalettes {
+  bool calcul;      // the beam-parameters window ("AirePaletteCalcul")
+  Rect aireCalcul;
+  bool outil;       // the tool palette ("AirePaletteOutil")
+  Rect aireOutil;
+};
+
+// The file's block into `places` (cleared first); false when it is missing.
+bool LitFichierPalettes(PlacesPalettes* places);
+// Writes the block with each rect whose window is open; false on a failed write.
+bool EcritFichierPalettes(const PlacesPalettes* places);
+
+// Start-up: opens each window the file names at its place (when that place
+// still meets the window's screen), the tool palette at its default place
+// when there is no file; EcritPalettes is registered to run at exit.
+void LitPalettes();
+// Writes the places of the windows open now.
+void EcritPalettes();
+// Whether LitPalettes registers EcritPalettes at exit (the tests turn it off).
+void DefinitEcriturePalettesSortie(bool inscrire);

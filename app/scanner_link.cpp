@@ -1,0 +1,216 @@
+// The scanner program's link: its argument vector, the wait dialog polling for its file, and the acquisition command.
+#include "app/scanner_link.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_folders.h"
+#include "app/app_strings.h"
+#include "app/app_utilities.h"
+#include "app/dialog_context.h"
+#include "app/error_dialog.h"
+#include "app/external_programs.h"
+#include "app/file_dialogs.h"
+#include "app/quality_dialogs.h"
+#include "documents/document.h"
+#include "documents/preferences.h"
+#include "documents/recent_files.h"
+#include "toolkit/base/folders.h"
+#include "toolkit/base/string_utils.h"
+
+namespace {
+
+std::string gProgrammeScanner;
+bool gDossierScanConnu = false;
+int16_t gVolumeScan = 0;
+int32_t gDossierScan = 0;
+
+// A path in the folder (which ends with '/').
+std::string Dans(const char* dossier, const std::string& nom) { return std::string(dossier) + nom; }
+
+int64_t TailleDe(const std::string& chemin) {
+  struct stat s {};
+  if (stat(chemin.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return -1;
+  return static_cast<int64_t>(s.st_size);
+}
+
+// The scanner writes under another name and renames when done; a file whose
+// size is the same at two polls in a row is taken as whole all the same, so
+// that one written in place is never taken half-written.
+struct Attente {
+  std::string chemin;
+  int64_t taille = -1;
+  bool Complet() {
+    const int64_t maintenant = TailleDe(chemin);
+    const bool stable = maintenant > 0 && maintenant == taille;
+    taille = maintenant;
+    return stable;
+  }
+};
+
+}  // namespace
+
+std::string AutreExtension(const char* extension) {
+  static constexpr const char* kPaires[][2] = {{"jpg", "jpeg"}, {"jpeg", "jpg"}, {"aiff", "aif"}, {"aif", "aiff"}};
+  for (const auto& p : kPaires)
+    if (extension && strcasecmp(extension, p[0]) == 0) return p[1];
+  return {};
+}
+
+void DefinitProgrammeScanner(const char* chemin) { gProgrammeScanner = chemin ? chemin : ""; }
+void OublieDossierScan() { gDossierScanConnu = false; }
+
+std::vector<std::string> ArgumentsScanner(const char* programme, const char* dossier, const char* base) {
+  const PreferencesApplicationRecord& p = PreferencesApplication;
+  std::vector<std::string> a = {programme, "-path", dossier, "-name", base, "-nbbits", "8", "-resolution", "200",
+                                "-kind", std::to_string(p.ScanMode), "-filetype", p.FileType,
+                                "-modequit", std::to_string(p.CloseRexton)};
+  static constexpr const char* kOptions[] = {"-str_open_scanner", "-str_close_scanner", "-str_preview", "-str_cancel",
+                                             "-str_scan"};
+  for (int16_t i = 0; i < 5; ++i) {
+    a.emplace_back(kOptions[i]);
+    a.emplace_back(GetChaineLangue(static_cast<int16_t>(68 + i)));
+  }
+  return a;
+}
+
+bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
+  if (profondeur) *profondeur = 1;
+  if (resolution) *resolution = 200;
+  if (!nom || !nom[0]) return false;
+  char base[513];
+  char extension[513];
+  DecoupeNomExtension(nom, base, extension);
+  char dossier[kKivoPathBufferSize] = {0};
+  if (!KivoGetCurrentFolderPath(dossier)) return false;
+  const std::string attendu = std::string(base) + "." + PreferencesApplication.FileType;
+  const std::string autre = AutreExtension(PreferencesApplication.FileType);
+  const std::string cible = Dans(dossier, nom);
+  std::remove(cible.c_str());
+  std::remove(Dans(dossier, attendu).c_str());
+
+  std::string programme = gProgrammeScanner;
+  if (programme.empty()) {
+    char application[kKivoPathBufferSize] = {0};
+    PushPath();
+    SetApplicationPath();
+    KivoGetCurrentFolderPath(application);
+    PopPath();
+    programme = Dans(application, "Rexton");
+  }
+  std::printf("Path to scan manager : [%s]\n", programme.c_str());
+  std::printf("Scanning [%s/%s]\n", dossier, nom);
+  const std::vector<std::string> arguments = ArgumentsScanner(programme.c_str(), dossier, base);
+  std::vector<const char*> argv;
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  if (!LanceProgramme(argv.data())) std::printf("Can't start %s\n", programme.c_str());
+
+  Attente attentes[2] = {{Dans(dossier, attendu)}, {autre.empty() ? std::string() : Dans(dossier, base + ("." + autre))}};
+  ContexteDialogue contexte;
+  OuvreDialogue(static_cast<int16_t>(kBaseDialogueScanner + LangueInterface), kPlacementHautFenetre, false, false,
+                true, &contexte);
+  bool arrive = false;
+  for (bool attend = true; attend;) {
+    int16_t item = kAucunItem;
+    AttendEvenementDialogue(&contexte, &item);
+    if (item == 1) break;
+    for (Attente& a : attentes) {
+      if (a.chemin.empty() || !a.Complet()) continue;
+      arrive = std::rename(a.chemin.c_str(), cible.c_str()) == 0;
+      attend = false;
+      break;
+    }
+    if (attend && item == kAucunItem) usleep(20000);
+  }
+  FermeDialogue(&contexte);
+  return arrive;
+}
+
+void NomPageScannee(int16_t n, const char* extension, char* nom, size_t taille) {
+  char base[513] = "page";
+  if (ListePages.NomDocument[0]) DecoupeNomExtension(ListePages.NomDocument, base, nullptr);
+  std::snprintf(nom, taille, "%s-%d.%s", base, static_cast<int>(n), extension);
+}
+
+namespace {
+
+// The quality answer for the scanned file: 1 keep, 2 scan again, 0 give up.
+int16_t QualiteScan(const char* dossierTemporaire) {
+  if (!PreferencesApplication.AccicheQualiteNllePage) return 1;
+  PageDocument page;
+  InitPageDocument(&page);
+  KivoCopyStringMax(page.LibPath, dossierTemporaire, sizeof page.LibPath);
+  KivoCopyStringMax(page.NomFichier, kFichierScan, sizeof page.NomFichier);
+  page.NumPage = 1;
+  KivoPort* image = ChargeImagePage(&page);
+  return image ? DialogueDetailQualiteImage(image) : 1;
+}
+
+// Saves the scan under a name the user confirms and adds it as a page.
+bool GardeScan(const char* dossierTemporaire) {
+  const std::string scan = Dans(dossierTemporaire, kFichierScan);
+  FILE* source = std::fopen(scan.c_str(), "rb");
+  if (!source) {
+    AfficheErreur("Can't open '%s' for reading", scan.c_str());
+    return false;
+  }
+  DefinitDossierCourant(gVolumeScan, gDossierScan);
+  char nom[kTailleNomSauve];
+  NomPageScannee(static_cast<int16_t>(ListePages.NbPages + 1), PreferencesApplication.FileType, nom, sizeof nom);
+  bool ajoute = false;
+  if (DialogueSauveListe(nom)) {
+    char dossier[kKivoPathBufferSize] = {0};
+    KivoGetCurrentFolderPath(dossier);
+    const std::string cible = Dans(dossier, nom);
+    FILE* copie = std::fopen(cible.c_str(), "wb");
+    bool copiee = copie != nullptr;
+    char tampon[65536];
+    for (size_t lus = 0; copie && (lus = std::fread(tampon, 1, sizeof tampon, source)) > 0;)
+      copiee = std::fwrite(tampon, 1, lus, copie) == lus && copiee;
+    if (copie) copiee = std::fclose(copie) == 0 && copiee;
+    if (!copiee) {
+      AfficheErreur("Can't copy file '%s' to '%s'", scan.c_str(), cible.c_str());
+    } else if (AjoutePage(dossier, nom)) {
+      if (PageDocument* page = PageDuDocument(ListePages.PageCourante)) page->Seuillage = 0;
+      if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
+      AjouteFichierRecent(1, dossier, nom);
+      MarqueDocumentModifie();
+      ajoute = true;
+    }
+  }
+  std::fclose(source);
+  return ajoute;
+}
+
+}  // namespace
+
+bool AcquierePages() {
+  PushPath();
+  if (!gDossierScanConnu) {
+    KivoGetVolAndDir(&gVolumeScan, &gDossierScan);
+    gDossierScanConnu = true;
+  }
+  char temporaire[kKivoPathBufferSize] = {0};
+  bool resultat = false;
+  for (bool encore = true; encore;) {
+    encore = false;
+    SetTemporaryPath();
+    KivoGetCurrentFolderPath(temporaire);
+    std::remove(Dans(temporaire, kFichierScan).c_str());
+    int16_t profondeur = 0;
+    int16_t resolution = 0;
+    if (!LanceScanner(kFichierScan, &profondeur, &resolution)) break;
+    const int16_t reponse = QualiteScan(temporaire);
+    if (reponse == 2) encore = true;
+    if (reponse == 1) resultat = GardeScan(temporaire);
+  }
+  if (temporaire[0]) std::remove(Dans(temporaire, kFichierScan).c_str());
+  PopPath();
+  SetCurseur(kCurseurFleche);
+  return resultat;
+}

@@ -1,0 +1,38 @@
+// Scanning pages with the scanner program: its command line, the wait for its file, and the acquisition command that adds the scanned pages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolkit/base/types.h"
+
+constexpr const char* kFichierScan = "VelmarScanFile.tmp";
+
+// The scanner program's arguments: the program, then "-path" the folder,
+// "-name" the base name, "-nbbits 8", "-resolution 200", "-kind" ScanMode,
+// "-filetype" FileType, "-modequit" CloseRexton and the five button texts
+// (interface strings 68 to 72) as "-str_..." options.
+std::vector<std::string> ArgumentsScanner(const char* programme, const char* dossier, const char* base);
+// The other spelling of an extension ("jpg"/"jpeg", "aif"/"aiff"); empty for none.
+std::string AutreExtension(const char* extension);
+// The scanner program: "Rexton" in the application folder, unless a path was
+// given here (tests); null or empty goes back to the default.
+void DefinitProgrammeScanner(const char* chemin);
+
+// Scans one page into `nom` of the current folder (the temporary folder):
+// starts the scanner program and shows the wait dialog until its file
+// (the name with the "FileType" extension, or its other spelling) is there
+// and complete, then renames it to `nom`. The wait dialog's item 1 gives up.
+// The depth gets 1 and the resolution 200. True when a file arrived.
+bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution);
+
+// The acquisition command: scans, shows the quality of the scan when the
+// preference asks for it (keep, scan again or give up), saves the kept scan
+// under a name the user confirms in the scan folder and adds it as a page.
+// True when a page was added.
+bool AcquierePages();
+// The name proposed for scanned page n (from 1): the document's name without
+// its extension, or "page", then "-n" and the extension.
+void NomPageScannee(int16_t n, const char* extension, char* nom, size_t taille);
+// Forgets the scan folder (tests).
+void OublieDossierScan();

@@ -1,0 +1,45 @@
+// The about box: the splash's picture and version, the scanner's line, and the credits alert behind the picture.
+#include "app/startup/about_box.h"
+
+#include "app/dialog_context.h"
+#include "app/dialog_items.h"
+#include "app/progress.h"
+#include "toolkit/ui/dialog_events.h"
+#include "app/startup/splash.h"
+#include "toolkit/ui/window_accessors.h"
+#include "toolkit/ui/windows.h"
+
+namespace {
+
+void DessineImageAPropos(WindowPtr fenetre, int16_t) {
+  KivoPort* avant = qd.thePort;
+  SetPort(&fenetre->port);
+  DessineSplash(GetDialogFromWindow(fenetre));
+  SetPort(avant);
+}
+
+}  // namespace
+
+DialogPtr OuvreAProposDe(ContexteDialogue* contexte) {
+  DialogPtr dialogue = OuvreDialogue(kDialogueAPropos, kPlacementCentreEcran, false, false, true, contexte);
+  if (!dialogue) return nullptr;
+  DefAfficheItem(dialogue, 2, DessineImageAPropos);
+  ShowWindow(&dialogue->window);
+  SetTexteItem(dialogue, 4, "Scanner : Rexton and ImageCaptureCore");
+  SetPort(&dialogue->window.port);
+  DrawDialog(dialogue);
+  JoueSonApplication(0);
+  return dialogue;
+}
+
+void AProposDe() {
+  ContexteDialogue contexte;
+  if (!OuvreAProposDe(&contexte)) return;
+  for (;;) {
+    int16_t item = kAucunItem;
+    AttendEvenementDialogue(&contexte, &item);
+    if (item == 1) break;
+    if (item == 2) Alert(kAlerteCredits, nullptr, 1);
+  }
+  FermeDialogue(&contexte);
+}

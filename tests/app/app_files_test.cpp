@@ -1,0 +1,294 @@
+// The application's own files: temporary files and their table, the list dialog's filter, the last-document record, the floating windows' places, and the editor links.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/error_dialog.h"
+#include "app/external_programs.h"
+#include "app/file_dialogs.h"
+#include "app/last_document.h"
+#include "app/palette_positions.h"
+#include "app/temporary_files.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/folders.h"
+
+namespace {
+
+std::vector<std::string> gErreurs;
+void Enregistre(const char* texte) { gErreurs.emplace_back(texte); }
+
+// A private home with the error path recorded.
+class AppFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gErreurs.clear();
+    avant_ = DefinitProcAfficheErreur(Enregistre);
+    std::filesystem::create_directories(Preferences());
+  }
+  void TearDown() override { DefinitProcAfficheErreur(avant_); }
+  std::filesystem::path Preferences() const { return home_.preferences() / "Velmar Preferences"; }
+  void Ecrit(const std::string& nom, const std::string& contenu) {
+    std::ofstream(Preferences() / nom, std::ios::binary) << contenu;
+  }
+  std::string Lit(const std::string& nom) {
+    std::ifstream in(Preferences() / nom, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  TempHome home_;
+  AfficheErreurProc avant_ = nullptr;
+};
+
+std::string NomDe(FILE* f) {
+  const char* chemin = CheminFichierTemporaire(f);
+  return chemin ? std::filesystem::path(chemin).filename().string() : "";
+}
+
+int NumeroDe(FILE* f) { return std::stoi(NomDe(f).substr(4)); }
+
+TEST_F(AppFiles, TemporaryFilesAreNumberedInTurnAndNeverReused) {
+  FILE* a = CreeFichierTemporaire();
+  FILE* b = CreeFichierTemporaire();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  // In a fresh process (as ctest runs each test) the first is Zint0.tmp.
+  const int n = NumeroDe(a);
+  EXPECT_EQ(NomDe(a), "Zint" + std::to_string(n) + ".tmp");
+  EXPECT_EQ(NumeroDe(b), n + 1);
+  const std::string cheminA = CheminFichierTemporaire(a);
+  DisposeFichierTemporaire(a);
+  DisposeFichierTemporaire(b);
+  EXPECT_FALSE(std::filesystem::exists(cheminA)) << "a disposed file is deleted";
+  FILE* c = CreeFichierTemporaire();
+  EXPECT_EQ(NumeroDe(c), n + 2) << "the counter only grows";
+  DisposeFichierTemporaire(c);
+  DisposeFichierTemporaire(nullptr);
+  FILE* etranger = std::tmpfile();
+  DisposeFichierTemporaire(etranger);  // not one of ours: left alone
+  EXPECT_NE(std::fputc('x', etranger), EOF);
+  std::fclose(etranger);
+  EXPECT_EQ(NbFichiersTemporaires(), 0);
+  EXPECT_TRUE(gErreurs.empty());
+}
+
+TEST_F(AppFiles, TheTableGrowsByTenWhenEveryEntryIsTaken) {
+  std::vector<FILE*> fichiers;
+  for (int i = 0; i < 10; ++i) fichiers.push_back(CreeFichierTemporaire());
+  EXPECT_EQ(NbEntreesFichiersTemporaires(), 10);
+  fichiers.push_back(CreeFichierTemporaire());
+  EXPECT_EQ(NbEntreesFichiersTemporaires(), 20) << "the eleventh file";
+  EXPECT_EQ(NbFichiersTemporaires(), 11);
+  for (FILE* f : fichiers) {
+    ASSERT_NE(f, nullptr);
+    DisposeFichierTemporaire(f);
+  }
+  EXPECT_EQ(NbFichiersTemporaires(), 0);
+}
+
+TEST_F(AppFiles, PurgeRemovesOnlyTheApplicationsTemporaryFiles) {
+  TempFolder dossier;
+  for (const char* nom : {"Zint3.tmp", "Zint12.tmp", "Other.tmp", "Zint5.cfg"}) std::ofstream(dossier.file(nom)) << "x";
+  PushPath();
+  ASSERT_EQ(KivoChdir(dossier.path().c_str()), 0);
+  PurgeFichiersTemporaires();
+  PopPath();
+  EXPECT_FALSE(std::filesystem::exists(dossier.file("Zint3.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(dossier.file("Zint12.tmp")));
+  EXPECT_TRUE(std::filesystem::exists(dossier.file("Other.tmp")));
+  EXPECT_TRUE(std::filesystem::exists(dossier.file("Zint5.cfg")));
+}
+
+TEST(ListDialogFilter, TheExtensionIsEverythingAfterTheFirstDot) {
+  const struct {
+    const char* nom;
+    bool montre;
+  } cas[] = {
+      {"score.lfs", true},    {"SCORE.LFS", true},  {"a.b.lfs", false}, {"lfs", false},
+      {"score.lfs.bak", false}, {".lfs", true},     {"score.pdf", false}, {"score.", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(FichierVisible(c.nom, "LFS", ""), c.montre) << c.nom;
+  EXPECT_TRUE(FichierVisible("a.PNG", "tif,png", ""));
+  EXPECT_FALSE(FichierVisible("a.png", "tif,png", "PNG")) << "the exclusion list wins";
+  char extension[10];
+  ExtensionFichier("name.abcdefghijkl", extension);
+  EXPECT_STREQ(extension, "abcdefghi") << "at most 9 characters";
+  ExtensionFichier("name", extension);
+  EXPECT_STREQ(extension, "");
+}
+
+TEST(ListDialogFilter, TheOpenPanelTakesOnlyNamesTheFilterShows) {
+  // A panel that answers with a name the list filter hides, then one it shows.
+  static const char* reponse = nullptr;
+  KivoSetFilePanelProcs(
+      [](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
+        choisi(reponse, contexte);
+        return 1;
+      },
+      nullptr);
+  TempFolder dossier;
+  PushPath();
+  char nom[256] = "";
+  const std::string cache = dossier.file("copy.old.lfs");
+  reponse = cache.c_str();
+  EXPECT_FALSE(DialogueChargeListe(nom));
+  const std::string montre = dossier.file("Score.LFS");
+  reponse = montre.c_str();
+  EXPECT_TRUE(DialogueChargeListe(nom));
+  EXPECT_STREQ(nom, "Score.LFS");
+  char courant[kKivoPathBufferSize];
+  KivoGetCurrentFolderPath(courant);
+  EXPECT_EQ(std::filesystem::path(courant), std::filesystem::path(dossier.path().string() + "/"))
+      << "the chosen file's folder becomes current";
+  reponse = cache.c_str();
+  EXPECT_TRUE(DialogueChargeImage(nom)) << "the image dialog has no such filter";
+  PopPath();
+  KivoSetFilePanelProcs(nullptr, nullptr);
+}
+
+TEST_F(AppFiles, TheLastDocumentRecordIsWrittenWholeAndReadBounded) {
+  EcritDernierFichierScan("/music/scores/", "Sonata.lfs");
+  const std::string octets = Lit(kFichierDernierDocument);
+  ASSERT_EQ(octets.size(), kTailleDernierDocument);
+  EXPECT_EQ(octets.substr(0, 11), std::string("Sonata.lfs\0", 11));
+  EXPECT_EQ(octets.substr(255, 15), std::string("/music/scores/\0", 15));
+  char nom[kTailleNomDernier];
+  char dossier[kTailleDossierDernier];
+  ASSERT_TRUE(LitEnregistrementDernierFichier(nom, dossier));
+  EXPECT_STREQ(nom, "Sonata.lfs");
+  EXPECT_STREQ(dossier, "/music/scores/");
+
+  // File > New records an empty name: nothing to reopen.
+  EcritDernierFichierScan("", "");
+  EXPECT_FALSE(LitEnregistrementDernierFichier(nom, dossier));
+  EXPECT_EQ(Lit(kFichierDernierDocument), std::string(kTailleDernierDocument, '\0'));
+
+  // A record without any zero byte, and one cut short: each field is ended.
+  Ecrit(kFichierDernierDocument, std::string(kTailleDernierDocument, 'A'));
+  ASSERT_TRUE(LitEnregistrementDernierFichier(nom, dossier));
+  EXPECT_EQ(std::string(nom), std::string(254, 'A'));
+  EXPECT_EQ(std::string(dossier), std::string(780, 'A'));
+  Ecrit(kFichierDernierDocument, std::string(100, 'B'));
+  ASSERT_TRUE(LitEnregistrementDernierFichier(nom, dossier));
+  EXPECT_EQ(std::string(nom), std::string(100, 'B'));
+  EXPECT_STREQ(dossier, "");
+  std::filesystem::remove(Preferences() / kFichierDernierDocument);
+  EXPECT_FALSE(LitEnregistrementDernierFichier(nom, dossier));
+}
+
+TEST_F(AppFiles, ThePalettePlacesRoundTripAndOnlyOpenWindowsAreWritten) {
+  PlacesPalettes places{};
+  places.calcul = true;
+  places.aireCalcul = Rect{200, 100, 256, 450};
+  places.outil = true;
+  places.aireOutil = Rect{88, 36, 168, 436};
+  ASSERT_TRUE(EcritFichierPalettes(&places));
+  const std::string texte = Lit(kFichierPalettes);
+  EXPECT_NE(texte.find("DebutPage"), std::string::npos);
+  EXPECT_NE(texte.find("AirePaletteCalcul 100 200 450 256"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("AirePaletteOutil 36 88 436 168"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("FinPage"), std::string::npos);
+  PlacesPalettes lues;
+  ASSERT_TRUE(LitFichierPalettes(&lues));
+  EXPECT_TRUE(lues.calcul && lues.outil);
+  EXPECT_EQ(lues.aireCalcul.left, 100);
+  EXPECT_EQ(lues.aireCalcul.bottom, 256);
+  EXPECT_EQ(lues.aireOutil.top, 88);
+  EXPECT_EQ(lues.aireOutil.right, 436);
+
+  places.calcul = false;
+  ASSERT_TRUE(EcritFichierPalettes(&places));
+  EXPECT_EQ(Lit(kFichierPalettes).find("AirePaletteCalcul"), std::string::npos) << "a closed window has no place";
+  // Unknown keys are skipped; a missing file is told apart.
+  Ecrit(kFichierPalettes, "DebutPage\nAutre 1 2 3\nAirePaletteOutil 1 2 3 4\nFinPage\n");
+  ASSERT_TRUE(LitFichierPalettes(&lues));
+  EXPECT_FALSE(lues.calcul);
+  EXPECT_TRUE(lues.outil);
+  EXPECT_EQ(lues.aireOutil.bottom, 4);
+  std::filesystem::remove(Preferences() / kFichierPalettes);
+  EXPECT_FALSE(LitFichierPalettes(&lues));
+}
+
+TEST_F(AppFiles, TheScoreEditorLinkIsReadOnceAndAnEmptyOneCannotStart) {
+  OublieLienEditeurPartition();
+  char chemin[256];
+  char second[256] = "x";
+  EXPECT_EQ(LitLienEditeurPartition(chemin, second), 0) << "no file";
+  LanceEditeurPartition();
+  EXPECT_TRUE(gErreurs.empty()) << "nothing to start, nothing said";
+
+  Ecrit(kFichierLienEditeur, "");
+  LanceEditeurPartition();
+  ASSERT_EQ(gErreurs.size(), 1u);
+  EXPECT_EQ(gErreurs[0], "Can't find '', please run it manually.");
+
+  OublieLienEditeurPartition();
+  Ecrit(kFichierLienEditeur, "/opt/Tessaly/bin/Tessaly\nsecond line");
+  EXPECT_EQ(LitLienEditeurPartition(chemin, second), 1);
+  EXPECT_STREQ(chemin, "/opt/Tessaly/bin/Tessaly");
+  EXPECT_STREQ(second, "");
+  Ecrit(kFichierLienEditeur, "/elsewhere");
+  EXPECT_EQ(LitLienEditeurPartition(chemin, second), 2) << "kept from the first read";
+  EXPECT_STREQ(chemin, "/opt/Tessaly/bin/Tessaly");
+  OublieLienEditeurPartition();
+  Ecrit(kFichierLienEditeur, std::string(300, 'p'));
+  EXPECT_EQ(LitLienEditeurPartition(chemin, second), 1);
+  EXPECT_EQ(std::string(chemin), std::string(255, 'p')) << "at most 255 characters";
+  OublieLienEditeurPartition();
+}
+
+TEST_F(AppFiles, ProgramsGetTheirArgumentsAsTheyStandWithoutAShell) {
+  TempFolder dossier;
+  const std::string script = dossier.file("echo args.sh");
+  const std::string sortie = dossier.file("out.txt");
+  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" << sortie << ".part\"\nmv \""
+                        << sortie << ".part\" \"" << sortie << "\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const char* texte = "a \"b\"; $(touch pwned) `c`";
+  ASSERT_TRUE(LanceApplication(script.c_str(), 0, 0, texte));
+  for (int i = 0; i < 500 && !std::filesystem::exists(sortie); ++i) usleep(10000);
+  std::ifstream in(sortie);
+  std::string lu;
+  std::getline(in, lu);
+  EXPECT_EQ(lu, std::string("[") + texte + "]");
+  EXPECT_FALSE(std::filesystem::exists(dossier.file("pwned")));
+  EXPECT_FALSE(LanceApplication(dossier.file("missing").c_str(), 0, 0, ""));
+  EXPECT_FALSE(LanceApplication("", 0, 0, ""));
+}
+
+TEST_F(AppFiles, TheExternalEditorFileHoldsTheNameThenTheFolder) {
+  char nom[256];
+  char dossier[782];
+  EXPECT_FALSE(LitConfigEditeurExterne(nom, dossier));
+  // Without one, the user is told and chooses it in the open dialog.
+  static std::string choisi;
+  TempFolder outils;
+  choisi = outils.file("editor");
+  KivoSetFilePanelProcs(
+      [](const char*, void (*rappel)(const char*, void*), void* contexte) -> int16_t {
+        rappel(choisi.c_str(), contexte);
+        return 1;
+      },
+      nullptr);
+  LanceEditeurExterne();
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  ASSERT_EQ(gErreurs.size(), 1u);
+  EXPECT_EQ(Lit(kFichierEditeurExterne), "editor\n" + outils.path().string() + "/\n");
+  gErreurs.clear();
+  Ecrit(kFichierEditeurExterne, "gimp\r\n/usr/bin/\n");
+  ASSERT_TRUE(LitConfigEditeurExterne(nom, dossier));
+  EXPECT_STREQ(nom, "gimp");
+  EXPECT_STREQ(dossier, "/usr/bin/");
+  // Without an editor that starts, the user is told which one.
+  Ecrit(kFichierEditeurExterne, "nothing-here\n/no/such/folder/\n");
+  LanceEditeurExterne();
+  ASSERT_EQ(gErreurs.size(), 1u);
+  EXPECT_EQ(gErreurs[0], "Can't run '/no/such/folder/nothing-here', please launch it manually.");
+}
+
+}  // namespace

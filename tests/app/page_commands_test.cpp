@@ -1,0 +1,455 @@
+// The document commands that reach outside the page list: the page clipboard, scanning through the scanner program, the image-quality dialogs and the about box.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_folders.h"
+#include "app/application_colours.h"
+#include "app/dialog_context.h"
+#include "app/file_dialogs.h"
+#include "app/page_clipboard.h"
+#include "app/page_window.h"
+#include "app/quality_dialogs.h"
+#include "app/scanner_link.h"
+#include "app/startup/about_box.h"
+#include "app/temporary_files.h"
+#include "documents/command_area_list.h"
+#include "documents/document.h"
+#include "documents/page_selection.h"
+#include "documents/preferences.h"
+#include "documents/recent_files.h"
+#include "recognition/command_areas.h"
+#include "recognition/page_analysis.h"
+#include "recognition/page_quality.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_table.h"
+#include "recognition/tuning.h"
+#include "tests/app/support/dialog_fixture.h"
+#include "tests/documents/support/page_files.h"
+#include "tests/support/reference_png.h"
+#include "toolkit/base/files.h"
+#include "toolkit/base/folders.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/gtk/image_decoding.h"
+#include "toolkit/ui/scrap.h"
+
+namespace {
+
+std::string Source(const char* nom) {
+  std::ifstream in(std::string(ZINT_TEST_DATA "/../../resources/") + nom);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Dialogs on a headless screen, the application's file dialogs and strings,
+// and an empty document whose pages are PNG files of a private folder.
+class PageCommands : public AppDialogLayer {
+ protected:
+  void SetUp() override {
+    AppDialogLayer::SetUp();
+    Start(Source("zint.r") + Source("zint_strings.r") + Source("zint_dialogs.r") + Source("zint_files.r"));
+    KivoInstallImageDecoding();
+    InitCouleursApplication();
+    InitReglagesDefaut();
+    EffacePortees();
+    InitPreferences(&PreferencesApplication);
+    ListePages = ListePagesRecord{};
+    InitConfigReconnaissance(&ListePages.Config);
+    DisposeAnnulation();
+    DefinitLargeurIcones(0);
+    OublieFichiersRecents();
+    KivoResetScrap();
+    PushPath();
+  }
+  void TearDown() override {
+    PopPath();
+    KivoSetFilePanelProcs(nullptr, nullptr);
+    DefinitProgrammeScanner(nullptr);
+    OublieDossierScan();
+    DisposeAnnulation();
+    VideDocument();
+    EffacePortees();
+    LibereVuePage();
+    KivoResetScrap();
+    OublieFichiersRecents();
+    EXPECT_EQ(NbOffscreensVivants(), 0) << "an image was left alive";
+    EXPECT_EQ(NbFichiersTemporaires(), 0) << "a spool was left open";
+    AppDialogLayer::TearDown();
+  }
+  // Adds a page: a PNG of the folder with a black bar at the given column.
+  void AddPage(const char* nom, int colonne) {
+    MakePng(pages_.file(nom), 60, 80, colonne, 10, colonne + 8, 70);
+    ASSERT_TRUE(AjoutePage(pages_.path().c_str(), nom)) << nom;
+  }
+  static std::string Names() {
+    std::string s;
+    for (int16_t i = 0; i < ListePages.NbPages; ++i) s += std::string(s.empty() ? "" : " ") + PageDuDocument(i)->NomFichier;
+    return s;
+  }
+  TempFolder pages_;
+};
+
+// --- The page clipboard ---
+
+TEST_F(PageCommands, APastedPageHasItsOwnCopyOfTheAreas) {
+  AddPage("one.png", 10);
+  AddPage("two.png", 30);
+  ASSERT_TRUE(SelectionnePage(0, false));
+  PageDocument* premiere = PageDuDocument(0);
+  premiere->NbRotations = 2;
+  premiere->Seuil = 123456;
+  ASSERT_EQ(AjouteAireCommande(0), 0);
+  ASSERT_EQ(AjouteAireCommande(0), 1);
+  *AireDeLaPage(0, 0) = AireCommande{Rect{1, 2, 3, 4}, 1, 0};
+  *AireDeLaPage(0, 1) = AireCommande{Rect{5, 6, 7, 8}, kAireImposeGlyphe, 66};
+  Copie();
+  EXPECT_TRUE(PageDansScrap());
+  Colle();
+  ASSERT_EQ(ListePages.NbPages, 3);
+  EXPECT_EQ(Names(), "one.png one.png two.png") << "pasted at the current page";
+  const PageDocument* collee = PageDuDocument(ListePages.PageCourante);
+  const PageDocument* origine = PageDuDocument(static_cast<int16_t>(ListePages.PageCourante == 0 ? 1 : 0));
+  EXPECT_EQ(collee->NbRotations, 2);
+  EXPECT_EQ(collee->Seuil, 123456);
+  ASSERT_NE(collee->Aires, nullptr);
+  ASSERT_NE(collee->Aires, origine->Aires) << "the areas are copies";
+  ASSERT_EQ(GetHandleSize(collee->Aires), 32);
+  const auto* aires = reinterpret_cast<const AireCommande*>(*collee->Aires);
+  EXPECT_EQ(aires[1].Zone.right, 8);
+  EXPECT_EQ(aires[1].Glyphe, 66u);
+  // Changing the original leaves the copy as it was.
+  reinterpret_cast<AireCommande*>(*origine->Aires)[1].Glyphe = 99;
+  EXPECT_EQ(aires[1].Glyphe, 66u);
+  EXPECT_TRUE(ListePages.Modifie);
+  // Undo takes the paste back.
+  Annule();
+  EXPECT_EQ(Names(), "one.png two.png");
+}
+
+TEST_F(PageCommands, PasteOverTheLastPageKeepsItLastAndUndoBringsItBack) {
+  AddPage("one.png", 10);
+  AddPage("two.png", 30);
+  AddPage("three.png", 40);
+  ASSERT_TRUE(SelectionnePage(0, false));
+  Copie();
+  ASSERT_TRUE(SelectionnePage(2, false));
+  ColleRemplace();
+  EXPECT_EQ(Names(), "one.png two.png one.png");
+  EXPECT_EQ(ListePages.PageCourante, 2);
+  ASSERT_TRUE(SelectionnePage(1, false));
+  ColleRemplace();
+  EXPECT_EQ(Names(), "one.png one.png one.png") << "a middle page is replaced in its place";
+  Annule();
+  EXPECT_EQ(Names(), "one.png two.png one.png") << "undo brings the replaced page back";
+  // Cut moves the page to the clipboard; delete does not touch the clipboard.
+  ASSERT_TRUE(SelectionnePage(1, false));
+  Coupe();
+  EXPECT_EQ(Names(), "one.png one.png");
+  SupprimePage();
+  EXPECT_EQ(ListePages.NbPages, 1);
+  Colle();
+  EXPECT_EQ(ListePages.NbPages, 2);
+  EXPECT_STREQ(PageDuDocument(ListePages.PageCourante)->NomFichier, "two.png");
+}
+
+TEST_F(PageCommands, ADamagedClipboardEntryIsRefusedBeforeAnythingIsRead) {
+  AddPage("one.png", 10);
+  ASSERT_EQ(AjouteAireCommande(0), 0);
+  uint8_t entree[kTailleEnteteScrap + 16];
+  ASSERT_EQ(EcritPageScrap(PageDuDocument(0), entree, sizeof entree), kTailleEnteteScrap + 16);
+  const int16_t moinsUn = -1;
+  const int16_t deux = 2;
+  struct {
+    const char* quoi;
+    int32_t taille;
+    const int16_t* compte;  // written over the count when not null
+    bool lue;
+  } cas[] = {
+      {"whole", kTailleEnteteScrap + 16, nullptr, true},
+      {"cut in the page record", 600, nullptr, false},
+      {"cut in the areas", kTailleEnteteScrap + 8, nullptr, false},
+      {"a count beyond the size", kTailleEnteteScrap + 16, &deux, false},
+      {"a negative count", kTailleEnteteScrap, &moinsUn, false},
+  };
+  for (const auto& c : cas) {
+    uint8_t copie[sizeof entree];
+    std::memcpy(copie, entree, sizeof entree);
+    if (c.compte) std::memcpy(copie + kTaillePageScrap, c.compte, 2);
+    PageDocument page{};
+    EXPECT_EQ(LitPageScrap(copie, c.taille, &page), c.lue) << c.quoi;
+    if (page.Aires) DisposeHandle(page.Aires);
+    // Paste ignores such an entry.
+    ZeroScrap();
+    Putscrap(c.taille, kTypeScrapPage, copie);
+    Colle();
+    ColleRemplace();
+    EXPECT_EQ(ListePages.NbPages, c.lue ? 2 : 1) << c.quoi;
+    while (ListePages.NbPages > 1) SupprimePageCourante();
+  }
+  // Names without their zero byte are ended within their fields.
+  std::memset(entree + 6, 'x', 781 + 255);
+  PageDocument page{};
+  ASSERT_TRUE(LitPageScrap(entree, sizeof entree, &page));
+  EXPECT_EQ(std::strlen(page.LibPath), 780u);
+  EXPECT_EQ(std::strlen(page.NomFichier), 254u);
+  DisposeHandle(page.Aires);
+  // An empty clipboard pastes nothing; paste over keeps the page.
+  ZeroScrap();
+  ColleRemplace();
+  EXPECT_EQ(ListePages.NbPages, 1);
+}
+
+// --- Opening an image file ---
+
+TEST_F(PageCommands, AnImageChosenInTheOpenDialogBecomesAPage) {
+  MakePng(pages_.file("chosen.png"), 60, 80, 10, 10, 18, 70);
+  static std::string chemin;
+  chemin = pages_.file("chosen.png");
+  KivoSetFilePanelProcs(
+      [](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
+        choisi(chemin.c_str(), contexte);
+        return 1;
+      },
+      nullptr);
+  // The preference shows the new page's quality; Return closes it.
+  PreferencesApplication.AccicheQualiteNllePage = 1;
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  OuvreFichierDialogue();
+  EXPECT_EQ(session_.pending(), 0u) << "the quality dialog was shown";
+  EXPECT_EQ(FrontWindow(), nullptr);
+  ASSERT_EQ(ListePages.NbPages, 1);
+  EXPECT_EQ(PageDuDocument(0)->QualiteConnue, 1);
+  EXPECT_STREQ(PageDuDocument(0)->NomFichier, "chosen.png");
+  EXPECT_EQ(std::filesystem::path(PageDuDocument(0)->LibPath), std::filesystem::path(pages_.path().string() + "/"));
+  EXPECT_TRUE(ListePages.Modifie);
+  ASSERT_GE(FichiersRecents.Nombre, 1);
+  EXPECT_STREQ(FichiersRecents.Entrees[0].Nom, "chosen.png");
+  // Cancel adds nothing.
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  OuvreFichierDialogue();
+  EXPECT_EQ(ListePages.NbPages, 1);
+}
+
+// --- Scanning ---
+
+class Scanning : public PageCommands {
+ protected:
+  void SetUp() override {
+    PageCommands::SetUp();
+    std::filesystem::create_directories(temporaire_.path());
+    ASSERT_EQ(KivoChdir(temporaire_.path().c_str()), 0);
+    KivoGetVolAndDir(&DossiersApplication.Temporaire.volume, &DossiersApplication.Temporaire.dossier);
+    ASSERT_EQ(KivoChdir(pages_.path().c_str()), 0);
+    DefinitProgrammeScanner(ZINT_TEST_DATA "/scanner/fake_rexton.sh");
+    std::snprintf(PreferencesApplication.FileType, sizeof PreferencesApplication.FileType, "png");
+    PreferencesApplication.ScanMode = 1;
+    PreferencesApplication.CloseRexton = 1;
+    PreferencesApplication.AccicheQualiteNllePage = 0;
+    setenv("FAKE_SCAN_LOG", log_.c_str(), 1);
+    MakePng(image_, 60, 80, 20, 10, 28, 70);
+    KivoSetFilePanelProcs(nullptr, SavePanel);
+    proposed_.clear();
+  }
+  void TearDown() override {
+    unsetenv("FAKE_SCAN_LOG");
+    unsetenv("FAKE_SCAN_IMAGE");
+    DossiersApplication.Temporaire = DossierApp{};
+    PageCommands::TearDown();
+  }
+  // The save panel: the proposed name is kept, in the current folder.
+  static int16_t SavePanel(const char*, const char* nom, const char*, char* chemin, size_t taille, int16_t*) {
+    proposed_.emplace_back(nom);
+    char dossier[kKivoPathBufferSize];
+    KivoGetCurrentFolderPath(dossier);
+    std::snprintf(chemin, taille, "%s%s", dossier, nom);
+    return 1;
+  }
+  std::vector<std::string> Log() {
+    std::vector<std::string> lignes;
+    std::ifstream in(log_);
+    for (std::string l; std::getline(in, l);) lignes.push_back(l);
+    return lignes;
+  }
+  static inline std::vector<std::string> proposed_;
+  TempFolder temporaire_;
+  std::string log_ = temporaire_.file("scanner.log");
+  std::string image_ = temporaire_.file("scanned.png");
+};
+
+TEST_F(Scanning, AScanBecomesAPageNamedAfterTheDocument) {
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  ASSERT_TRUE(AcquierePages());
+  ASSERT_EQ(ListePages.NbPages, 1);
+  EXPECT_STREQ(PageDuDocument(0)->NomFichier, "page-1.png");
+  ASSERT_EQ(proposed_.size(), 1u);
+  EXPECT_EQ(proposed_[0], "page-1.png") << "an untitled document proposes page-1";
+  EXPECT_EQ(PageDuDocument(0)->Seuillage, 0);
+  EXPECT_TRUE(std::filesystem::exists(pages_.file("page-1.png"))) << "saved in the folder current at the first scan";
+  EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kFichierScan))) << "the scan's file is removed";
+  EXPECT_TRUE(ListePages.Modifie);
+  const std::vector<std::string> attendus = {
+      "-path", temporaire_.path().string() + "/", "-name", "VelmarScanFile",
+      "-nbbits", "8", "-resolution", "200", "-kind", "1", "-filetype", "png", "-modequit", "1", "-str_open_scanner"};
+  const std::vector<std::string> lignes = Log();
+  ASSERT_GE(lignes.size(), attendus.size() + 8);
+  for (size_t i = 0; i < attendus.size(); ++i) EXPECT_EQ(lignes[i], attendus[i]) << i;
+  EXPECT_EQ(lignes[15], "Open scanner") << "the buttons' texts in the user's language";
+  EXPECT_EQ(lignes[16], "-str_close_scanner");
+  EXPECT_EQ(lignes[22], "-str_scan");
+  EXPECT_EQ(lignes[23], "Scan");
+
+  // The second page of a saved document: its name without extension.
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "Sonata.lfs");
+  ASSERT_TRUE(AcquierePages());
+  EXPECT_EQ(proposed_.back(), "Sonata-2.png");
+  EXPECT_EQ(ListePages.NbPages, 2);
+}
+
+TEST_F(Scanning, ScannerClosedWithoutAFileAddsNothing) {
+  // No image: the user gives up in the wait dialog (Return is its item 1).
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  EXPECT_FALSE(AcquierePages());
+  EXPECT_EQ(ListePages.NbPages, 0);
+  EXPECT_TRUE(proposed_.empty());
+  EXPECT_EQ(FrontWindow(), nullptr) << "the wait dialog is closed";
+  for (int i = 0; i < 500 && Log().empty(); ++i) usleep(10000);
+  EXPECT_FALSE(Log().empty()) << "the scanner program was started";
+}
+
+TEST_F(Scanning, AskingForANewScanRunsTheScannerAgainWithoutAddingAPage) {
+  PreferencesApplication.AccicheQualiteNllePage = 1;
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  const std::string runs = temporaire_.file("runs.txt");
+  setenv("FAKE_SCAN_RUNS", runs.c_str(), 1);
+  // Where the scan's quality dialog puts "Scan again" and "Give up".
+  ContexteDialogue contexte;
+  DialogPtr d = OuvreDialogueDetailQualite(CreeOffscreen(60, 80, 8), &contexte);
+  ASSERT_NE(d, nullptr);
+  const std::vector<KivoStep> encore = Click(d, 3);
+  const std::vector<KivoStep> abandon = Click(d, 2);
+  FermeDialogueDetailQualite(&contexte);
+  // Each wait for the scanner reads key presses that neither dialog answers,
+  // one a turn, until its file comes; the quality dialog reads the rest,
+  // then the click.
+  std::vector<KivoStep> pas;
+  for (const std::vector<KivoStep>* clic : {&encore, &abandon}) {
+    for (int i = 0; i < 400; ++i) pas.push_back(KivoStep::KeyDown(kVKH, 'h'));
+    pas.insert(pas.end(), clic->begin(), clic->end());
+  }
+  session_.play(pas);
+  EXPECT_FALSE(AcquierePages());
+  unsetenv("FAKE_SCAN_RUNS");
+  EXPECT_EQ(session_.pending(), 0u);
+  EXPECT_EQ(ListePages.NbPages, 0);
+  EXPECT_TRUE(proposed_.empty()) << "no scan was kept";
+  std::ifstream in(runs);
+  int n = 0;
+  for (std::string l; std::getline(in, l);) ++n;
+  EXPECT_EQ(n, 2) << "the scanner ran again";
+  EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kFichierScan)));
+}
+
+TEST(ScannerNames, TheOtherSpellingsOfAnExtension) {
+  EXPECT_EQ(AutreExtension("jpg"), "jpeg");
+  EXPECT_EQ(AutreExtension("JPEG"), "jpg");
+  EXPECT_EQ(AutreExtension("aif"), "aiff");
+  EXPECT_EQ(AutreExtension("aiff"), "aif");
+  EXPECT_EQ(AutreExtension("png"), "");
+}
+
+// --- Image quality ---
+
+TEST_F(PageCommands, QualityWordsAndTheScoreOfNoPage) {
+  const struct {
+    int16_t score;
+    const char* mot;
+  } cas[] = {{1000, "Excellent"}, {999, "Excellent"}, {800, "Very good"}, {799, "Good"}, {100, "Very poor"},
+             {99, "Unusable"},   {0, "Unusable"},    {-5, "Unusable"}};
+  for (const auto& c : cas) EXPECT_STREQ(TexteQualite(c.score), c.mot) << c.score;
+  EXPECT_EQ(QualitePageCourante(), -1);
+  EXPECT_STREQ(TexteQualitePageCourante(), "...");
+  InvalideQualitePage();  // no page: nothing
+}
+
+TEST_F(PageCommands, ThePagesScoreIsKeptUntilItsImageChanges) {
+  AddPage("one.png", 10);
+  int titres = 0;
+  static int* compteur = nullptr;
+  compteur = &titres;
+  CrochetsDocument crochets{};
+  crochets.TitreFenetrePage = [] { ++*compteur; };
+  DefinitCrochetsDocument(&crochets);
+  PageDocument* page = PageDuDocument(0);
+  const int16_t score = QualitePageCourante();
+  EXPECT_GE(score, 0);
+  EXPECT_LE(score, 1000);
+  EXPECT_EQ(page->QualiteConnue, 1);
+  EXPECT_EQ(page->Qualite, score);
+  ASSERT_NE(ListePages.ImageCourante, nullptr) << "the image came back from its spool";
+  EXPECT_EQ(ListePages.ImageCourante, OffscreenPage());
+  page->Qualite = 777;  // kept: not measured again
+  EXPECT_EQ(QualitePageCourante(), 777);
+  EXPECT_STREQ(TexteQualitePageCourante(), "Good");
+  InvalideQualitePage();
+  EXPECT_EQ(page->QualiteConnue, 0);
+  EXPECT_EQ(titres, 1) << "the title is rebuilt";
+  EXPECT_EQ(QualitePageCourante(), score);
+  DefinitCrochetsDocument(nullptr);
+}
+
+TEST_F(PageCommands, TheScanQualityDialogAnswersKeepScanAgainOrGiveUp) {
+  const struct {
+    int16_t item;
+    int16_t reponse;
+  } cas[] = {{1, 1}, {3, 2}, {2, 0}};
+  AnalysePage.NbPortees = 0;
+  AnalysePage.InterligneMoyen = 12.5f;  // the page's own record, kept
+  for (const auto& c : cas) {
+    KivoOffscreen* image = CreeOffscreen(60, 80, 8);
+    ContexteDialogue contexte;
+    DialogPtr d = OuvreDialogueDetailQualite(image, &contexte);
+    ASSERT_NE(d, nullptr);
+    const std::vector<KivoStep> clic = Click(d, c.item);
+    FermeDialogueDetailQualite(&contexte);
+    session_.play(clic);
+    EXPECT_EQ(DialogueDetailQualiteImage(CreeOffscreen(60, 80, 8)), c.reponse) << c.item;
+    EXPECT_EQ(AnalysePage.InterligneMoyen, 12.5f) << "the page's record is put back";
+  }
+}
+
+TEST_F(PageCommands, TheQualityDialogLooksAsDrawn) {
+  // Values of each kind: bad (bold, cross), middle (no icon), good (tick).
+  ContexteDialogue contexte;
+  DialogPtr d = OuvreDialogueQualiteImage(&contexte);
+  ASSERT_NE(d, nullptr);
+  const int16_t valeurs[5] = {1000, 100, 650, 850, 100};
+  std::memcpy(ValeursQualite, valeurs, sizeof valeurs);
+  DrawDialog(d);
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "quality-dialog", 40, 60));
+  FermeDialogue(&contexte);
+}
+
+// --- The about box ---
+
+TEST_F(PageCommands, TheAboutBoxLooksAsDrawnAndClosesOnOK) {
+  // The version comes from the application's resource file.
+  DefinitFichierRessourcesApplication(resources_.file());
+  ContexteDialogue contexte;
+  DialogPtr d = OuvreAProposDe(&contexte);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "about-box", 40, 60));
+  const std::vector<KivoStep> ok = Click(d, 1);
+  FermeDialogue(&contexte);
+  session_.play(ok);
+  AProposDe();
+  EXPECT_EQ(session_.pending(), 0u);
+  EXPECT_EQ(FrontWindow(), nullptr);
+  DefinitFichierRessourcesApplication(-1);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#!/bin/sh
+# A stand-in for the scanner program in the tests: writes its arguments, one
+# a line, to $FAKE_SCAN_LOG, then copies $FAKE_SCAN_IMAGE to -path/-name with
+# the -filetype extension, under a hidden name first and renamed once whole.
+# Without $FAKE_SCAN_IMAGE it scans nothing (a user who closes the scanner).
+# Each run appends a line to $FAKE_SCAN_RUNS.
+[ -n "$FAKE_SCAN_RUNS" ] && echo run >> "$FAKE_SCAN_RUNS"
+if [ -n "$FAKE_SCAN_LOG" ]; then
+  for a in "$@"; do printf '%s\n' "$a"; done > "$FAKE_SCAN_LOG.part"
+  mv "$FAKE_SCAN_LOG.part" "$FAKE_SCAN_LOG"
+fi
+path=; name=; type=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -path) path=$2; shift ;;
+    -name) name=$2; shift ;;
+    -filetype) type=$2; shift ;;
+  esac
+  shift
+done
+[ -n "$FAKE_SCAN_IMAGE" ] || exit 0
+cp "$FAKE_SCAN_IMAGE" "$path/.$name.part" && mv "$path/.$name.part" "$path/$name.$type"
