@@ -36,6 +36,7 @@
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
+#include "tutorials/tutorials_window.h"
 
 int16_t IdPoliceMusique = 0;
 
@@ -50,10 +51,6 @@ const char* PremierFichier(int16_t argc, char** argv) {
     if (argv[i] && argv[i][0] && argv[i][0] != '-') return argv[i];
   return nullptr;
 }
-
-// The tutorials window's idle task stands with the window that owns it; until
-// then a turn of the loop has nothing more to do for it.
-void IdleTutoriels() {}
 
 }  // namespace
 
@@ -154,6 +151,8 @@ void MainApplication(int16_t argc, char** argv) {
   SetApplicationPath();
   AfficheSplash(true);
   OuvreFenetreDocument(PremierFichier(argc, argv));
+  // Start-up hook of the end-to-end tests: the tutorials window opens at once.
+  if (const char* tutoriels = std::getenv("ZINT_OPEN_TUTORIALS"); tutoriels && *tutoriels == '1') OuvreFenetreTutoriels();
   for (;;) {
     IdleApplication();
     EventRecord evenement;

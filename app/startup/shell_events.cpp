@@ -6,6 +6,7 @@
 
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
+#include "app/dialog_items.h"
 #include "app/error_dialog.h"
 #include "app/startup/document_window.h"
 #include "app/startup/main_application.h"
@@ -16,6 +17,7 @@
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/windows.h"
+#include "tutorials/tutorials_window.h"
 
 namespace {
 
@@ -41,7 +43,9 @@ void ClicFenetre(EventRecord* e) {
       break;
     }
     case inGoAway:
-      if (TrackGoAway(fenetre, e->where) && fenetre == FenetreDocument()) FermeFenetreDocument();
+      if (!TrackGoAway(fenetre, e->where)) break;
+      if (fenetre == FenetreDocument()) FermeFenetreDocument();
+      FermeFenetreTutoriels(fenetre);
       break;
     case inGrow: {
       const Rect limites{120, 120, 32000, 32000};
@@ -52,6 +56,15 @@ void ClicFenetre(EventRecord* e) {
     }
     case inContent:
       if (fenetre != FrontWindow()) SelectWindow(fenetre);
+      if (FenetreTutoriels() && fenetre == &FenetreTutoriels()->window) {
+        const KivoPort& port = fenetre->port;
+        const Point local{static_cast<int16_t>(e->where.v - port.globalTop + port.portRect.top),
+                          static_cast<int16_t>(e->where.h - port.globalLeft + port.portRect.left)};
+        auto* dialogue = reinterpret_cast<DialogPtr>(fenetre);
+        auto item = static_cast<int16_t>(FindDialogItem(dialogue, local) + 1);
+        if (item > 0 && !ItemActif(dialogue, item)) item = 0;
+        ClicDansFenetreTutoriels(fenetre, e, item);
+      }
       break;
     default:
       break;
@@ -114,6 +127,8 @@ void TraiteEvenement(EventRecord* e) {
       if (e->modifiers & cmdKey) {
         const int32_t commande = MenuKey(static_cast<int16_t>(e->message & 0xFF));
         if (commande) GereMenu(commande);
+      } else {
+        ToucheFenetreTutoriels(e);
       }
       break;
     case updateEvt: {
@@ -121,6 +136,7 @@ void TraiteEvenement(EventRecord* e) {
       if (!fenetre) break;
       BeginUpdate(fenetre);
       if (fenetre == FenetreDocument()) DessineFenetreDocument();
+      if (FenetreTutoriels() && fenetre == &FenetreTutoriels()->window) DessineFenetreTutoriels();
       EndUpdate(fenetre);
       break;
     }
