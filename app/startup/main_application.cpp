@@ -134,6 +134,8 @@ void InitApplication() {
 }
 
 void LibereAvantSortie() {
+  // The tutorials window saves its state as it closes.
+  if (DialogPtr tutoriels = FenetreTutoriels()) FermeFenetreTutoriels(&tutoriels->window);
   // The theme's values live in handles the leak checker cannot see into.
   KivoDisposeCurrentTheme();
 }
