@@ -98,7 +98,7 @@ STR# 1000 {
   ""  # 62
   ""  # 63
   ""  # 64
-  ""  # 65
+  "Ce tutoriel n'est pas encore sur cet ordinateur. Voulez-vous le télécharger maintenant ?"  # 65
   "Certains tutoriels ne sont pas encore sur cet ordinateur. Voulez-vous les télécharger maintenant ?"  # 66
   "%d tutoriels (%dh%02d)"  # 67
   "Ouvrir le scanner"  # 68
@@ -172,7 +172,7 @@ STR# 1001 {
   ""  # 62
   ""  # 63
   ""  # 64
-  ""  # 65
+  "This tutorial is not on this computer yet. Do you want to download it now?"  # 65
   "Some tutorials are not on this computer yet. Do you want to download them now?"  # 66
   "%d tutorials (%dh%02d)"  # 67
   "Open scanner"  # 68

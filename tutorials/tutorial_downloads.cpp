@@ -13,6 +13,7 @@
 #include "app/error_dialog.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
+#include "tutorials/download_window.h"
 #include "tutorials/tutorial_folders.h"
 #include "tutorials/tutorial_script.h"
 
@@ -40,8 +41,9 @@ size_t write_data(void* data, size_t size, size_t count, void* contexte) {
   return n;
 }
 
+// Cancel from the test hook or the download window stops the transfer.
 int Progression(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return gAnnule && gAnnule() ? 1 : 0;
+  return (gAnnule && gAnnule()) || TesteAnnulationTelechargement() ? 1 : 0;
 }
 
 int64_t TailleFichier(const std::string& chemin) {
@@ -80,6 +82,8 @@ Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, c
     if (*p == ' ') adresse += "%20";
     else adresse += *p;
   }
+  OuvreFenetreTelechargement(host, false);
+  AfficheEtatTelechargement("%s", GetChaineIndex(static_cast<int16_t>(2090 + LangueInterface), 1));
   Reception reception{resultat, false};
   bool reussi = false;
   if (CURL* curl = curl_easy_init()) {
@@ -136,6 +140,7 @@ Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, c
       resultat = nullptr;
     }
   }
+  FermeFenetreTelechargement();
   if (gBavard) std::printf("GetHttpHandle end (%d bytes received)\n", resultat ? static_cast<int>(GetHandleSize(resultat)) : 0);
   return resultat;
 }

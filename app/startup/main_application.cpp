@@ -44,6 +44,7 @@
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
 #include "tutorials/help_pages.h"
+#include "tutorials/tutorials_window.h"
 
 int16_t IdPoliceMusique = 0;
 
@@ -82,6 +83,7 @@ void DefinitDossierResultats() {
   char chemin[kKivoPathBufferSize] = {0};
   if (KivoGetFolderPath(DossiersApplication.Sortie.volume, DossiersApplication.Sortie.dossier, chemin) && chemin[0])
     DefinitDossierSortie(chemin);
+}
 
 // What the page window does for the document model.
 void InstalleCrochetsFenetrePage() {
@@ -91,17 +93,6 @@ void InstalleCrochetsFenetrePage() {
   crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
   crochets.ZoomPage = ZoomFenetrePage;
   DefinitCrochetsDocument(&crochets);
-}
-
-// The tutorials window's idle task stands with the window that owns it; until
-// then a turn of the loop has nothing more to do for it.
-void IdleTutoriels() {}
-
-// Before the quit request ends the process: the shell's window and what the
-// toolkit keeps for the whole run.
-void AvantSortie() {
-  FermeFenetreDocument();
-  LibereAvantSortie();
 }
 
 }  // namespace
@@ -192,12 +183,15 @@ void InitApplication() {
   LitLangue();
   ChargeMenus();
   InstalleAppleEvents();
-  DefinitProcAvantSortie(AvantSortie);
+  DefinitProcAvantSortie(LibereAvantSortie);
   AutoriseFenetreProgression(KivoGtkEventsRunning());
   InstalleActivationFenetres();
 }
 
 void LibereAvantSortie() {
+  if (DialogPtr page = FenetrePage()) FermeFenetrePage(&page->window);
+  // The tutorials window saves its state as it closes.
+  if (DialogPtr tutoriels = FenetreTutoriels()) FermeFenetreTutoriels(&tutoriels->window);
   // The theme's values live in handles the leak checker cannot see into.
   KivoDisposeCurrentTheme();
 }
@@ -220,6 +214,8 @@ void MainApplication(int16_t argc, char** argv) {
   MetAJourMenus();
   LitPalettes();
   LitDernierFichierScan();
+  // Start-up hook of the end-to-end tests: the tutorials window opens at once.
+  if (const char* tutoriels = std::getenv("ZINT_OPEN_TUTORIALS"); tutoriels && *tutoriels == '1') OuvreFenetreTutoriels();
   for (;;) {
     IdleApplication();
     EventRecord evenement;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -189,13 +190,75 @@ TEST_F(ZintProgram, TheHelpItemOpensTheIndexPageInTheBrowser) {
   }
   EXPECT_EQ(opened, (home / "Documents/Velmar Documents/Docs/ZInT/English/index.htm").string());
 
+  EXPECT_EQ(Quit(zint, server.display(), pages[0]), 0);
+}
+
+// The window's size in the X server, from xdotool's geometry.
+std::pair<int, int> WindowSize(const std::string& xdotool, const std::string& display, const std::string& id) {
+  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
+  int w = 0, h = 0;
+  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500))
+    if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &w, &h);
+  geometry.Wait(3000);
+  return {w, h};
+}
+
+TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
+  Environment(server.display());
+  saved_.emplace_back("ZINT_OPEN_TUTORIALS", std::nullopt);
+  setenv("ZINT_OPEN_TUTORIALS", "1", 1);
+  Child zint({ZINT_PROGRAM}, {}, true);
+  ASSERT_TRUE(zint.started());
+
+  // The list: the shipped tutorial counted in the window's title.
+  std::vector<std::string> tutorials;
+  for (int waited = 0; waited < 30000 && tutorials.empty(); waited += 100)
+    tutorials = Windows(xdotool_, server.display(), "^1 tutorials \\(0h01\\)$");
+  ASSERT_EQ(tutorials.size(), 1u) << "the tutorials window lists one tutorial";
+  const std::string window = tutorials[0];
+  EXPECT_TRUE(fs::exists(root_ / "home/Documents/Velmar Documents/ZInT/Video/english/firststeps.vlt"))
+      << "the shipped tutorial is copied into the user's video folder";
+
+  // Return plays it: the window takes the tutorial's title.
+  std::vector<std::string> playing;
+  for (int attempt = 0; attempt < 5 && playing.empty(); ++attempt) {
+    RunTool({xdotool_, "windowfocus", "--sync", window}, server.display());
+    RunTool({xdotool_, "key", "Return"}, server.display());
+    for (int waited = 0; waited < 4000 && playing.empty(); waited += 200)
+      playing = Windows(xdotool_, server.display(), "^First steps: from a page to a music file$");
+  }
+  ASSERT_EQ(playing.size(), 1u) << "the tutorial plays";
+
+  // The first-step button stops on step 0 and its balloon: the picture holds.
+  // The content (640 x 520) sits at the bottom of the X window, centred across.
+  const auto [w, h] = WindowSize(xdotool_, server.display(), window);
+  const int ox = (w - 640) / 2, oy = h - 520;
+  const std::string first[] = {std::to_string(ox + 160), std::to_string(oy + 464)};
+  const std::string shot = (root_ / "tutorials-balloon.png").string();
+  const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/tutorials-balloon-ref.png";
+  int differing = -1;
+  for (int attempt = 0; attempt < 10 && differing != 0; ++attempt) {
+    RunTool({xdotool_, "mousemove", "--window", window, first[0], first[1], "click", "1"}, server.display());
+    RunTool({xdotool_, "mousemove", "--window", window, "600", "4"}, server.display());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(RunTool({import_, "-window", window, "png32:" + shot}, server.display()), 0);
+    if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+    differing = DifferingPixels(shot, reference);
+  }
+  EXPECT_EQ(differing, 0) << "see " << shot;
+
+  const auto pages = Windows(xdotool_, server.display(), "^ZInT - 64 bit$");
+  ASSERT_EQ(pages.size(), 1u);
   int status = -1;
   for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
     RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
     ASSERT_EQ(RunTool({xdotool_, "key", "ctrl+q"}, server.display()), 0);
     status = zint.Wait(8000);
   }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 0) << "Quit ends the program with status 0 and no leak report";
 }
 
 TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {

@@ -83,6 +83,16 @@ TEST_F(ListsTest, RowsAreAddedAtTheirPlaceOrAtTheEnd) {
   EXPECT_EQ((*list)->dataBounds.bottom, 0);
 }
 
+TEST_F(ListsTest, RowsOfEmptyCellsAreDeletedAndAddedAgain) {
+  Make(0);
+  LAddRow(4, 0, list);
+  LDelRow(0, 0, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 0);
+  LAddRow(2, 0, list);
+  LDelRow(1, 0, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 1);
+}
+
 TEST_F(ListsTest, CellsStoreTheirBytes) {
   Make(3);
   LSetCell("a\nb\rc", 5, Cell{1, 0}, list);

@@ -126,7 +126,8 @@ void LDelRow(int16_t count, int16_t rowNum, ListHandle list) {
     table[i - removedCells] = static_cast<int16_t>((l.offsets[i] & kSelected) | (OffsetOf(l.offsets[i]) - removedBytes));
   if (l.cells) {
     const int32_t total = OffsetOf(l.offsets[l.offsetCount - 1]);
-    std::memmove(*l.cells + from, *l.cells + to, static_cast<size_t>(total - to));
+    // Rows of empty cells leave nothing to move (and an empty handle no bytes).
+    if (total > to) std::memmove(*l.cells + from, *l.cells + to, static_cast<size_t>(total - to));
     SetHandleSize(l.cells, total - removedBytes);
   } else {
     l.cells = NewHandle(0, FourCC("Als2"));
