@@ -6,7 +6,6 @@
 
 #include "app/app_folders.h"
 #include "app/app_strings.h"
-#include "app/pending/s27b_pending.h"
 #include "documents/document.h"
 #include "documents/lfs_file.h"
 #include "documents/preferences.h"
@@ -14,6 +13,7 @@
 #include "recognition/glyph_measure.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "app/quality_dialogs.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "app/app_folders.h"
 #include "app/last_document.h"
-#include "app/pending/s29_pending.h"
 #include "app/quality_dialogs.h"
 #include "documents/document.h"
 #include "documents/lfs_file.h"
@@ -17,6 +16,7 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/string_utils.h"
+#include "app/settings/beam_window.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "app/dialog_items.h"
 #include "app/page_window.h"
 #include "app/page_window_state.h"
-#include "app/pending/s28a_pending.h"
 #include "app/result_overlay.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
@@ -23,6 +22,10 @@
 #include "toolkit/ui/controls.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/window_accessors.h"
+#include "app/commands/commands.h"
+#include "app/document_requests.h"
+#include "app/quality_dialogs.h"
+#include "app/windows/page_list_window.h"
 
 namespace {
 
@@ -117,10 +120,6 @@ void SuitTaillePage(Point local) {
   PlaceItemsFenetrePage(gPageFenetre.fenetre);
 }
 
-void DeposeFichierPage(KivoWindowRecord* window, Point where, const char* path, int32_t flags) {
-  DeposeFichier(window, where, path, flags);
-}
-
 }  // namespace
 
 void CreeFenetrePage() {
@@ -129,7 +128,7 @@ void CreeFenetrePage() {
   if (!d) return;
   gPageFenetre.fenetre = d;
   WindowPtr w = GetDialogWindow(d);
-  KivoSetWindowDropHandler(w, DeposeFichierPage);
+  KivoSetWindowDropHandler(w, DeposeFichier);
   d->txFont = 3;
   d->txSize = 9;
   d->txFace = 0;

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "app/dialog_context.h"
-#include "app/pending/s29_pending.h"
 #include "documents/document_files.h"
 #include "documents/tagged_text.h"
 #include "toolkit/ui/windows.h"
+#include "app/settings/beam_window.h"
+#include "app/windows/tool_palette.h"
 
 namespace {
 
@@ -91,7 +92,10 @@ void LitPalettes() {
     CreePalette();
     return;
   }
-  if (places.calcul) PlaceFenetre(OuvreDialogueAccroches(), places.aireCalcul);
+  if (places.calcul) {
+    DialogPtr accroches = OuvreDialogueAccroches();
+    PlaceFenetre(accroches ? &accroches->window : nullptr, places.aireCalcul);
+  }
   if (places.outil) PlaceFenetre(CreePalette(), places.aireOutil);
 }
 

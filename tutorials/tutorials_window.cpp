@@ -15,7 +15,6 @@
 #include "app/dialog_lists.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
-#include "app/pending/s31_pending.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -31,6 +30,7 @@
 #include "tutorials/tutorial_downloads.h"
 #include "tutorials/tutorial_folders.h"
 #include "tutorials/tutorial_script.h"
+#include "app/commands/commands.h"
 
 namespace {
 

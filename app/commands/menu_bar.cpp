@@ -8,12 +8,16 @@
 #include "app/error_dialog.h"
 #include "app/language_file.h"
 #include "app/page_window.h"
-#include "app/pending/s27a_pending.h"
 #include "documents/document.h"
 #include "documents/recent_files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/scrap.h"
+#include "app/external_programs.h"
+#include "app/settings/beam_window.h"
+#include "app/windows/page_list_window.h"
+#include "app/windows/tool_palette.h"
+#include "tutorials/tutorials_window.h"
 
 namespace {
 

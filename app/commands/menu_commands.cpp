@@ -8,7 +8,6 @@
 #include "app/commands/commands.h"
 #include "app/dialog_context.h"
 #include "app/page_window.h"
-#include "app/pending/s27a_pending.h"
 #include "app/startup/main_application.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
@@ -18,6 +17,17 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/ui/menus.h"
+#include "app/external_programs.h"
+#include "app/file_dialogs.h"
+#include "app/last_document.h"
+#include "app/page_clipboard.h"
+#include "app/scanner_link.h"
+#include "app/settings/beam_window.h"
+#include "app/settings/settings_dialogs.h"
+#include "app/startup/about_box.h"
+#include "app/windows/page_list_window.h"
+#include "app/windows/tool_palette.h"
+#include "tutorials/tutorials_window.h"
 
 namespace {
 

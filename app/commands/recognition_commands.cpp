@@ -4,7 +4,7 @@
 #include "app/app_strings.h"
 #include "app/commands/commands.h"
 #include "app/commands/recognition_commands.h"
-#include "app/pending/s27a_pending.h"
+#include "app/external_programs.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/page_selection.h"

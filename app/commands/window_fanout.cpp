@@ -1,26 +1,29 @@
 // The window fan-outs: close, resize, activate and click are handed to every window module in a fixed order, and each acts only on its own window.
 #include "app/commands/commands.h"
 #include "app/dialog_context.h"
-#include "app/pending/s27a_pending.h"
+#include "app/page_window.h"
+#include "app/settings/beam_window.h"
+#include "app/windows/page_list_window.h"
+#include "app/windows/tool_palette.h"
 #include "toolkit/ui/window_accessors.h"
+#include "tutorials/tutorials_window.h"
 
 namespace {
 
 // The two modules whose windows follow the hilite of the others.
 void ActiveFenetresDocument(WindowPtr fenetre, bool actif) {
   ActiveFenetrePage(fenetre, actif);
-  ActiveFenetreListePages(fenetre, actif);
+  ActiveFenetreListePages(GetDialogFromWindow(fenetre), actif);
 }
 
 }  // namespace
 
 void FermeFenetre(WindowPtr fenetre) {
   if (!fenetre) return;
-  DialogPtr dialogue = GetDialogFromWindow(fenetre);
-  FermeFenetrePage(dialogue);
-  FermeFenetreListePages(dialogue);
-  FermePalette(dialogue);
-  FermeFenetreTutoriels(dialogue);
+  FermeFenetrePage(fenetre);
+  FermeFenetreListePages(fenetre);
+  FermePalette(fenetre);
+  FermeFenetreTutoriels(fenetre);
 }
 
 void RedimensionneFenetre(WindowPtr fenetre) {
@@ -28,7 +31,7 @@ void RedimensionneFenetre(WindowPtr fenetre) {
   DialogPtr dialogue = GetDialogFromWindow(fenetre);
   PlaceItemsFenetrePage(dialogue);
   PlaceItemsListePages(dialogue);
-  PlaceItemsPalette(dialogue);
+  PlaceItemsPalette(fenetre);
 }
 
 // The beam-parameters window has no activate work of its own.
@@ -41,11 +44,11 @@ void ActiveFenetre(WindowPtr fenetre, bool actif) {
 void ClicFenetre(WindowPtr fenetre, EventRecord* event, int16_t item) {
   if (!fenetre) return;
   DialogPtr dialogue = GetDialogFromWindow(fenetre);
-  if (ClicFenetrePage(dialogue, event, item)) return;
+  if (ClicFenetrePage(fenetre, event, item)) return;
   if (ClicFenetreListePages(dialogue, event, item)) return;
-  if (ClicPalette(dialogue, event, item)) return;
+  if (ClicPalette(fenetre, event, item)) return;
   if (ClicDialogueAccroches(dialogue, event, item)) return;
-  ClicDansFenetreTutoriels(dialogue, event, item);
+  ClicDansFenetreTutoriels(fenetre, event, item);
 }
 
 bool EstFenetreFlottanteApplication(WindowPtr fenetre) {
