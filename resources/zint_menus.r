@@ -203,7 +203,8 @@ alias 'MENU' 6000 { 2000 } alias 'MENU' 6001 { 2001 } alias 'MENU' 6002 { 2002 }
 alias 'MENU' 7000 { 2000 } alias 'MENU' 7001 { 2001 } alias 'MENU' 7002 { 2002 } alias 'MENU' 7003 { 2003 } alias 'MENU' 7004 { 2004 } alias 'MENU' 7005 { 2005 } alias 'MENU' 7006 { 2006 } alias 'MENU' 7007 { 2007 } alias 'MENU' 7008 { 2008 }
 alias 'MENU' 8000 { 2000 } alias 'MENU' 8001 { 2001 } alias 'MENU' 8002 { 2002 } alias 'MENU' 8003 { 2003 } alias 'MENU' 8004 { 2004 } alias 'MENU' 8005 { 2005 } alias 'MENU' 8006 { 2006 } alias 'MENU' 8007 { 2007 } alias 'MENU' 8008 { 2008 }
 
-# The languages, each in its own name.
+# The languages, each in its own name (in Latin letters: menu texts are
+# Mac Roman).
 MENU 127 {
   title "Langue"
   item "Français"
@@ -211,7 +212,7 @@ MENU 127 {
   item "Italiano"
   item "Deutsch"
   item "Español"
-  item "日本語"
+  item "Nihongo"
   item "Português"
   item "Nederlands"
 }

@@ -11,6 +11,7 @@
 
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/base/text_encodings.h"
 
 namespace {
 
@@ -538,6 +539,25 @@ bool CompileControl(Body& body) {
   return body.PutPascal(title);
 }
 
+// A menu text as the menus keep it: the source's UTF-8 in Mac Roman. False
+// when a character has no Mac Roman form.
+bool MenuText(Body& body, const std::string& utf8, std::string* out) {
+  int32_t n = 0;
+  Ptr roman = KivoUTF8ToMacRoman(utf8.data(), 0, static_cast<int32_t>(utf8.size()), &n);
+  if (!roman) {
+    body.why = "a menu text is UTF-8";
+    return false;
+  }
+  out->assign(roman, static_cast<size_t>(n));
+  KivoReleaseTextBuffer(roman);
+  int32_t m = 0;
+  Ptr back = KivoMacRomanToUTF8(out->data(), 0, n, &m);
+  const bool same = back && std::string(back, static_cast<size_t>(m)) == utf8;
+  if (back) KivoReleaseTextBuffer(back);
+  if (!same) body.why = "a menu text holds only characters that Mac Roman has";
+  return same;
+}
+
 // 'MENU': a title, then items, each "item" with its text and optional
 // "key", "mark", "icon" and "style" values; "enable" sets the enable flags
 // (bit 0 the menu, bit n item n; all set when absent).
@@ -560,6 +580,8 @@ bool CompileMenu(Body& body) {
     if (!body.Next(&value)) return false;
     if (word.text == "title" || word.text == "item") {
       if (value.kind != TokenKind::string) return Unexpected(body, value, "a string");
+      const std::string source = value.text;
+      if (!MenuText(body, source, &value.text)) return false;
       if (value.text.size() > 255) {
         body.why = "a menu text holds at most 255 bytes";
         return false;

@@ -70,6 +70,17 @@ TEST_F(ResourceCompiler, CompilesMenusAndMenuBars) {
   EXPECT_EQ(Bytes(GetResource(FourCC("MBAR"), 128)), std::string("\0\x02\0\x80\xFF\xFE", 6));
 }
 
+// The source is UTF-8; menus keep their texts in Mac Roman, as the menu
+// manager reads them ("É" 0x83, "…" 0xC9).
+TEST_F(ResourceCompiler, MenuTextsAreKeptInMacRoman) {
+  ASSERT_EQ(Compile("MENU 129 { title \"\xC3\x89" "dition\" item \"Ouvrir\xE2\x80\xA6\" }\n"), 1) << error_;
+  const std::string menu("\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x07\x83" "dition"
+                         "\x07Ouvrir\xC9\0\0\0\0"
+                         "\0",
+                         14 + 8 + 12 + 1);
+  EXPECT_EQ(Bytes(GetResource(FourCC("MENU"), 129)), menu);
+}
+
 // 16 rows of a cursor: a dark square with a white inside, clear elsewhere.
 std::string CursorRows(const char* dark) {
   std::string rows;
@@ -172,6 +183,8 @@ TEST_F(ResourceCompiler, ErrorsNameTheLine) {
   } cases[] = {
       {"unknown keyword", "\nQXYZ 1 { }", "test.r:2: unknown type keyword 'QXYZ'"},
       {"menu without title", "MENU 1 { item \"a\" }", "test.r:1: a menu has a title"},
+      {"menu text beyond Mac Roman", "MENU 1 { title \"\xE6\x97\xA5\" }",
+       "test.r:1: a menu text holds only characters that Mac Roman has"},
       {"key before any item", "MENU 1 { title \"T\" key \"O\" }", "test.r:1: 'key' comes after an item"},
       {"two-character key", "MENU 1 { title \"T\" item \"a\" key \"OK\" }",
        "test.r:1: expected a number from 0 to 255 or one character"},
