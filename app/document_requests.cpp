@@ -6,6 +6,8 @@
 
 #include "app/app_folders.h"
 #include "app/app_strings.h"
+#include "app/commands/commands.h"
+#include "app/quality_dialogs.h"
 #include "documents/document.h"
 #include "documents/lfs_file.h"
 #include "documents/preferences.h"
@@ -13,7 +15,6 @@
 #include "recognition/glyph_measure.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
-#include "app/quality_dialogs.h"
 
 namespace {
 
@@ -26,10 +27,8 @@ void OuvreFichier(const char* dossier, const char* nom, bool dialogueQualite) {
     if (DemandeSauveDocument()) ChargeDocumentLfs(dossier, nom, true);
     return;
   }
-  if (!AjoutePage(dossier, nom)) return;
-  AjouteFichierRecent(kRecentImage, dossier, nom);
+  if (!AjouteFichierPages(dossier, nom, true)) return;
   if (dialogueQualite && PreferencesApplication.AccicheQualiteNllePage) DialogueQualiteImage();
-  MarqueDocumentModifie();
 }
 
 }  // namespace

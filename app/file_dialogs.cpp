@@ -9,6 +9,7 @@
 #include "app/app_folders.h"
 #include "app/last_document.h"
 #include "app/quality_dialogs.h"
+#include "app/settings/beam_window.h"
 #include "documents/document.h"
 #include "documents/lfs_file.h"
 #include "documents/preferences.h"
@@ -16,7 +17,6 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/string_utils.h"
-#include "app/settings/beam_window.h"
 
 namespace {
 

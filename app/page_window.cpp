@@ -8,6 +8,7 @@
 #include "app/app_strings.h"
 #include "app/application_colours.h"
 #include "app/page_window_state.h"
+#include "app/quality_dialogs.h"
 #include "documents/document.h"
 #include "documents/preferences.h"
 #include "recognition/page_image.h"
@@ -17,7 +18,6 @@
 #include "toolkit/graphics/regions.h"
 #include "toolkit/ui/controls.h"
 #include "toolkit/ui/window_accessors.h"
-#include "app/quality_dialogs.h"
 
 EtatFenetrePage gPageFenetre;
 

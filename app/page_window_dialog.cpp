@@ -4,11 +4,15 @@
 
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
+#include "app/commands/commands.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
+#include "app/document_requests.h"
 #include "app/page_window.h"
 #include "app/page_window_state.h"
+#include "app/quality_dialogs.h"
 #include "app/result_overlay.h"
+#include "app/windows/page_list_window.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "recognition/page_drivers.h"
@@ -22,10 +26,6 @@
 #include "toolkit/ui/controls.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/window_accessors.h"
-#include "app/commands/commands.h"
-#include "app/document_requests.h"
-#include "app/quality_dialogs.h"
-#include "app/windows/page_list_window.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "app/dialog_context.h"
+#include "app/settings/beam_window.h"
+#include "app/windows/tool_palette.h"
 #include "documents/document_files.h"
 #include "documents/tagged_text.h"
 #include "toolkit/ui/windows.h"
-#include "app/settings/beam_window.h"
-#include "app/windows/tool_palette.h"
 
 namespace {
 

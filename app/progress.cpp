@@ -10,8 +10,8 @@
 #include "app/app_utilities.h"
 #include "app/progress_internal.h"
 #include "documents/document.h"
-#include "toolkit/base/error_message.h"
 #include "toolkit/base/clock.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/ui/events.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/error_dialog.h"
 #include "app/page_window.h"
-#include "app/result_overlay.h"
 #include "app/progress.h"
+#include "app/result_overlay.h"
 #include "documents/document.h"
 #include "recognition/bars.h"
 #include "recognition/glyph_measure.h"

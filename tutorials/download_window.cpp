@@ -8,12 +8,12 @@
 #include "app/app_strings.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
+#include "app/progress.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/ui/events.h"
-#include "app/progress.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "app/app_folders.h"
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
+#include "app/commands/commands.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
 #include "app/dialog_lists.h"
@@ -30,7 +31,6 @@
 #include "tutorials/tutorial_downloads.h"
 #include "tutorials/tutorial_folders.h"
 #include "tutorials/tutorial_script.h"
-#include "app/commands/commands.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "app/page_window.h"
 #include "documents/document.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/ui/apple_events.h"
 #include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/window_accessors.h"
-#include "toolkit/ui/apple_events.h"
 #include "tutorials/tutorials_window.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include "app/commands/commands.h"
 #include "app/page_window.h"
+#include "app/quality_dialogs.h"
 #include "documents/document.h"
 #include "documents/page_selection.h"
 #include "recognition/page_image.h"
 #include "toolkit/graphics/offscreens.h"
-#include "app/quality_dialogs.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
+#include "app/colour_palette.h"
+#include "app/custom_controls.h"
 #include "app/dialog_items.h"
 #include "app/error_dialog.h"
+#include "app/external_programs.h"
 #include "app/settings/settings_dialogs.h"
 #include "app/tab_dialogs.h"
 #include "documents/document.h"
 #include "documents/preferences.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
-#include "app/colour_palette.h"
-#include "app/custom_controls.h"
-#include "app/external_programs.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "app/app_utilities.h"
 #include "app/dialog_items.h"
 #include "app/error_dialog.h"
+#include "app/file_dialogs.h"
 #include "app/settings/settings_dialogs.h"
 #include "app/tab_dialogs.h"
 #include "documents/document.h"
 #include "documents/tagged_text.h"
 #include "toolkit/base/files.h"
-#include "app/file_dialogs.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
 #include "app/progress.h"
-#include "toolkit/ui/dialog_events.h"
 #include "app/startup/splash.h"
+#include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/window_accessors.h"
 #include "toolkit/ui/windows.h"
 

@@ -5,9 +5,13 @@
 #include <cstring>
 
 #include "app/app_utilities.h"
+#include "app/commands/commands.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
+#include "app/document_requests.h"
+#include "app/file_dialogs.h"
 #include "app/page_window.h"
+#include "app/scanner_link.h"
 #include "documents/document.h"
 #include "documents/page_selection.h"
 #include "toolkit/base/resources.h"
@@ -18,10 +22,6 @@
 #include "toolkit/text/text_edit.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/window_accessors.h"
-#include "app/commands/commands.h"
-#include "app/document_requests.h"
-#include "app/file_dialogs.h"
-#include "app/scanner_link.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/error_dialog.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/system_services.h"
-#include "tests/support/file_text.h"
-#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/colour_palette.h"
 #include "app/app_utilities.h"
+#include "app/colour_palette.h"
 #include "app/soft_shadows.h"
 #include "tests/app/support/palettes_fixture.h"
 #include "toolkit/graphics/colour.h"

@@ -10,6 +10,7 @@
 #include "app/app_folders.h"
 #include "documents/document.h"
 #include "documents/lfs_file.h"
+#include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
@@ -34,6 +35,8 @@ class DocumentRequests : public DocumentModelTest {
     ASSERT_TRUE(InstalleAppleEvents());
     gQuestions = 0;
     gReponse = 3;
+    // The quality dialog of a new page waits for the user: not here.
+    PreferencesApplication.AccicheQualiteNllePage = 0;
     crochets_.QuestionSauvegarde = Repond;
     DefinitCrochetsDocument(&crochets_);
     MakePng(Path("page.png"), 200, 150, 80, 60, 120, 90);

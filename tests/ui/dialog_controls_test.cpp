@@ -9,12 +9,12 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/open_resources.h"
 #include "tests/ui/support/window_fixture.h"
-#include "tools/resource_source.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/ui/controls.h"
 #include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/headless_events.h"
 #include "toolkit/ui/menus.h"
+#include "tools/resource_source.h"
 
 namespace {
 

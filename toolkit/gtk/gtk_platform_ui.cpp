@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/base/files.h"
+#include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/gtk/desktop_services.h"
 #include "toolkit/gtk/file_chooser.h"
