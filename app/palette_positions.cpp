@@ -1,7 +1,6 @@
 // The floating windows' places: read at start-up to reopen them where they were, written at exit.
 #include "app/palette_positions.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "app/dialog_context.h"
@@ -83,10 +82,7 @@ bool EcritFichierPalettes(const PlacesPalettes* places) {
 }
 
 void LitPalettes() {
-  if (gInscrireSortie && !gInscrit) {
-    gInscrit = true;
-    std::atexit(EcritPalettes);
-  }
+  gInscrit = gInscrireSortie;
   PlacesPalettes places;
   if (!LitFichierPalettes(&places)) {
     CreePalette();
@@ -97,6 +93,11 @@ void LitPalettes() {
     PlaceFenetre(accroches ? &accroches->window : nullptr, places.aireCalcul);
   }
   if (places.outil) PlaceFenetre(CreePalette(), places.aireOutil);
+}
+
+void EcritPalettesSortie() {
+  if (gInscrit) EcritPalettes();
+  gInscrit = false;
 }
 
 void EcritPalettes() {

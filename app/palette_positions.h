@@ -20,9 +20,12 @@ bool EcritFichierPalettes(const PlacesPalettes* places);
 
 // Start-up: opens each window the file names at its place (when that place
 // still meets the window's screen), the tool palette at its default place
-// when there is no file; EcritPalettes is registered to run at exit.
+// when there is no file.
 void LitPalettes();
+// At exit, before the windows close: the places, once LitPalettes has read
+// them (so that a start that failed earlier keeps the file).
+void EcritPalettesSortie();
 // Writes the places of the windows open now.
 void EcritPalettes();
-// Whether LitPalettes registers EcritPalettes at exit (the tests turn it off).
+// Whether EcritPalettesSortie writes after LitPalettes (the tests turn it off).
 void DefinitEcriturePalettesSortie(bool inscrire);

@@ -21,7 +21,10 @@
 #include "app/page_window.h"
 #include "app/palette_positions.h"
 #include "app/progress.h"
+#include "app/settings/beam_window.h"
 #include "app/startup/splash.h"
+#include "app/windows/page_list_window.h"
+#include "app/windows/tool_palette.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/preferences.h"
@@ -43,6 +46,7 @@
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
+#include "toolkit/ui/window_accessors.h"
 #include "tutorials/help_pages.h"
 #include "tutorials/tutorials_window.h"
 
@@ -189,11 +193,18 @@ void InitApplication() {
 }
 
 void LibereAvantSortie() {
+  EcritPalettesSortie();
+  // Every window of the application closes and frees what it holds.
   if (DialogPtr page = FenetrePage()) FermeFenetrePage(&page->window);
+  if (DialogPtr liste = GetPortListePages(); liste && FenetreListePagesOuverte()) FermeFenetreListePages(&liste->window);
+  // Asked while open, these give the window they have.
+  if (PaletteOuverte()) FermePalette(CreePalette());
+  if (DialogueAccrochesOuvert()) FermeDialogueAccroches(&OuvreDialogueAccroches()->window);
   // The tutorials window saves its state as it closes.
   if (DialogPtr tutoriels = FenetreTutoriels()) FermeFenetreTutoriels(&tutoriels->window);
   // The theme's values live in handles the leak checker cannot see into.
   KivoDisposeCurrentTheme();
+  KivoClearControlDefinitions();
 }
 
 void IdleApplication() {}

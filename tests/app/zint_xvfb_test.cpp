@@ -170,7 +170,7 @@ TEST_F(ZintProgram, TheHelpItemOpensTheIndexPageInTheBrowser) {
   ASSERT_TRUE(zint.started());
   std::vector<std::string> pages;
   for (int waited = 0; waited < 30000 && pages.empty(); waited += 100)
-    pages = Windows(xdotool_, server.display(), "^ZInT - 64 bit$");
+    pages = Windows(xdotool_, server.display(), kPageWindowTitle);
   ASSERT_EQ(pages.size(), 1u);
 
   // The application menu is the menu bar's first title, at the screen's
@@ -250,7 +250,7 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   }
   EXPECT_EQ(differing, 0) << "see " << shot;
 
-  const auto pages = Windows(xdotool_, server.display(), "^ZInT - 64 bit$");
+  const auto pages = Windows(xdotool_, server.display(), kPageWindowTitle);
   ASSERT_EQ(pages.size(), 1u);
   int status = -1;
   for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {

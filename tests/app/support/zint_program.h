@@ -22,6 +22,9 @@ inline std::vector<std::string> Windows(const std::string& xdotool, const std::s
   return ids;
 }
 
+// The page window's title: "ZInT - " and the document's name, then the page's.
+inline constexpr const char* kPageWindowTitle = "^ZInT - ";
+
 // A home and a staged application folder inside the build tree.
 class ZintProgram : public ::testing::Test {
  protected:
@@ -59,7 +62,7 @@ class ZintProgram : public ::testing::Test {
   std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 30000) {
     std::vector<std::string> pages;
     for (int waited = 0; waited < milliseconds && pages.empty(); waited += 100)
-      pages = Windows(xdotool_, display, "^ZInT - 64 bit$");
+      pages = Windows(xdotool_, display, kPageWindowTitle);
     return pages;
   }
   // The one page window's id (empty when it never came or is not alone).
