@@ -106,3 +106,8 @@ alias 'TEXT' 1012 { 1011 } alias 'TEXT' 1013 { 1011 } alias 'TEXT' 1014 { 1011 }
 alias 'TEXT' 1015 { 1011 } alias 'TEXT' 1016 { 1011 } alias 'TEXT' 1017 { 1011 }
 alias 'styl' 1012 { 1011 } alias 'styl' 1013 { 1011 } alias 'styl' 1014 { 1011 }
 alias 'styl' 1015 { 1011 } alias 'styl' 1016 { 1011 } alias 'styl' 1017 { 1011 }
+
+# The item lists by the dialogs' own ids, as the dialog layer asks for them
+# when a dialog closes.
+alias 'DITL' 2052 { 2051 } alias 'DITL' 2053 { 2051 } alias 'DITL' 2054 { 2051 }
+alias 'DITL' 2055 { 2051 } alias 'DITL' 2056 { 2051 } alias 'DITL' 2057 { 2051 }

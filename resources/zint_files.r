@@ -156,3 +156,12 @@ DITL 139 {
   button 94 284 114 364 "OK"
   static 12 64 84 364 "ZInT stands on the Kivo toolkit. Thanks to everyone who tried its first pages of music."
 }
+
+# The item lists by the dialogs' own ids, as the dialog layer asks for them
+# when a dialog closes.
+alias 'DITL' 1042 { 1041 } alias 'DITL' 1043 { 1041 } alias 'DITL' 1044 { 1041 }
+alias 'DITL' 1045 { 1041 } alias 'DITL' 1046 { 1041 } alias 'DITL' 1047 { 1041 }
+alias 'DITL' 2062 { 2061 } alias 'DITL' 2063 { 2061 } alias 'DITL' 2064 { 2061 }
+alias 'DITL' 2065 { 2061 } alias 'DITL' 2066 { 2061 } alias 'DITL' 2067 { 2061 }
+alias 'DITL' 2072 { 2071 } alias 'DITL' 2073 { 2071 } alias 'DITL' 2074 { 2071 }
+alias 'DITL' 2075 { 2071 } alias 'DITL' 2076 { 2071 } alias 'DITL' 2077 { 2071 }

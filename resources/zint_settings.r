@@ -360,3 +360,14 @@ alias 'STR#' 1055 { 1051 } alias 'STR#' 1056 { 1051 } alias 'STR#' 1057 { 1051 }
 
 # The value bars are drawn with the progress bar's pictures 131 and 132
 # (zint_progress.r), stretched to the bar's size.
+
+# The item lists by the dialogs' own ids, as the dialog layer asks for them
+# when a dialog closes.
+alias 'DITL' 2042 { 2041 } alias 'DITL' 2043 { 2041 } alias 'DITL' 2044 { 2041 }
+alias 'DITL' 2045 { 2041 } alias 'DITL' 2046 { 2041 } alias 'DITL' 2047 { 2041 }
+alias 'DITL' 10000 { 10010 } alias 'DITL' 10001 { 10020 } alias 'DITL' 10002 { 10020 }
+alias 'DITL' 10003 { 10020 } alias 'DITL' 10004 { 10020 } alias 'DITL' 10005 { 10020 }
+alias 'DITL' 10006 { 10020 } alias 'DITL' 10007 { 10020 } alias 'DITL' 20000 { 20010 }
+alias 'DITL' 20001 { 20020 } alias 'DITL' 20002 { 20020 } alias 'DITL' 20003 { 20020 }
+alias 'DITL' 20004 { 20020 } alias 'DITL' 20005 { 20020 } alias 'DITL' 20006 { 20020 }
+alias 'DITL' 20007 { 20020 }

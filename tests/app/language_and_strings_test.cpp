@@ -126,6 +126,27 @@ TEST(AppStrings, ListsComeFromTheResourceFileWithEnglishForTheOtherLanguages) {
   EXPECT_STREQ(court, "1.") << "bounded by its buffer";
 }
 
+// A dialog closes by asking for the item list of its own id: every dialog and
+// alert of the application has one, in every language.
+TEST(AppResources, EveryDialogHasAnItemListByItsOwnId) {
+  OuvreRessources();
+  const int16_t avant = CurResFile();
+  // The file of the error dialog's template is the application's.
+  UseResFile(KivoGetHandleResFile(GetResource(FourCC("DLOG"), 1000)));
+  for (const ResType type : {FourCC("DLOG"), FourCC("ALRT")}) {
+    const int16_t nombre = Count1Resources(type);
+    EXPECT_GT(nombre, 0);
+    for (int16_t i = 1; i <= nombre; ++i) {
+      int16_t id = 0;
+      ResType lu = 0;
+      char nom[256];
+      GetResInfo(Get1IndResource(type, i), &id, &lu, nom);
+      EXPECT_NE(GetResource(FourCC("DITL"), id), nullptr) << "no item list " << id;
+    }
+  }
+  UseResFile(avant);
+}
+
 TEST(AppStrings, MacRomanConversionStaysInsideItsBuffer) {
   LangueInterface = kLangueAnglais;
   char cafe[8] = "caf\x8E";
