@@ -44,7 +44,10 @@ class PalettesProgram : public ::testing::Test {
   // Clicks at a global point and returns the program's answer.
   std::string ClickAt(Child& demo, const std::string& display, int h, int v) {
     EXPECT_EQ(RunTool({xdotool_, "mousemove", std::to_string(h), std::to_string(v), "click", "1"}, display), 0);
-    return demo.ReadLine(10000);
+    // The toolkit writes a line of its own each time the program is activated.
+    std::string line = demo.ReadLine(10000);
+    while (line == "CocoaActivateApplication") line = demo.ReadLine(10000);
+    return line;
   }
   void TearDown() override {
     for (const auto& [nom, valeur] : saved_) {
