@@ -20,6 +20,7 @@
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/offscreens.h"
+#include "toolkit/graphics/port_scope.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/text/text.h"
 #include "toolkit/text/text_edit.h"
@@ -40,17 +41,6 @@ constexpr uint16_t kIndexGrisFond = 247;
 // Classic colour constants.
 constexpr int32_t kNoir = 33;
 constexpr int32_t kBlanc = 30;
-
-class PortSauve {
- public:
-  PortSauve() { GetPort(&port_); }
-  ~PortSauve() { SetPort(port_); }
-  PortSauve(const PortSauve&) = delete;
-  PortSauve& operator=(const PortSauve&) = delete;
-
- private:
-  KivoPort* port_ = nullptr;
-};
 
 WindowPtr Fenetre() { return GetDialogWindow(gPageFenetre.fenetre); }
 
@@ -180,7 +170,7 @@ void FermeFenetrePage(WindowPtr window) {
 
 void PlaceItemsFenetrePage(DialogPtr window) {
   if (!window || window != gPageFenetre.fenetre) return;
-  PortSauve sauve;
+  KivoPortScope sauve;
   SetPortWindowPort(Fenetre());
   Rect b{};
   BornesFenetre(&b);
@@ -228,7 +218,7 @@ void ReplaceAscenseursPage(DialogPtr window, bool deplace) {
 
 void RedessineFenetrePage() {
   if (!gPageFenetre.fenetre) return;
-  PortSauve sauve;
+  KivoPortScope sauve;
   SetPortWindowPort(Fenetre());
   DessineVuePage(Fenetre(), kItemVuePage);
   DessineGrowBoxPage();
@@ -236,7 +226,7 @@ void RedessineFenetrePage() {
 
 void DessineVuePage(WindowPtr window, int16_t) {
   if (!window || !gPageFenetre.fenetre) return;
-  PortSauve sauve;
+  KivoPortScope sauve;
   SetPortWindowPort(Fenetre());
   RgnHandle clip = ClipVuePage();
   ForeColor(kNoir);
@@ -320,7 +310,7 @@ void ActionAscenseurPage(ControlHandle control, int16_t part) {
   const float z = gPageFenetre.zoom;
   const auto dh = static_cast<int32_t>(static_cast<float>(gPageFenetre.dernierH - H) / z);
   const auto dv = static_cast<int32_t>(static_cast<float>(gPageFenetre.dernierV - V) / z);
-  PortSauve sauve;
+  KivoPortScope sauve;
   SetPortWindowPort(Fenetre());
   Rect vue{};
   GetRectVuePage(&vue);
@@ -364,7 +354,7 @@ void RangeFenetrePage() {
 
 bool ClicFenetrePage(WindowPtr window, EventRecord* event, int16_t item) {
   if (!window || !gPageFenetre.fenetre || window != Fenetre() || !event) return false;
-  PortSauve sauve;
+  KivoPortScope sauve;
   SetPortWindowPort(window);
   Point point = event->where;
   GlobalToLocal(&point);
@@ -409,7 +399,7 @@ void ClicBoutonOutilPage(int16_t item) {
 
 void DessineBoutonOutilPage(WindowPtr window, int16_t item) {
   if (!window || !gPageFenetre.fenetre || item < kPremierBoutonPage || item > kDernierBoutonPage) return;
-  PortSauve sauve;
+  KivoPortScope sauve;
   SetPortWindowPort(Fenetre());
   Rect r{};
   GetDialogItem(gPageFenetre.fenetre, item, nullptr, nullptr, &r);
@@ -420,7 +410,7 @@ void DessineBoutonOutilPage(WindowPtr window, int16_t item) {
 
 void ActiveFenetrePage(WindowPtr window, bool active) {
   if (!window || !gPageFenetre.fenetre || window != Fenetre()) return;
-  PortSauve sauve;
+  KivoPortScope sauve;
   SetPortWindowPort(window);
   DessineGrowBoxPage();
   for (ControlHandle c : {gPageFenetre.ascH, gPageFenetre.ascV})
@@ -429,7 +419,7 @@ void ActiveFenetrePage(WindowPtr window, bool active) {
 
 bool GetSourisPage(Point* point) {
   if (!point || !gPageFenetre.fenetre) return false;
-  PortSauve sauve;
+  KivoPortScope sauve;
   SetPortWindowPort(Fenetre());
   Point p{};
   GetMouse(&p);

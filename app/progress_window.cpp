@@ -12,6 +12,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/port_scope.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/pictures.h"
@@ -33,21 +34,6 @@ constexpr int16_t kImageAFaire = 132;
 constexpr int16_t kListeLibelles = 9000;
 constexpr uint8_t kNormal = 0;
 constexpr uint8_t kGras = 1;
-
-// The port of the window made current for the life of the object.
-class PortProgression {
- public:
-  PortProgression() {
-    GetPort(&sauve_);
-    SetPort(&gProgression.fenetre->window.port);
-  }
-  ~PortProgression() { SetPort(sauve_); }
-  PortProgression(const PortProgression&) = delete;
-  PortProgression& operator=(const PortProgression&) = delete;
-
- private:
-  KivoPort* sauve_ = nullptr;
-};
 
 // A copy of the picture's data, owned here rather than by the resource file.
 Handle CopieImage(int16_t id) {
@@ -134,7 +120,7 @@ void DessineBarre(DialogPtr d) {
 void DessineItemProgression(WindowPtr fenetre, int16_t item) {
   DialogPtr d = gProgression.fenetre;
   if (!d || fenetre != &d->window) return;
-  PortProgression port;
+  KivoPortScope port(&gProgression.fenetre->window.port);
   char texte[1600];
   switch (item) {
     case kItemBarre:
@@ -235,7 +221,7 @@ bool OuvreDialogueProgression(const char* nom) {
   SetRectItem(d, kItemFond, &tout);
   ShowWindow(&d->window);
   {
-    PortProgression port;
+    KivoPortScope port(&gProgression.fenetre->window.port);
     EffaceItem(d, tout);
   }
   DrawDialog(d);
@@ -271,7 +257,7 @@ int16_t ClicFenetreProgression() {
   if (!d) return 0;
   int16_t item = 0;
   {
-    PortProgression port;
+    KivoPortScope port(&gProgression.fenetre->window.port);
     Point local;
     GetMouse(&local);
     item = static_cast<int16_t>(FindDialogItem(d, local) + 1);

@@ -27,6 +27,7 @@
 #include "recognition/ties.h"
 #include "recognition/vertical_lines.h"
 #include "toolkit/base/clock.h"
+#include "toolkit/graphics/port_scope.h"
 
 namespace {
 
@@ -41,15 +42,6 @@ using Horloge = std::chrono::steady_clock;
 double Millisecondes(Horloge::time_point depuis) {
   return std::chrono::duration<double, std::milli>(Horloge::now() - depuis).count();
 }
-
-// The port current at the start of a driver, put back at its end.
-struct PortSauve {
-  KivoPort* port = nullptr;
-  PortSauve() { GetPort(&port); }
-  ~PortSauve() {
-    if (port) SetPort(port);
-  }
-};
 
 void MontrePage(KivoOffscreen* page) {
   DefinitOffscreenPage(page);
@@ -121,7 +113,7 @@ KivoOffscreen* ExtraitImagePortee(int16_t portee, FILE* spool) {
 
 bool TraitePortee(int16_t portee, FILE* spool) {
   bool resultat = false;
-  PortSauve port;
+  KivoPortScope port;
   SetPorteeCourante(portee);
   SetPortFenetrePage();
   Portee* p = PorteeDeLaPage(portee);
@@ -159,7 +151,7 @@ bool TraitePageLot(const char* nomPage) {
   gTemps.Chargement = chargement;
   if (TesteInterruption()) return false;
   bool resultat = true;
-  PortSauve port;
+  KivoPortScope port;
   int16_t etape = 1;
   AfficheMessageProgression(etape++);
   OuvreFenetreProgression(0, nullptr);
@@ -230,7 +222,7 @@ bool TraitePage(Point pt) {
   const uint32_t debut = TickCount();
   bool resultat = true;
   SetInterruption(false);
-  PortSauve port;
+  KivoPortScope port;
   CurseurAttente();
   const PageDocument* doc = PageDuDocument(ListePages.PageCourante);
   FILE* copieAires = nullptr;

@@ -5,6 +5,7 @@
 #include "app/dialog_items.h"
 #include "app/page_window.h"
 #include "documents/document.h"
+#include "toolkit/graphics/port_scope.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/ui/apple_events.h"
 #include "toolkit/ui/dialog_events.h"
@@ -21,21 +22,6 @@ constexpr uint8_t kToucheEffacement = 8;
 constexpr uint8_t kToucheEspace = 32;
 constexpr uint8_t kTouchePlus = 43;
 constexpr uint8_t kToucheMoins = 45;
-
-// The port made current for a while, the previous one restored.
-class PortTemporaire {
- public:
-  explicit PortTemporaire(KivoPort* port) {
-    GetPort(&avant_);
-    SetPort(port);
-  }
-  ~PortTemporaire() { SetPort(avant_); }
-  PortTemporaire(const PortTemporaire&) = delete;
-  PortTemporaire& operator=(const PortTemporaire&) = delete;
-
- private:
-  KivoPort* avant_ = nullptr;
-};
 
 // The mouse now, in global coordinates.
 Point SourisGlobale() {
@@ -91,7 +77,7 @@ void ClicContenu(WindowPtr fenetre, EventRecord* e) {
   int16_t item = 0;
   if (fenetre->windowKind == 2) {
     DialogPtr dialogue = GetDialogFromWindow(fenetre);
-    PortTemporaire port(GetDialogPort(dialogue));
+    KivoPortScope port(GetDialogPort(dialogue));
     Point p = e->where;
     GlobalToLocal(&p);
     item = static_cast<int16_t>(FindDialogItem(dialogue, p) + 1);
@@ -127,7 +113,7 @@ void TraiteClic(EventRecord* e) {
     case inZoomOut:
       SelectionneFenetre(fenetre);
       if (fenetre && TrackBox(fenetre, e->where, partie)) {
-        PortTemporaire port(GetWindowPort(fenetre));
+        KivoPortScope port(GetWindowPort(fenetre));
         ZoomWindow(fenetre, partie, false);
         RedimensionneFenetre(fenetre);
       }

@@ -57,16 +57,19 @@ TEST_F(AppFiles, TemporaryFilesAreNumberedInTurnAndNeverReused) {
   FILE* b = CreeFichierTemporaire();
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  // In a fresh process (as ctest runs each test) the first is Zint0.tmp.
+  // In a fresh process and folder the first is Zint0.tmp and the next Zint1.tmp;
+  // other tests running at the same time share the temporary folder, and a
+  // name one of them holds is passed over, so only the order is certain.
   const int n = NumeroDe(a);
   EXPECT_EQ(NomDe(a), "Zint" + std::to_string(n) + ".tmp");
-  EXPECT_EQ(NumeroDe(b), n + 1);
+  EXPECT_GT(NumeroDe(b), n);
+  const int m = NumeroDe(b);
   const std::string cheminA = CheminFichierTemporaire(a);
   DisposeFichierTemporaire(a);
   DisposeFichierTemporaire(b);
   EXPECT_FALSE(std::filesystem::exists(cheminA)) << "a disposed file is deleted";
   FILE* c = CreeFichierTemporaire();
-  EXPECT_EQ(NumeroDe(c), n + 2) << "the counter only grows";
+  EXPECT_GT(NumeroDe(c), m) << "the counter only grows";
   DisposeFichierTemporaire(c);
   DisposeFichierTemporaire(nullptr);
   FILE* etranger = std::tmpfile();
