@@ -21,28 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits for the files to exist and to keep their sizes for a moment (written whole).
-bool WaitForFiles(const std::vector<fs::path>& files, int milliseconds) {
-  std::vector<std::uintmax_t> sizes(files.size(), 0);
-  int steady = 0;
-  for (int waited = 0; waited < milliseconds; waited += 250) {
-    bool all = true;
-    for (size_t i = 0; i < files.size(); ++i) {
-      std::error_code error;
-      const std::uintmax_t size = fs::file_size(files[i], error);
-      if (error || size == 0) {
-        all = false;
-        continue;
-      }
-      if (size != sizes[i]) steady = 0;
-      sizes[i] = size;
-    }
-    if (all && ++steady >= 4) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  return false;
-}
-
 // The number of bars of a music file.
 int CountBars(const fs::path& file) {
   std::ifstream in(file);
@@ -294,12 +272,8 @@ TEST_F(ZintProgram, SpaceRecognisesThePageGivenOnTheCommandLine) {
   const std::string window = PageWindow(server.display());
   ASSERT_FALSE(window.empty()) << "the page window";
   const std::vector<fs::path> written{Results() / "J95000-Banzai-Bushi.msf", Results() / "J95000-Banzai-Bushi.msb"};
-  bool done = false;
-  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-    Keys(server.display(), window, "space");
-    done = WaitForFiles(written, attempt == 0 ? 20000 : 120000);
-  }
-  EXPECT_TRUE(done) << "the page's result and music files";
+  EXPECT_TRUE(KeyUntilWritten(server.display(), window, "space", written, 20000, 120000))
+      << "the page's result and music files";
   EXPECT_GT(CountBars(written[0]), 0);
   EXPECT_EQ(Quit(zint, server.display(), window), 0);
 }
@@ -316,12 +290,9 @@ TEST_F(ZintProgram, TheBatchCommandRecognisesBothPagesOfAPdf) {
   const std::string window = PageWindow(server.display());
   ASSERT_FALSE(window.empty()) << "the page window";
   const fs::path music = Results() / "GiulianiOp100No12.msf";
-  bool done = false;
-  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-    Keys(server.display(), window, "ctrl+t");
-    done = WaitForFiles({music, Results() / "GiulianiOp100No12.msb"}, attempt == 0 ? 30000 : 240000);
-  }
-  ASSERT_TRUE(done) << "the batch's result and music files";
+  ASSERT_TRUE(KeyUntilWritten(server.display(), window, "ctrl+t", {music, Results() / "GiulianiOp100No12.msb"}, 30000,
+                              240000))
+      << "the batch's result and music files";
   // Page 1 alone holds 27 bars.
   EXPECT_GE(CountBars(music), 40) << "the bars of both pages";
   EXPECT_EQ(Quit(zint, server.display(), window), 0);

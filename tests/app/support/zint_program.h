@@ -1,12 +1,16 @@
-// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, and the windows found by name.
+// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name, keys and the files they make.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +24,28 @@ inline std::vector<std::string> Windows(const std::string& xdotool, const std::s
   for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
   search.Wait(3000);
   return ids;
+}
+
+// Waits for the files to exist and to keep their sizes for a moment (written whole).
+inline bool WaitForFiles(const std::vector<std::filesystem::path>& files, int milliseconds) {
+  std::vector<std::uintmax_t> sizes(files.size(), 0);
+  int steady = 0;
+  for (int waited = 0; waited < milliseconds; waited += 250) {
+    bool all = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(files[i], error);
+      if (error || size == 0) {
+        all = false;
+        continue;
+      }
+      if (size != sizes[i]) steady = 0;
+      sizes[i] = size;
+    }
+    if (all && ++steady >= 4) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return false;
 }
 
 // The page window's title: "ZInT - " and the document's name, then the page's.
@@ -74,6 +100,17 @@ class ZintProgram : public ::testing::Test {
   void Keys(const std::string& display, const std::string& window, const std::string& keys) {
     RunTool({xdotool_, "windowfocus", "--sync", window}, display);
     RunTool({xdotool_, "key", keys}, display);
+  }
+  // A key to the window until the files are written whole: a key sent while
+  // the program is still starting is lost, and a loaded machine recognises
+  // slowly, so the first wait is short and the later ones long.
+  bool KeyUntilWritten(const std::string& display, const std::string& window, const std::string& key,
+                       const std::vector<std::filesystem::path>& files, int first, int later) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Keys(display, window, key);
+      if (WaitForFiles(files, attempt == 0 ? first : later)) return true;
+    }
+    return false;
   }
   // Ctrl+Q until the program ends: its exit status, -1 when it ran on.
   int Quit(Child& zint, const std::string& display, const std::string& window) {
