@@ -3,8 +3,13 @@
 music and reports, per piece, the share of reference notes matched on pitch,
 on pitch and duration, and on pitch and onset, with the time of each pass.
 
-  accuracy.py --recognise BUILD/tools/recognise --data tests/data/recognition [--from pdf|png] [PIECE...]
-  accuracy.py --compare MUSIC.msf REFERENCE.midi
+  accuracy.py --recognise BUILD/tools/recognise --data tests/data/recognition [--from pdf|png] [--staccato] [PIECE...]
+  accuracy.py --compare MUSIC.msf REFERENCE.midi [--staccato]
+
+With --staccato, a staccato note counts at the length the MIDI file plays it:
+a written note or chord marked staccato also matches, in pitch and duration, a
+reference note played for half that value, when its track starts nothing else
+until the other half has gone by (see played_short).
 """
 import argparse
 import collections
@@ -33,9 +38,11 @@ def read_varlen(data, pos):
             return value, pos
 
 
-def read_midi(path):
-    """Notes (onset, pitch, duration) in quarters of every track of a MIDI file."""
-    data = open(path, "rb").read()
+def read_midi(path, with_track=False):
+    """Notes (onset, pitch, duration) in quarters of every track of a MIDI file
+    (with_track: (onset, pitch, duration, track number))."""
+    with open(path, "rb") as f:
+        data = f.read()
     if data[:4] != b"MThd":
         raise ValueError(f"{path}: not a MIDI file")
     ntracks = int.from_bytes(data[10:12], "big")
@@ -44,7 +51,7 @@ def read_midi(path):
         raise ValueError(f"{path}: SMPTE time division is not handled")
     pos = 8 + int.from_bytes(data[4:8], "big")
     notes = []
-    for _ in range(ntracks):
+    for track in range(ntracks):
         if data[pos:pos + 4] != b"MTrk":
             raise ValueError(f"{path}: bad track header")
         end = pos + 8 + int.from_bytes(data[pos + 4:pos + 8], "big")
@@ -76,7 +83,8 @@ def read_midi(path):
                 starts = open_notes.get((channel, args[0]))
                 if starts:
                     start = starts.pop(0)
-                    notes.append((start / division, args[0], (time - start) / division))
+                    notes.append((start / division, args[0], (time - start) / division) +
+                                 ((track,) if with_track else ()))
         pos = end
     return sorted(notes)
 
@@ -93,9 +101,11 @@ def key_alterations(code):
     return alt
 
 
-def read_music(path):
+def read_music(path, with_staccato=False):
     """Notes (onset, pitch, duration) in quarters of every part of a music file,
-    the key and the accidentals carried through the bar applied."""
+    the key and the accidentals carried through the bar applied (with_staccato:
+    (onset, pitch, duration, staccato), where a staccato dot written on one head
+    of a chord, the heads at one place of a bar, holds for all of them)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         words = re.findall(r'"[^"]*"|\S+', f.read())
     notes = []
@@ -108,6 +118,9 @@ def read_music(path):
     carried = {}
     note = None
     parts = []
+    bar_number = 0
+    part_number = 0
+    staccato_places = set()
 
     def close_note():
         nonlocal note
@@ -120,8 +133,11 @@ def read_music(path):
                 carried[v] = note["acc"]
             alt = carried.get(v, key_alterations(key).get(letter, 0))
             pitch = 12 * (octave + 1) + STEPS[step] + alt
+            place = (part_number, bar_number, note.get("place", -1))
+            if note.get("staccato"):
+                staccato_places.add(place)
             notes.append((bar_start + note["pos"] / QUARTER, pitch, note["dur"] / QUARTER,
-                          note.get("tie start", 0), note.get("tie end", 0)))
+                          note.get("tie start", 0), note.get("tie end", 0), place))
         note = None
 
     i = 0
@@ -129,12 +145,14 @@ def read_music(path):
         w = words[i]
         nxt = words[i + 1] if i + 1 < len(words) else ""
         if w == "DebutPortee":
+            part_number += 1
             bar_start = 0.0
             bar_length = 0.0
             key = part_key
         elif w == "DebutMesure":
             bar_start += bar_length
             bar_length = 0.0
+            bar_number += 1
             carried = {}
             in_bar = True
         elif w == "FinMesure":
@@ -165,18 +183,25 @@ def read_music(path):
                 note["tie start"] = int(nxt)
             elif w == "FinLiaison":
                 note["tie end"] = int(nxt)
+            elif w == "PosMesure":
+                note["place"] = int(nxt)
+            elif w == "Staccato":
+                note["staccato"] = True
         i += 1
         if w == "FinPortee":
             parts.append(merge_ties(notes))
             notes = []
     parts.append(merge_ties(notes))
-    return sorted(n for part in parts for n in part)
+    if with_staccato:
+        return sorted(n[:3] + (n[3] in staccato_places,) for part in parts for n in part)
+    return sorted(n[:3] for part in parts for n in part)
 
 
 def merge_ties(notes):
     """MIDI plays tied notes as one: a note whose curve ends on a note of the same
     pitch starting where it ends is merged with that note (a slur between other
-    notes is left alone). Gives (onset, pitch, duration) records."""
+    notes is left alone). Gives (onset, pitch, duration, place) records, the place
+    (part, bar, place in the bar) being the first head's."""
     notes = sorted(notes)
     merged = [list(n[:3]) for n in notes]
     alive = [True] * len(notes)
@@ -195,7 +220,7 @@ def merge_ties(notes):
                 alive[j] = False
                 owner[j] = owner[k]  # a chain of ties goes on from the merged note
                 break
-    return [tuple(m) for m, a in zip(merged, alive) if a]
+    return [tuple(m) + (n[5],) for m, n, a in zip(merged, notes, alive) if a]
 
 
 def matched(reference, found, key):
@@ -204,7 +229,47 @@ def matched(reference, found, key):
     return sum((a & b).values())
 
 
-def compare(music, midi):
+def played_short(notes):
+    """Which notes of (onset, pitch, duration, track) a MIDI file may be playing
+    staccato: played for half their written value, the other half left to
+    silence, so nothing else of their track starts before twice their played
+    length has gone by."""
+    onsets = collections.defaultdict(list)
+    for o, _, _, t in notes:
+        onsets[t].append(o)
+    short = []
+    for o, _, d, t in notes:
+        later = [x for x in onsets[t] if x > o + 1e-6]
+        short.append(not later or min(later) >= o + 2 * d - 1e-6)
+    return short
+
+
+def matched_staccato(reference, short, found):
+    """Pitch and duration matches, one found note to one reference note, where a
+    found note marked staccato (onset, pitch, duration, True) also matches a
+    reference note played short for half its duration."""
+    q = lambda x: round(x * 8) / 8
+    total = 0
+    for pitch in {n[1] for n in found}:
+        refs = [(q(r[2]), s) for r, s in zip(reference, short) if r[1] == pitch]
+        finds = [n for n in found if n[1] == pitch]
+        fits = [[k for k, (d, s) in enumerate(refs) if q(f[2]) == d or (f[3] and s and q(f[2]) == q(2 * d))] for f in finds]
+        owner = {}  # reference index -> found index (augmenting paths of a bipartite matching)
+
+        def take(i, seen):
+            for k in fits[i]:
+                if k not in seen:
+                    seen.add(k)
+                    if k not in owner or take(owner[k], seen):
+                        owner[k] = i
+                        return True
+            return False
+
+        total += sum(take(i, set()) for i in range(len(finds)))
+    return total
+
+
+def compare(music, midi, staccato=False):
     ref = read_midi(midi)
     written = read_music(music)
     n = max(1, len(ref))
@@ -213,19 +278,24 @@ def compare(music, midi):
     # written notes are compared at the octave shift that matches most pitches.
     shift = max((0, -12, 12), key=lambda s: matched(ref, [(o, p + s, d) for o, p, d in written], lambda t: t[1]))
     got = [(o, p + shift, d) for o, p, d in written]
+    with_duration = matched(ref, got, lambda t: (t[1], q(t[2])))
+    if staccato:
+        tracked = read_midi(midi, with_track=True)
+        marked = [(o, p + shift, d, s) for o, p, d, s in read_music(music, with_staccato=True)]
+        with_duration = matched_staccato([n[:3] for n in tracked], played_short(tracked), marked)
     return {
         "reference": len(ref),
         "found": len(got),
         "octave shift": shift,
         "pitch": matched(ref, got, lambda t: t[1]) / n,
-        "pitch+duration": matched(ref, got, lambda t: (t[1], q(t[2]))) / n,
+        "pitch+duration": with_duration / n,
         "onset": matched(ref, got, lambda t: (t[1], q(t[0]))) / n,
         # pitch and duration weighed against the notes found as well: 2 x matched / (reference + found)
-        "note F1": 2 * matched(ref, got, lambda t: (t[1], q(t[2]))) / max(1, len(ref) + len(got)),
+        "note F1": 2 * with_duration / max(1, len(ref) + len(got)),
     }
 
 
-def run(recognise, data, pieces, source="pdf"):
+def run(recognise, data, pieces, source="pdf", staccato=False):
     pieces = pieces or sorted(f[:-5] for f in os.listdir(data) if f.endswith(".midi"))
     out = tempfile.mkdtemp(prefix="zint-accuracy-")
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
@@ -249,7 +319,7 @@ def run(recognise, data, pieces, source="pdf"):
         if not os.path.exists(music):
             print(f"{piece:28} recognition failed: {proc.stdout.strip()} {proc.stderr.strip()[:200]}")
             continue
-        r = compare(music, midi)
+        r = compare(music, midi, staccato)
         print(f"{piece:28} {r['reference']:5} {r['found']:5} {r['pitch']:6.1%} {r['pitch+duration']:6.1%} "
               f"{r['onset']:6.1%} {r['note F1']:6.1%} {r['octave shift']:+4d}   {'; '.join(times)}")
         sys.stdout.flush()
@@ -262,15 +332,17 @@ def main():
     ap.add_argument("--compare", nargs=2, metavar=("MUSIC", "MIDI"))
     ap.add_argument("--from", dest="source", choices=("pdf", "png"), default="pdf",
                     help="recognise the PDF (default) or the PNG page of each piece")
+    ap.add_argument("--staccato", action="store_true",
+                    help="count a staccato note at the half of its value the MIDI file plays")
     ap.add_argument("pieces", nargs="*")
     a = ap.parse_args()
     if a.compare:
-        for k, v in compare(*a.compare).items():
+        for k, v in compare(*a.compare, a.staccato).items():
             print(f"{k}: {v:.3f}" if isinstance(v, float) else f"{k}: {v}")
         return 0
     if not a.recognise or not a.data:
         ap.error("--recognise and --data are needed")
-    run(a.recognise, a.data, a.pieces, a.source)
+    run(a.recognise, a.data, a.pieces, a.source, a.staccato)
     return 0
 
 

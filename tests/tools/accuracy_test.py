@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Checks how the accuracy tool reads music files: tied heads of one pitch
-count as the one note a MIDI file plays, slurs and ties of other pitches do not.
+count as the one note a MIDI file plays, slurs and ties of other pitches do not;
+with the staccato rule, a note or chord marked staccato also matches the half of
+its value a MIDI file plays, and nothing else does.
 
 Usage: accuracy_test.py <tools folder>
 """
@@ -30,15 +32,40 @@ def music(*bars):
     return text + "FinPortee FinDocument\n"
 
 
+def midi(*tracks):
+    """A MIDI file of 480 ticks a quarter; each track a list of (onset, pitch, length) in quarters."""
+    data = b"MThd" + (6).to_bytes(4, "big") + (1).to_bytes(2, "big") + len(tracks).to_bytes(2, "big") + (480).to_bytes(2, "big")
+    for notes in tracks:
+        events = sorted([(round(o * 480), 1, 0x90, p) for o, p, _ in notes] +
+                        [(round((o + d) * 480), 0, 0x80, p) for o, p, d in notes])
+        body, now = b"", 0
+        for tick, _, kind, pitch in events:
+            delta, varlen = tick - now, [(tick - now) & 0x7F]
+            while delta > 0x7F:
+                delta >>= 7
+                varlen.insert(0, 0x80 | (delta & 0x7F))
+            body += bytes(varlen) + bytes([kind, pitch, 64])
+            now = tick
+        body += b"\x00\xff\x2f\x00"
+        data += b"MTrk" + len(body).to_bytes(4, "big") + body
+    return data
+
+
+def in_build_tree(suffix, content):
+    # ctest runs the test in the build tree, where its files go
+    mode = "wb" if isinstance(content, bytes) else "w"
+    with tempfile.NamedTemporaryFile(mode, suffix=suffix, dir=os.getcwd(), delete=False) as f:
+        f.write(content)
+    return f.name
+
+
 class ReadMusicTest(unittest.TestCase):
     def read(self, text):
-        # ctest runs the test in the build tree, where its file goes
-        with tempfile.NamedTemporaryFile("w", suffix=".msf", dir=os.getcwd(), delete=False) as f:
-            f.write(text)
+        path = in_build_tree(".msf", text)
         try:
-            return accuracy.read_music(f.name)
+            return accuracy.read_music(path)
         finally:
-            os.unlink(f.name)
+            os.unlink(path)
 
     def test_tied_heads_across_a_bar_line_are_one_note(self):
         got = self.read(music([note(2 * Q, 0, 35), note(2 * Q, 2 * Q, 36, "DebutLiaison 4")],
@@ -59,6 +86,62 @@ class ReadMusicTest(unittest.TestCase):
             got = self.read(music(bar))
             self.assertEqual(len(got), 2, bar)
             self.assertTrue(all(d == 1.0 for _, _, d in got), bar)
+
+
+class StaccatoTest(unittest.TestCase):
+    def test_a_dot_on_one_head_marks_its_whole_chord(self):
+        path = in_build_tree(".msf", music([note(Q // 2, 0, 35, "Staccato PosMesure 100"), note(Q // 2, 0, 37, "PosMesure 100"),
+                                            note(Q // 2, Q // 2, 36, "PosMesure 300")]))
+        try:
+            got = accuracy.read_music(path, with_staccato=True)
+        finally:
+            os.unlink(path)
+        self.assertEqual(got, [(0.0, 60, 0.5, True), (0.0, 64, 0.5, True), (0.5, 62, 0.5, False)])
+
+    def test_played_short_leaves_its_other_half_silent_in_its_track(self):
+        cases = [
+            # (notes of (onset, pitch, length, track), which may be played staccato)
+            ([(0, 60, 0.25, 1), (0.5, 62, 0.5, 1)], [True, True]),  # an eighth played as a sixteenth; the last note
+            ([(0, 60, 0.5, 1), (0.5, 62, 0.5, 1)], [False, True]),  # legato: the next note starts where it ends
+            ([(0, 60, 0.25, 1), (0.25, 67, 0.25, 1), (0.5, 62, 0.5, 1)], [False, False, True]),  # its track goes on
+            ([(0, 60, 0.25, 1), (0.25, 48, 0.25, 2), (0.5, 62, 0.5, 1)], [True, True, True]),  # only another track does
+            ([(0, 60, 0.25, 1), (0, 64, 0.25, 1), (0.5, 62, 0.5, 1)], [True, True, True]),  # a chord
+        ]
+        for notes, short in cases:
+            self.assertEqual(accuracy.played_short(notes), short, notes)
+
+    def test_only_a_marked_note_matches_a_played_half(self):
+        ref = [(0, 72, 0.25), (0, 76, 0.25), (1, 74, 1.0)]
+        short = [True, True, False]
+        cases = [
+            # (found notes (onset, pitch, length, staccato), pitch and duration matches)
+            ([(0, 72, 0.5, True), (0, 76, 0.5, True)], 2),
+            ([(0, 72, 0.5, False), (0, 76, 0.5, False)], 0),  # no dot read: the written eighth is not what is played
+            ([(0, 72, 1.0, True)], 0),  # a quarter is more than twice a sixteenth
+            ([(0, 72, 0.25, False), (0, 76, 0.25, True)], 2),  # played lengths match as they always did
+            ([(1, 74, 2.0, True)], 0),  # the reference note is played whole: no half of it is silent
+            ([(0, 72, 0.5, True), (0, 72, 0.5, True)], 1),  # one reference note matches one found note
+        ]
+        for found, count in cases:
+            self.assertEqual(accuracy.matched_staccato(ref, short, found), count, found)
+
+    def test_matching_gives_each_found_note_the_reference_note_it_needs(self):
+        # The sixteenth read as one matches only the plain sixteenth; the dotted eighth only the short one.
+        ref = [(0, 60, 0.25), (1, 60, 0.25)]
+        found = [(0, 60, 0.25, False), (1, 60, 0.5, True)]
+        self.assertEqual(accuracy.matched_staccato(ref, [True, False], found), 2)
+
+    def test_compare_counts_the_rule_only_when_asked(self):
+        page = in_build_tree(".msf", music([note(Q // 2, 0, 42, "Staccato PosMesure 10"), note(Q // 2, 0, 44, "PosMesure 10"),
+                                            note(Q // 2, Q // 2, 43, "PosMesure 20"), note(2 * Q, Q, 41, "PosMesure 30")]))
+        played = in_build_tree(".midi", midi([(0, 72, 0.25), (0, 76, 0.25), (0.5, 74, 0.5), (1, 71, 2)]))
+        try:
+            plain, fair = accuracy.compare(page, played), accuracy.compare(page, played, staccato=True)
+        finally:
+            os.unlink(page)
+            os.unlink(played)
+        self.assertEqual((plain["pitch"], plain["pitch+duration"], fair["pitch+duration"]), (1.0, 0.5, 1.0))
+        self.assertEqual(fair["onset"], plain["onset"])
 
 
 if __name__ == "__main__":
