@@ -1,6 +1,7 @@
 // Verifiers of the note heads: filled heads by blobs, whole notes and half-note heads by their rings.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "app/application_colours.h"
@@ -122,6 +123,39 @@ bool Encre(const uint8_t* pixels, int32_t x, int32_t y) {
   return GetPixelOffscreen(pixels, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurNoir;
 }
 
+// The rows, from `haut` to `bas`, of a stack of hollow heads: the ring `a` and the rings of `autres` (`n`)
+// whose hollow lies over the same columns right across the outline of the stack's top or bottom, within
+// `portee` rows: the next head of a chord stacked a second or a third away. Each is a head's ring, as
+// wide as a head, its hollow less tall than one; and the heads on one side of a chord's stem are one
+// glyph at one place across: their hollows start and end in the same columns and are as tall, within a
+// fifth of an interline.
+void PileDeTetes(const AnneauForme& a, const AnneauForme* autres, int16_t n, int32_t portee, float il, int32_t* haut,
+                 int32_t* bas) {
+  int32_t trouHaut = a.TrouHaut, trouBas = a.TrouBas;
+  *haut = a.Haut;
+  *bas = a.Bas;
+  for (bool etendue = true; etendue;) {
+    etendue = false;
+    for (int16_t i = 0; i < n; ++i) {
+      const AnneauForme& o = autres[i];
+      if (static_cast<float>(o.Droite - o.Gauche) < il || static_cast<float>(o.TrouBas - o.TrouHaut) >= il) continue;
+      const auto ecart = [il](int32_t u, int32_t v) { return static_cast<float>(std::abs(u - v)) > 0.2f * il; };
+      if (ecart(a.TrouGauche, o.TrouGauche) || ecart(a.TrouDroite, o.TrouDroite) ||
+          ecart(a.TrouBas - a.TrouHaut, o.TrouBas - o.TrouHaut))
+        continue;
+      if (o.TrouBas <= trouHaut && o.TrouBas >= *haut - portee) {
+        trouHaut = o.TrouHaut;
+        *haut = std::min<int32_t>(*haut, o.Haut);
+        etendue = true;
+      } else if (o.TrouHaut >= trouBas && o.TrouHaut <= *bas + portee) {
+        trouBas = o.TrouBas;
+        *bas = std::max<int32_t>(*bas, o.Bas);
+        etendue = true;
+      }
+    }
+  }
+}
+
 // A hollow head whose outline runs along a staff line, in a space, loses that piece of its ring with the
 // line. Its ring is closed again with the staff image's lines, and added to the `n` rings found when it
 // is not one of them (a hollow crossed by a line is found whole once the line is erased). Returns the
@@ -132,6 +166,10 @@ int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, fl
   const int16_t m = ChercheAnneaux(f, fermes, kMaxAnneaux, GetPixelsOffscreen(AnalysePage.ImagePorteeLignes));
   const uint8_t* efface = GetPixelsOffscreen(AnalysePage.ImagePortee);
   const int16_t trouves = n;
+  // Every ring of the shape, with and without the lines, for the stacks of heads.
+  AnneauForme tous[2 * kMaxAnneaux];
+  std::copy(fermes, fermes + m, tous);
+  std::copy(anneaux, anneaux + trouves, tous + m);
   for (int16_t i = 0; i < m && n < kMaxAnneaux; ++i) {
     const AnneauForme& a = fermes[i];
     bool deja = false;
@@ -150,11 +188,18 @@ int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, fl
     const int32_t large = a.TrouDroite - a.TrouGauche;
     if (10 * a.TrouPixels > 9 * large * (a.TrouBas - a.TrouHaut) || large >= 1.3f * il) continue;
     // A head's sides end with its ring, but for the one its stem leaves from: a hole closed between two
-    // strokes that run on past it (two stems, a stem and its flag) is no head.
+    // strokes that run on past it (two stems, a stem and its flag, a bar line and a chord) is no head. The
+    // heads of a chord stacked a second or a third apart run on into each other: their sides end with the
+    // stack.
+    const auto portee = static_cast<int32_t>(0.4f * il);
+    int32_t pileHaut = 0, pileBas = 0;
+    PileDeTetes(a, tous, static_cast<int16_t>(m + trouves), portee, il, &pileHaut, &pileBas);
+    pileHaut += f->Bornes.top;
+    pileBas += f->Bornes.top;
     auto seProlonge = [&](int32_t x0, int32_t x1) {
       for (int32_t x = x0; x < x1; ++x)
-        for (int32_t d = 1; d <= static_cast<int32_t>(0.4f * il); ++d)
-          if (Encre(efface, x, haut - d) || Encre(efface, x, bas - 1 + d)) return true;
+        for (int32_t d = 1; d <= portee; ++d)
+          if (Encre(efface, x, pileHaut - d) || Encre(efface, x, pileBas - 1 + d)) return true;
       return false;
     };
     if (seProlonge(a.Gauche, a.TrouGauche) && seProlonge(a.TrouDroite, a.Droite)) continue;

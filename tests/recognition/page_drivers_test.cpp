@@ -287,6 +287,36 @@ TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNo
   for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
 }
 
+TEST_F(PageDrivers, HollowHeadsStackedAThirdApartAreHalfNotes) {
+  // Two bars of a treble staff: half-note chords of hollow heads a third apart in the spaces (E5 over C5
+  // at x 276; D5, A4 over F4 at x 746), whose rings lose their outlines with the lines and run on into
+  // each other, and eighth chords of filled heads (x 661 and 1153).
+  ListePages.ImageCourante = LoadDataPage("staff-czerny-hollow-chords.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(TraitePage(Point{140, 700}));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  struct Accord {
+    int16_t x;
+    uint32_t glyphe;
+    std::vector<int16_t> positions;
+    std::vector<int16_t> lues = {};
+  } accords[] = {{276, 250, {1, 3}}, {661, 207, {1, 6}}, {746, 250, {2, 5, 7}}, {1153, 207, {2, 5, 7}}};
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    if (n->Etat == kNoteSupprimee || n->Silence) continue;
+    for (Accord& a : accords) {
+      if (std::abs(n->x - a.x) > 10) continue;
+      EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
+      a.lues.push_back(n->Interligne);
+    }
+  }
+  for (Accord& a : accords) {
+    std::sort(a.lues.begin(), a.lues.end());
+    EXPECT_EQ(a.lues, a.positions) << "chord at x " << a.x;
+  }
+}
+
 TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {
   {
     std::ofstream ancien(dossier_.file("gamme.msf"));
