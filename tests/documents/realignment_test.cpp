@@ -174,6 +174,26 @@ TEST_F(Realignment, WrongDivisionIsMended) {
   EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{80640, 40320, 40320}));
 }
 
+TEST_F(Realignment, ARestWithAHookTooManyIsMendedNotTheNotesAfterIt) {
+  // A three-four bar: a sixteenth rest read with three hooks, seven sixteenths, an eighth, an eighth
+  // rest. The bar is a thirty-second short; the rest takes its hook back, every note keeps its duration.
+  NewModel(1, 1);
+  ArmatureConversion& a = Bar(0, 0)->Armature;
+  a.Numerateur = 3;
+  a.Denominateur = 4;
+  a.Duree = CalculeDureeArmature(&a);
+  AddModelNote(0, 0, kDureeDoubleCroche / 2, 70).Silence = 1;
+  for (int16_t k = 0; k < 7; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(140 + k * 90), 2);
+  AddModelNote(0, 0, kDureeNoire, 770, 1);
+  AddModelNote(0, 0, kDureeCroche, 900).Silence = 1;
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(MeilleurScoreRecalage(), 9010);  // nine kept, one hook less
+  std::vector<int32_t> expected(8, kDureeDoubleCroche);
+  expected.push_back(kDureeCroche);
+  expected.push_back(kDureeCroche);
+  EXPECT_EQ(Durations(0, 0), expected);
+}
+
 TEST_F(Realignment, PickupBarIsPaddedWithALeadingRest) {
   NewModel(1, 1);
   FourFour(0, 0);
