@@ -94,6 +94,15 @@ void PartageDivisionsAccords(NoteConversion* notes, int32_t n) {
   for (int32_t k = 0; k < n; ++k) notes[k].DivDuree = partage[static_cast<size_t>(k)];
 }
 
+// The hooks of a rest shorter than a quarter (its duration is kept whole, without divisions): one for an
+// eighth rest, two for a sixteenth, and so on; 0 for any other rest or a note.
+int32_t CrochetsSilence(const NoteConversion& n) {
+  if (!n.Silence || n.DivDuree != 0 || n.DureeBase <= 0) return 0;
+  int32_t crochets = 0, d = n.DureeBase;
+  for (; d < kDureeNoire; d *= 2) ++crochets;
+  return d == kDureeNoire ? crochets : 0;
+}
+
 void CopyDuration(NoteConversion* to, const NoteConversion& from) {
   to->DureeBase = from.DureeBase;
   to->DureeEffective = from.DureeEffective;
@@ -184,6 +193,20 @@ void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, in
   if (ni.DivDuree > 1) {
     r.w[i] = ni;
     ++r.w[i].DivDuree;
+    CalculeDureeEffectiveNote(&r.w[i]);
+    TryIfFits(r, i, before, base + 1, changes + 1, depth);
+  }
+  // A rest's hooks are misread as a flag's are: one hook less or more, as for a note's divisions.
+  const int32_t crochets = CrochetsSilence(ni);
+  if (crochets >= 1) {
+    r.w[i] = ni;
+    r.w[i].DureeBase = ni.DureeBase * 2;
+    CalculeDureeEffectiveNote(&r.w[i]);
+    TryIfFits(r, i, before, base + 10, changes + 1, depth);
+  }
+  if (crochets > 1) {
+    r.w[i] = ni;
+    r.w[i].DureeBase = ni.DureeBase / 2;
     CalculeDureeEffectiveNote(&r.w[i]);
     TryIfFits(r, i, before, base + 1, changes + 1, depth);
   }

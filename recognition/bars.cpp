@@ -2,6 +2,7 @@
 #include "recognition/bars.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,20 @@ void LitArmatureMesure(int16_t portee, int16_t indice, int16_t x, float il) {
   Armature a{};
   if (TraiteArmaturePortee(portee, x, static_cast<int16_t>(6.0f * il), AnalysePage.ImagePortee, false, &a))
     if (MesurePortee* m = MesureDe(portee, indice)) m->Cle = a;
+}
+
+// A note head is never printed on a bar line: a line that runs through a kept head, or along its side
+// within half a head's width (about 0.6 interline) of its centre, is the stem the head hangs on.
+bool LigneTouchantUneTete(int16_t portee, const LigneVerticale& l, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  const float milieu = static_cast<float>(l.x) + static_cast<float>(l.Largeur) / 2.0f;
+  for (int16_t k = 0; k < p->NbNotes; ++k) {
+    const NotePortee* n = NoteDe(portee, k);
+    if (n->Etat == kNoteSupprimee || n->Silence) continue;
+    if (std::fabs(milieu - static_cast<float>(n->x)) <= 0.7f * il && n->y >= l.Haut && n->y <= l.Haut + l.Hauteur)
+      return true;
+  }
+  return false;
 }
 
 bool EchecTable() {
@@ -127,7 +142,8 @@ bool RechercheBarresMesure() {
     LigneVerticale* l = LigneVerticaleDe(portee, n);
     if (l->Type == kLigneNonClassee && l->x > xe) {
       const auto y = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, l->x)));
-      if (l->Haut < y + tolerance && l->Haut + l->Hauteur > y + hauteur - tolerance) {
+      if (l->Haut < y + tolerance && l->Haut + l->Hauteur > y + hauteur - tolerance &&
+          !LigneTouchantUneTete(portee, *l, il)) {
         const int16_t x = l->x;
         SetTypeLigneVert(portee, n, kLigneBarreMesure);
         const int16_t indice = InsereMesure(portee, x);

@@ -19,6 +19,20 @@ int16_t ValeurTuplet(uint32_t code) {
   return 0;
 }
 
+// The stems of a beam group: its kept notes, a chord's heads (closer than half an interline) counted once.
+int16_t NbTigesGroupe(int16_t portee, int16_t accroche, float il) {
+  const Portee* staff = PorteeDeLaPage(portee);
+  int16_t tiges = 0;
+  float derniere = -1.0e9f;
+  for (int16_t i = 0; i < staff->NbNotes; ++i) {  // the notes are sorted by x
+    const NotePortee* autre = NoteDe(portee, i);
+    if (autre->Accroche != accroche || autre->Etat == kNoteSupprimee || autre->Silence) continue;
+    if (static_cast<float>(autre->x) - derniere >= il / 2.0f) ++tiges;
+    derniere = static_cast<float>(autre->x);
+  }
+  return tiges;
+}
+
 }  // namespace
 
 void TraiteTupletNote(int16_t note) {
@@ -42,8 +56,10 @@ void TraiteTupletNote(int16_t note) {
   uint32_t code = MeilleurCarProb(true, &premier, &p, &score, nullptr, 600, {163, 162, 176, 164});
   if (!code) code = MeilleurCarProb(true, &second, &p, &score, nullptr, 600, {163, 162, 176, 164});
   if (!code) return;
+  const int16_t valeur = ValeurTuplet(code);
+  if (n->Accroche > 0 && NbTigesGroupe(portee, n->Accroche, il) < valeur) return;
   n->ProbTuplet = score;
-  n->Tuplet = ValeurTuplet(code);
+  n->Tuplet = valeur;
   if (n->Accroche > 0) {
     const Portee* staff = PorteeDeLaPage(portee);
     for (int16_t i = 0; i < staff->NbNotes; ++i) {

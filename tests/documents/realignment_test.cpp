@@ -135,6 +135,29 @@ TEST_F(Realignment, PickupBarDoesNotSetTheTime) {
   EXPECT_EQ(Durations(1, 2), (std::vector<int32_t>{40320, 40320, 40320}));
 }
 
+TEST_F(Realignment, APickupBarBesideADeclaredTimeKeepsEveryLaterBarMeasured) {
+  // A one-quarter pickup and bars of three quarters, the three-four time read at the staff's start or
+  // only over a later bar: every bar gets three-four and no later bar loses a note.
+  for (const int16_t declaredBar : {-1, 2}) {
+    NewModel(2, 4);
+    for (int16_t p = 0; p < 2; ++p) {
+      ArmatureConversion& a = declaredBar < 0 ? PartieConversion(p)->Armature : Bar(p, declaredBar)->Armature;
+      a.Numerateur = 3;
+      a.Denominateur = 4;
+      AddModelNote(p, 0, kDureeNoire, 700);
+      for (int16_t b = 1; b < 4; ++b)
+        for (int16_t k = 0; k < 3; ++k) AddModelNote(p, b, kDureeNoire, static_cast<int16_t>(k * 300));
+    }
+    ASSERT_TRUE(RecaleAccords());
+    ASSERT_TRUE(RecaleDivisionsTemporelles());
+    for (int16_t p = 0; p < 2; ++p)
+      for (int16_t b = 0; b < 4; ++b) EXPECT_EQ(Bar(p, b)->Armature.Duree, 120960) << declaredBar << " " << p << " " << b;
+    ASSERT_TRUE(RecaleNotes());
+    EXPECT_EQ(Durations(1, 0), (std::vector<int32_t>{80640, 40320})) << declaredBar;
+    for (int16_t b = 1; b < 4; ++b) EXPECT_EQ(Durations(0, b), std::vector<int32_t>(3, 40320)) << declaredBar;
+  }
+}
+
 void FourFour(int16_t part, int16_t bar) {
   ArmatureConversion& a = Bar(part, bar)->Armature;
   a.Numerateur = 4;
@@ -172,6 +195,26 @@ TEST_F(Realignment, WrongDivisionIsMended) {
   ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
   EXPECT_EQ(MeilleurScoreRecalage(), 2010);  // two notes kept, one division less
   EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{80640, 40320, 40320}));
+}
+
+TEST_F(Realignment, ARestWithAHookTooManyIsMendedNotTheNotesAfterIt) {
+  // A three-four bar: a sixteenth rest read with three hooks, seven sixteenths, an eighth, an eighth
+  // rest. The bar is a thirty-second short; the rest takes its hook back, every note keeps its duration.
+  NewModel(1, 1);
+  ArmatureConversion& a = Bar(0, 0)->Armature;
+  a.Numerateur = 3;
+  a.Denominateur = 4;
+  a.Duree = CalculeDureeArmature(&a);
+  AddModelNote(0, 0, kDureeDoubleCroche / 2, 70).Silence = 1;
+  for (int16_t k = 0; k < 7; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(140 + k * 90), 2);
+  AddModelNote(0, 0, kDureeNoire, 770, 1);
+  AddModelNote(0, 0, kDureeCroche, 900).Silence = 1;
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(MeilleurScoreRecalage(), 9010);  // nine kept, one hook less
+  std::vector<int32_t> expected(8, kDureeDoubleCroche);
+  expected.push_back(kDureeCroche);
+  expected.push_back(kDureeCroche);
+  EXPECT_EQ(Durations(0, 0), expected);
 }
 
 TEST_F(Realignment, PickupBarIsPaddedWithALeadingRest) {

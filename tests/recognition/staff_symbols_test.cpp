@@ -8,10 +8,14 @@
 
 #include "app/application_colours.h"
 #include "documents/document.h"
+#include "recognition/note_details.h"
 #include "recognition/note_record.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
+#include "recognition/probable_chars.h"
 #include "recognition/recognition_offscreens.h"
+#include "recognition/staff_notes.h"
+#include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/ties.h"
 #include "recognition/vertical_lines.h"
@@ -181,6 +185,55 @@ TEST_F(StaffSymbols, CloseEighthPairsKeepTheirBeams) {
     for (int y = 4; y < 30; ++y)
       for (int x = left + 20; x < left + 43; ++x) ink += base[y * PixelsRowBytes + x] == CouleurNoir;
     EXPECT_LT(ink, 10) << "beam at " << left;  // a few stray edge pixels at most
+  }
+}
+
+TEST_F(StaffSymbols, ATupletNumberNeedsAsManyStemsInItsBeamGroup) {
+  // Beam groups of stem-up quarters, a digit over each group's first stem end: a digit larger than the
+  // group's count of stems is a fingering, not a tuplet.
+  KivoOffscreen* image = CreeOffscreen(1200, 300, 8);
+  ASSERT_NE(image, nullptr);
+  MakeStaff(image, 100.0f, 10.0f);
+  DisposeOffscreen(&image);
+  ListePages.Config.AutoriserTuplets = 1;
+  struct Group {
+    int16_t heads;      // heads of the group, left to right
+    int16_t chordHead;  // a second head on the stem of this head (-1 none)
+    uint32_t digit;     // 163 "3", 162 "4", 164 "6"
+    int16_t tuplet;     // what the group's notes get
+  };
+  const Group groups[] = {
+      {3, -1, 162, 0},  // a "4" over three sixteenths: a fingering
+      {3, -1, 163, 3},  // a triplet
+      {6, -1, 164, 6},  // a sextuplet
+      {2, 0, 163, 0},   // two stems, one of them a chord of two heads
+      {8, -1, 162, 4},  // eight sixteenths under a "4": left as read
+  };
+  int16_t x = 50;
+  for (size_t g = 0; g < std::size(groups); ++g) {
+    const Group& group = groups[g];
+    ASSERT_GE(AjouteCarProb(0, group.digit, 700, Point{95, x}), 0);  // two interlines above the stem end
+    for (int16_t k = 0; k < group.heads; ++k) {
+      for (int16_t h = 0; h < (k == group.chordHead ? 2 : 1); ++h) {
+        NotePortee* n = NoteDe(0, AjouteNotePortee(0));
+        n->Etat = kNoteReconnue;
+        n->Glyphe = kGlypheNoire;
+        n->x = x;
+        n->y = static_cast<int16_t>(150 - 10 * h);
+        n->Queue = kQueueNormale;
+        n->HauteurQueue = 35;
+        n->Accroche = static_cast<int16_t>(g + 1);
+      }
+      x = static_cast<int16_t>(x + 25);
+    }
+    x = static_cast<int16_t>(x + 50);
+  }
+  ASSERT_EQ(TraiteTuplets(), 1);
+  DisposeCarProb();
+  const Portee* p = PorteeDeLaPage(0);
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    EXPECT_EQ(n->Tuplet, groups[n->Accroche - 1].tuplet) << "group " << n->Accroche << " note at x " << n->x;
   }
 }
 

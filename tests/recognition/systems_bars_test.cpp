@@ -15,6 +15,7 @@
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_notes.h"
+#include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/systems.h"
 #include "recognition/vertical_lines.h"
@@ -330,6 +331,49 @@ TEST_F(SystemsBars, BarPassTakesLinesSpanningTheStaffAndEndsAtTheLineExtent) {
   EXPECT_EQ(notes[1].PosMesure, 500);
   EXPECT_EQ(notes[2].Mesure, 1);
   EXPECT_EQ(notes[2].PosMesure, 1000);
+}
+
+TEST_F(SystemsBars, ALineAHeadHangsOnIsAStemNotABar) {
+  // Chord stems through the whole staff, beside bar lines with a head at a note's distance from them.
+  const float il = 10.0f;
+  const int16_t s = Staff(100, il, 50, 900);
+  AnalysePage.PorteeCourante = s;
+  struct Case {
+    int16_t line;     // the line's column, from y 80 to y 150
+    int16_t headX;    // a kept head's centre
+    int16_t headY;
+    bool rest;        // the symbol is a rest, not a head
+    bool deleted;     // the head was deleted by an earlier pass
+    bool bar;
+  };
+  const Case cases[] = {
+      {200, 206, 140, false, false, false},  // stem up on the right of the chord's lowest head
+      {300, 294, 90, false, false, false},   // stem down on the left of a head above the staff
+      {400, 400, 120, false, false, false},  // a head drawn over the line
+      {500, 512, 120, false, false, true},   // a head 1.2 interline right of a bar line
+      {600, 588, 120, false, false, true},   // and one left of it
+      {700, 706, 160, false, false, true},   // a head below the line's end hangs on another stem
+      {760, 764, 120, true, false, true},    // a rest beside a bar line
+      {820, 824, 120, false, true, true},    // a head an earlier pass deleted
+  };
+  for (const Case& c : cases) {
+    LigneVerticale* v = LigneVerticaleDe(s, AjouteLigneVerticale(s));
+    v->x = c.line;
+    v->Haut = 80;
+    v->Hauteur = 70;
+    v->Largeur = 2;
+    NotePortee* n = NoteDe(s, AjouteNotePortee(s));
+    n->x = c.headX;
+    n->y = c.headY;
+    n->Etat = c.deleted ? kNoteSupprimee : kNoteReconnue;
+    n->Silence = c.rest ? 1 : 0;
+  }
+  ASSERT_TRUE(RechercheBarresMesure());
+  std::vector<int16_t> expected;
+  for (const Case& c : cases)
+    if (c.bar) expected.push_back(c.line);
+  expected.push_back(900);
+  EXPECT_EQ(BarsOf(s), expected);
 }
 
 TEST_F(SystemsBars, AbortEndsTheBarPassButKeepsTheEndBar) {
