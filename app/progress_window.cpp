@@ -78,7 +78,7 @@ void DessineTexteItem(DialogPtr d, int16_t item, const char* texte, uint8_t styl
   GetClip(clip);
   ClipRect(&r);
   MoveTo(r.left, static_cast<int16_t>(r.bottom - 2));
-  DrawText(affiche, 0, static_cast<int16_t>(std::strlen(affiche)));
+  KivoDrawUtf8Text(affiche, 0, static_cast<int32_t>(std::strlen(affiche)));
   SetClip(clip);
   DisposeRgn(clip);
   TextFace(0);

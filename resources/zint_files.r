@@ -3,7 +3,7 @@
 # the about box with its credits alert.
 
 # The wait while the scanner program scans (1040 + language): item 1 gives up.
-DLOG 1040 { box 0 0 110 360 proc 5 visible 0 items 1040 title "Numérisation" }
+DLOG 1040 { box 0 0 110 360 proc 5 visible 0 items 1040 title "Num\x8Erisation" }
 DITL 1040 {
   button 74 264 94 344 "Annuler"
   static 16 20 60 344 "Numérisez la page dans le programme du scanner. ZInT l'ajoutera dès que son fichier sera prêt."
@@ -25,7 +25,7 @@ alias 'STR#' 1035 { 1031 } alias 'STR#' 1036 { 1031 } alias 'STR#' 1037 { 1031 }
 # The page's quality (2060 + language): 1 OK, 2 the first-steps help page,
 # 3 to 7 the five values (interline, line thickness, straightness,
 # cleanliness, overall), then their labels.
-DLOG 2060 { box 0 0 236 380 proc 5 visible 0 items 2060 title "Qualité de l'image" }
+DLOG 2060 { box 0 0 236 380 proc 5 visible 0 items 2060 title "Qualit\x8E de l'image" }
 DITL 2060 {
   button 200 284 220 364 "OK"
   button 200 150 220 270 "Premiers pas"
@@ -63,7 +63,7 @@ alias 'DLOG' 2065 { 2061 } alias 'DLOG' 2066 { 2061 } alias 'DLOG' 2067 { 2061 }
 # The quality of a fresh scan (2070 + language): 1 keep it, 2 give up,
 # 3 scan again, 4 the first-steps help page, 5 to 9 the five values, then
 # their labels.
-DLOG 2070 { box 0 0 236 420 proc 5 visible 0 items 2070 title "Qualité de la numérisation" }
+DLOG 2070 { box 0 0 236 420 proc 5 visible 0 items 2070 title "Qualit\x8E de la num\x8Erisation" }
 DITL 2070 {
   button 200 324 220 404 "Garder"
   button 200 16 220 96 "Abandonner"

@@ -13,7 +13,9 @@
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
+#include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/ui/dialog_resources.h"
 
 namespace fs = std::filesystem;
 
@@ -142,6 +144,28 @@ TEST(AppResources, EveryDialogHasAnItemListByItsOwnId) {
       char nom[256];
       GetResInfo(Get1IndResource(type, i), &id, &lu, nom);
       EXPECT_NE(GetResource(FourCC("DITL"), id), nullptr) << "no item list " << id;
+    }
+  }
+  UseResFile(avant);
+}
+
+// Window titles are Mac Roman text: an accent written as UTF-8 would show as
+// two characters ("Qualit\xC3\xA9" reads "Qualit" + root sign + copyright).
+TEST(AppResources, DialogTitlesAreMacRomanText) {
+  OuvreRessources();
+  const int16_t avant = CurResFile();
+  UseResFile(KivoGetHandleResFile(GetResource(FourCC("DLOG"), 1000)));
+  const int16_t nombre = Count1Resources(FourCC("DLOG"));
+  EXPECT_GT(nombre, 0);
+  for (int16_t i = 1; i <= nombre; ++i) {
+    Handle h = Get1IndResource(FourCC("DLOG"), i);
+    ASSERT_NE(h, nullptr);
+    KivoDialogTemplate modele{};
+    ASSERT_TRUE(KivoParseDLOG(reinterpret_cast<const uint8_t*>(*h), GetHandleSize(h), &modele));
+    const auto* titre = reinterpret_cast<const unsigned char*>(modele.title);
+    for (size_t k = 0; titre[k] && titre[k + 1]; ++k) {
+      EXPECT_FALSE(titre[k] >= 0xC2 && titre[k] <= 0xDF && titre[k + 1] >= 0x80 && titre[k + 1] <= 0xBF)
+          << "UTF-8 in a dialog title: " << modele.title;
     }
   }
   UseResFile(avant);

@@ -205,4 +205,21 @@ TEST_F(ProgressWindow, LooksAsDrawn) {
   EffaceDerniereErreurProgression();
 }
 
+// The labels and messages are UTF-8 text: in French their accents show as
+// written ("Écoulé :", "Analyse des portées").
+TEST_F(ProgressWindow, FrenchLabelsKeepTheirAccents) {
+  LangueInterface = kLangueFrancais;
+  const int16_t n = AjouteEntreePage();
+  ASSERT_GE(n, 0);
+  std::snprintf(PageDuDocument(n)->NomFichier, sizeof PageDuDocument(n)->NomFichier, "%s", "menuet.png");
+  ListePages.PageCourante = n;
+  OuvreFenetreProgression(1, "menuet.msf");
+  DialogPtr d = FenetreProgression();
+  ASSERT_NE(d, nullptr);
+  AfficheMessageProgression(3);
+  AfficheProgression(40);
+  TraiteEvenementsProgression();
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "progress-window-fr", 40, 80));
+}
+
 }  // namespace

@@ -70,6 +70,38 @@ TEST_F(ShippedHelp, EveryLanguageHasThePagesTheProgramOpens) {
   EXPECT_TRUE(english.count("index.htm"));
 }
 
+// Every screenshot shipped is shown by a page, and keeps
+// to a small file with no dates or texts in it.
+TEST_F(ShippedHelp, ScreenshotsAreUsedSmallAndBare) {
+  const std::regex picture("src=(['\"])\\.\\./pictures/([^'\"]*\\.png)\\1");
+  std::set<std::string> shown;
+  for (const char* language : {"English", "French"}) {
+    for (const std::string& page : BuiltPages(docs_ / language)) {
+      const std::string text = ReadHelpFile(docs_ / language / page);
+      for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it) shown.insert((*it)[2].str());
+    }
+  }
+  int screenshots = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(ZINT_DOCS_SOURCE) / "pictures")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".png") continue;
+    ++screenshots;
+    EXPECT_TRUE(shown.count(name)) << name << " is shown by no page";
+    EXPECT_LT(fs::file_size(entry.path()), 150u * 1024) << name;
+    // The chunks after the signature: length, type, data, CRC.
+    const std::string bytes = ReadHelpFile(entry.path());
+    ASSERT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+      const size_t length = (size_t{p[0]} << 24) | (size_t{p[1]} << 16) | (size_t{p[2]} << 8) | p[3];
+      const std::string type = bytes.substr(at + 4, 4);
+      for (const char* metadata : {"tEXt", "zTXt", "iTXt", "tIME"}) EXPECT_NE(type, metadata) << name;
+      at += 12 + length;
+    }
+  }
+  EXPECT_GE(screenshots, 40);
+}
+
 TEST_F(ShippedHelp, EveryLinkReachesAPageOrPicture) {
   const std::regex link("(?:href|src)=(['\"])([^'\"]*)\\1");
   int walked = 0;
