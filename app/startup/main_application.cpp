@@ -207,7 +207,11 @@ void LibereAvantSortie() {
   KivoClearControlDefinitions();
 }
 
-void IdleApplication() {}
+// Over the page view the cursor shows the palette's tool.
+void IdleApplication() {
+  Point point{};
+  if (GetSourisPage(&point)) AjusteCurseurPage(point);
+}
 
 void MainApplication(int16_t argc, char** argv) {
   InitApplication();
@@ -220,11 +224,17 @@ void MainApplication(int16_t argc, char** argv) {
   SetApplicationPath();
   AfficheSplash(true);
   InstalleCrochetsFenetrePage();
+  CreeFenetreListePages();
   CreeFenetrePage();
   AjouteFichiersArguments(argc, argv);
-  MetAJourMenus();
   LitPalettes();
   LitDernierFichierScan();
+  // The page window and the page list side by side, the page fitted.
+  if (PreferencesApplication.ZoomWindows) {
+    RangeFenetrePage();
+    RangeFenetreListePages();
+  }
+  MetAJourMenus();
   // Start-up hook of the end-to-end tests: the tutorials window opens at once.
   if (const char* tutoriels = std::getenv("ZINT_OPEN_TUTORIALS"); tutoriels && *tutoriels == '1') OuvreFenetreTutoriels();
   for (;;) {

@@ -171,16 +171,6 @@ TEST_F(ZintProgram, TheHelpItemOpensTheIndexPageInTheBrowser) {
   EXPECT_EQ(Quit(zint, server.display(), pages[0]), 0);
 }
 
-// The window's size in the X server, from xdotool's geometry.
-std::pair<int, int> WindowSize(const std::string& xdotool, const std::string& display, const std::string& id) {
-  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
-  int w = 0, h = 0;
-  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500))
-    if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &w, &h);
-  geometry.Wait(3000);
-  return {w, h};
-}
-
 TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
@@ -212,7 +202,8 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
 
   // The first-step button stops on step 0 and its balloon: the picture holds.
   // The content (640 x 520) sits at the bottom of the X window, centred across.
-  const auto [w, h] = WindowSize(xdotool_, server.display(), window);
+  const WindowBox box = Geometry(xdotool_, server.display(), window);
+  const int w = box.w, h = box.h;
   const int ox = (w - 640) / 2, oy = h - 520;
   const std::string first[] = {std::to_string(ox + 160), std::to_string(oy + 464)};
   const std::string shot = (root_ / "tutorials-balloon.png").string();

@@ -1,10 +1,11 @@
-// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name, keys and the files they make.
+// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name and their places, keys, clicks, menu items, screenshots and the files they make.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,21 @@ inline std::vector<std::string> Windows(const std::string& xdotool, const std::s
   for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
   search.Wait(3000);
   return ids;
+}
+
+// A window's place on the screen and its size, from xdotool.
+struct WindowBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+inline WindowBox Geometry(const std::string& xdotool, const std::string& display, const std::string& id) {
+  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
+  WindowBox b;
+  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500)) {
+    if (line.find("Position:") != std::string::npos) std::sscanf(line.c_str(), " Position: %d,%d", &b.x, &b.y);
+    if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &b.w, &b.h);
+  }
+  geometry.Wait(3000);
+  return b;
 }
 
 // Waits for the files to exist and to keep their sizes for a moment (written whole).
@@ -120,6 +136,35 @@ class ZintProgram : public ::testing::Test {
       status = zint.Wait(8000);
     }
     return status;
+  }
+  // A click at a point of the window (its frame's title bar included).
+  void ClickIn(const std::string& display, const std::string& window, int h, int v) {
+    RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
+    RunTool({xdotool_, "click", "1"}, display);
+  }
+  // An item of a menu of the menu bar: a click on its title at (h, v) of
+  // the screen, then `down` times the down key and return. A menu opened
+  // before the program listens is closed and opened again until `done`.
+  template <typename Done>
+  bool MenuItem(const std::string& display, int h, int v, int down, Done done) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      RunTool({xdotool_, "key", "Escape"}, display);
+      RunTool({xdotool_, "mousemove", "--sync", std::to_string(h), std::to_string(v), "click", "1"}, display);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      std::vector<std::string> keys{xdotool_, "key", "--delay", "150"};
+      for (int k = 0; k < down; ++k) keys.emplace_back("Down");
+      keys.emplace_back("Return");
+      RunTool(keys, display);
+      for (int waited = 0; waited < 5000; waited += 200) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+    return false;
+  }
+  // The window's picture into `file` (PNG).
+  bool Shot(const std::string& display, const std::string& window, const std::string& file) {
+    return RunTool({import_, "-window", window, "png32:" + file}, display) == 0;
   }
   std::filesystem::path Results() const { return root_ / "home/Documents/Velmar Documents/ZInT/Results"; }
 
