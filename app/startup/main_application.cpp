@@ -89,13 +89,18 @@ void DefinitDossierResultats() {
     DefinitDossierSortie(chemin);
 }
 
-// What the page window does for the document model.
+// What the page window, the page list and the palette do for the document model.
 void InstalleCrochetsFenetrePage() {
   CrochetsDocument crochets = Crochets();
   crochets.TitreFenetrePage = ConstruitTitreDocument;
   crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
   crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
   crochets.ZoomPage = ZoomFenetrePage;
+  // The page list follows the current page; the command-area editing takes
+  // the palette's tool and symbol.
+  crochets.RedessineListePages = RedessineListePages;
+  crochets.OutilAires = GetOutilPalette;
+  crochets.GlypheAires = [] { return static_cast<int32_t>(GetSymbolePalette()); };
   DefinitCrochetsDocument(&crochets);
 }
 

@@ -113,11 +113,15 @@ int16_t CodeCellulePalette(int16_t index) {
 
 namespace {
 
-// True when some of r lies in the current port's clip. The theme draws its
-// buttons whatever the clip while the icons and glyphs over them are
-// clipped: a cell outside the clip (one item redrawn by the dialog, which
-// draws them all) is left alone rather than covered by a bare button.
+// True when some of r lies in the current port's clip and in its visible
+// region. The theme draws its buttons whatever the two while the icons and
+// glyphs over them are clipped: a cell outside them (one item redrawn by
+// the dialog, which draws them all, or the update of one item's rect) is
+// left alone rather than covered by a bare button.
 bool DansClip(const Rect& r) {
+  KivoPort* port = nullptr;
+  GetPort(&port);
+  if (port && port->visRgn && !RectInRgn(&r, port->visRgn)) return false;
   RgnHandle clip = NewRgn();
   if (!clip) return true;
   GetClip(clip);

@@ -167,27 +167,50 @@ std::vector<uint32_t> Pixels(const KivoPort* port) {
 }
 
 // A tool chosen redraws its three buttons through the dialog, which draws
-// every item clipped to the one asked for: the grid beside them keeps its
-// glyphs and icons, so the pixels change only over the tool buttons.
-TEST_F(ToolPalette, ChoosingAToolChangesOnlyTheToolButtons) {
-  DrawDialog(Dialog());
-  const std::vector<uint32_t> avant = Pixels(&fenetre_->port);
-  ChoisitOutilPalette(fenetre_, kItemOutil2Palette);
-  const std::vector<uint32_t> apres = Pixels(&fenetre_->port);
-  ASSERT_EQ(avant.size(), apres.size());
-  const int largeur = fenetre_->port.bufferWidth;
-  int gauche = largeur, droite = -1, haut = fenetre_->port.bufferHeight, bas = -1;
-  for (size_t i = 0; i < avant.size(); ++i) {
-    if (avant[i] == apres[i]) continue;
-    const int x = static_cast<int>(i % static_cast<size_t>(largeur)), y = static_cast<int>(i / static_cast<size_t>(largeur));
-    gauche = std::min(gauche, x);
-    droite = std::max(droite, x);
-    haut = std::min(haut, y);
-    bas = std::max(bas, y);
+// every item clipped to the one asked for, and so does the update of one
+// item's rect, limited by the visible region: the grid beside them keeps
+// its glyphs and icons, so the pixels change only over the tool buttons.
+TEST_F(ToolPalette, RedrawingTheToolButtonsLeavesTheGridAlone) {
+  const struct {
+    const char* how;
+    int16_t item;
+    bool update;
+  } cases[] = {{"chosen", kItemOutil2Palette, false}, {"updated", kItemOutil1Palette, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    // Drawn whole, nothing left to update.
+    SetPort(&fenetre_->port);
+    BeginUpdate(fenetre_);
+    EndUpdate(fenetre_);
+    DrawDialog(Dialog());
+    const std::vector<uint32_t> avant = Pixels(&fenetre_->port);
+    if (c.update) {
+      ChoisitOutilPalette(nullptr, c.item);  // the choice alone, drawn by the update
+      Rect r{};
+      GetRectItem(Dialog(), c.item, &r);
+      InvalWindowRect(fenetre_, &r);
+      BeginUpdate(fenetre_);
+      DrawDialog(Dialog());
+      EndUpdate(fenetre_);
+    } else {
+      ChoisitOutilPalette(fenetre_, c.item);
+    }
+    const std::vector<uint32_t> apres = Pixels(&fenetre_->port);
+    ASSERT_EQ(avant.size(), apres.size());
+    const int largeur = fenetre_->port.bufferWidth;
+    int gauche = largeur, droite = -1, haut = fenetre_->port.bufferHeight, bas = -1;
+    for (size_t i = 0; i < avant.size(); ++i) {
+      if (avant[i] == apres[i]) continue;
+      const int x = static_cast<int>(i % static_cast<size_t>(largeur)), y = static_cast<int>(i / static_cast<size_t>(largeur));
+      gauche = std::min(gauche, x);
+      droite = std::max(droite, x);
+      haut = std::min(haut, y);
+      bas = std::max(bas, y);
+    }
+    ASSERT_GE(droite, 0) << "the buttons show the new tool";
+    EXPECT_LE(droite - gauche + 1, 64) << "only the tool buttons, two by two";
+    EXPECT_LE(bas - haut + 1, 64);
   }
-  ASSERT_GE(droite, 0) << "the buttons show the new tool";
-  EXPECT_LE(droite - gauche + 1, 64) << "only the tool buttons, two by two";
-  EXPECT_LE(bas - haut + 1, 64);
 }
 
 TEST_F(ToolPalette, LooksAsDrawn) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/gtk/support/xvfb_server.h"
+#include "tests/support/screenshot_diff.h"
 
 // The ids of the windows whose name matches, one a line.
 inline std::vector<std::string> Windows(const std::string& xdotool, const std::string& display,
@@ -101,10 +102,15 @@ class ZintProgram : public ::testing::Test {
     }
   }
   // The page window once the program stands (empty when it never came).
+  // The start places it beside the page list a moment after it shows: an
+  // event sent before can undo that, so the wait goes on until it stands there.
   std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 30000) {
     std::vector<std::string> pages;
     for (int waited = 0; waited < milliseconds && pages.empty(); waited += 100)
       pages = Windows(xdotool_, display, kPageWindowTitle);
+    if (pages.size() == 1)
+      for (int waited = 0; waited < 10000 && Geometry(xdotool_, display, pages[0]).x > 125; waited += 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return pages;
   }
   // The one page window's id (empty when it never came or is not alone).
@@ -165,6 +171,21 @@ class ZintProgram : public ::testing::Test {
   // The window's picture into `file` (PNG).
   bool Shot(const std::string& display, const std::string& window, const std::string& file) {
     return RunTool({import_, "-window", window, "png32:" + file}, display) == 0;
+  }
+  // Screenshots of the window until one matches the reference (a loaded
+  // machine may still be drawing); the differing pixels of the last one.
+  // ZINT_UPDATE_REFS=1 makes each screenshot the reference.
+  int MatchesAfterAWhile(const std::string& display, const std::string& window, const std::string& shot,
+                         const std::string& reference, int attempts) {
+    int differing = -1;
+    for (int attempt = 0; attempt < attempts && differing != 0; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if (!Shot(display, window, shot)) return -1;
+      if (std::getenv("ZINT_UPDATE_REFS"))
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+      differing = DifferingPixels(shot, reference);
+    }
+    return differing;
   }
   std::filesystem::path Results() const { return root_ / "home/Documents/Velmar Documents/ZInT/Results"; }
 
