@@ -89,7 +89,9 @@ void DefinitDossierResultats() {
     DefinitDossierSortie(chemin);
 }
 
-// What the page window, the page list and the palette do for the document model.
+
+}  // namespace
+
 void InstalleCrochetsFenetrePage() {
   CrochetsDocument crochets = Crochets();
   crochets.TitreFenetrePage = ConstruitTitreDocument;
@@ -103,8 +105,6 @@ void InstalleCrochetsFenetrePage() {
   crochets.GlypheAires = [] { return static_cast<int32_t>(GetSymbolePalette()); };
   DefinitCrochetsDocument(&crochets);
 }
-
-}  // namespace
 
 const char* NomApplication() { return gNomApplication; }
 const char* TitreApplication() { return gTitreApplication; }
