@@ -5,6 +5,7 @@
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/commands/commands.h"
+#include "app/custom_controls.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
 #include "app/document_requests.h"
@@ -92,7 +93,9 @@ void SuitAscenseurPage(Point point, int16_t) {
   if (!controle || (controle != gPageFenetre.ascH && controle != gPageFenetre.ascV)) return;
   ValeursAscenseurs(&gPageFenetre.dernierH, &gPageFenetre.dernierV);
   if (partie == kControlIndicatorPart) {
-    // The standard thumb sets the value when it is let go; the view follows then.
+    // The definition's thumb drag calls ActionAscenseurPage at every change
+    // of value, so the view follows the thumb; the last call draws whatever
+    // the drag left.
     if (TrackControl(controle, point, nullptr)) ActionAscenseurPage(controle, kControlIndicatorPart);
     return;
   }
@@ -128,11 +131,11 @@ void CreeFenetrePage() {
   const auto largeur = static_cast<int16_t>(hauteur * 3 / 4);
   MoveWindow(w, static_cast<int16_t>(ecran.left + 150), static_cast<int16_t>(ecran.top + 32), false);
   SizeWindow(w, largeur, hauteur, true);
-  const Rect vide{0, 0, 16, 16};
-  gPageFenetre.ascH = NewControl(w, &vide, "", true, 0, 0, 0, scrollBarProc, static_cast<uint64_t>(-2));
-  gPageFenetre.ascV = NewControl(w, &vide, "", true, 0, 0, 0, scrollBarProc, static_cast<uint64_t>(-1));
-  for (ControlHandle c : {gPageFenetre.ascH, gPageFenetre.ascV})
-    if (c) SetControlAction(c, ActionAscenseurPage);
+  // The application's own scroll bars: the theme's thumb on both (the
+  // vertical bar's reference 0 is kept as -1, which only a horizontal bar
+  // would show as a label).
+  gPageFenetre.ascH = CreeAscenseur(w, kItemAscenseurH, 0, 0, 0, kPouceTheme, ActionAscenseurPage);
+  gPageFenetre.ascV = CreeAscenseur(w, kItemAscenseurV, 0, 0, 0, 0, ActionAscenseurPage);
   DefAfficheItem(d, kItemVuePage, DessineVuePage);
   DefAfficheItem(d, kItemTaillePage, DessineTaillePage);
   for (int16_t i = kPremierBoutonPage; i <= kDernierBoutonPage; ++i) DefAfficheItem(d, i, DessineBoutonOutilPage);

@@ -242,7 +242,7 @@ void DessineElement(int16_t portee, int16_t i) {
   if (n.Effet >= 1 && n.Effet <= 6) {
     CouleurPoliceElement(portee, static_cast<int16_t>(n.Etat));
     auto y = static_cast<int16_t>(n.y - 2 * Ii);
-    const auto plafond = static_cast<int16_t>(PosYLignePortee(portee, h) - 2.0f * I);
+    const auto plafond = static_cast<int16_t>(PosYLignePortee(portee, h) - 2.0f * Ii);
     if (plafond < y) y = plafond;
     Glyphe(h, y, kGlyphesOrnement[n.Effet - 1]);
   }

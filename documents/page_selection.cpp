@@ -78,6 +78,7 @@ bool SelectionnePage(int16_t n, bool recharge) {
   if (!page) {
     ListePages.PageCourante = -1;
     RedessineListe();
+    if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
     return false;
   }
   ListePages.PageCourante = n;
@@ -98,6 +99,8 @@ bool SelectionnePage(int16_t n, bool recharge) {
   ListePages.PageMarquee = -1;
   DefinitOffscreenPage(ListePages.ImageCourante);
   RedessineListe();
+  // The title names the current page.
+  if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
   return image != nullptr;
 }
 

@@ -89,17 +89,22 @@ void DefinitDossierResultats() {
     DefinitDossierSortie(chemin);
 }
 
-// What the page window does for the document model.
+
+}  // namespace
+
 void InstalleCrochetsFenetrePage() {
   CrochetsDocument crochets = Crochets();
   crochets.TitreFenetrePage = ConstruitTitreDocument;
   crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
   crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
   crochets.ZoomPage = ZoomFenetrePage;
+  // The page list follows the current page; the command-area editing takes
+  // the palette's tool and symbol.
+  crochets.RedessineListePages = RedessineListePages;
+  crochets.OutilAires = GetOutilPalette;
+  crochets.GlypheAires = [] { return static_cast<int32_t>(GetSymbolePalette()); };
   DefinitCrochetsDocument(&crochets);
 }
-
-}  // namespace
 
 const char* NomApplication() { return gNomApplication; }
 const char* TitreApplication() { return gTitreApplication; }
@@ -207,7 +212,11 @@ void LibereAvantSortie() {
   KivoClearControlDefinitions();
 }
 
-void IdleApplication() {}
+// Over the page view the cursor shows the palette's tool.
+void IdleApplication() {
+  Point point{};
+  if (GetSourisPage(&point)) AjusteCurseurPage(point);
+}
 
 void MainApplication(int16_t argc, char** argv) {
   InitApplication();
@@ -220,11 +229,17 @@ void MainApplication(int16_t argc, char** argv) {
   SetApplicationPath();
   AfficheSplash(true);
   InstalleCrochetsFenetrePage();
+  CreeFenetreListePages();
   CreeFenetrePage();
   AjouteFichiersArguments(argc, argv);
-  MetAJourMenus();
   LitPalettes();
   LitDernierFichierScan();
+  // The page window and the page list side by side, the page fitted.
+  if (PreferencesApplication.ZoomWindows) {
+    RangeFenetrePage();
+    RangeFenetreListePages();
+  }
+  MetAJourMenus();
   // Start-up hook of the end-to-end tests: the tutorials window opens at once.
   if (const char* tutoriels = std::getenv("ZINT_OPEN_TUTORIALS"); tutoriels && *tutoriels == '1') OuvreFenetreTutoriels();
   for (;;) {

@@ -23,6 +23,10 @@ void InitPolices();
 extern int16_t IdPoliceMusique;
 void InitTambrel();
 void InitCouleurs();
+// What the page window, the page list and the palette do for the document
+// model: the title, the conversions and zoom, the list's redraw, and the
+// tool and symbol of the command-area editing.
+void InstalleCrochetsFenetrePage();
 // Releases what the toolkit keeps for the whole run before the process ends.
 void LibereAvantSortie();
 // The first step of every loop turn.

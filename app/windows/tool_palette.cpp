@@ -9,6 +9,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/regions.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/appearance.h"
@@ -110,8 +111,29 @@ int16_t CodeCellulePalette(int16_t index) {
   return kRangeeHaute[index / 2];
 }
 
+namespace {
+
+// True when some of r lies in the current port's clip and in its visible
+// region. The theme draws its buttons whatever the two while the icons and
+// glyphs over them are clipped: a cell outside them (one item redrawn by
+// the dialog, which draws them all, or the update of one item's rect) is
+// left alone rather than covered by a bare button.
+bool DansClip(const Rect& r) {
+  KivoPort* port = nullptr;
+  GetPort(&port);
+  if (port && port->visRgn && !RectInRgn(&r, port->visRgn)) return false;
+  RgnHandle clip = NewRgn();
+  if (!clip) return true;
+  GetClip(clip);
+  const bool dedans = RectInRgn(&r, clip);
+  DisposeRgn(clip);
+  return dedans;
+}
+
+}  // namespace
+
 void DessineCellulePalette(const Rect* r, int16_t icone, bool selectionne, bool actif) {
-  if (!r) return;
+  if (!r || !DansClip(*r)) return;
   if (KivoThemeBackgroundsOn()) {
     ThemeButtonDrawInfo info{kThemeStateInactive, 0, 0};
     if (actif) info = selectionne ? ThemeButtonDrawInfo{kThemeStatePressed, 1, 0} : ThemeButtonDrawInfo{kThemeStateActive, 0, 0};
@@ -150,7 +172,9 @@ void DessineGrillePalette(WindowPtr fenetre, int16_t) {
                        static_cast<int16_t>(grille.top + (bas ? 2 * kCotePalette : kCotePalette)),
                        static_cast<int16_t>(gauche + kCotePalette)};
     const int16_t code = CodeCellulePalette(index);
-    if (code == 0) {
+    if (!DansClip(cellule)) {
+      // Outside the clip: nothing of it would show but a bare button.
+    } else if (code == 0) {
       DessineCellulePalette(&cellule, kIconeCelluleVide, gSymbole == 0, true);
     } else {
       DessineCellulePalette(&cellule, 0, gSymbole == code, true);

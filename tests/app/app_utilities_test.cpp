@@ -1,4 +1,4 @@
-// The shell's utilities: the cursor cache, the memory-error texts, the scrolling pattern's origin, sounds, help pages and the start-up's resource file.
+// The shell's utilities: the cursor cache, the memory-error texts, the scrolling pattern's origin, sounds, help pages, the start-up's resource file and the document model's hooks.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,7 +10,11 @@
 #include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/error_dialog.h"
+#include "app/page_window.h"
 #include "app/startup/main_application.h"
+#include "app/windows/page_list_window.h"
+#include "app/windows/tool_palette.h"
+#include "documents/document.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
@@ -143,6 +147,27 @@ TEST(AppStartup, TheTitleNamesTheProduct) {
   InitTitreApplication();
   EXPECT_STREQ(NomApplication(), "ZInT");
   EXPECT_STREQ(TitreApplication(), "ZInT - 64 bit");
+}
+
+// The document model reaches the windows through its hooks: the title, the
+// page list's redraw, and the palette's tool and symbol for the command-area
+// editing.
+TEST(AppStartup, TheDocumentModelReachesThePageWindowTheListAndThePalette) {
+  const CrochetsDocument avant = Crochets();
+  InstalleCrochetsFenetrePage();
+  const CrochetsDocument& c = Crochets();
+  EXPECT_EQ(c.TitreFenetrePage, ConstruitTitreDocument);
+  EXPECT_EQ(c.RedessineListePages, RedessineListePages);
+  ASSERT_NE(c.OutilAires, nullptr);
+  ASSERT_NE(c.GlypheAires, nullptr);
+  const int16_t outil = GetOutilPalette();
+  for (int16_t item : {kItemOutil2Palette, kItemOutil1Palette, kItemOutil0Palette}) {
+    ChoisitOutilPalette(nullptr, item);
+    EXPECT_EQ(c.OutilAires(), item - kItemOutil0Palette);
+  }
+  EXPECT_EQ(c.GlypheAires(), GetSymbolePalette());
+  ChoisitOutilPalette(nullptr, static_cast<int16_t>(kItemOutil0Palette + outil));
+  DefinitCrochetsDocument(&avant);
 }
 
 }  // namespace

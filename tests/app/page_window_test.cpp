@@ -1,15 +1,17 @@
-// The page window headless: zoom and fit, the scroll ranges and their clamping, page and window coordinates, the title's " *", the tool buttons of an empty document and the empty window's hint.
+// The page window headless: zoom and fit, the scroll ranges and their clamping, its own scroll bars followed live, page and window coordinates, the title's " *", the tool buttons of an empty document and the empty window's hint.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/app_utilities.h"
 #include "app/page_window.h"
 #include "app/page_window_state.h"
 #include "documents/document.h"
 #include "documents/preferences.h"
-#include "tests/app/support/dialog_fixture.h"
+#include "app/custom_controls.h"
+#include "tests/app/support/palettes_fixture.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/offscreens.h"
@@ -28,10 +30,10 @@ std::string SourcePageWindow() {
   return s.str();
 }
 
-class PageWindow : public AppDialogLayer {
+class PageWindow : public PalettesLayer {
  protected:
   void SetUp() override {
-    AppDialogLayer::SetUp();
+    PalettesLayer::SetUp();
     Start(SourcePageWindow());
     ListePages = ListePagesRecord{};
     ListePages.PageCourante = -1;
@@ -47,7 +49,7 @@ class PageWindow : public AppDialogLayer {
     ListePages = ListePagesRecord{};
     gPageFenetre = EtatFenetrePage{};
     LibereVuePage();
-    AppDialogLayer::TearDown();
+    PalettesLayer::TearDown();
   }
   // The window with a view of w x h.
   WindowPtr Open(int16_t w, int16_t h) {
@@ -246,6 +248,63 @@ TEST_F(PageWindow, TheEmptyWindowShowsTheHintAndItsButtonOpensNothingElse) {
   Rect vue{};
   GetRectVuePage(&vue);
   EXPECT_TRUE(MatchesReferencePng(GetWindowPort(GetDialogWindow(FenetrePage())), "app", "page-window-empty", 2, 400));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(PageWindow, TheScrollBarsAreTheApplicationsOwnAndTheViewFollowsTheThumb) {
+  WindowPtr f = Open(500, 600);
+  ASSERT_NE(f, nullptr);
+  ShowPage(2000, 3000);
+  const struct {
+    ControlHandle c;
+    int16_t item;
+    int64_t reference;
+    Rect bornes;
+  } barres[] = {{gPageFenetre.ascH, kItemAscenseurH, kPouceTheme, Rect{600, 112, 616, 500}},
+                {gPageFenetre.ascV, kItemAscenseurV, kPouceNumerote, Rect{0, 500, 600, 516}}};
+  for (const auto& b : barres) {
+    SCOPED_TRACE(b.item);
+    ASSERT_NE(b.c, nullptr);
+    EXPECT_EQ((*b.c)->procID, kProcIDAscenseur);
+    EXPECT_EQ(static_cast<int64_t>(GetControlReference(b.c)), b.reference);
+    EXPECT_EQ(GetControlAction(b.c), ActionAscenseurPage);
+    Handle h = nullptr;
+    GetDialogItem(FenetrePage(), b.item, nullptr, &h, nullptr);
+    EXPECT_EQ(reinterpret_cast<ControlHandle>(h), b.c) << "the bar stands in its item's place";
+    const Rect r = (*b.c)->bounds;
+    EXPECT_TRUE(r.top == b.bornes.top && r.left == b.bornes.left && r.bottom == b.bornes.bottom &&
+                r.right == b.bornes.right)
+        << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+  }
+
+  // A click on the vertical bar's track under the thumb scrolls a page step
+  // of 100 page pixels.
+  ControlHandle v = gPageFenetre.ascV;
+  Point piste{};
+  for (auto y = static_cast<int16_t>(590); y > 300 && piste.v == 0; --y)
+    if (TestControl(v, Point{y, 508}) == kControlPageDownPart) piste = Point{y, 508};
+  ASSERT_NE(piste.v, 0) << "the track under the thumb";
+  session_.play(Drag(f, {piste}));
+  EventRecord e{};
+  ASSERT_TRUE(TakeMouseDown(&e));
+  EXPECT_TRUE(ClicFenetrePage(f, &e, kItemAscenseurV));
+  EXPECT_GE(GetControl32BitValue(v), 100);
+  EXPECT_EQ(GetControl32BitValue(v) % 100, 0);
+  int32_t H = 0, V = 0;
+  GetValeursAscenseursPage(&H, &V);
+  EXPECT_EQ(gPageFenetre.dernierV, V) << "the view drew at the new value";
+
+  // The thumb dragged past the track's end: the view follows it to the maximum.
+  Rect pouce{};
+  ASSERT_TRUE(RectPouceAscenseur(v, &pouce));
+  const Point depart{static_cast<int16_t>((pouce.top + pouce.bottom) / 2), static_cast<int16_t>((pouce.left + pouce.right) / 2)};
+  std::vector<Point> chemin{depart};
+  for (int16_t y = depart.v; y < 700; y += 40) chemin.push_back(Point{y, depart.h});
+  session_.play(Drag(f, chemin));
+  ASSERT_TRUE(TakeMouseDown(&e));
+  EXPECT_TRUE(ClicFenetrePage(f, &e, kItemAscenseurV));
+  EXPECT_EQ(GetControl32BitValue(v), 2400);
+  EXPECT_EQ(gPageFenetre.dernierV, 2400);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -1,5 +1,9 @@
-// The tool palette: its floating window and layout, the choice of tools and symbols (the empty cell gives tool 0), the scrolled grid's last column, the page cursor by tool, shift and edge, and the palette by its pixels.
+// The tool palette: its floating window and layout, the choice of tools and symbols (the empty cell gives tool 0; a tool chosen leaves the grid alone), the scrolled grid's last column, the page cursor by tool, shift and edge, and the palette by its pixels.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "app/app_utilities.h"
 #include "app/dialog_items.h"
@@ -148,6 +152,65 @@ TEST_F(ToolPalette, ClosingKeepsTheChoice) {
   BasculePalette();
   fenetre_ = CreePalette();
   EXPECT_TRUE(PaletteOuverte());
+}
+
+// The window's pixels, frame included.
+std::vector<uint32_t> Pixels(const KivoPort* port) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < port->bufferHeight; ++y)
+    for (int x = 0; x < port->bufferWidth; ++x) {
+      uint32_t p;
+      std::memcpy(&p, port->bufferBase + y * port->rowStride + x * 4, 4);
+      pixels.push_back(p);
+    }
+  return pixels;
+}
+
+// A tool chosen redraws its three buttons through the dialog, which draws
+// every item clipped to the one asked for, and so does the update of one
+// item's rect, limited by the visible region: the grid beside them keeps
+// its glyphs and icons, so the pixels change only over the tool buttons.
+TEST_F(ToolPalette, RedrawingTheToolButtonsLeavesTheGridAlone) {
+  const struct {
+    const char* how;
+    int16_t item;
+    bool update;
+  } cases[] = {{"chosen", kItemOutil2Palette, false}, {"updated", kItemOutil1Palette, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    // Drawn whole, nothing left to update.
+    SetPort(&fenetre_->port);
+    BeginUpdate(fenetre_);
+    EndUpdate(fenetre_);
+    DrawDialog(Dialog());
+    const std::vector<uint32_t> avant = Pixels(&fenetre_->port);
+    if (c.update) {
+      ChoisitOutilPalette(nullptr, c.item);  // the choice alone, drawn by the update
+      Rect r{};
+      GetRectItem(Dialog(), c.item, &r);
+      InvalWindowRect(fenetre_, &r);
+      BeginUpdate(fenetre_);
+      DrawDialog(Dialog());
+      EndUpdate(fenetre_);
+    } else {
+      ChoisitOutilPalette(fenetre_, c.item);
+    }
+    const std::vector<uint32_t> apres = Pixels(&fenetre_->port);
+    ASSERT_EQ(avant.size(), apres.size());
+    const int largeur = fenetre_->port.bufferWidth;
+    int gauche = largeur, droite = -1, haut = fenetre_->port.bufferHeight, bas = -1;
+    for (size_t i = 0; i < avant.size(); ++i) {
+      if (avant[i] == apres[i]) continue;
+      const int x = static_cast<int>(i % static_cast<size_t>(largeur)), y = static_cast<int>(i / static_cast<size_t>(largeur));
+      gauche = std::min(gauche, x);
+      droite = std::max(droite, x);
+      haut = std::min(haut, y);
+      bas = std::max(bas, y);
+    }
+    ASSERT_GE(droite, 0) << "the buttons show the new tool";
+    EXPECT_LE(droite - gauche + 1, 64) << "only the tool buttons, two by two";
+    EXPECT_LE(bas - haut + 1, 64);
+  }
 }
 
 TEST_F(ToolPalette, LooksAsDrawn) {

@@ -1,4 +1,4 @@
-// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages; a staff recognised by a Ctrl-click, zoomed in and out with the keys and scrolled matches its screenshot; Ctrl+Q quits.
+// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages; a staff recognised by a Ctrl-click, zoomed in and out with the keys and scrolled matches its screenshot; the page list and the tool palette beside the page window; Ctrl+Q quits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +48,7 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
     pages = Windows(xdotool_, server.display(), "^ZInT - untitled - anna-magdalena-05.png");
   }
   ASSERT_EQ(pages.size(), 1u) << "one page window";
+  ASSERT_EQ(PageWindows(server.display()), pages) << "the page window beside the page list";
   bool splashParti = false;
   for (int waited = 0; waited < 5000 && !splashParti; waited += 200) {
     const auto restants = Windows(xdotool_, server.display(), "^ZInT$");
@@ -73,10 +74,12 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
     EXPECT_NE(text.str().find("../pictures/"), std::string::npos) << page << ": a page with its menu";
   }
 
-  // The page window at zoom 1 shows the top left of the page: a Ctrl-click
-  // on the first staff recognises it, '+' and '-' zoom in and back out, a
-  // click at the vertical scroll bar's lower end scrolls the page down.
-  // Points are the native window's, its frame's title bar included.
+  // The page window at zoom 1 (Ctrl+0: the start fits the page) shows the
+  // top left of the page: a Ctrl-click on the first staff recognises it,
+  // '+' and '-' zoom in and back out, a click at the vertical scroll bar's
+  // lower end scrolls the page down. Points are the native window's, its
+  // frame's title bar included.
+  Keys(server.display(), pages[0], "ctrl+0");
   RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
   RunTool({xdotool_, "mousemove", "--window", pages[0], "315", "262"}, server.display());
   RunTool({xdotool_, "keydown", "ctrl"}, server.display());
@@ -171,16 +174,6 @@ TEST_F(ZintProgram, TheHelpItemOpensTheIndexPageInTheBrowser) {
   EXPECT_EQ(Quit(zint, server.display(), pages[0]), 0);
 }
 
-// The window's size in the X server, from xdotool's geometry.
-std::pair<int, int> WindowSize(const std::string& xdotool, const std::string& display, const std::string& id) {
-  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
-  int w = 0, h = 0;
-  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500))
-    if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &w, &h);
-  geometry.Wait(3000);
-  return {w, h};
-}
-
 TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
@@ -212,7 +205,8 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
 
   // The first-step button stops on step 0 and its balloon: the picture holds.
   // The content (640 x 520) sits at the bottom of the X window, centred across.
-  const auto [w, h] = WindowSize(xdotool_, server.display(), window);
+  const WindowBox box = Geometry(xdotool_, server.display(), window);
+  const int w = box.w, h = box.h;
   const int ox = (w - 640) / 2, oy = h - 520;
   const std::string first[] = {std::to_string(ox + 160), std::to_string(oy + 464)};
   const std::string shot = (root_ / "tutorials-balloon.png").string();
@@ -237,6 +231,109 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
     status = zint.Wait(8000);
   }
   EXPECT_EQ(status, 0) << "Quit ends the program with status 0 and no leak report";
+}
+
+// The tool palette: the one visible window without a name of its size
+// (400 x 80 and the drag bar along its left edge); empty when there is none.
+std::string PaletteWindow(const std::string& xdotool, const std::string& display) {
+  Child search({xdotool, "search", "--onlyvisible", "--name", "^$"}, {"DISPLAY=" + display}, true);
+  std::vector<std::string> ids;
+  for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
+  search.Wait(3000);
+  for (const std::string& id : ids) {
+    const WindowBox b = Geometry(xdotool, display, id);
+    if (b.w >= 400 && b.w <= 420 && b.h == 80) return id;
+  }
+  return {};
+}
+
+// Two pages on the command line. At start the page list, the page window
+// (the last page named, fitted beside the list) and the tool palette stand;
+// a tool picked in the palette shows pressed and the grid keeps its glyphs;
+// the View menu closes the palette; a click on the first page's icon shows
+// that page; space recognises it; Ctrl+0, '+' and '-' zoom; clicks on the
+// scroll bars' tracks scroll; the page with its overlay matches its
+// screenshot.
+TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
+  Environment(server.display());
+  const std::string d = server.display();
+  const std::string data = std::string(ZINT_TEST_DATA) + "/recognition/";
+  Child zint({ZINT_PROGRAM, data + "anna-magdalena-05.png", data + "J95000-Banzai-Bushi.png"}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(d);
+  ASSERT_FALSE(window.empty()) << "the page window";
+  std::vector<std::string> derniere;
+  for (int waited = 0; waited < 10000 && derniere.empty(); waited += 200) {
+    derniere = Windows(xdotool_, d, "^ZInT - untitled - J95000-Banzai-Bushi.png");
+    if (derniere.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(derniere.size(), 1u) << "the last page named is shown";
+  const auto listes = Windows(xdotool_, d, "^Pages$");
+  ASSERT_EQ(listes.size(), 1u) << "the page list opens at start";
+  std::string palette;
+  for (int waited = 0; waited < 10000 && palette.empty(); waited += 200) {
+    palette = PaletteWindow(xdotool_, d);
+    if (palette.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_FALSE(palette.empty()) << "without a palettes file the tool palette opens at start";
+
+  // The move tool: the button right of the pencil.
+  const WindowBox p = Geometry(xdotool_, d, palette);
+  const int gauche = p.w - 400;
+  const std::string images = std::string(ZINT_TEST_DATA) + "/../app/images/";
+  ClickIn(d, palette, gauche + 48, 16);
+  EXPECT_EQ(MatchesAfterAWhile(d, palette, (root_ / "palette.png").string(), images + "zint-palette-ref.png", 10), 0)
+      << "the move tool pressed, the grid whole";
+
+  // View > Tool Palette (the fourth item) closes it; the View menu's title
+  // stands at x 379 of the menu bar.
+  const bool fermee = MenuItem(d, 379, 12, 4, [&] { return PaletteWindow(xdotool_, d).empty(); });
+  EXPECT_TRUE(fermee) << "the View menu closes the palette";
+
+  // The first page's icon, under the list's title and the band above it.
+  std::vector<std::string> premiere;
+  for (int attempt = 0; attempt < 5 && premiere.empty(); ++attempt) {
+    ClickIn(d, listes[0], 52, 100);
+    for (int waited = 0; waited < 3000 && premiere.empty(); waited += 200) {
+      premiere = Windows(xdotool_, d, "^ZInT - untitled - anna-magdalena-05.png");
+      if (premiere.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  ASSERT_EQ(premiere.size(), 1u) << "a click on the first icon shows the first page";
+
+  const std::vector<fs::path> written{Results() / "anna-magdalena-05.msf", Results() / "anna-magdalena-05.msb"};
+  ASSERT_TRUE(KeyUntilWritten(d, window, "space", written, 20000, 120000)) << "the page's result and music files";
+
+  // Actual size, then one step in and one out: back where it was.
+  Keys(d, window, "ctrl+0");
+  const std::string avant = (root_ / "zoom-1.png").string(), pres = (root_ / "zoom-in.png").string(),
+                    apres = (root_ / "zoom-back.png").string();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(Shot(d, window, avant));
+  Keys(d, window, "plus");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(Shot(d, window, pres));
+  EXPECT_GT(DifferingPixels(pres, avant), 1000) << "'+' magnifies";
+  Keys(d, window, "minus");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(Shot(d, window, apres));
+  EXPECT_EQ(DifferingPixels(apres, avant), 0) << "'-' goes back";
+
+  // Two page steps down on the vertical bar's track, one right on the
+  // horizontal bar's (the thumbs are at the tracks' starts).
+  const WindowBox f = Geometry(xdotool_, d, window);
+  for (int k = 0; k < 2; ++k) ClickIn(d, window, f.w - 7, f.h / 2);
+  ClickIn(d, window, f.w / 2, f.h - 7);
+  RunTool({xdotool_, "mousemove", "--window", window, std::to_string(f.w / 2), "10"}, d);
+  EXPECT_EQ(MatchesAfterAWhile(d, window, (root_ / "page-window.png").string(), images + "zint-page-window-ref.png",
+                               30),
+            0)
+      << "see " << (root_ / "page-window.png");
+
+  EXPECT_EQ(Quit(zint, d, window), 0);
 }
 
 TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {

@@ -104,6 +104,30 @@ TEST_F(DocumentModel, DeleteAndWholeDocumentUndo) {
   for (int16_t i = 0; i < 4; ++i) EXPECT_NE(PageDuDocument(i)->Icone, nullptr) << i;
 }
 
+// The page window's title names the current page: it is rebuilt at every
+// selection, also of a page whose image comes back from its spool.
+TEST_F(DocumentModel, SelectingAPageRebuildsTheTitle) {
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  static int titres = 0;
+  titres = 0;
+  CrochetsDocument crochets = Crochets();
+  const CrochetsDocument avant = crochets;
+  crochets.TitreFenetrePage = [] { ++titres; };
+  DefinitCrochetsDocument(&crochets);
+  const struct {
+    int16_t page;
+    bool chargee;
+  } cas[] = {{1, true}, {3, true}, {1, true}, {9, false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.page);
+    titres = 0;
+    EXPECT_EQ(SelectionnePage(c.page, false), c.chargee);
+    EXPECT_GE(titres, 1);
+  }
+  DefinitCrochetsDocument(&avant);
+}
+
 TEST_F(DocumentModel, DeletingTheLastPageLeavesNoCurrentPage) {
   ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
   SupprimePageCourante();

@@ -295,6 +295,36 @@ TEST_F(CopyBitsTest, ScaledCopyTwiceHitsTheCacheOnce) {
   EXPECT_EQ(port.Pixel(1, 0), 0xFFFF0000u);
 }
 
+// The key digests the rows the copy reads (and one beyond each edge), so
+// that a band of a tall page does not hash the whole page.
+TEST_F(CopyBitsTest, AScaledBandIsKeyedByTheRowsItReads) {
+  TestPort port(4, 4);
+  std::vector<uint32_t> src(8 * 32, 0xFFFFFFFFu);
+  PixMap pm = Pix32(src, 8, 32);
+  const Rect s{8, 0, 16, 8}, d{0, 0, 4, 4};
+  const struct {
+    const char* what;
+    int row;
+    bool hit;
+  } cases[] = {{"first copy", -1, false}, {"a row far below", 30, true}, {"a row far above", 2, true},
+               {"the row just past the band", 16, false}, {"a row inside the band", 12, false}};
+  int32_t hits = 0, misses = 0;
+  uint32_t ink = 0xFF000000u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.row >= 0) {
+      src[c.row * 8 + 3] = ink;
+      ink ^= 0x00FF0000u;
+    }
+    CopyBits(&pm.bits, nullptr, &s, &d, srcCopy, nullptr);
+    const KivoResampleCounters k = KivoGetResampleCounters();
+    EXPECT_EQ(k.hits - hits, c.hit ? 1 : 0);
+    EXPECT_EQ(k.misses - misses, c.hit ? 0 : 1);
+    hits = k.hits;
+    misses = k.misses;
+  }
+}
+
 TEST_F(CopyBitsTest, SameSizeCopiesUseNoCache) {
   TestPort port(2, 2);
   std::vector<uint32_t> src(4, 0xFF00FF00u);

@@ -1,4 +1,4 @@
-// The result overlay over a recognised page at zoom 1: clef, key, time, heads, stems, beams, ties and bars in their colours on the printed symbols; the overlay off; deleted elements hidden while ties and bars stay; the key-signature list bounded by its length.
+// The result overlay over a recognised page at zoom 1: clef, key, time, heads, stems, beams, ties and bars in their colours on the printed symbols; the overlay off; deleted elements hidden while ties and bars stay; ornaments above their notes; the key-signature list bounded by its length.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -138,6 +138,22 @@ TEST_F(ResultOverlay, DeletedElementsHideWhileTiesAndBarsStay) {
   ASSERT_TRUE(ResultatsVisibles());
   EXPECT_TRUE(MatchesReferencePng(Rendu(), "recognition", "overlay-deleted-hidden", 2, 200));
   EtatsMelanges(true);
+}
+
+// The page has no ornament: the six kinds are given to six notes of the
+// treble staff, each drawn above its note and never below two interlines
+// above the staff.
+TEST_F(ResultOverlay, OrnamentsStandAboveTheirNotes) {
+  Portee* p = PorteeDeLaPage(kPorteeLiaison);
+  ASSERT_GT(p->NbNotes, 8);
+  uint32_t avant[6];
+  for (uint32_t k = 0; k < 6; ++k) {
+    NotePortee* n = NoteDe(kPorteeLiaison, static_cast<int16_t>(2 + k));
+    avant[k] = n->Effet;
+    n->Effet = kMordantSup + k;
+  }
+  EXPECT_TRUE(MatchesReferencePng(Rendu(), "recognition", "overlay-ornaments", 2, 200));
+  for (uint32_t k = 0; k < 6; ++k) NoteDe(kPorteeLiaison, static_cast<int16_t>(2 + k))->Effet = avant[k];
 }
 
 TEST(ResultOverlayKey, TheKeySignatureListIsBoundedByItsLength) {

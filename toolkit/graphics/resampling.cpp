@@ -126,9 +126,19 @@ void PutLE16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-bool DigestBits(XXH64_state_t* state, const KivoBitsInfo& in) {
-  const size_t bytes = static_cast<size_t>(in.pixelHeight) * static_cast<size_t>(in.rowBytes);
-  if (XXH64_update(state, in.base, bytes) == XXH_ERROR) return false;
+// The rows a resampling of `srcRect` can read: its own, and one more on each
+// side for the boxes that reach past an edge.
+void RowsRead(const KivoBitsInfo& in, const Rect& srcRect, int32_t* first, int32_t* last) {
+  const PixelRect pr = SourcePixels(in, srcRect);
+  *first = std::clamp(pr.top - 1, 0, in.pixelHeight);
+  *last = std::clamp(pr.bottom + 1, *first, in.pixelHeight);
+}
+
+// Digests the pixel rows [first, last) and the colour table: a band of a
+// large page costs its own rows, not the whole page's.
+bool DigestBits(XXH64_state_t* state, const KivoBitsInfo& in, int32_t first, int32_t last) {
+  const size_t bytes = static_cast<size_t>(last - first) * static_cast<size_t>(in.rowBytes);
+  if (XXH64_update(state, in.base + static_cast<ptrdiff_t>(first) * in.rowBytes, bytes) == XXH_ERROR) return false;
   if (in.table && *in.table && in.depth <= 8) {
     // Every entry, the last one included: any of them can colour the result.
     const int32_t entries = (*in.table)->ctSize + 1;
@@ -147,7 +157,10 @@ bool BuildKey(uint8_t key[kKeyLength], const KivoBitsInfo& src, const KivoBitsIn
   std::memset(key, 0, kKeyLength);
   auto* state = reinterpret_cast<XXH64_state_t*>(KivoNewBlock(sizeof(XXH64_state_t), FourCC("awx1")));
   if (!state) return false;
-  bool ok = XXH64_reset(state, kDigestSeed) != XXH_ERROR && DigestBits(state, src) && (!mask || DigestBits(state, *mask));
+  int32_t first = 0, last = 0;
+  RowsRead(src, srcRect, &first, &last);
+  bool ok = XXH64_reset(state, kDigestSeed) != XXH_ERROR && DigestBits(state, src, first, last) &&
+            (!mask || DigestBits(state, *mask, 0, mask->pixelHeight));
   const uint64_t h = ok ? XXH64_digest(state) : 0;
   KivoDisposeBlock(state);
   if (!ok) return false;

@@ -31,9 +31,9 @@
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/themes.h"
+#include "toolkit/ui/window_accessors.h"
 #include "toolkit/ui/headless_events.h"
 #include "toolkit/ui/menus.h"
-#include "toolkit/ui/window_accessors.h"
 
 namespace fs = std::filesystem;
 
@@ -118,6 +118,8 @@ class Commandes : public WindowLayer {
     FlushEvents(everyEvent, 0);
     KivoDisposeMenus();
     WindowLayer::TearDown();
+    // The page window's scroll bars registered the application's definition.
+    KivoClearControlDefinitions();
   }
 
   // A data file copied into the page folder under a name of its own.

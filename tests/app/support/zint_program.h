@@ -1,10 +1,11 @@
-// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name, keys and the files they make.
+// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name and their places, keys, clicks, menu items, screenshots and the files they make.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/gtk/support/xvfb_server.h"
+#include "tests/support/screenshot_diff.h"
 
 // The ids of the windows whose name matches, one a line.
 inline std::vector<std::string> Windows(const std::string& xdotool, const std::string& display,
@@ -24,6 +26,21 @@ inline std::vector<std::string> Windows(const std::string& xdotool, const std::s
   for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
   search.Wait(3000);
   return ids;
+}
+
+// A window's place on the screen and its size, from xdotool.
+struct WindowBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+inline WindowBox Geometry(const std::string& xdotool, const std::string& display, const std::string& id) {
+  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
+  WindowBox b;
+  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500)) {
+    if (line.find("Position:") != std::string::npos) std::sscanf(line.c_str(), " Position: %d,%d", &b.x, &b.y);
+    if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &b.w, &b.h);
+  }
+  geometry.Wait(3000);
+  return b;
 }
 
 // Waits for the files to exist and to keep their sizes for a moment (written whole).
@@ -85,10 +102,15 @@ class ZintProgram : public ::testing::Test {
     }
   }
   // The page window once the program stands (empty when it never came).
+  // The start places it beside the page list a moment after it shows: an
+  // event sent before can undo that, so the wait goes on until it stands there.
   std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 30000) {
     std::vector<std::string> pages;
     for (int waited = 0; waited < milliseconds && pages.empty(); waited += 100)
       pages = Windows(xdotool_, display, kPageWindowTitle);
+    if (pages.size() == 1)
+      for (int waited = 0; waited < 10000 && Geometry(xdotool_, display, pages[0]).x > 125; waited += 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return pages;
   }
   // The one page window's id (empty when it never came or is not alone).
@@ -120,6 +142,50 @@ class ZintProgram : public ::testing::Test {
       status = zint.Wait(8000);
     }
     return status;
+  }
+  // A click at a point of the window (its frame's title bar included).
+  void ClickIn(const std::string& display, const std::string& window, int h, int v) {
+    RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
+    RunTool({xdotool_, "click", "1"}, display);
+  }
+  // An item of a menu of the menu bar: a click on its title at (h, v) of
+  // the screen, then `down` times the down key and return. A menu opened
+  // before the program listens is closed and opened again until `done`.
+  template <typename Done>
+  bool MenuItem(const std::string& display, int h, int v, int down, Done done) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      RunTool({xdotool_, "key", "Escape"}, display);
+      RunTool({xdotool_, "mousemove", "--sync", std::to_string(h), std::to_string(v), "click", "1"}, display);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      std::vector<std::string> keys{xdotool_, "key", "--delay", "150"};
+      for (int k = 0; k < down; ++k) keys.emplace_back("Down");
+      keys.emplace_back("Return");
+      RunTool(keys, display);
+      for (int waited = 0; waited < 5000; waited += 200) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+    return false;
+  }
+  // The window's picture into `file` (PNG).
+  bool Shot(const std::string& display, const std::string& window, const std::string& file) {
+    return RunTool({import_, "-window", window, "png32:" + file}, display) == 0;
+  }
+  // Screenshots of the window until one matches the reference (a loaded
+  // machine may still be drawing); the differing pixels of the last one.
+  // ZINT_UPDATE_REFS=1 makes each screenshot the reference.
+  int MatchesAfterAWhile(const std::string& display, const std::string& window, const std::string& shot,
+                         const std::string& reference, int attempts) {
+    int differing = -1;
+    for (int attempt = 0; attempt < attempts && differing != 0; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if (!Shot(display, window, shot)) return -1;
+      if (std::getenv("ZINT_UPDATE_REFS"))
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+      differing = DifferingPixels(shot, reference);
+    }
+    return differing;
   }
   std::filesystem::path Results() const { return root_ / "home/Documents/Velmar Documents/ZInT/Results"; }
 
