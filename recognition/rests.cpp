@@ -38,6 +38,18 @@ int16_t ReconnaitSoupir(Graphe* g, Point* position, float il) {
   return score;
 }
 
+namespace {
+
+// The x of a stroke at a row of its graph, along its slant (its end's x above or below it). A rest's stem
+// slants down to the left: its foot lies left of its top and is no hook.
+float XTraitEnRangee(const TraitVerticalGraphe& t, int16_t rangee) {
+  if (t.y2 <= t.y1 || rangee <= t.y1) return t.x1;
+  if (rangee >= t.y2) return t.x2;
+  return t.x1 + static_cast<float>(t.x2 - t.x1) * static_cast<float>(rangee - t.y1) / static_cast<float>(t.y2 - t.y1);
+}
+
+}  // namespace
+
 int16_t ReconnaitSilenceCrochets(Graphe* g, Point* position, int16_t n, float il, float hMin, float hMax,
                                  float rapport) {
   if (!g) return 0;
@@ -60,7 +72,7 @@ int16_t ReconnaitSilenceCrochets(Graphe* g, Point* position, int16_t n, float il
       int16_t crochets = 0;
       bool enHaut = false;
       for (const BouleGraphe* b = f->Boules; b; b = b->Suivant) {
-        if (b->Diametre >= 0 && b->Diametre < 0.6f * il && b->x < s->x1 - 0.3f * il) {
+        if (b->Diametre >= 0 && b->Diametre < 0.6f * il && b->x < XTraitEnRangee(*s, b->Rangee) - 0.3f * il) {
           ++crochets;
           if (b->Rangee <= il / 2.0f) enHaut = true;
         }

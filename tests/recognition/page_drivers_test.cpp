@@ -317,6 +317,30 @@ TEST_F(PageDrivers, HollowHeadsStackedAThirdApartAreHalfNotes) {
   }
 }
 
+TEST_F(PageDrivers, EighthRestsWithASlantedStemAreRead) {
+  // The same two bars: an eighth rest before each eighth chord (x 661 and 1153), its stem slanting down
+  // to the left from its hook, so that the stem's foot lies left of the stem's top.
+  ListePages.ImageCourante = LoadDataPage("staff-czerny-hollow-chords.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(TraitePage(Point{140, 700}));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  std::vector<int16_t> croches;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    if (n->Etat == kNoteSupprimee || !n->Silence) continue;
+    EXPECT_EQ(n->Glyphe, 228u) << "rest at " << n->x << "," << n->y;
+    croches.push_back(n->x);
+  }
+  std::sort(croches.begin(), croches.end());
+  ASSERT_EQ(croches.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    const int16_t accord = k == 0 ? 661 : 1153;
+    EXPECT_LT(croches[k], accord) << "rest " << k;
+    EXPECT_GT(croches[k], accord - 3 * p->Interligne) << "rest " << k;
+  }
+}
+
 TEST_F(PageDrivers, FailedMusicWriteKeepsTheOldMusicFileAndListsNothing) {
   {
     std::ofstream ancien(dossier_.file("gamme.msf"));
