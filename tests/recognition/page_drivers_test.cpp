@@ -242,14 +242,36 @@ TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
   EXPECT_EQ(changements, 1);
 }
 
+// Loads a cut-out of one staff and reads its notes, before any conversion (`point` lies on the staff).
+// Returns the staff, or null with a failure when the page or its one staff is not found.
+const Portee* NotesDuneCoupe(const char* png, Point point) {
+  ListePages.ImageCourante = LoadDataPage(png);
+  if (!ListePages.ImageCourante) {
+    ADD_FAILURE() << png << " was not loaded";
+    return nullptr;
+  }
+  if (!TraitePage(point) || AnalysePage.NbPortees != 1) {
+    ADD_FAILURE() << png << ": not one staff read";
+    return nullptr;
+  }
+  return PorteeDeLaPage(0);
+}
+
+// The kept heads (no rest) of staff 0 within 10 px across of `x`: one chord's heads.
+std::vector<const NotePortee*> TetesGardees(const Portee* p, int16_t x) {
+  std::vector<const NotePortee*> tetes;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    if (n->Etat != kNoteSupprimee && !n->Silence && std::abs(n->x - x) <= 10) tetes.push_back(n);
+  }
+  return tetes;
+}
+
 TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
   // Two voices a second or a third apart, stems up and down: the white space their heads and stems
   // close is no half-note head, and the filled heads stay.
-  ListePages.ImageCourante = LoadDataPage("staff-bluebells-two-voices.png");
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(TraitePage(Point{130, 700}));  // the staff's notes, before any conversion
-  ASSERT_EQ(AnalysePage.NbPortees, 1);
-  const Portee* p = PorteeDeLaPage(0);
+  const Portee* p = NotesDuneCoupe("staff-bluebells-two-voices.png", Point{130, 700});
+  ASSERT_NE(p, nullptr);
   int16_t pleines = 0;
   for (int16_t i = 0; i < p->NbNotes; ++i) {
     const NotePortee* n = NoteDe(0, i);
@@ -264,26 +286,19 @@ TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
 TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNoHalfNote) {
   // A bass staff of four chords a third or more apart: open heads at x 669 and 988, two filled heads on
   // one stem at x 777 and 892, whose white closed between them and the stem passes the ring test.
-  ListePages.ImageCourante = LoadDataPage("staff-liszt-chords.png");
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(TraitePage(Point{140, 700}));
-  ASSERT_EQ(AnalysePage.NbPortees, 1);
-  const Portee* p = PorteeDeLaPage(0);
+  const Portee* p = NotesDuneCoupe("staff-liszt-chords.png", Point{140, 700});
+  ASSERT_NE(p, nullptr);
   struct Accord {
     int16_t x;
     uint32_t glyphe;
     int16_t attendues;  // the last chord's lower head, under the staff, is not found
     int16_t tetes = 0;
   } accords[] = {{669, 250, 2}, {777, 207, 2}, {892, 207, 2}, {988, 250, 1}};
-  for (int16_t i = 0; i < p->NbNotes; ++i) {
-    const NotePortee* n = NoteDe(0, i);
-    if (n->Etat == kNoteSupprimee || n->Silence) continue;
-    for (Accord& a : accords) {
-      if (std::abs(n->x - a.x) > 10) continue;
+  for (Accord& a : accords)
+    for (const NotePortee* n : TetesGardees(p, a.x)) {
       EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
       ++a.tetes;
     }
-  }
   for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
 }
 
@@ -291,26 +306,19 @@ TEST_F(PageDrivers, HollowHeadsStackedAThirdApartAreHalfNotes) {
   // Two bars of a treble staff: half-note chords of hollow heads a third apart in the spaces (E5 over C5
   // at x 276; D5, A4 over F4 at x 746), whose rings lose their outlines with the lines and run on into
   // each other, and eighth chords of filled heads (x 661 and 1153).
-  ListePages.ImageCourante = LoadDataPage("staff-czerny-hollow-chords.png");
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(TraitePage(Point{140, 700}));
-  ASSERT_EQ(AnalysePage.NbPortees, 1);
-  const Portee* p = PorteeDeLaPage(0);
+  const Portee* p = NotesDuneCoupe("staff-czerny-hollow-chords.png", Point{140, 700});
+  ASSERT_NE(p, nullptr);
   struct Accord {
     int16_t x;
     uint32_t glyphe;
     std::vector<int16_t> positions;
     std::vector<int16_t> lues = {};
   } accords[] = {{276, 250, {1, 3}}, {661, 207, {1, 6}}, {746, 250, {2, 5, 7}}, {1153, 207, {2, 5, 7}}};
-  for (int16_t i = 0; i < p->NbNotes; ++i) {
-    const NotePortee* n = NoteDe(0, i);
-    if (n->Etat == kNoteSupprimee || n->Silence) continue;
-    for (Accord& a : accords) {
-      if (std::abs(n->x - a.x) > 10) continue;
+  for (Accord& a : accords)
+    for (const NotePortee* n : TetesGardees(p, a.x)) {
       EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
       a.lues.push_back(n->Interligne);
     }
-  }
   for (Accord& a : accords) {
     std::sort(a.lues.begin(), a.lues.end());
     EXPECT_EQ(a.lues, a.positions) << "chord at x " << a.x;
@@ -320,11 +328,8 @@ TEST_F(PageDrivers, HollowHeadsStackedAThirdApartAreHalfNotes) {
 TEST_F(PageDrivers, EighthRestsWithASlantedStemAreRead) {
   // The same two bars: an eighth rest before each eighth chord (x 661 and 1153), its stem slanting down
   // to the left from its hook, so that the stem's foot lies left of the stem's top.
-  ListePages.ImageCourante = LoadDataPage("staff-czerny-hollow-chords.png");
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(TraitePage(Point{140, 700}));
-  ASSERT_EQ(AnalysePage.NbPortees, 1);
-  const Portee* p = PorteeDeLaPage(0);
+  const Portee* p = NotesDuneCoupe("staff-czerny-hollow-chords.png", Point{140, 700});
+  ASSERT_NE(p, nullptr);
   std::vector<int16_t> croches;
   for (int16_t i = 0; i < p->NbNotes; ++i) {
     const NotePortee* n = NoteDe(0, i);
