@@ -240,8 +240,6 @@ void MainApplication(int16_t argc, char** argv) {
     RangeFenetreListePages();
   }
   MetAJourMenus();
-  // Start-up hook of the end-to-end tests: the tutorials window opens at once.
-  if (const char* tutoriels = std::getenv("ZINT_OPEN_TUTORIALS"); tutoriels && *tutoriels == '1') OuvreFenetreTutoriels();
   for (;;) {
     IdleApplication();
     EventRecord evenement;

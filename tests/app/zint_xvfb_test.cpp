@@ -179,15 +179,17 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
   if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
   Environment(server.display());
-  saved_.emplace_back("ZINT_OPEN_TUTORIALS", std::nullopt);
-  setenv("ZINT_OPEN_TUTORIALS", "1", 1);
   Child zint({ZINT_PROGRAM}, {}, true);
   ASSERT_TRUE(zint.started());
+  ASSERT_FALSE(PageWindows(server.display()).empty());
 
-  // The list: the shipped tutorial counted in the window's title.
+  // View > Tutorials (the third item) opens the list: the shipped tutorial
+  // counted in the window's title. The View menu's title stands at x 379.
   std::vector<std::string> tutorials;
-  for (int waited = 0; waited < 30000 && tutorials.empty(); waited += 100)
+  MenuItem(server.display(), 379, 12, 3, [&] {
     tutorials = Windows(xdotool_, server.display(), "^1 tutorials \\(0h01\\)$");
+    return !tutorials.empty();
+  });
   ASSERT_EQ(tutorials.size(), 1u) << "the tutorials window lists one tutorial";
   const std::string window = tutorials[0];
   EXPECT_TRUE(fs::exists(root_ / "home/Documents/Velmar Documents/ZInT/Video/english/firststeps.vlt"))
