@@ -48,7 +48,9 @@ int16_t TraitePointes() {
   if (!p) return 1;
   for (int16_t i = 0; i < p->NbNotes; ++i) {
     if (TesteInterruption()) return 0;
-    if (NoteDe(AnalysePage.PorteeCourante, i)->Glyphe != static_cast<uint32_t>(kGlypheAppogiature)) TrouvePointes(i);
+    const NotePortee* n = NoteDe(AnalysePage.PorteeCourante, i);
+    // A note already taken away is no note: the dot right of it belongs to the head kept there.
+    if (n->Etat != kNoteSupprimee && n->Glyphe != static_cast<uint32_t>(kGlypheAppogiature)) TrouvePointes(i);
   }
   return 1;
 }

@@ -78,6 +78,28 @@ void PartageTiges(int16_t portee, float il) {
   }
 }
 
+// Two heads of one glyph found at one staff position on one stem (the same ring seen from two shapes
+// of its chord) are one head: the better scored stays.
+void OteDoublons(int16_t portee, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    NotePortee* n = NoteDe(portee, i);
+    if (!Gardee(n) || n->Silence || n->Glyphe == static_cast<uint32_t>(kGlypheAppogiature)) continue;
+    for (int16_t k = i + 1; k < p->NbNotes; ++k) {
+      NotePortee* o = NoteDe(portee, k);
+      if (!Gardee(o) || o->Silence || o->Glyphe != n->Glyphe || o->Interligne != n->Interligne || o->Queue != n->Queue)
+        continue;
+      // A head is less than one interline wide: a second head a half interline off is this one.
+      if (static_cast<float>(std::abs(o->x - n->x)) >= 0.5f * il) continue;
+      if (o->ProbNote > n->ProbNote) {
+        n->Etat = kNoteSupprimee;
+        break;
+      }
+      o->Etat = kNoteSupprimee;
+    }
+  }
+}
+
 bool EstAnneau(const NotePortee* n) { return n->Glyphe == kGlypheBlanche || n->Glyphe == kGlypheRonde; }
 
 // A filled head seen inside an open head or a whole note is the same note. A ring with one kept filled
@@ -259,6 +281,7 @@ int16_t TraiteNotes() {
   if (resultat) {
     TrieNotes(portee);
     PartageTiges(portee, il);
+    OteDoublons(portee, il);
     OteTetesDansBlanches(portee, il);
     TraiteAppogiatures(portee, il);
   }

@@ -254,7 +254,11 @@ int16_t VerifieBlanche(Graphe* g, Point* position, float il) {
       // The hollow of a head lies inside a head one interline tall: the white space closed between two
       // stacked heads and their stems is taller, and is no head.
       const bool creux = anneaux[i].TrouBas - anneaux[i].TrouHaut < il;
-      if (w >= il && h >= 0.9f * il && creux && w <= 3.5f * static_cast<float>(px(il))) anneaux[k++] = anneaux[i];
+      // A hollow head's outline is a thin stroke, its hole more than a third of its width: a notch of white
+      // closed between a filled head (solid ink), its stem and a line is no hollow.
+      const bool ouvert = 3 * (anneaux[i].TrouDroite - anneaux[i].TrouGauche) > w;
+      if (w >= il && h >= 0.9f * il && creux && ouvert && w <= 3.5f * static_cast<float>(px(il)))
+        anneaux[k++] = anneaux[i];
     }
     if (g->Compteur < k) {
       const AnneauForme& a = anneaux[g->Compteur++];

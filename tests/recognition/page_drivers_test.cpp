@@ -302,6 +302,74 @@ TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNo
   for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
 }
 
+// Reads the one staff of a cut-out page: the open head at x, staff position `position`, is kept once with
+// its `pointes` dots, and no two kept heads of one glyph lie at one place.
+void UneSeuleTete(const char* page, int16_t x, int16_t position, uint32_t pointes) {
+  ListePages.ImageCourante = LoadDataPage(page);
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(TraitePage(Point{140, 700}));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  int16_t gardees = 0;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    if (n->Etat == kNoteSupprimee || n->Silence || std::abs(n->x - x) > 10 || n->Interligne != position) continue;
+    EXPECT_EQ(n->Glyphe, 250u);
+    EXPECT_EQ(n->Pointes, pointes);
+    ++gardees;
+  }
+  EXPECT_EQ(gardees, 1);
+  for (int16_t i = 0; i < p->NbNotes; ++i)
+    for (int16_t k = i + 1; k < p->NbNotes; ++k) {
+      const NotePortee *a = NoteDe(0, i), *b = NoteDe(0, k);
+      if (a->Etat == kNoteSupprimee || b->Etat == kNoteSupprimee || a->Silence || b->Silence) continue;
+      EXPECT_FALSE(a->Glyphe == b->Glyphe && a->Interligne == b->Interligne && std::abs(a->x - b->x) < 5)
+          << "two heads at " << a->x << "," << a->y;
+    }
+}
+
+TEST_F(PageDrivers, AnOpenHeadSeenFromTwoShapesOfItsChordIsOneHead) {
+  // The lower open head of the chord at x 669, whose ring the chord's two shapes both find.
+  UneSeuleTete("staff-liszt-chords.png", 669, 10, 0);
+}
+
+TEST_F(PageDrivers, ADottedHalfNoteFoundTwiceIsOneHeadAndKeepsItsDot) {
+  // A dotted half note on a ledger line over a bass staff (x 550): its ring is found twice, and the dot
+  // right of it goes to the head that stays.
+  UneSeuleTete("staff-anna-dotted-half.png", 550, -2, 1);
+}
+
+TEST_F(PageDrivers, AFilledHeadBesideItsStemIsNoHollowHead) {
+  // liszt's first treble staff: open chords at x 669 and 989, filled chords at x 777, 892, 1098 and 1213.
+  // The top head of the chords at x 1098 and 1213 leaves a notch of white between itself, its stem and the
+  // line over it, which closed by the line is no hollow: every head there is filled.
+  ListePages.ImageCourante = LoadDataPage("staff-liszt-filled-chords.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(TraitePage(Point{140, 700}));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  struct Accord {
+    int16_t x;
+    uint32_t glyphe;
+    std::vector<int16_t> positions;  // the open chords' lowest head, on a ledger line, is not found
+    std::vector<int16_t> lues = {};
+  } accords[] = {{669, 250, {6, 8}},  {777, 207, {4, 8, 11}},  {892, 207, {4, 8, 11}},
+                 {989, 250, {5, 8}},  {1098, 207, {7, 10, 11}}, {1213, 207, {7, 10, 11}}};
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    if (n->Etat == kNoteSupprimee || n->Silence) continue;
+    for (Accord& a : accords) {
+      if (std::abs(n->x - a.x) > 10) continue;
+      EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
+      a.lues.push_back(n->Interligne);
+    }
+  }
+  for (Accord& a : accords) {
+    std::sort(a.lues.begin(), a.lues.end());
+    EXPECT_EQ(a.lues, a.positions) << "chord at x " << a.x;
+  }
+}
+
 TEST_F(PageDrivers, HollowHeadsStackedAThirdApartAreHalfNotes) {
   // Two bars of a treble staff: half-note chords of hollow heads a third apart in the spaces (E5 over C5
   // at x 276; D5, A4 over F4 at x 746), whose rings lose their outlines with the lines and run on into
