@@ -267,6 +267,26 @@ std::vector<const NotePortee*> TetesGardees(const Portee* p, int16_t x) {
   return tetes;
 }
 
+// A chord expected at x: its heads' glyph and their staff positions, lowest first.
+struct AccordAttendu {
+  int16_t x;
+  uint32_t glyphe;
+  std::vector<int16_t> positions;
+};
+
+// Checks the kept heads of each chord of `accords` on staff 0.
+void VerifieAccords(const Portee* p, const std::vector<AccordAttendu>& accords) {
+  for (const AccordAttendu& a : accords) {
+    std::vector<int16_t> lues;
+    for (const NotePortee* n : TetesGardees(p, a.x)) {
+      EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
+      lues.push_back(n->Interligne);
+    }
+    std::sort(lues.begin(), lues.end());
+    EXPECT_EQ(lues, a.positions) << "chord at x " << a.x;
+  }
+}
+
 TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
   // Two voices a second or a third apart, stems up and down: the white space their heads and stems
   // close is no half-note head, and the filled heads stay.
@@ -305,15 +325,11 @@ TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNo
 // Reads the one staff of a cut-out page: the open head at x, staff position `position`, is kept once with
 // its `pointes` dots, and no two kept heads of one glyph lie at one place.
 void UneSeuleTete(const char* page, int16_t x, int16_t position, uint32_t pointes) {
-  ListePages.ImageCourante = LoadDataPage(page);
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(TraitePage(Point{140, 700}));
-  ASSERT_EQ(AnalysePage.NbPortees, 1);
-  const Portee* p = PorteeDeLaPage(0);
+  const Portee* p = NotesDuneCoupe(page, Point{140, 700});
+  ASSERT_NE(p, nullptr);
   int16_t gardees = 0;
-  for (int16_t i = 0; i < p->NbNotes; ++i) {
-    const NotePortee* n = NoteDe(0, i);
-    if (n->Etat == kNoteSupprimee || n->Silence || std::abs(n->x - x) > 10 || n->Interligne != position) continue;
+  for (const NotePortee* n : TetesGardees(p, x)) {
+    if (n->Interligne != position) continue;
     EXPECT_EQ(n->Glyphe, 250u);
     EXPECT_EQ(n->Pointes, pointes);
     ++gardees;
@@ -343,31 +359,15 @@ TEST_F(PageDrivers, AFilledHeadBesideItsStemIsNoHollowHead) {
   // liszt's first treble staff: open chords at x 669 and 989, filled chords at x 777, 892, 1098 and 1213.
   // The top head of the chords at x 1098 and 1213 leaves a notch of white between itself, its stem and the
   // line over it, which closed by the line is no hollow: every head there is filled.
-  ListePages.ImageCourante = LoadDataPage("staff-liszt-filled-chords.png");
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(TraitePage(Point{140, 700}));
-  ASSERT_EQ(AnalysePage.NbPortees, 1);
-  const Portee* p = PorteeDeLaPage(0);
-  struct Accord {
-    int16_t x;
-    uint32_t glyphe;
-    std::vector<int16_t> positions;  // the open chords' lowest head, on a ledger line, is not found
-    std::vector<int16_t> lues = {};
-  } accords[] = {{669, 250, {6, 8}},  {777, 207, {4, 8, 11}},  {892, 207, {4, 8, 11}},
-                 {989, 250, {5, 8}},  {1098, 207, {7, 10, 11}}, {1213, 207, {7, 10, 11}}};
-  for (int16_t i = 0; i < p->NbNotes; ++i) {
-    const NotePortee* n = NoteDe(0, i);
-    if (n->Etat == kNoteSupprimee || n->Silence) continue;
-    for (Accord& a : accords) {
-      if (std::abs(n->x - a.x) > 10) continue;
-      EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
-      a.lues.push_back(n->Interligne);
-    }
-  }
-  for (Accord& a : accords) {
-    std::sort(a.lues.begin(), a.lues.end());
-    EXPECT_EQ(a.lues, a.positions) << "chord at x " << a.x;
-  }
+  const Portee* p = NotesDuneCoupe("staff-liszt-filled-chords.png", Point{140, 700});
+  ASSERT_NE(p, nullptr);
+  // The open chords' lowest head, on a ledger line, is not found.
+  VerifieAccords(p, {{669, 250, {6, 8}},
+                     {777, 207, {4, 8, 11}},
+                     {892, 207, {4, 8, 11}},
+                     {989, 250, {5, 8}},
+                     {1098, 207, {7, 10, 11}},
+                     {1213, 207, {7, 10, 11}}});
 }
 
 TEST_F(PageDrivers, HollowHeadsStackedAThirdApartAreHalfNotes) {
@@ -376,21 +376,7 @@ TEST_F(PageDrivers, HollowHeadsStackedAThirdApartAreHalfNotes) {
   // each other, and eighth chords of filled heads (x 661 and 1153).
   const Portee* p = NotesDuneCoupe("staff-czerny-hollow-chords.png", Point{140, 700});
   ASSERT_NE(p, nullptr);
-  struct Accord {
-    int16_t x;
-    uint32_t glyphe;
-    std::vector<int16_t> positions;
-    std::vector<int16_t> lues = {};
-  } accords[] = {{276, 250, {1, 3}}, {661, 207, {1, 6}}, {746, 250, {2, 5, 7}}, {1153, 207, {2, 5, 7}}};
-  for (Accord& a : accords)
-    for (const NotePortee* n : TetesGardees(p, a.x)) {
-      EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
-      a.lues.push_back(n->Interligne);
-    }
-  for (Accord& a : accords) {
-    std::sort(a.lues.begin(), a.lues.end());
-    EXPECT_EQ(a.lues, a.positions) << "chord at x " << a.x;
-  }
+  VerifieAccords(p, {{276, 250, {1, 3}}, {661, 207, {1, 6}}, {746, 250, {2, 5, 7}}, {1153, 207, {2, 5, 7}}});
 }
 
 TEST_F(PageDrivers, EighthRestsWithASlantedStemAreRead) {
