@@ -131,6 +131,9 @@ void MontreOnglet(DialogPtr dialogue, int16_t onglet) {
   SetPort(&dialogue->window.port);
   EraseRect(&dialogue->window.port.portRect);
   DrawDialog(dialogue);
+  // Drawn whole: the update left by the items taken away and put in would
+  // redraw only part of the new items on the screen.
+  ValidRect(&dialogue->window.port.portRect);
   SetPort(port);
 }
 

@@ -198,3 +198,31 @@ TEST_F(RecognitionSettingsDialog, LooksAsDrawnInEnglishAndFrench) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pane drawn whole when shown leaves nothing for a later update: an update
+// left over from the pane before redraws only the old items' rects, and the
+// theme erases and draws a check box's title apart, so a title half over an
+// old item lost its other half on the screen.
+TEST_F(RecognitionSettingsDialog, SwitchingPanesLeavesNoUpdateBehind) {
+  static std::vector<bool> vides;
+  vides.clear();
+  next = 0;
+  const auto regarde = [](DialogPtr d) {
+    vides.push_back(EmptyRgn(d->window.updateRgn));
+  };
+  script = {ClickItem(kItemOngletSuivant),
+            [regarde](DialogPtr d) {
+              regarde(d);
+              PlayWhenIdle(Click(d, kItemOngletPrecedent));
+            },
+            [regarde](DialogPtr d) {
+              regarde(d);
+              PlayWhenIdle(Click(d, kItemOngletAnnuler));
+            }};
+  Run();
+  EXPECT_EQ(vides, (std::vector<bool>{true, true}));
+}
+
+}  // namespace
