@@ -201,16 +201,23 @@ TEST_F(RecognitionSettingsDialog, LooksAsDrawnInEnglishAndFrench) {
 
 namespace {
 
-// A pane drawn whole when shown leaves nothing for a later update: an update
-// left over from the pane before redraws only the old items' rects, and the
-// theme erases and draws a check box's title apart, so a title half over an
-// old item lost its other half on the screen.
-TEST_F(RecognitionSettingsDialog, SwitchingPanesLeavesNoUpdateBehind) {
+// A new pane is updated whole: an update of only the old items' rects
+// redrew only those parts of the new items, so a check box title half over
+// an old item lost its other half on the screen.
+TEST_F(RecognitionSettingsDialog, SwitchingPanesUpdatesTheWholePane) {
   static std::vector<bool> vides;
   vides.clear();
   next = 0;
   const auto regarde = [](DialogPtr d) {
-    vides.push_back(EmptyRgn(d->window.updateRgn));
+    SetPort(&d->window.port);
+    RgnHandle tout = NewRgn();
+    Rect r = d->window.port.portRect;
+    LocalToGlobal(reinterpret_cast<Point*>(&r.top));
+    LocalToGlobal(reinterpret_cast<Point*>(&r.bottom));
+    RectRgn(tout, &r);
+    DiffRgn(tout, d->window.updateRgn, tout);
+    vides.push_back(EmptyRgn(tout));
+    DisposeRgn(tout);
   };
   script = {ClickItem(kItemOngletSuivant),
             [regarde](DialogPtr d) {
