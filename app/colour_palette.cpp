@@ -133,12 +133,14 @@ void DessineBoutonCouleur(const Rect* r, int16_t couleur, bool actif) {
   const ThemeButtonDrawInfo info{kThemeStateActive, 1, 0};
   Rect contenu = *r;
   GetThemeButtonContentBounds(r, 5, &info, &contenu);
-  RGBColor fond{}, c{};
-  GetBackColor(&fond);
+  // Painted with the fore colour: a dialog erases with its theme's
+  // background pattern, whatever the back colour.
+  RGBColor encre{}, c{};
+  GetForeColor(&encre);
   KivoGetIndexedColor(actif ? couleur : kCouleurInactive, &c);
-  RGBBackColor(&c);
-  EraseRect(&contenu);
-  RGBBackColor(&fond);
+  RGBForeColor(&c);
+  PaintRect(&contenu);
+  RGBForeColor(&encre);
 }
 
 void DessineItemCouleur(DialogPtr dialogue, int16_t item, int16_t couleur) {

@@ -63,7 +63,7 @@ void DessineAide(const Rect& vue) {
     const Rect icone{static_cast<int16_t>(r.top + 32), static_cast<int16_t>(r.left + 8), static_cast<int16_t>(r.top + 89),
                      static_cast<int16_t>(r.left + 40)};
     DessineIconeCouleur(&icone, kIconePageVide);
-    OffsetRect(&r, 64, 0);
+    r.left = static_cast<int16_t>(r.left + 64);  // the text beside the icon, inside the view
   }
   int16_t hauteur = 0;
   if (TEHandle te = ChargeTexteStyle(static_cast<int16_t>(LangueInterface + kTexteAide), &r)) {

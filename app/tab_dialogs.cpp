@@ -131,6 +131,10 @@ void MontreOnglet(DialogPtr dialogue, int16_t onglet) {
   SetPort(&dialogue->window.port);
   EraseRect(&dialogue->window.port.portRect);
   DrawDialog(dialogue);
+  // The whole pane is left to update: the update left by the items taken
+  // away covers only their rects, and redrew only those parts of the new
+  // items on the screen.
+  InvalRect(&dialogue->window.port.portRect);
   SetPort(port);
 }
 

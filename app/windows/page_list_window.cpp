@@ -72,10 +72,14 @@ void PlaceAscenseur() {
 void PoseCouleurPourcent(int16_t r, int16_t g, int16_t b) { CouleurPourcent(r, g, b); }
 
 // A label box: the text centred on a teal ground, then a bevel around it.
+// The ground is erased in its own colour: the list's port keeps the dialog's
+// theme background, which a plain erase would draw instead.
 void DessineEtiquette(const char* texte, const Rect& boite, bool enroule) {
   FondPourcent(5, 50, 50);
+  RGBColor fond{};
+  GetBackColor(&fond);
+  KivoEraseRectWithColor(&boite, &fond);
   PoseCouleurPourcent(86, 90, 0);
-  EraseRect(&boite);
   const auto longueur = static_cast<int32_t>(std::strlen(texte));
   if (enroule) {
     DessineTexteCentre(texte, &boite);
@@ -144,7 +148,9 @@ void DessineIcone(int16_t i, const Rect& r, const Rect& vue) {
                    false);
   std::snprintf(texte, sizeof texte, "%s", page->NomFichier);
   w = KivoTextWidthRounded(texte, 0, static_cast<int32_t>(std::strlen(texte)), false);
-  if (w > vue.right - vue.left) {
+  // Wrapped in a box spanning the view once the centred box and its bevel
+  // would pass the view's edges.
+  if (w + 10 > vue.right - vue.left) {
     DessineEtiquette(texte,
                      Rect{static_cast<int16_t>(r.bottom + 20), static_cast<int16_t>(vue.left + 4),
                           static_cast<int16_t>(r.bottom + 44), static_cast<int16_t>(vue.right - 4)},

@@ -199,3 +199,43 @@ TEST_F(PageList, MovingTheInsertionPointLeavesNoMarkBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A theme whose dialog background is a pattern, as the image themes' is.
+void PatternedBackground(int16_t, int16_t, bool) { BackPat(&qd.gray); }
+
+TEST_F(PageList, LabelsKeepTheirGroundOverAPatternedBackgroundAndLongNamesWrapInsideTheView) {
+  // Just narrower than the view: centred on one line its box and bevel would
+  // pass the view's edges.
+  std::strcpy(PageDuDocument(0)->NomFichier, "anna-magdalena-05.png");
+  KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  const auto avant = hooks.setThemeBackground;
+  hooks.setThemeBackground = PatternedBackground;
+  DialogPtr d = GetPortListePages();
+  DessineListePages(&d->window, kItemListePages);
+  hooks.setThemeBackground = avant;
+  const KivoPort& port = d->window.port;
+  const auto pixel = [&port](int x, int y) {
+    uint32_t p = 0;
+    std::memcpy(&p, port.contentBase + y * port.rowStride + x * 4, 4);
+    return p & 0xFFFFFF;
+  };
+  Rect vue{};
+  GetRectItem(d, kItemListePages, &vue);
+  const Rect r = Icon(0);
+  const uint32_t sarcelle = pixel(vue.left + 5, r.bottom + 21);
+  EXPECT_EQ(sarcelle, 0x0C7F7Fu) << std::hex << sarcelle;
+  // The name's box spans the view and is two lines high: its ground is
+  // teal down to the second line, and the view's edges stay clear of it.
+  EXPECT_EQ(pixel(vue.left + 5, r.bottom + 42), 0x0C7F7Fu) << std::hex << pixel(vue.left + 5, r.bottom + 42);
+  EXPECT_EQ(pixel(vue.right - 6, r.bottom + 21), 0x0C7F7Fu);
+  // The page number's box: teal too, not the pattern.
+  const auto milieu = (vue.left + vue.right) / 2;
+  for (int y = r.bottom + 4; y < r.bottom + 16; ++y) {
+    const uint32_t p = pixel(milieu - 8, y);
+    EXPECT_TRUE(p == 0x0C7F7Fu || (p & 0xFF) < 0x40) << std::hex << p << " at " << y;
+  }
+}
+
+}  // namespace

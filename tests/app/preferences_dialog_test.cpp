@@ -3,13 +3,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
+#include "app/colour_palette.h"
 #include "app/dialog_items.h"
 #include "app/settings/settings_dialogs.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/preferences.h"
 #include "tests/app/support/settings_fixture.h"
+#include "toolkit/graphics/colour.h"
 #include "tests/support/reference_png.h"
 
 namespace {
@@ -157,6 +161,35 @@ TEST_F(PreferencesDialog, LooksAsDrawnInEnglishAndFrench) {
     }};
     Run();
     EXPECT_TRUE(matched) << c.image;
+  }
+}
+
+TEST_F(PreferencesDialog, TheColourPaneShowsEachSwatch) {
+  // Headless, the application is not in front: every swatch is the
+  // inactive grey, painted over the dialog's themed background.
+  static std::vector<std::pair<Rect, RGBColor>> seen;
+  seen.clear();
+  next = 0;
+  script = {ClickItem(kItemOngletPrecedent), [](DialogPtr d) {
+              SetPort(&d->window.port);
+              for (int16_t item = 8; item < 12; ++item) {
+                Rect r{};
+                GetRectItem(d, item, &r);
+                RGBColor c{};
+                GetCPixel(static_cast<int16_t>(r.left + 8), static_cast<int16_t>((r.top + r.bottom) / 2), &c);
+                seen.emplace_back(r, c);
+              }
+              PlayWhenIdle(Click(d, kItemOngletAnnuler));
+            }};
+  Run();
+  ASSERT_EQ(seen.size(), 4u);
+  RGBColor gris{};
+  KivoGetIndexedColor(kCouleurInactive, &gris);
+  for (const auto& [r, c] : seen) {
+    SCOPED_TRACE(r.top);
+    EXPECT_EQ(c.red >> 8, gris.red >> 8);
+    EXPECT_EQ(c.green >> 8, gris.green >> 8);
+    EXPECT_EQ(c.blue >> 8, gris.blue >> 8);
   }
 }
 

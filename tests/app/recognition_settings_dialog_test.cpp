@@ -198,3 +198,38 @@ TEST_F(RecognitionSettingsDialog, LooksAsDrawnInEnglishAndFrench) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new pane is updated whole: an update of only the old items' rects
+// redrew only those parts of the new items, so a check box title half over
+// an old item lost its other half on the screen.
+TEST_F(RecognitionSettingsDialog, SwitchingPanesUpdatesTheWholePane) {
+  static std::vector<bool> vides;
+  vides.clear();
+  next = 0;
+  const auto regarde = [](DialogPtr d) {
+    SetPort(&d->window.port);
+    RgnHandle tout = NewRgn();
+    Rect r = d->window.port.portRect;
+    LocalToGlobal(reinterpret_cast<Point*>(&r.top));
+    LocalToGlobal(reinterpret_cast<Point*>(&r.bottom));
+    RectRgn(tout, &r);
+    DiffRgn(tout, d->window.updateRgn, tout);
+    vides.push_back(EmptyRgn(tout));
+    DisposeRgn(tout);
+  };
+  script = {ClickItem(kItemOngletSuivant),
+            [regarde](DialogPtr d) {
+              regarde(d);
+              PlayWhenIdle(Click(d, kItemOngletPrecedent));
+            },
+            [regarde](DialogPtr d) {
+              regarde(d);
+              PlayWhenIdle(Click(d, kItemOngletAnnuler));
+            }};
+  Run();
+  EXPECT_EQ(vides, (std::vector<bool>{true, true}));
+}
+
+}  // namespace
