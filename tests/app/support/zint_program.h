@@ -102,11 +102,13 @@ class ZintProgram : public ::testing::Test {
     }
   }
   // The page window once the program stands (empty when it never came).
-  // The start places it beside the page list a moment after it shows: an
-  // event sent before can undo that, so the wait goes on until it stands there.
-  std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 30000) {
+  // The splash ("ZInT - 64 bit") may still stand beside it on a loaded
+  // machine, so the wait goes on while there is not exactly one. The start
+  // places it beside the page list a moment after it shows: an event sent
+  // before can undo that, so the wait goes on until it stands there.
+  std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 60000) {
     std::vector<std::string> pages;
-    for (int waited = 0; waited < milliseconds && pages.empty(); waited += 100)
+    for (int waited = 0; waited < milliseconds && pages.size() != 1; waited += 100)
       pages = Windows(xdotool_, display, kPageWindowTitle);
     if (pages.size() == 1)
       for (int waited = 0; waited < 10000 && Geometry(xdotool_, display, pages[0]).x > 125; waited += 200)
