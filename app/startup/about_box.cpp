@@ -25,7 +25,7 @@ DialogPtr OuvreAProposDe(ContexteDialogue* contexte) {
   if (!dialogue) return nullptr;
   DefAfficheItem(dialogue, 2, DessineImageAPropos);
   ShowWindow(&dialogue->window);
-  SetTexteItem(dialogue, 4, "Scanner : Rexton and ImageCaptureCore");
+  SetTexteItem(dialogue, 4, "Scanner : Rexton and SANE");
   SetPort(&dialogue->window.port);
   DrawDialog(dialogue);
   JoueSonApplication(0);
