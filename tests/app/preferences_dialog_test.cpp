@@ -150,15 +150,9 @@ TEST_F(PreferencesDialog, LooksAsDrawnInEnglishAndFrench) {
   } cases[] = {{kLangueAnglais, "preferences-en"}, {kLangueFrancais, "preferences-fr"}};
   for (const Case& c : cases) {
     LangueInterface = c.language;
-    static const char* image = nullptr;
-    static bool matched = false;
-    image = c.image;
-    matched = false;
+    bool matched = false;
     next = 0;
-    script = {[](DialogPtr d) {
-      matched = MatchesReferencePng(&d->window.port, "app", image, 40, 120);
-      PlayWhenIdle(Click(d, kItemOngletAnnuler));
-    }};
+    script = {MatchThenCancel(c.image, &matched)};
     Run();
     EXPECT_TRUE(matched) << c.image;
   }

@@ -182,15 +182,9 @@ TEST_F(RecognitionSettingsDialog, LooksAsDrawnInEnglishAndFrench) {
   };
   for (const Case& c : cases) {
     LangueInterface = c.language;
-    static const char* image = nullptr;
-    static bool matched = false;
-    image = c.image;
-    matched = false;
+    bool matched = false;
     next = 0;
-    script = {[](DialogPtr d) {
-      matched = MatchesReferencePng(&d->window.port, "app", image, 40, 120);
-      PlayWhenIdle(Click(d, kItemOngletAnnuler));
-    }};
+    script = {MatchThenCancel(c.image, &matched)};
     if (c.pane == 1) script.insert(script.begin(), ClickItem(kItemOngletSuivant));
     Run();
     EXPECT_TRUE(matched) << c.image;

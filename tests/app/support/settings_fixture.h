@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/app_strings.h"
+#include "app/tab_dialogs.h"
 #include "tests/app/support/dialog_fixture.h"
+#include "tests/support/reference_png.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/ui/events.h"
@@ -51,6 +53,14 @@ class SettingsLayer : public AppDialogLayer {
   }
   static ActionDialogue Escape() {
     return [](DialogPtr) { PlayWhenIdle(KivoStep::Key(kVKEscape, 27)); };
+  }
+  // Compares the tab dialog with its reference image `image` (the result
+  // in `*matched`), then cancels it.
+  static ActionDialogue MatchThenCancel(const char* image, bool* matched) {
+    return [image, matched](DialogPtr d) {
+      *matched = MatchesReferencePng(&d->window.port, "app", image, 40, 120);
+      PlayWhenIdle(Click(d, kItemOngletAnnuler));
+    };
   }
 
  protected:
