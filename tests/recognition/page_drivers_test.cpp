@@ -133,13 +133,7 @@ class PageDrivers : public ::testing::Test {
     InitReglagesDefaut();
     InitPreferences(&PreferencesApplication);
     PreferencesApplication.ChargeAuto = 1;
-    ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("NHMD"));
-    ListePages.NbPages = 1;
-    ListePages.PageCourante = 0;
-    PageDocument* p = PageDuDocument(0);
-    std::snprintf(p->NomFichier, sizeof p->NomFichier, "gamme.png");
-    p->NumPage = 1;
-    p->Seuillage = 1;
+    DocumentDUnePage("gamme.png");
     DefinitDossierSortie(dossier_.path().c_str());
   }
   void TearDown() override {

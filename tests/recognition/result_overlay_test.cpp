@@ -44,13 +44,7 @@ class ResultOverlay : public ::testing::Test {
     InitConfigReconnaissance(&ListePages.Config);
     InitReglagesDefaut();
     InitPreferences(&PreferencesApplication);
-    ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("NHMD"));
-    ListePages.NbPages = 1;
-    ListePages.PageCourante = 0;
-    PageDocument* p = PageDuDocument(0);
-    std::snprintf(p->NomFichier, sizeof p->NomFichier, "anna-magdalena-05.png");
-    p->NumPage = 1;
-    p->Seuillage = 1;
+    DocumentDUnePage("anna-magdalena-05.png");
     dossier_ = new TempFolder;
     home_ = new TempHome;
     DefinitDossierSortie(dossier_->path().c_str());

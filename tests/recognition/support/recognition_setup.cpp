@@ -2,6 +2,7 @@
 #include "tests/recognition/support/recognition_setup.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/application_colours.h"
@@ -11,6 +12,7 @@
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "toolkit/base/memory.h"
 #include "toolkit/gtk/image_decoding.h"
 
 namespace {
@@ -115,4 +117,15 @@ KivoOffscreen* LoadDataPage(const std::string& name) {
   KivoDisposeOffscreen(decode);
   if (image) SeuilleOffscreen(image, kSeuilPageDefaut);
   return image;
+}
+
+PageDocument* DocumentDUnePage(const char* name) {
+  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("NHMD"));
+  ListePages.NbPages = 1;
+  ListePages.PageCourante = 0;
+  PageDocument* p = PageDuDocument(0);
+  std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", name);
+  p->NumPage = 1;
+  p->Seuillage = 1;
+  return p;
 }

@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "documents/document.h"
 #include "toolkit/graphics/offscreens.h"
 
 // Starts the graphics layer, the image decoder, the pixel values and the
 // tuning defaults (once), and clears the abort flag and the page analysis.
 void InitRecognitionForTest();
+
+// Makes the document one page of the file `name` (page 1, to be thresholded),
+// the current page, and returns it.
+PageDocument* DocumentDUnePage(const char* name);
 
 // Captures the texts of the application's error dialog while it lives.
 class DialogCapture {
