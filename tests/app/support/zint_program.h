@@ -101,15 +101,17 @@ class ZintProgram : public ::testing::Test {
       setenv(nom, valeur.c_str(), 1);
     }
   }
-  // The page window once the program stands (empty when it never came).
-  // The splash ("ZInT - 64 bit") may still stand beside it on a loaded
-  // machine, so the wait goes on while there is not exactly one. The start
-  // places it beside the page list a moment after it shows: an event sent
-  // before can undo that, so the wait goes on until it stands there.
+  // The page window once the program stands (empty when it never came),
+  // waiting at most `milliseconds` by the clock. The start places it beside
+  // the page list a moment after it shows: an event sent before can undo
+  // that, so the wait goes on until it stands there.
   std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 60000) {
-    std::vector<std::string> pages;
-    for (int waited = 0; waited < milliseconds && pages.size() != 1; waited += 100)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::vector<std::string> pages = Windows(xdotool_, display, kPageWindowTitle);
+    while (pages.size() != 1 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       pages = Windows(xdotool_, display, kPageWindowTitle);
+    }
     if (pages.size() == 1)
       for (int waited = 0; waited < 10000 && Geometry(xdotool_, display, pages[0]).x > 125; waited += 200)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

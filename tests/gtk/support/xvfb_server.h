@@ -128,25 +128,23 @@ inline int RunTool(const std::vector<std::string>& args, const std::string& disp
   return c.Wait(10000);
 }
 
-// An Xvfb of our own on the first free display number.
+// An Xvfb of our own on a display it picks itself. Xvfb writes the number
+// it took to its standard output once it listens: two tests starting at the
+// same moment can never share a display, as they could when each looked for
+// a free number by the sockets in /tmp and then started a server on it.
 class Xvfb {
  public:
   Xvfb() {
     const std::string program = FindProgram("Xvfb");
     if (program.empty()) return;
-    for (int n = 90 + getpid() % 50; n < 200 && !server_; ++n) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-      auto server = std::make_unique<Child>(
-          std::vector<std::string>{program, ":" + std::to_string(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-          std::vector<std::string>{}, false);
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (std::filesystem::exists(socket)) {
-        server_ = std::move(server);
-        display_ = ":" + std::to_string(n);
-      }
-    }
+    auto server = std::make_unique<Child>(
+        std::vector<std::string>{program, "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+        std::vector<std::string>{}, true);
+    if (!server->started()) return;
+    const std::string number = server->ReadLine(20000);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return;
+    server_ = std::move(server);
+    display_ = ":" + number;
   }
   bool ok() const { return server_ != nullptr; }
   const std::string& display() const { return display_; }
