@@ -265,6 +265,21 @@ bool LibereRessource(ResType type, int16_t id) {
 Handle GetResourceApp(ResType type, int16_t id) { return GetResource(type, id); }
 void ReleaseResourceApp(Handle h) { ReleaseResource(h); }
 
+namespace {
+
+// The style runs of a text come from the file the text came from: runs of
+// another file's text of the same id would style the wrong characters.
+Handle StylesDuTexte(Handle texte, int16_t id) {
+  const int16_t fichier = KivoGetHandleResFile(texte);
+  const int16_t courant = CurResFile();
+  UseResFile(fichier);
+  Handle styl = GetResource(FourCC("styl"), id);
+  UseResFile(courant);
+  return styl && KivoGetHandleResFile(styl) == fichier ? styl : nullptr;
+}
+
+}  // namespace
+
 TEHandle ChargeTexteStyle(int16_t id, const Rect* r) {
   Handle texte = GetResource(FourCC("TEXT"), id);
   if (!texte || !r) return nullptr;
@@ -280,7 +295,7 @@ TEHandle ChargeTexteStyle(int16_t id, const Rect* r) {
   // The 'styl' resource is big-endian; TextEdit takes its scrap in the
   // machine's order.
   Handle styles = nullptr;
-  if (Handle styl = GetResource(FourCC("styl"), id)) {
+  if (Handle styl = StylesDuTexte(texte, id)) {
     const auto* b = reinterpret_cast<const uint8_t*>(*styl);
     const int32_t taille = GetHandleSize(styl);
     const int16_t nombre = taille >= 2 ? static_cast<int16_t>((b[0] << 8) | b[1]) : 0;

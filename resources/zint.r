@@ -96,11 +96,11 @@ DLOG 2051 { box 0 0 226 400 proc 1 visible 0 goAway 0 items 2051 title "ZInT" po
 alias 'DLOG' 2052 { 2051 } alias 'DLOG' 2053 { 2051 } alias 'DLOG' 2054 { 2051 }
 alias 'DLOG' 2055 { 2051 } alias 'DLOG' 2056 { 2051 } alias 'DLOG' 2057 { 2051 }
 
-# The styled text of the about box (1010 + language): a bold title line and
-# the body.
-TEXT 1010 { "ZInT\r" "Reconnaissance optique de partitions : ZInT lit les pages de musique imprim\xC3\xA9e et les \xC3\xA9crit en fichiers de musique." }
+# The empty page window's hint (1010 + language): a bold title line, then how
+# to begin.
+TEXT 1010 { "ZInT\r" "Pour commencer, ajoutez une page de musique imprim\xC3\xA9e : Acquisition > Ouvrir une image\xE2\x80\xA6 (Ctrl+I) pour une image ou un PDF, ou Acquisition > Num\xC3\xA9riser des pages\xE2\x80\xA6 Puis Traitement > Reconna\xC3\xAEtre la page (Ctrl+R) la lit." }
 styl 1010 { run 0 18 14 0 1 14 0 0 0 run 5 15 12 0 0 12 0 0 0 }
-TEXT 1011 { "ZInT\r" "Optical music recognition: ZInT reads pages of printed music and writes them as music files." }
+TEXT 1011 { "ZInT\r" "To begin, add a page of printed music: Acquisition > Open Image\xE2\x80\xA6 (Ctrl+I) for an image or a PDF, or Acquisition > Scan Pages\xE2\x80\xA6 Then Processing > Recognise Page (Ctrl+R) reads it." }
 styl 1011 { run 0 18 14 0 1 14 0 0 0 run 5 15 12 0 0 12 0 0 0 }
 alias 'TEXT' 1012 { 1011 } alias 'TEXT' 1013 { 1011 } alias 'TEXT' 1014 { 1011 }
 alias 'TEXT' 1015 { 1011 } alias 'TEXT' 1016 { 1011 } alias 'TEXT' 1017 { 1011 }

@@ -17,6 +17,7 @@
 #include "documents/document.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/support/open_resources.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/text/text.h"
@@ -126,6 +127,19 @@ TEST(AppUtilities, TheStyledTextTakesItsStylesFromTheResourceFile) {
   EXPECT_EQ(corps.tsFace, 0);
   EXPECT_EQ(corps.tsSize, 12);
   TEDispose(te);
+  {
+    // A newer file's text of the same id without runs of its own is not
+    // styled by the older file's runs.
+    OpenResources autre({{FourCC("TEXT"), 1011, "", "Open pages"}});
+    ASSERT_GE(autre.file(), 0);
+    te = ChargeTexteStyle(1011, &boite);
+    ASSERT_NE(te, nullptr);
+    EXPECT_EQ(std::string(*(*te)->hText, 10), "Open pages");
+    TEGetStyle(0, &titre, &hauteur, &ascent, te);
+    EXPECT_EQ(titre.tsFace, 0) << "not the title's bold";
+    EXPECT_EQ(titre.tsSize, 12);
+    TEDispose(te);
+  }
   SetPort(avant);
   KivoDisposeOffscreen(port);
 }
