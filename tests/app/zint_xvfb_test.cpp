@@ -313,16 +313,14 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   Keys(d, window, "ctrl+0");
   const std::string avant = (root_ / "zoom-1.png").string(), pres = (root_ / "zoom-in.png").string(),
                     apres = (root_ / "zoom-back.png").string();
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  ASSERT_TRUE(Shot(d, window, avant));
+  ASSERT_TRUE(SteadyShot(d, window, avant));
   Keys(d, window, "plus");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  ASSERT_TRUE(Shot(d, window, pres));
-  EXPECT_GT(DifferingPixels(pres, avant), 1000) << "'+' magnifies";
+  EXPECT_TRUE(ShotUntil(d, window, pres, 20, [&](const std::string& shot) { return DifferingPixels(shot, avant) > 1000; }))
+      << "'+' magnifies";
+  ASSERT_TRUE(SteadyShot(d, window, pres));
   Keys(d, window, "minus");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  ASSERT_TRUE(Shot(d, window, apres));
-  EXPECT_EQ(DifferingPixels(apres, avant), 0) << "'-' goes back";
+  EXPECT_TRUE(ShotUntil(d, window, apres, 20, [&](const std::string& shot) { return DifferingPixels(shot, avant) == 0; }))
+      << "'-' goes back";
 
   // Two page steps down on the vertical bar's track, one right on the
   // horizontal bar's (the thumbs are at the tracks' starts).

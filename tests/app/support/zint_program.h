@@ -176,6 +176,28 @@ class ZintProgram : public ::testing::Test {
   bool Shot(const std::string& display, const std::string& window, const std::string& file) {
     return RunTool({import_, "-window", window, "png32:" + file}, display) == 0;
   }
+  // Screenshots of the window, one every half second, until `done(file)`
+  // holds for one; false when none did in `attempts`.
+  template <typename Done>
+  bool ShotUntil(const std::string& display, const std::string& window, const std::string& file, int attempts,
+                 Done done) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if (Shot(display, window, file) && done(file)) return true;
+    }
+    return false;
+  }
+  // A screenshot of the window once it stays the same for half a second:
+  // a loaded machine may still be drawing after a key.
+  bool SteadyShot(const std::string& display, const std::string& window, const std::string& file) {
+    const std::string previous = file + ".previous.png";
+    if (!Shot(display, window, previous)) return false;
+    return ShotUntil(display, window, file, 20, [&](const std::string& now) {
+      if (DifferingPixels(now, previous) == 0) return true;
+      std::filesystem::copy_file(now, previous, std::filesystem::copy_options::overwrite_existing);
+      return false;
+    });
+  }
   // Screenshots of the window until one matches the reference (a loaded
   // machine may still be drawing); the differing pixels of the last one.
   // ZINT_UPDATE_REFS=1 makes each screenshot the reference.
