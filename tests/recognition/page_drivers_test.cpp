@@ -316,6 +316,31 @@ TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNo
   for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
 }
 
+TEST_F(PageDrivers, EveryHeadOfAChordTiedToTheSameChordIsTied) {
+  // The bass chords at x 777 and 892 (B2 over G#2) are tied head to head: the lower tie is drawn under
+  // the staff, the upper one over its lines. Each head of the first chord starts a tie of its own that
+  // ends on the head of its position in the second.
+  const Portee* p = NotesDuneCoupe("staff-liszt-chords.png", Point{140, 700});
+  ASSERT_NE(p, nullptr);
+  const std::vector<const NotePortee*> premier = TetesGardees(p, 777), second = TetesGardees(p, 892);
+  ASSERT_EQ(premier.size(), 2u);
+  ASSERT_EQ(second.size(), 2u);
+  std::vector<int16_t> ids;
+  for (const NotePortee* d : premier) {
+    EXPECT_NE(d->DebutLiaison, 0) << "head at position " << d->Interligne;
+    ids.push_back(d->DebutLiaison);
+    for (const NotePortee* f : second) {
+      if (f->Interligne != d->Interligne) continue;
+      EXPECT_EQ(f->FinLiaison, d->DebutLiaison) << "position " << d->Interligne;
+    }
+  }
+  EXPECT_NE(ids[0], ids[1]) << "one id per tie";
+  // The open chords before and after, which no tie joins to them, stay untied.
+  for (int16_t x : {669, 988}) {
+    for (const NotePortee* n : TetesGardees(p, x)) EXPECT_EQ(n->DebutLiaison + n->FinLiaison, 0) << "x " << x;
+  }
+}
+
 // Reads the one staff of a cut-out page: the open head at x, staff position `position`, is kept once with
 // its `pointes` dots, and no two kept heads of one glyph lie at one place.
 void UneSeuleTete(const char* page, int16_t x, int16_t position, uint32_t pointes) {
