@@ -299,15 +299,16 @@ TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
 
 TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNoHalfNote) {
   // A bass staff of four chords a third or more apart: open heads at x 669 and 988, two filled heads on
-  // one stem at x 777 and 892, whose white closed between them and the stem passes the ring test.
+  // one stem at x 777 and 892, whose white closed between them and the stem passes the ring test. The
+  // lower head at x 988 hangs from the bottom line, its lower outline where a ledger line would lie.
   const Portee* p = NotesDuneCoupe("staff-liszt-chords.png", Point{140, 700});
   ASSERT_NE(p, nullptr);
   struct Accord {
     int16_t x;
     uint32_t glyphe;
-    int16_t attendues;  // the last chord's lower head, under the staff, is not found
+    int16_t attendues;
     int16_t tetes = 0;
-  } accords[] = {{669, 250, 2}, {777, 207, 2}, {892, 207, 2}, {988, 250, 1}};
+  } accords[] = {{669, 250, 2}, {777, 207, 2}, {892, 207, 2}, {988, 250, 2}};
   for (Accord& a : accords)
     for (const NotePortee* n : TetesGardees(p, a.x)) {
       EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
@@ -380,11 +381,12 @@ TEST_F(PageDrivers, AFilledHeadBesideItsStemIsNoHollowHead) {
   // line over it, which closed by the line is no hollow: every head there is filled.
   const Portee* p = NotesDuneCoupe("staff-liszt-filled-chords.png", Point{140, 700});
   ASSERT_NE(p, nullptr);
-  // The open chords' lowest head, on a ledger line, is not found.
-  VerifieAccords(p, {{669, 250, {6, 8}},
+  // The open chords' lowest head hangs from a ledger line: its lower outline, where the next ledger line
+  // would lie, is erased with the lines and closed again.
+  VerifieAccords(p, {{669, 250, {6, 8, 11}},
                      {777, 207, {4, 8, 11}},
                      {892, 207, {4, 8, 11}},
-                     {989, 250, {5, 8}},
+                     {989, 250, {5, 8, 11}},
                      {1098, 207, {7, 10, 11}},
                      {1213, 207, {7, 10, 11}}});
 }
