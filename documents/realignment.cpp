@@ -18,7 +18,11 @@ bool RecaleAccords() {
         const NoteConversion& previous = notes[i - 1];
         const float dx = static_cast<float>(note.x - previous.x);
         const float t = note.TaillePixInterligne;
-        bool joins = dx < 0.6f * t;
+        // Two heads that overlap across are struck together: heads read one after the other stand apart. The
+        // heads of two voices' stems side by side lie less than a head's width apart, more than the 0.6
+        // interline that joins what stands over one stem.
+        const bool tetes = !note.Silence && !previous.Silence && !note.Appogiature && !previous.Appogiature;
+        bool joins = dx < (tetes ? 1.0f : 0.6f) * t;
         if (!joins && dx < 1.6f * t) {
           // A head set aside one step from a head of the previous chord.
           for (int16_t j = static_cast<int16_t>(i - 1); j >= 0 && notes[j].x == previous.x; --j) {

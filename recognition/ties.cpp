@@ -103,6 +103,48 @@ void Suit(Image8& D, Image8& S, int16_t portee, float I, int32_t x0, int32_t y0,
   l->Fin = {static_cast<int16_t>(finY), static_cast<int16_t>(x)};
 }
 
+// A kept head (no rest, no grace note) of the staff.
+bool TeteGardee(const NotePortee& n) {
+  return n.Etat != kNoteSupprimee && !n.Silence && n.Glyphe != static_cast<uint32_t>(kGlypheAppogiature);
+}
+
+// A tie joins a head to the head of the same pitch in the next chord. Only
+// the ties outside the staff are traced, so of a chord tied to the same chord
+// the inner heads' ties, drawn over the lines, are not: once one head of a
+// chord is tied to a head of the same position in the chord right after it,
+// every other head of the first chord with a head of its position in the
+// second is tied to it as well.
+void LieAccords(NotePortee* notes, int16_t nb, float I) {
+  const float demi = 0.5f * I;
+  for (int16_t d = 0; d < nb; ++d) {
+    const NotePortee& debut = notes[d];
+    if (debut.DebutLiaison == 0 || !TeteGardee(debut)) continue;
+    const NotePortee* fin = nullptr;
+    for (int16_t f = 0; f < nb && !fin; ++f)
+      if (notes[f].FinLiaison == debut.DebutLiaison && TeteGardee(notes[f])) fin = &notes[f];
+    if (!fin || fin->Interligne != debut.Interligne || fin->x - debut.x < I) continue;
+    // Nothing between the two chords: the second is the one right after the first.
+    bool suivant = true;
+    for (int16_t k = 0; k < nb && suivant; ++k) {
+      const NotePortee& n = notes[k];
+      if (n.Etat != kNoteSupprimee && n.x > debut.x + demi && n.x < fin->x - demi) suivant = false;
+    }
+    if (!suivant) continue;
+    for (int16_t a = 0; a < nb; ++a) {
+      NotePortee& haut = notes[a];
+      if (&haut == &debut || haut.DebutLiaison != 0 || !TeteGardee(haut) || std::abs(haut.x - debut.x) > demi) continue;
+      for (int16_t b = 0; b < nb; ++b) {
+        NotePortee& bas = notes[b];
+        if (&bas == fin || bas.FinLiaison != 0 || !TeteGardee(bas) || std::abs(bas.x - fin->x) > demi ||
+            bas.Interligne != haut.Interligne)
+          continue;
+        haut.DebutLiaison = bas.FinLiaison = NumeroLiaison++;
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool RechercheLiaisonsImages(int16_t portee, KivoOffscreen* avecLignes, KivoOffscreen* sansLignes) {
@@ -162,6 +204,7 @@ bool AttacheLiaisonsNotesPortee(int16_t portee) {
       // One id per tie: a start whose end found no note keeps its id to itself.
       if (utilise) ++NumeroLiaison;
     }
+    LieAccords(notes, p->NbNotes, I);
   }
   return !TesteInterruption();
 }

@@ -156,6 +156,22 @@ void PileDeTetes(const AnneauForme& a, const AnneauForme* autres, int16_t n, int
   }
 }
 
+// A ring, rows `haut` to `bas` of the staff image, outside the staff and hanging from a ledger line: on its
+// side towards the staff, within its outline, a row of ink of `lignes` (the image before the lines were
+// erased) runs right across it and on past both its sides, as a ledger line runs on beyond a head.
+bool PendALigneSupplementaire(const uint8_t* lignes, const AnneauForme& a, int32_t haut, int32_t bas, float ligne1,
+                              float il) {
+  const int32_t epaisseur = std::max<int32_t>(2, static_cast<int32_t>(0.3f * il));
+  const bool dessous = haut > ligne1;
+  for (int32_t k = 0; k < epaisseur; ++k) {
+    const int32_t y = dessous ? haut + k : bas - 1 - k;
+    bool traverse = true;
+    for (int32_t x = a.Gauche - 2; x <= a.Droite + 1 && traverse; ++x) traverse = Encre(lignes, x, y);
+    if (traverse) return true;
+  }
+  return false;
+}
+
 // A hollow head whose outline runs along a staff line, in a space, loses that piece of its ring with the
 // line. Its ring is closed again with the staff image's lines, and added to the `n` rings found when it
 // is not one of them (a hollow crossed by a line is found whole once the line is erased). Returns the
@@ -163,7 +179,8 @@ void PileDeTetes(const AnneauForme& a, const AnneauForme* autres, int16_t n, int
 int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, float il) {
   if (!AnalysePage.ImagePorteeLignes || !AnalysePage.ImagePortee) return n;
   AnneauForme fermes[kMaxAnneaux];
-  const int16_t m = ChercheAnneaux(f, fermes, kMaxAnneaux, GetPixelsOffscreen(AnalysePage.ImagePorteeLignes));
+  const uint8_t* lignes = GetPixelsOffscreen(AnalysePage.ImagePorteeLignes);
+  const int16_t m = ChercheAnneaux(f, fermes, kMaxAnneaux, lignes);
   const uint8_t* efface = GetPixelsOffscreen(AnalysePage.ImagePortee);
   const int16_t trouves = n;
   // Every ring of the shape, with and without the lines, for the stacks of heads.
@@ -178,11 +195,15 @@ int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, fl
              std::max(a.TrouHaut, anneaux[j].TrouHaut) < std::min(a.TrouBas, anneaux[j].TrouBas);
     if (deja) continue;
     const int32_t haut = f->Bornes.top + a.Haut, bas = f->Bornes.top + a.Bas;
-    // Only the staff's own lines are given back: what was erased above and below it may be text.
+    // Only the staff's own lines are given back: what was erased above and below it may be text. But for a
+    // head hanging from a ledger line: its far outline lies where the next ledger line would be, and is
+    // erased as one.
     const auto cx = static_cast<int16_t>((a.Gauche + a.Droite) / 2);
     const float ligne1 = PosYLignePortee(AnalysePage.PorteeCourante, cx);
     const float ligne5 = ligne1 + 4.0f * InterlignePortee(AnalysePage.PorteeCourante, cx);
-    if (haut < ligne1 - 0.5f * il || bas > ligne5 + 0.5f * il) continue;
+    const bool dehors = haut < ligne1 - 0.5f * il || bas > ligne5 + 0.5f * il;
+    const bool pend = dehors && PendALigneSupplementaire(lignes, a, haut, bas, ligne1, il);
+    if (dehors && !pend) continue;
     // A head's hollow is an oval inside a head: it fills clearly less than its box, and is narrower than
     // a head (1.3 interlines); the space closed between two stems, a beam and the lines is not.
     const int32_t large = a.TrouDroite - a.TrouGauche;
@@ -190,8 +211,10 @@ int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, fl
     // A head's sides end with its ring, but for the one its stem leaves from: a hole closed between two
     // strokes that run on past it (two stems, a stem and its flag, a bar line and a chord) is no head. The
     // heads of a chord stacked a second or a third apart run on into each other: their sides end with the
-    // stack.
+    // stack. A head hanging from a ledger line has the line and the chord over it on its side towards the
+    // staff: only its far side is looked at.
     const auto portee = static_cast<int32_t>(0.4f * il);
+    const bool dessus = !pend || haut < ligne1, dessous = !pend || haut > ligne1;
     int32_t pileHaut = 0, pileBas = 0;
     PileDeTetes(a, tous, static_cast<int16_t>(m + trouves), portee, il, &pileHaut, &pileBas);
     pileHaut += f->Bornes.top;
@@ -199,7 +222,7 @@ int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, fl
     auto seProlonge = [&](int32_t x0, int32_t x1) {
       for (int32_t x = x0; x < x1; ++x)
         for (int32_t d = 1; d <= portee; ++d)
-          if (Encre(efface, x, pileHaut - d) || Encre(efface, x, pileBas - 1 + d)) return true;
+          if ((dessus && Encre(efface, x, pileHaut - d)) || (dessous && Encre(efface, x, pileBas - 1 + d))) return true;
       return false;
     };
     if (seProlonge(a.Gauche, a.TrouGauche) && seProlonge(a.TrouDroite, a.Droite)) continue;

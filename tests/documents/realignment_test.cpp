@@ -82,6 +82,33 @@ TEST_F(Realignment, ChordsJoinByHorizontalDistance) {
   EXPECT_EQ(notes[1].x, 100);
 }
 
+TEST_F(Realignment, HeadsOfTwoStemsSideBySideAreOneChord) {
+  // A head on an up stem, a head of the lower voice half an interline right of it, and two heads on a
+  // second up stem 0.75 interline right of the first head: their heads overlap across, one chord. The next
+  // head, 1.75 interlines on, and a rest 0.75 interline right of it are read after them.
+  NewModel(1, 1);
+  struct Case {
+    int16_t x, position;
+    bool rest, joins;
+  } cases[] = {
+      {100, 6, false, false}, {110, 12, false, true}, {115, 8, false, true},
+      {115, 10, false, true}, {150, 7, false, false}, {165, 4, true, false},
+  };
+  int16_t pos = 0;
+  for (const Case& c : cases) {
+    NoteConversion& n = AddModelNote(0, 0, kDureeNoire, pos);
+    n.x = c.x;
+    n.Interligne = c.position;
+    n.Silence = c.rest;
+    n.TaillePixInterligne = 20;
+    pos = static_cast<int16_t>(pos + 100);
+  }
+  ASSERT_TRUE(RecaleAccords());
+  NoteConversion* notes = NotesDeMesure(Bar(0, 0));
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(notes[i].PosMesure == notes[i - 1].PosMesure, cases[i].joins) << "note " << i;
+  EXPECT_EQ(notes[3].x, 100);
+}
+
 TEST_F(Realignment, TimeSignatureIsVotedOverTheParts) {
   NewModel(3, 1);
   PartieConversion(0)->Armature.Numerateur = 4;

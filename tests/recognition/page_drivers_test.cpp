@@ -299,21 +299,47 @@ TEST_F(PageDrivers, FilledHeadsOfTwoVoicesAreNoHalfNote) {
 
 TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNoHalfNote) {
   // A bass staff of four chords a third or more apart: open heads at x 669 and 988, two filled heads on
-  // one stem at x 777 and 892, whose white closed between them and the stem passes the ring test.
+  // one stem at x 777 and 892, whose white closed between them and the stem passes the ring test. The
+  // lower head at x 988 hangs from the bottom line, its lower outline where a ledger line would lie.
   const Portee* p = NotesDuneCoupe("staff-liszt-chords.png", Point{140, 700});
   ASSERT_NE(p, nullptr);
   struct Accord {
     int16_t x;
     uint32_t glyphe;
-    int16_t attendues;  // the last chord's lower head, under the staff, is not found
+    int16_t attendues;
     int16_t tetes = 0;
-  } accords[] = {{669, 250, 2}, {777, 207, 2}, {892, 207, 2}, {988, 250, 1}};
+  } accords[] = {{669, 250, 2}, {777, 207, 2}, {892, 207, 2}, {988, 250, 2}};
   for (Accord& a : accords)
     for (const NotePortee* n : TetesGardees(p, a.x)) {
       EXPECT_EQ(n->Glyphe, a.glyphe) << "note at " << n->x << "," << n->y;
       ++a.tetes;
     }
   for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
+}
+
+TEST_F(PageDrivers, EveryHeadOfAChordTiedToTheSameChordIsTied) {
+  // The bass chords at x 777 and 892 (B2 over G#2) are tied head to head: the lower tie is drawn under
+  // the staff, the upper one over its lines. Each head of the first chord starts a tie of its own that
+  // ends on the head of its position in the second.
+  const Portee* p = NotesDuneCoupe("staff-liszt-chords.png", Point{140, 700});
+  ASSERT_NE(p, nullptr);
+  const std::vector<const NotePortee*> premier = TetesGardees(p, 777), second = TetesGardees(p, 892);
+  ASSERT_EQ(premier.size(), 2u);
+  ASSERT_EQ(second.size(), 2u);
+  std::vector<int16_t> ids;
+  for (const NotePortee* d : premier) {
+    EXPECT_NE(d->DebutLiaison, 0) << "head at position " << d->Interligne;
+    ids.push_back(d->DebutLiaison);
+    for (const NotePortee* f : second) {
+      if (f->Interligne != d->Interligne) continue;
+      EXPECT_EQ(f->FinLiaison, d->DebutLiaison) << "position " << d->Interligne;
+    }
+  }
+  EXPECT_NE(ids[0], ids[1]) << "one id per tie";
+  // The open chords before and after, which no tie joins to them, stay untied.
+  for (int16_t x : {669, 988}) {
+    for (const NotePortee* n : TetesGardees(p, x)) EXPECT_EQ(n->DebutLiaison + n->FinLiaison, 0) << "x " << x;
+  }
 }
 
 // Reads the one staff of a cut-out page: the open head at x, staff position `position`, is kept once with
@@ -355,11 +381,12 @@ TEST_F(PageDrivers, AFilledHeadBesideItsStemIsNoHollowHead) {
   // line over it, which closed by the line is no hollow: every head there is filled.
   const Portee* p = NotesDuneCoupe("staff-liszt-filled-chords.png", Point{140, 700});
   ASSERT_NE(p, nullptr);
-  // The open chords' lowest head, on a ledger line, is not found.
-  VerifieAccords(p, {{669, 250, {6, 8}},
+  // The open chords' lowest head hangs from a ledger line: its lower outline, where the next ledger line
+  // would lie, is erased with the lines and closed again.
+  VerifieAccords(p, {{669, 250, {6, 8, 11}},
                      {777, 207, {4, 8, 11}},
                      {892, 207, {4, 8, 11}},
-                     {989, 250, {5, 8}},
+                     {989, 250, {5, 8, 11}},
                      {1098, 207, {7, 10, 11}},
                      {1213, 207, {7, 10, 11}}});
 }
