@@ -28,21 +28,6 @@ inline std::vector<std::string> Windows(const std::string& xdotool, const std::s
   return ids;
 }
 
-// A window's place on the screen and its size, from xdotool.
-struct WindowBox {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-inline WindowBox Geometry(const std::string& xdotool, const std::string& display, const std::string& id) {
-  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
-  WindowBox b;
-  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500)) {
-    if (line.find("Position:") != std::string::npos) std::sscanf(line.c_str(), " Position: %d,%d", &b.x, &b.y);
-    if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &b.w, &b.h);
-  }
-  geometry.Wait(3000);
-  return b;
-}
-
 // Waits for the files to exist and to keep their sizes for a moment (written whole).
 inline bool WaitForFiles(const std::vector<std::filesystem::path>& files, int milliseconds) {
   std::vector<std::uintmax_t> sizes(files.size(), 0);
