@@ -166,13 +166,8 @@ TEST(XvfbWindows, ThePlacementOutlastsStaleConfigureEventsAndOutsideMovesReachTh
     return Numbers(LineStarting(probe, "FRAME ", 10000), 1);
   };
   const auto both = [](const std::vector<int>& f) { return std::vector<int>{f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3]}; };
-  // Well after the placement has settled, it stands, in the record and on the screen.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  WindowBox box = Geometry(xdotool, display, window);
-  EXPECT_EQ((std::vector<int>{box.x, box.y, box.x + box.w, box.y + box.h}), placed) << "xdotool's geometry";
-  EXPECT_EQ(frames(), both(placed)) << "record, then screen";
-
-  // Changes from outside reach the record once they have settled.
+  // The record's frame and the screen's once they agree with `expected`
+  // (the last ones read when they never do).
   const auto settled = [&](const std::vector<int>& expected) {
     std::vector<int> now;
     for (int waited = 0; waited < 8000 && now != both(expected); waited += 300) {
@@ -181,6 +176,13 @@ TEST(XvfbWindows, ThePlacementOutlastsStaleConfigureEventsAndOutsideMovesReachTh
     }
     return now;
   };
+  // Once the placement has settled, it stands, in the record and on the screen.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(settled(placed), both(placed)) << "record, then screen";
+  WindowBox box = Geometry(xdotool, display, window);
+  EXPECT_EQ((std::vector<int>{box.x, box.y, box.x + box.w, box.y + box.h}), placed) << "xdotool's geometry";
+
+  // Changes from outside reach the record once they have settled.
   const int width = placed[2] - placed[0], height = placed[3] - placed[1];
   RunTool({xdotool, "windowmove", window, "200", "150"}, display);
   EXPECT_EQ(settled({200, 150, 200 + width, 150 + height}), both({200, 150, 200 + width, 150 + height})) << "moved";

@@ -7,24 +7,14 @@
 // <screen frame>", a key "s" makes the window 20 points wider and 10
 // higher from the program. A frame is "left top right bottom" in global
 // coordinates. A quit request, or 30 seconds, ends it.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "tests/ui/probe/probe_support.h"
 #include "toolkit/base/clock.h"
-#include "toolkit/base/memory.h"
-#include "toolkit/gtk/gtk_events.h"
-#include "toolkit/gtk/gtk_platform_ui.h"
 #include "toolkit/gtk/native_windows.h"
-#include "toolkit/gtk/toolkit_startup.h"
-#include "toolkit/text/text.h"
-#include "toolkit/themes/themes.h"
-#include "toolkit/ui/alert_icons.h"
-#include "toolkit/ui/events.h"
 #include "toolkit/ui/windows.h"
 
 namespace {
@@ -47,13 +37,7 @@ void Report(WindowPtr w, const char* what, bool screen) {
 
 int ProbeMain(int16_t argc, char** argv) {
   const int delay = argc > 1 ? std::atoi(argv[1]) : 0;
-  KivoForceDarkAppearance(0);
-  KivoInitToolkit(0, 0);
-  KivoSetAlertIconDrawer(nullptr);
-  KivoTheme* theme = KivoNewPropertyList();
-  const uint8_t one = 1;
-  KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
-  KivoSetCurrentTheme(theme, "Hand");
+  ProbeStartHandDrawn();
 
   // Created hidden, placed, then shown, as the page window is.
   const Rect bounds{100, 100, 400, 300};
@@ -87,26 +71,13 @@ int ProbeMain(int16_t argc, char** argv) {
       KivoGetWindowContentRect(doc, &content);
       SizeWindowImpl(doc, static_cast<int16_t>(content.right - content.left + 20),
                      static_cast<int16_t>(content.bottom - content.top + 10), true);
-    } else if (e.what == kHighLevelEvent) {
-      Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(e.message));
-      uint32_t code = 0;
-      std::memcpy(&code, *h, 4);
-      DisposeHandle(h);
-      if (code == kKivoQuitRequest) {
-        status = 0;
-        break;
-      }
+    } else if (ProbeQuitRequest(e)) {
+      status = 0;
+      break;
     }
   }
   DisposeWindow(doc);
-  KivoDisposeCurrentTheme();
-  KivoResetToolkitStartup();
-  KivoGtkStopEvents();
-  // fontconfig keeps its inner pointers as offsets, which the leak checker
-  // cannot follow: every configuration is really destroyed.
-  KivoShutDownText();
-  cairo_debug_reset_static_data();
-  FcFini();
+  ProbeShutDown();
   return status;
 }
 
