@@ -48,7 +48,16 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
     pages = Windows(xdotool_, server.display(), "^ZInT - untitled - anna-magdalena-05.png");
   }
   ASSERT_EQ(pages.size(), 1u) << "one page window";
+  // A key at once, while the program still starts: the arrangement comes all the same, and stays.
+  RunTool({xdotool_, "key", "shift"}, server.display());
   ASSERT_EQ(PageWindows(server.display()), pages) << "the page window beside the page list";
+  const WindowBox arranged = Geometry(xdotool_, server.display(), pages[0]);
+  EXPECT_TRUE(Arranged(arranged)) << "beside the page list, across the rest of the screen: " << arranged.x << ", "
+                                  << arranged.w;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const WindowBox later = Geometry(xdotool_, server.display(), pages[0]);
+  EXPECT_EQ((std::vector<int>{later.x, later.y, later.w, later.h}),
+            (std::vector<int>{arranged.x, arranged.y, arranged.w, arranged.h}));
   bool splashParti = false;
   for (int waited = 0; waited < 5000 && !splashParti; waited += 200) {
     const auto restants = Windows(xdotool_, server.display(), "^ZInT$");

@@ -97,4 +97,27 @@ TEST(NativeWindows, ThePaintedRectIsClippedAndWidenedBelowScaleTwo) {
   }
 }
 
+TEST(NativeWindows, TheFrameOnTheScreenIsTakenOnlyOnceTheProgramsPlacementHasSettled) {
+  const Rect record{40, 40, 440, 540};
+  const Rect first{60, 150, 310, 450};  // an older frame a late configure event still carries
+  const Rect empty{0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    int64_t sincePlaced;
+    bool pending;
+    const Rect* screen;
+    KivoSettleAction action;
+  } cases[] = {
+      {"just placed: an older frame on the screen is not taken", 10, false, &first, kSettleWait},
+      {"a moment before the end of the wait", kKivoPlacementSettleMs - 1, false, &first, kSettleWait},
+      {"settled, but events still queued", kKivoPlacementSettleMs, true, &first, kSettleWait},
+      {"settled, the screen shows the record", kKivoPlacementSettleMs, false, &record, kSettleKeep},
+      {"settled, moved or sized from outside", 5000, false, &first, kSettleAdopt},
+      {"settled, the screen frame unread", 5000, false, &empty, kSettleKeep},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KivoSettleNativeFrame(c.sincePlaced, c.pending, c.screen, &record), c.action) << c.name;
+}
+
 }  // namespace
+

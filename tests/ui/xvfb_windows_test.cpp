@@ -1,4 +1,4 @@
-// End to end under Xvfb: a document and a floating window on native windows; xdotool drags the document by its title bar and clicks its close box, and a screenshot of it matches the frame reference.
+// End to end under Xvfb: a document and a floating window on native windows; xdotool drags the document by its title bar and clicks its close box, and a screenshot of it matches the frame reference; the program's placement outlasts stale configure events while outside moves and sizes reach the window record.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -14,6 +14,8 @@
 
 #include "tests/gtk/support/xvfb_server.h"
 #include "tests/support/screenshot_diff.h"
+// Last: its macros clash with names of the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -31,6 +33,22 @@ std::string LineStarting(Child& probe, const std::string& prefix, int millisecon
   for (std::string line = probe.ReadLine(milliseconds); !line.empty(); line = probe.ReadLine(milliseconds))
     if (line.rfind(prefix, 0) == 0) return line;
   return {};
+}
+
+// A configure notice for the window with the frame (left, top, right,
+// bottom), sent as a window manager sends one.
+void SendConfigureNotice(const std::string& display, const std::string& window, const std::vector<int>& frame) {
+  Display* x = XOpenDisplay(display.c_str());
+  ASSERT_NE(x, nullptr);
+  XEvent e{};
+  e.xconfigure.type = ConfigureNotify;
+  e.xconfigure.event = e.xconfigure.window = std::stoul(window);
+  e.xconfigure.x = frame[0];
+  e.xconfigure.y = frame[1];
+  e.xconfigure.width = frame[2] - frame[0];
+  e.xconfigure.height = frame[3] - frame[1];
+  XSendEvent(x, e.xconfigure.window, False, StructureNotifyMask, &e);
+  XCloseDisplay(x);
 }
 
 TEST(XvfbWindows, DragMovesTheWindowCloseBoxHitsAndTheFrameMatchesItsReference) {
@@ -108,6 +126,75 @@ TEST(XvfbWindows, DragMovesTheWindowCloseBoxHitsAndTheFrameMatchesItsReference) 
   RunTool({xdotool, "windowfocus", docWindow}, server.display());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   RunTool({xdotool, "key", "ctrl+q"}, server.display());
+  EXPECT_EQ(probe.Wait(10000), 0) << "the quit request ends the probe";
+}
+
+TEST(XvfbWindows, ThePlacementOutlastsStaleConfigureEventsAndOutsideMovesReachTheRecord) {
+  const std::string xdotool = FindProgram("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is missing";
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
+  const std::string& display = server.display();
+  const std::string wkivo = std::string(ZINT_APP_DIR) + "/Wkivo";
+  // The probe places its window 1.5 s after showing it, reading no event meanwhile.
+  Child probe({ZINT_PLACEMENT_PROBE, "1500"},
+              {"DISPLAY=" + display, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "WKIVO=" + wkivo}, true);
+  ASSERT_TRUE(probe.started());
+  const std::string shown = LineStarting(probe, "SHOWN ", 20000);
+  ASSERT_FALSE(shown.empty()) << "the probe's window did not come up";
+  const std::string window = shown.substr(6, shown.find(' ', 6) - 6);
+  const std::vector<int> first = Numbers(shown, 2);
+  ASSERT_EQ(first.size(), 4u);
+
+  // A click, a key and the window manager's notice of the first frame wait
+  // in the queue while the program places the window; another notice of
+  // the first frame comes just after.
+  RunTool({xdotool, "mousemove", std::to_string(first[0] + 60), std::to_string(first[1] + 60), "click", "1"}, display);
+  RunTool({xdotool, "key", "a"}, display);
+  SendConfigureNotice(display, window, first);
+  const std::string placedLine = LineStarting(probe, "PLACED ", 10000);
+  ASSERT_FALSE(placedLine.empty());
+  SendConfigureNotice(display, window, first);
+  const std::vector<int> placed = Numbers(placedLine, 1);
+  ASSERT_EQ(placed.size(), 4u);
+  ASSERT_NE(placed, first);
+
+  // The record's frame and the frame on the screen, from the probe.
+  const auto frames = [&] {
+    RunTool({xdotool, "windowfocus", "--sync", window}, display);
+    RunTool({xdotool, "key", "r"}, display);
+    return Numbers(LineStarting(probe, "FRAME ", 10000), 1);
+  };
+  const auto both = [](const std::vector<int>& f) { return std::vector<int>{f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3]}; };
+  // The record's frame and the screen's once they agree with `expected`
+  // (the last ones read when they never do).
+  const auto settled = [&](const std::vector<int>& expected) {
+    std::vector<int> now;
+    for (int waited = 0; waited < 8000 && now != both(expected); waited += 300) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      now = frames();
+    }
+    return now;
+  };
+  // Once the placement has settled, it stands, in the record and on the screen.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(settled(placed), both(placed)) << "record, then screen";
+  WindowBox box = Geometry(xdotool, display, window);
+  EXPECT_EQ((std::vector<int>{box.x, box.y, box.x + box.w, box.y + box.h}), placed) << "xdotool's geometry";
+
+  // Changes from outside reach the record once they have settled.
+  const int width = placed[2] - placed[0], height = placed[3] - placed[1];
+  RunTool({xdotool, "windowmove", window, "200", "150"}, display);
+  EXPECT_EQ(settled({200, 150, 200 + width, 150 + height}), both({200, 150, 200 + width, 150 + height})) << "moved";
+  RunTool({xdotool, "windowsize", window, "400", "300"}, display);
+  EXPECT_EQ(settled({200, 150, 600, 450}), both({200, 150, 600, 450})) << "sized";
+  // The program's next sizing keeps the place the window was moved to.
+  RunTool({xdotool, "key", "s"}, display);
+  EXPECT_EQ(settled({200, 150, 620, 460}), both({200, 150, 620, 460})) << "sized by the program";
+  box = Geometry(xdotool, display, window);
+  EXPECT_EQ((std::vector<int>{box.x, box.y, box.w, box.h}), (std::vector<int>{200, 150, 420, 310}));
+
+  RunTool({xdotool, "key", "ctrl+q"}, display);
   EXPECT_EQ(probe.Wait(10000), 0) << "the quit request ends the probe";
 }
 

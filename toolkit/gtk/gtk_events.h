@@ -22,6 +22,10 @@ void KivoGtkAttachWindow(GtkWidget* window, void* toolkitWindow);
 void KivoGtkDetachWindow(GtkWidget* window);
 // The window's X11 id, 0 before it is realised.
 unsigned long KivoGtkWindowXid(GtkWidget* window);
+// The window's place (its window manager frame's, root coordinates) and
+// size in GDK's units, asked of the X server now; false when the window is
+// not realised on X11.
+bool KivoGtkServerGeometry(GtkWidget* window, int* x, int* y, int* width, int* height);
 
 // The Mac virtual key code of a GDK key value (layout positions of the
 // U.S. keyboard for letters, digits and punctuation), 0xFFFF when the key

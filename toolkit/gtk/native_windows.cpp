@@ -22,6 +22,9 @@ struct NativeWindow {
   bool disabled = false;
   bool miniaturised = false;
   int16_t dh = 0, dv = 0;  // the buffer's offset while an animation rolls the window
+  guint settle = 0;        // the coming comparison of the frame on the screen with the record's
+  gint64 placedAt = 0;     // when the program last placed the window (monotonic microseconds)
+  bool adopting = false;   // the record is taking the frame the window has on the screen
 };
 
 std::vector<KivoGtkWindowCreatedHook> gCreatedHooks;
@@ -108,6 +111,72 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
+// The frame on the screen becomes the record's: the content keeps its
+// insets in the frame. The native window is not placed again, but GTK's
+// own idea of its size follows, or its next layout would size it back.
+void Adopt(NativeWindow* nw, const Rect& screen) {
+  WindowPtr w = nw->owner;
+  Rect record, content;
+  KivoGetNativeWindowFrame(w, &record);
+  KivoGetWindowContentRect(w, &content);
+  const Rect to{static_cast<int16_t>(screen.top + (content.top - record.top)),
+                static_cast<int16_t>(screen.left + (content.left - record.left)),
+                static_cast<int16_t>(screen.bottom - (record.bottom - content.bottom)),
+                static_cast<int16_t>(screen.right - (record.right - content.right))};
+  if (to.right <= to.left || to.bottom <= to.top) return;
+  const bool sized = screen.right - screen.left != record.right - record.left ||
+                     screen.bottom - screen.top != record.bottom - record.top;
+  nw->adopting = true;
+  KivoSetWindowBounds(w, nullptr, &to, true, true, false, true);
+  nw->adopting = false;
+  if (sized) {
+    const double g = GlobalScale();
+    const int width = std::max(1, static_cast<int>((screen.right - screen.left) * g));
+    const int height = std::max(1, static_cast<int>((screen.bottom - screen.top) * g));
+    gtk_widget_set_size_request(nw->area, width, height);
+    gtk_window_resize(GTK_WINDOW(nw->window), width, height);
+  }
+}
+
+void ArmSettle(NativeWindow* nw, guint milliseconds);
+
+gboolean Settle(gpointer data) {
+  NativeWindow* nw = Of(data);
+  nw->settle = 0;
+  WindowPtr w = nw->owner;
+  if (!w || nw->disabled || nw->miniaturised || w->animating || !gtk_widget_get_mapped(nw->window))
+    return G_SOURCE_REMOVE;
+  // Every event the server made before now is then in the queue.
+  gdk_display_sync(gtk_widget_get_display(nw->window));
+  Rect screen, record;
+  CocoaGetWindowRect(nw, &screen);
+  KivoGetNativeWindowFrame(w, &record);
+  const gint64 since = (g_get_monotonic_time() - nw->placedAt) / 1000;
+  switch (KivoSettleNativeFrame(since, gdk_events_pending(), &screen, &record)) {
+    case kSettleWait:
+      ArmSettle(nw, since < kKivoPlacementSettleMs ? static_cast<guint>(kKivoPlacementSettleMs - since) : 50);
+      break;
+    case kSettleAdopt: Adopt(nw, screen); break;
+    case kSettleKeep: break;
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// The comparison runs below GTK's event handling and layout, so that the
+// requests GTK still holds are sent and the events already come are handled.
+void ArmSettle(NativeWindow* nw, guint milliseconds) {
+  if (nw->settle) g_source_remove(nw->settle);
+  nw->settle = g_timeout_add_full(G_PRIORITY_LOW, milliseconds, Settle, nw, nullptr);
+}
+
+// A configure event: the window may have been moved or sized from outside.
+// While a placement of the program's settles, the check already waits.
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  NativeWindow* nw = Of(data);
+  if (!nw->settle) ArmSettle(nw, 0);
+  return FALSE;
+}
+
 void Place(NativeWindow* nw) {
   Rect frame;
   KivoGetNativeWindowFrame(nw->owner, &frame);
@@ -151,6 +220,7 @@ void Create(WindowPtr w) {
   nw->area = gtk_drawing_area_new();
   gtk_container_add(GTK_CONTAINER(nw->window), nw->area);
   g_signal_connect(nw->area, "draw", G_CALLBACK(OnDraw), nw);
+  g_signal_connect(nw->window, "configure-event", G_CALLBACK(OnConfigure), nw);
   w->cocoaWindow = nw;
   gWindows.push_back(nw);
   ApplyClass(nw);
@@ -169,13 +239,15 @@ void Dispose(WindowPtr w) {
   if (!nw) return;
   gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), nw), gWindows.end());
   KivoGtkDetachWindow(nw->window);
+  if (nw->settle) g_source_remove(nw->settle);
   gtk_widget_destroy(nw->window);
   delete nw;
   w->cocoaWindow = nullptr;
 }
 
 void FrameChanged(WindowPtr w) {
-  if (NativeWindow* nw = Of(w)) Place(nw);
+  NativeWindow* nw = Of(w);
+  if (nw && !nw->adopting) Place(nw);
 }
 
 void ClassChanged(WindowPtr w) {
@@ -340,6 +412,10 @@ void CocoaSetWindowFrame(void* native, int16_t left, int16_t top, int16_t width,
     gtk_widget_set_size_request(nw->area, w, h);
     gtk_window_resize(win, w, h);
   }
+  if (move || resize) {
+    nw->placedAt = g_get_monotonic_time();
+    ArmSettle(nw, kKivoPlacementSettleMs);
+  }
 }
 
 void CocoaGetWindowRect(void* native, Rect* rect) {
@@ -348,15 +424,24 @@ void CocoaGetWindowRect(void* native, Rect* rect) {
   NativeWindow* nw = Of(native);
   if (!nw) return;
   int x = 0, y = 0, w = 0, h = 0;
-  if (GdkWindow* g = gtk_widget_get_window(nw->window)) {
-    gdk_window_get_root_origin(g, &x, &y);
-    w = gdk_window_get_width(g);
-    h = gdk_window_get_height(g);
-  } else {
+  // GDK's own size is that of the last configure event handled, which may
+  // be an old one.
+  if (!KivoGtkServerGeometry(nw->window, &x, &y, &w, &h)) {
     gtk_window_get_position(GTK_WINDOW(nw->window), &x, &y);
     gtk_window_get_size(GTK_WINDOW(nw->window), &w, &h);
   }
-  *rect = Rect{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + h), static_cast<int16_t>(x + w)};
+  const double g = GlobalScale();
+  const auto unit = [g](int v) { return static_cast<int16_t>(std::lround(v / g)); };
+  *rect = Rect{unit(y), unit(x), unit(y + h), unit(x + w)};
+}
+
+KivoSettleAction KivoSettleNativeFrame(int64_t sincePlacedMs, bool eventsPending, const Rect* screen,
+                                       const Rect* record) {
+  if (sincePlacedMs < kKivoPlacementSettleMs || eventsPending) return kSettleWait;
+  if (!screen || !record || screen->right <= screen->left || screen->bottom <= screen->top) return kSettleKeep;
+  const bool same = screen->left == record->left && screen->top == record->top && screen->right == record->right &&
+                    screen->bottom == record->bottom;
+  return same ? kSettleKeep : kSettleAdopt;
 }
 
 Rect KivoBackingPaintRect(const Rect* r, int16_t bufferWidth, int16_t bufferHeight, int16_t scale, float displayScale) {

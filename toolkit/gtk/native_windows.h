@@ -33,7 +33,8 @@ GtkWidget* KivoGtkNativeWidget(void* nativeWindow);
 // given) gets (left, top, left + width, top + height).
 void CocoaSetWindowFrame(void* nativeWindow, int16_t left, int16_t top, int16_t width, int16_t height,
                          const Point* screenPoint, bool move, bool resize, bool ignored, Rect* out);
-// The native frame in toolkit global coordinates; all zero without a window.
+// The native frame in toolkit global coordinates, as the X server has it
+// now; all zero without a window.
 void CocoaGetWindowRect(void* nativeWindow, Rect* rect);
 // Queues the rect (port buffer points) of the port's buffer for painting:
 // clipped to the buffer, widened by one pixel left and right below scale 2.
@@ -50,6 +51,21 @@ void CocoaDeminiaturize(void* nativeWindow);
 // The rect that CocoaDrawWindowBacking paints for a pending rect (tests).
 Rect KivoBackingPaintRect(const Rect* rect, int16_t bufferWidth, int16_t bufferHeight, int16_t scale,
                           float displayScale);
+
+// A native window moved or sized by someone else (the window manager, the
+// user through it) brings its window record along, but the program's own
+// placement is not taken back by a configure event that still carries an
+// older frame: such events keep coming until the server and the window
+// manager have handled every request. So after the program places a window
+// the layer waits kKivoPlacementSettleMs and for the event queue to be
+// empty, then compares the frame on the screen with the record's.
+inline constexpr int kKivoPlacementSettleMs = 1000;
+enum KivoSettleAction : int16_t { kSettleWait, kSettleKeep, kSettleAdopt };
+// `sincePlacedMs`: time since the program last placed the window;
+// `eventsPending`: events still queued; the frames in global coordinates
+// (an empty screen frame: it could not be read).
+KivoSettleAction KivoSettleNativeFrame(int64_t sincePlacedMs, bool eventsPending, const Rect* screenFrame,
+                                       const Rect* recordFrame);
 
 // What a window class asks of its native window.
 enum KivoNativeBehaviour : int16_t { kNativeModal, kNativePopupMenu, kNativeNormal, kNativeAlert, kNativeFloating };

@@ -28,21 +28,6 @@ inline std::vector<std::string> Windows(const std::string& xdotool, const std::s
   return ids;
 }
 
-// A window's place on the screen and its size, from xdotool.
-struct WindowBox {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-inline WindowBox Geometry(const std::string& xdotool, const std::string& display, const std::string& id) {
-  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
-  WindowBox b;
-  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500)) {
-    if (line.find("Position:") != std::string::npos) std::sscanf(line.c_str(), " Position: %d,%d", &b.x, &b.y);
-    if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &b.w, &b.h);
-  }
-  geometry.Wait(3000);
-  return b;
-}
-
 // Waits for the files to exist and to keep their sizes for a moment (written whole).
 inline bool WaitForFiles(const std::vector<std::filesystem::path>& files, int milliseconds) {
   std::vector<std::uintmax_t> sizes(files.size(), 0);
@@ -102,9 +87,10 @@ class ZintProgram : public ::testing::Test {
     }
   }
   // The page window once the program stands (empty when it never came),
-  // waiting at most `milliseconds` by the clock. The start places it beside
-  // the page list a moment after it shows: an event sent before can undo
-  // that, so the wait goes on until it stands there.
+  // waiting at most `milliseconds` by the clock. The start moves it beside
+  // the page list, then sizes it across the rest of the screen, once it has
+  // read the pages given: seconds after the window shows on a loaded
+  // machine, so the wait goes on until it stands there at its full size.
   std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 60000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::vector<std::string> pages = Windows(xdotool_, display, kPageWindowTitle);
@@ -113,10 +99,12 @@ class ZintProgram : public ::testing::Test {
       pages = Windows(xdotool_, display, kPageWindowTitle);
     }
     if (pages.size() == 1)
-      for (int waited = 0; waited < 10000 && Geometry(xdotool_, display, pages[0]).x > 125; waited += 200)
+      for (int waited = 0; waited < 10000 && !Arranged(Geometry(xdotool_, display, pages[0])); waited += 200)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return pages;
   }
+  // The page window's place once arranged on the 800 x 600 screen.
+  static bool Arranged(const WindowBox& b) { return b.x <= 125 && b.w > 600; }
   // The one page window's id (empty when it never came or is not alone).
   std::string PageWindow(const std::string& display) {
     const auto pages = PageWindows(display);

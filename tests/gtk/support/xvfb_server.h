@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -126,6 +127,21 @@ inline int RunTool(const std::vector<std::string>& args, const std::string& disp
   Child c(args, {"DISPLAY=" + display}, false);
   if (!c.started()) return -1;
   return c.Wait(10000);
+}
+
+// A window's place on the screen and its size, from xdotool.
+struct WindowBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+inline WindowBox Geometry(const std::string& xdotool, const std::string& display, const std::string& id) {
+  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
+  WindowBox b;
+  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500)) {
+    if (line.find("Position:") != std::string::npos) std::sscanf(line.c_str(), " Position: %d,%d", &b.x, &b.y);
+    if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &b.w, &b.h);
+  }
+  geometry.Wait(3000);
+  return b;
 }
 
 // An Xvfb of our own on a display it picks itself. Xvfb writes the number

@@ -5,23 +5,11 @@
 // down "HIT <part> <doc|float|none>"; after a drag "MOVED <content left>
 // <content top> <native left> <native top>"; after a close box
 // "CLOSE <1|0>". A quit request, or 30 seconds, ends it.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "tests/ui/probe/probe_support.h"
 #include "toolkit/base/clock.h"
-#include "toolkit/base/memory.h"
-#include "toolkit/gtk/gtk_events.h"
-#include "toolkit/gtk/gtk_platform_ui.h"
 #include "toolkit/gtk/native_windows.h"
-#include "toolkit/gtk/toolkit_startup.h"
-#include "toolkit/text/text.h"
-#include "toolkit/themes/themes.h"
-#include "toolkit/ui/alert_icons.h"
-#include "toolkit/ui/events.h"
 #include "toolkit/ui/windows.h"
 
 namespace {
@@ -31,15 +19,7 @@ const char* NameOf(WindowPtr w, WindowPtr doc, WindowPtr palette) {
 }
 
 int ProbeMain(int16_t, char**) {
-  KivoForceDarkAppearance(0);
-  KivoInitToolkit(0, 0);
-  // The hand-drawn look, as the frame references are drawn: without the
-  // platform's icons, so no document icon before the title.
-  KivoSetAlertIconDrawer(nullptr);
-  KivoTheme* theme = KivoNewPropertyList();
-  const uint8_t one = 1;
-  KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
-  KivoSetCurrentTheme(theme, "Hand");
+  ProbeStartHandDrawn();
 
   const Rect docBounds{100, 100, 160, 360};
   WindowPtr doc = KivoNewWindowRecord(nullptr, &docBounds, "Score 1", true, 8, kInFrontOfAll, true, 0, 8);
@@ -88,27 +68,14 @@ int ProbeMain(int16_t, char**) {
         std::printf("CLOSE %d\n", TrackGoAway(w, e.where) ? 1 : 0);
       }
       std::fflush(stdout);
-    } else if (e.what == kHighLevelEvent) {
-      Handle h = reinterpret_cast<Handle>(static_cast<uintptr_t>(e.message));
-      uint32_t code = 0;
-      std::memcpy(&code, *h, 4);
-      DisposeHandle(h);
-      if (code == kKivoQuitRequest) {
-        status = 0;
-        break;
-      }
+    } else if (ProbeQuitRequest(e)) {
+      status = 0;
+      break;
     }
   }
   DisposeWindow(palette);
   DisposeWindow(doc);
-  KivoDisposeCurrentTheme();
-  KivoResetToolkitStartup();
-  KivoGtkStopEvents();
-  // fontconfig keeps its inner pointers as offsets, which the leak checker
-  // cannot follow: every configuration is really destroyed.
-  KivoShutDownText();
-  cairo_debug_reset_static_data();
-  FcFini();
+  ProbeShutDown();
   return status;
 }
 
