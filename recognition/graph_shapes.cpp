@@ -1,6 +1,8 @@
 // Shapes made from graphs: merging, shapes from a rectangle, size tests and the geometric queries on blobs and strokes.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "recognition/graph_internal.h"
 #include "toolkit/base/memory.h"
@@ -77,6 +79,75 @@ Graphe* ExtraitFormeRect(const Rect* r, bool effaceMarques, uint32_t tag) {
     forme->Tag = tag;
   }
   return forme;
+}
+
+namespace {
+
+// Calls visite(y, first, last) for each run piece of g inside r (right and bottom exclusive).
+template <typename Visite>
+void RunsDansRect(const Graphe* g, const Rect& r, Visite&& visite) {
+  const int16_t haut = std::max(g->Bornes.top, r.top), bas = std::min(g->Bornes.bottom, r.bottom);
+  for (int16_t y = haut; y < bas; ++y) {
+    const RangeeGraphe& rangee = g->Rangees[y - g->Bornes.top];
+    for (int16_t k = 0; k < rangee.NbRuns; ++k) {
+      const RunGraphe& run = rangee.Runs[k];
+      const int32_t debut = run.Centre - (run.Longueur - 1) / 2;
+      const int32_t premier = std::max<int32_t>(debut, r.left);
+      const int32_t dernier = std::min<int32_t>(debut + run.Longueur - 1, r.right - 1);
+      if (premier <= dernier) visite(y, static_cast<int16_t>(premier), static_cast<int16_t>(dernier));
+    }
+  }
+}
+
+}  // namespace
+
+Graphe* ExtraitFormeDecoupee(const Rect* r, uint32_t tag) {
+  if (r->bottom <= r->top || r->right <= r->left) return nullptr;
+  // First the runs of each row and the bounds of the ink, then the runs placed row by row.
+  std::vector<int32_t> parRangee(static_cast<size_t>(r->bottom - r->top), 0);
+  Rect b{SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN};
+  int32_t nbRuns = 0;
+  for (int16_t i = 0; i < NbGraphes; ++i)
+    if (const Graphe* g = GrapheDeTable(i))
+      RunsDansRect(g, *r, [&](int16_t y, int16_t premier, int16_t dernier) {
+        ++parRangee[static_cast<size_t>(y - r->top)];
+        ++nbRuns;
+        b = {std::min(b.top, y), std::min(b.left, premier), std::max<int16_t>(b.bottom, static_cast<int16_t>(y + 1)),
+             std::max<int16_t>(b.right, static_cast<int16_t>(dernier + 1))};
+      });
+  if (nbRuns == 0) return nullptr;
+  Graphe* f = NouveauGraphe(b, nbRuns);
+  if (!f) return nullptr;
+  RunGraphe* suivant = f->Rangees[0].Runs;
+  for (int16_t y = b.top; y < b.bottom; ++y) {
+    f->Rangees[y - b.top].Runs = suivant;
+    suivant += parRangee[static_cast<size_t>(y - r->top)];
+  }
+  int32_t pixels = 0;
+  for (int16_t i = 0; i < NbGraphes; ++i)
+    if (const Graphe* g = GrapheDeTable(i))
+      RunsDansRect(g, *r, [&](int16_t y, int16_t premier, int16_t dernier) {
+        RangeeGraphe& rangee = f->Rangees[y - b.top];
+        rangee.Runs[rangee.NbRuns++] = {static_cast<int16_t>((premier + dernier) / 2),
+                                        static_cast<int16_t>(dernier - premier + 1), 0};
+        pixels += dernier - premier + 1;
+      });
+  // Runs of different graphs never overlap: ordered by their centres, each row reads left to right.
+  for (int16_t k = 0; k < f->NbRangees; ++k) {
+    RangeeGraphe& rangee = f->Rangees[k];
+    std::sort(rangee.Runs, rangee.Runs + rangee.NbRuns,
+              [](const RunGraphe& u, const RunGraphe& v) { return u.Centre < v.Centre; });
+  }
+  f->NbPixels = pixels;
+  f->Tag = tag;
+  MarqueGraphe(f, 1);
+  return f;
+}
+
+int32_t EncreGrapheDansRect(const Graphe* g, const Rect& r) {
+  int32_t pixels = 0;
+  if (g) RunsDansRect(g, r, [&](int16_t, int16_t premier, int16_t dernier) { pixels += dernier - premier + 1; });
+  return pixels;
 }
 
 bool TesteDimensionsForme(const Graphe* f, float wmin, float wmax, float hmin, float hmax) {

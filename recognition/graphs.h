@@ -113,6 +113,12 @@ int16_t CompteTraitsEpaisGraphe(Graphe* graphe);
 // Shapes.
 Graphe* ExtraitFormeRect(const Rect* r, bool effaceMarques, uint32_t tag);
 Graphe* FusionneGraphes(const Graphe* a, const Graphe* b);
+// The ink of the table's graphs inside r (right and bottom exclusive), cut
+// at its edges, as one shape tagged `tag` and free for recognition; null
+// when r holds no ink.
+Graphe* ExtraitFormeDecoupee(const Rect* r, uint32_t tag);
+// Pixels of g inside r.
+int32_t EncreGrapheDansRect(const Graphe* g, const Rect& r);
 bool TesteDimensionsForme(const Graphe* forme, float wmin, float wmax, float hmin, float hmax);
 
 // Geometry.

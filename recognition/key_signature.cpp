@@ -74,15 +74,22 @@ bool DemandeArmature() {
 int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
   const float il = InterlignePortee(portee, a->FinX);
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceAlterationClef);
-  const int16_t x0 = a->FinX, pas = std::max<int16_t>(1, Px(0.25f * il));
-  const int16_t limite = Px(x0 + 2.5f * il);
+  const int16_t x0 = a->FinX;
+  // Windows a quarter interline apart over two and a half interlines. The step is kept whole, not cut
+  // to pixels: at a low resolution a cut step ends the scan short, and a first accidental that the same
+  // page at a higher resolution gives is missed.
+  const float pas = std::max(1.0f, 0.25f * il);
+  const float fin = static_cast<float>(Px(x0 + 2.5f * il)) + pas - 1.0f;
   Rect r{};
   Point p{};
   int16_t score = 0, index = -1;
   uint32_t premier = 0;
-  for (int32_t x = x0; x < pas + limite - 1; x += pas) {
+  for (int32_t k = 0; x0 + static_cast<float>(k) * pas < fin; ++k) {
+    const float debut = x0 + static_cast<float>(k) * pas;
+    const auto x = static_cast<int32_t>(debut);
     const float haut = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, static_cast<int16_t>(x))));
-    r = RectLTRB(static_cast<float>(x), haut - il, static_cast<float>(x + pas + 1), haut + 4.0f * il);
+    r = RectLTRB(static_cast<float>(x), haut - il, static_cast<float>(static_cast<int32_t>(debut + pas) + 1),
+                 haut + 4.0f * il);
     premier = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {98, 35, 110});
     if (premier) break;
   }

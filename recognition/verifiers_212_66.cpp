@@ -30,7 +30,14 @@ int16_t VerifieSymbole212(Graphe* g, Point* position, float i) {
         auto q4 = [&](const BouleGraphe* s) {
           return s->x >= milieuX && s->x < droite && s->Rangee >= milieuY && s->Rangee < h;
         };
-        if ((q1(a) && q4(b)) || (q1(b) && q4(a))) score = static_cast<int16_t>(score + 500);
+        // The stroke between the two corners crosses the middle of the box, so the other two quarters
+        // hold ink too; two marks apart in opposite corners (a clef's dot and the flat beside it)
+        // leave one of them empty.
+        const int16_t milieuV = static_cast<int16_t>(f->Bornes.top + milieuY);
+        const Rect q2{f->Bornes.top, milieuX, milieuV, droite};
+        const Rect q3{milieuV, gauche, f->Bornes.bottom, milieuX};
+        const bool traverse = EncreGrapheDansRect(f, q2) > 0 && EncreGrapheDansRect(f, q3) > 0;
+        if (((q1(a) && q4(b)) || (q1(b) && q4(a))) && traverse) score = static_cast<int16_t>(score + 500);
       }
     }
     *position = CentreRect(f->Bornes);

@@ -189,6 +189,43 @@ TEST_F(Graphs, SmallQueries) {
   EXPECT_FALSE(TesteDimensionsForme(GrapheDeTable(0), 4.0f, 5.0f, 2.0f, 4.0f)) << "bounds are strict";
 }
 
+TEST_F(Graphs, InkCutToARectangleIsOneShapeReadLeftToRight) {
+  // A U and a lone pixel inside it: the rectangle (rows 1-3, columns 1-9) cuts the U's two arms and
+  // leaves out its bottom; in row 2 the pixel's run comes between the U's two.
+  ASSERT_TRUE(Build({
+      "##.......##",
+      "##.......##",
+      "##...#...##",
+      "##.......##",
+      "###########",
+  }));
+  ASSERT_EQ(NbGraphes, 2);
+  const Rect r{1, 1, 4, 10};
+  Graphe* f = ExtraitFormeDecoupee(&r, FourCC("Test"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Bornes.top, 1);
+  EXPECT_EQ(f->Bornes.left, 1);
+  EXPECT_EQ(f->Bornes.bottom, 4);
+  EXPECT_EQ(f->Bornes.right, 10);
+  EXPECT_EQ(f->Tag, FourCC("Test"));
+  EXPECT_EQ(f->Marque, 1);
+  EXPECT_EQ(f->NbPixels, 7);
+  EXPECT_EQ(TotalRuns(f), 7);
+  ASSERT_EQ(f->Rangees[1].NbRuns, 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(f->Rangees[1].Runs[k].Centre, 1 + 4 * k) << "run " << k;
+    EXPECT_EQ(f->Rangees[1].Runs[k].Longueur, 1) << "run " << k;
+  }
+  EXPECT_EQ(EncreGrapheDansRect(f, r), 7);
+  EXPECT_EQ(EncreGrapheDansRect(f, Rect{0, 0, 3, 4}), 2);
+  EXPECT_EQ(EncreGrapheDansRect(nullptr, r), 0);
+  DisposeGraphe(f);
+  const Rect vide{0, 2, 4, 5};
+  EXPECT_EQ(ExtraitFormeDecoupee(&vide, 0), nullptr);
+  const Rect plat{2, 1, 2, 10};
+  EXPECT_EQ(ExtraitFormeDecoupee(&plat, 0), nullptr);
+}
+
 TEST_F(Graphs, TheGraphCountStopsAt32767) {
   // Single ink pixels two apart: 182 x 182 = 33124 components, more than the
   // 16-bit count holds. The table keeps the first 32767 and stays whole.

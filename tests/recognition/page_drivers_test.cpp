@@ -342,6 +342,43 @@ TEST_F(PageDrivers, EveryHeadOfAChordTiedToTheSameChordIsTied) {
   }
 }
 
+// Reads the one staff of a cut-out staff start: its clef, a key of flats only at `positions` (half
+// interlines down from the top line) and its time (0/0: none).
+void BemolsALaCle(const char* coupe, uint32_t clef, const std::vector<int16_t>& positions, int16_t numerateur,
+                  int16_t denominateur) {
+  const Portee* p = NotesDuneCoupe(coupe, Point{70, 100});
+  ASSERT_NE(p, nullptr);
+  const Armature& a = p->Cle;
+  EXPECT_EQ(a.TypeClef, clef);
+  EXPECT_EQ(a.NbDieses, 0);
+  ASSERT_EQ(a.NbBemols, static_cast<int16_t>(positions.size()));
+  for (size_t k = 0; k < positions.size(); ++k) {
+    EXPECT_EQ(a.Alterations[k].Genre, static_cast<uint32_t>(kBemol)) << "flat " << k;
+    EXPECT_EQ(a.Alterations[k].Position, positions[k]) << "flat " << k;
+  }
+  EXPECT_EQ(a.Numerateur, numerateur);
+  EXPECT_EQ(a.Denominateur, denominateur);
+}
+
+// Staff starts of PDF pages as the page loading renders them, twelve to fourteen pixels an interline.
+// On the first two the flats' hairlines are lost to the threshold and their joins on the lines go with
+// the lines, so a flat comes apart into its stem and its bowl, and a bowl touches the next flat's stem.
+TEST_F(PageDrivers, FlatsOfATrebleKeyRenderedFromAPdfPageComeApartAndAreRead) {
+  // B on the middle line, E in the top space, A below B.
+  BemolsALaCle("staff-bluebells-pdf-key-treble.png", kClefSol, {4, 1, 5}, 2, 4);
+}
+
+TEST_F(PageDrivers, FlatsOfABassKeyRenderedFromAPdfPageBesideTheClefsDotsAreRead) {
+  // The clef's lower dot and the first flat make no bar-repeat sign, which would take the flats away.
+  BemolsALaCle("staff-bluebells-pdf-key-bass.png", kClefFa, {6, 3, 7}, 2, 4);
+}
+
+TEST_F(PageDrivers, FirstFlatOfAKeyAtALowResolutionIsWithinTheScan) {
+  // The first flat stands two and a half interlines and a little right of the clef's end, as on the
+  // same page at a higher resolution.
+  BemolsALaCle("staff-anke-pdf-key.png", kClefSol, {4, 1}, 0, 0);
+}
+
 // Reads the one staff of a cut-out page: the open head at x, staff position `position`, is kept once with
 // its `pointes` dots, and no two kept heads of one glyph lie at one place.
 void UneSeuleTete(const char* page, int16_t x, int16_t position, uint32_t pointes) {

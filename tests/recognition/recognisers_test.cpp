@@ -449,6 +449,8 @@ TEST_F(Recognisers, ClefKeyAndTimeOfFixtureStaves) {
       {"J95000-Banzai-Bushi.png", 281, 465, 808, kClefSol, 0, 0, 2, 4, 0},
       {"JPM069-Asaku-Tomo.png", 281, 444, 680, kClefSol, 0, 0, 4, 4, 1},
       {"knjze12monferD.png", 388, 320, 575, kClefSol, 0, 1, 6, 8, 0},
+      {"anke.png", 262, 140, 430, kClefSol, 0, 2, 3, 4, 0},
+      {"anke.png", 262, 780, 1080, kClefFa, 0, 2, 3, 4, 0},
   };
   std::string loaded;
   KivoOffscreen* page = nullptr;
