@@ -131,9 +131,8 @@ void MontreOnglet(DialogPtr dialogue, int16_t onglet) {
   SetPort(&dialogue->window.port);
   EraseRect(&dialogue->window.port.portRect);
   DrawDialog(dialogue);
-  // The whole pane is left to update: the update left by the items taken
-  // away covers only their rects, and redrew only those parts of the new
-  // items on the screen.
+  // The whole pane is left to update, not only the rects of the items
+  // taken away.
   InvalRect(&dialogue->window.port.portRect);
   SetPort(port);
 }

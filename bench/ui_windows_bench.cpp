@@ -1,12 +1,17 @@
-// Benchmarks of marking a window port's changed rects into its five merged pending slots, against growing one bounding rect, and of redrawing a window from its pending rects against repainting it whole.
+// Benchmarks of marking a window port's changed rects into its five merged pending slots, against growing one bounding rect, of redrawing a window from its pending rects against repainting it whole, and of drawing a hand-drawn theme button in a window, whole and in an update, against its bezel alone.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/graphics/regions.h"
+#include "toolkit/themes/appearance.h"
+#include "toolkit/themes/theme_controls.h"
+#include "toolkit/themes/themes.h"
 #include "toolkit/ui/platform_hooks.h"
 #include "toolkit/ui/windows.h"
 
@@ -166,6 +171,76 @@ BENCHMARK_TEMPLATE(BM_RedrawPending, Changes);
 BENCHMARK_TEMPLATE(BM_RedrawWhole, Changes);
 BENCHMARK_TEMPLATE(BM_RedrawPending, LineChanges);
 BENCHMARK_TEMPLATE(BM_RedrawWhole, LineChanges);
+
+// A push button of the hand-drawn theme in the document window.
+struct ButtonScene {
+  WindowScene& windows;
+  explicit ButtonScene(WindowScene& w) : windows(w) {
+    KivoInstallThemeHooks();
+    KivoTheme* theme = KivoNewPropertyList();
+    const uint8_t one = 1;
+    KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
+    KivoSetCurrentTheme(theme, "Hand");
+    SetPort(&windows.window->port);
+  }
+};
+
+ButtonScene& TheButtonScene() {
+  static WindowScene windows;
+  static ButtonScene scene(windows);
+  return scene;
+}
+
+constexpr Rect kButton{100, 100, 122, 260};
+
+void DrawButtons(benchmark::State& state) {
+  const ThemeButtonDrawInfo info{kThemeStateActive, 0, 0};
+  for (auto _ : state) {
+    DrawThemeButton(&kButton, 0, &info, nullptr, nullptr, nullptr, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The button drawn whole.
+void BM_HandDrawnButton(benchmark::State& state) {
+  SetPort(&TheButtonScene().windows.window->port);
+  DrawButtons(state);
+}
+
+// The button drawn in an update that covers its left half only.
+void BM_HandDrawnButtonInUpdate(benchmark::State& state) {
+  KivoPort* port = &TheButtonScene().windows.window->port;
+  SetPort(port);
+  RgnHandle saved = NewRgn();
+  CopyRgn(port->visRgn, saved);
+  const Rect half{90, 90, 130, 180};
+  RectRgn(port->visRgn, &half);
+  KivoInvalidateClip();
+  DrawButtons(state);
+  CopyRgn(saved, port->visRgn);
+  KivoInvalidateClip();
+  DisposeRgn(saved);
+}
+
+// Baseline: the bezel alone, drawn in frame coordinates with no region set up.
+void BM_HandDrawnBezelAlone(benchmark::State& state) {
+  KivoPort* port = &TheButtonScene().windows.window->port;
+  SetPort(port);
+  Rect r = kButton;
+  OffsetRect(&r, port->contentInsets[1], port->contentInsets[0]);
+  for (auto _ : state) {
+    const int16_t mode = KivoSetPortFrameMode(port, 1);
+    KivoMacDrawBezel(kMacBezelPush, kThemeStateActive, 0, &r, -1, 3);
+    KivoSetPortFrameMode(port, mode);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_HandDrawnButton);
+BENCHMARK(BM_HandDrawnButtonInUpdate);
+BENCHMARK(BM_HandDrawnBezelAlone);
 
 }  // namespace
 

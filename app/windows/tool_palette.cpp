@@ -114,10 +114,9 @@ int16_t CodeCellulePalette(int16_t index) {
 namespace {
 
 // True when some of r lies in the current port's clip and in its visible
-// region. The theme draws its buttons whatever the two while the icons and
-// glyphs over them are clipped: a cell outside them (one item redrawn by
-// the dialog, which draws them all, or the update of one item's rect) is
-// left alone rather than covered by a bare button.
+// region. A cell outside them (one item redrawn by the dialog, which draws
+// them all, or the update of one item's rect) would show nothing of its
+// button, icon or glyph: it is not drawn at all, which saves the time.
 bool DansClip(const Rect& r) {
   KivoPort* port = nullptr;
   GetPort(&port);
@@ -173,7 +172,7 @@ void DessineGrillePalette(WindowPtr fenetre, int16_t) {
                        static_cast<int16_t>(gauche + kCotePalette)};
     const int16_t code = CodeCellulePalette(index);
     if (!DansClip(cellule)) {
-      // Outside the clip: nothing of it would show but a bare button.
+      // Outside the clip: nothing of it would show.
     } else if (code == 0) {
       DessineCellulePalette(&cellule, kIconeCelluleVide, gSymbole == 0, true);
     } else {

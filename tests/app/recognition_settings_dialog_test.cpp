@@ -227,3 +227,21 @@ TEST_F(RecognitionSettingsDialog, SwitchingPanesUpdatesTheWholePane) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pane shown once the dialog has been updated leaves the update of the old
+// items' rects: once it is done the pane still looks as drawn (a check box
+// redrawn in part kept its title whole only where the update reached).
+TEST_F(RecognitionSettingsDialog, APaneLooksAsDrawnOnceTheUpdatesAfterItAreDone) {
+  LangueInterface = kLangueAnglais;
+  bool matched = false;
+  next = 0;
+  const ActionDialogue turn = [](DialogPtr) {};
+  script = {turn, turn, ClickItem(kItemOngletSuivant), turn, turn,
+            MatchThenCancel("recognition-settings-symbols-en", &matched)};
+  Run();
+  EXPECT_TRUE(matched);
+}
+
+}  // namespace

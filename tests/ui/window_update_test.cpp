@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/copybits.h"
+#include "toolkit/graphics/offscreens.h"
+#include "toolkit/pictures/pictures.h"
+#include "toolkit/text/fonts.h"
+#include "toolkit/text/text.h"
 #include "toolkit/ui/headless_events.h"
 
 namespace {
@@ -118,6 +125,70 @@ TEST_F(WindowUpdateTest, DrawingMarksThePort) {
   const Rect r{10, 10, 20, 30};
   PaintRect(&r);
   EXPECT_FALSE(Same(w->port.pendingRects[0], Rect{0, 0, 0, 0}));
+}
+
+// Every pixel a drawing changes lies in a pending rect, wherever the port's
+// origin stands: the screen is refreshed where the buffer changed.
+TEST_F(WindowUpdateTest, DrawingMarksThePixelsItChangesWhereverTheOrigin) {
+  KivoSetFontsFolder(ZINT_APP_DIR "/Fonts");
+  KivoInstallTextHooks();
+  WindowPtr w = Make(0, true);
+  KivoPort* p = &w->port;
+  SetPort(p);
+  KivoOffscreen* source = KivoNewOffscreen(20, 10, 32, 1);
+  SetPort(source);
+  PaintRect(&source->portRect);
+  SetPort(p);
+  struct Case {
+    const char* what;
+    std::function<void(int16_t h, int16_t v)> draw;  // at local (h, v)
+  };
+  const Case cases[] = {
+      {"a painted rect", [](int16_t h, int16_t v) {
+         const Rect r{v, h, static_cast<int16_t>(v + 10), static_cast<int16_t>(h + 30)};
+         PaintRect(&r);
+       }},
+      {"a copy", [source](int16_t h, int16_t v) {
+         const Rect r{v, h, static_cast<int16_t>(v + 10), static_cast<int16_t>(h + 20)};
+         CopyBits(&source->portBits, &qd.thePort->portBits, &source->portRect, &r, srcCopy, nullptr);
+       }},
+      {"a smooth shape", [](int16_t h, int16_t v) {
+         const Rect r{v, h, static_cast<int16_t>(v + 12), static_cast<int16_t>(h + 40)};
+         KivoFillRoundRectGreyF(&r, 4, 0.2f);
+       }},
+      {"text", [](int16_t h, int16_t v) {
+         MoveTo(h, static_cast<int16_t>(v + 12));
+         KivoDrawUtf8Text("Marked", 0, 6);
+       }},
+  };
+  const uint32_t paper = 0xFFFFFFFF;
+  for (const Point origin : {Point{0, 0}, Point{-20, -30}, Point{40, 15}}) {
+    SetOrigin(origin.h, origin.v);
+    ClipRect(&p->portRect);
+    for (const Case& c : cases) {
+      for (int y = 0; y < p->bufferHeight; ++y)
+        for (int x = 0; x < p->bufferWidth; ++x) std::memcpy(p->bufferBase + y * p->rowStride + x * 4, &paper, 4);
+      ClearPending(p);
+      ForeColor(blackColor);
+      c.draw(static_cast<int16_t>(origin.h + 50), static_cast<int16_t>(origin.v + 40));
+      int changed = 0, unmarked = 0;
+      for (int y = 0; y < p->bufferHeight; ++y)
+        for (int x = 0; x < p->bufferWidth; ++x) {
+          uint32_t word;
+          std::memcpy(&word, p->bufferBase + y * p->rowStride + x * 4, 4);
+          if ((word & 0xFFFFFF) == 0xFFFFFF) continue;
+          ++changed;
+          const Point pt{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+          bool marked = false;
+          for (const Rect& r : p->pendingRects) marked = marked || PtInRect(pt, &r);
+          unmarked += !marked;
+        }
+      EXPECT_GT(changed, 0) << c.what << " at origin " << origin.h << "," << origin.v;
+      EXPECT_EQ(unmarked, 0) << c.what << " at origin " << origin.h << "," << origin.v;
+    }
+  }
+  SetOrigin(0, 0);
+  KivoDisposeOffscreen(source);
 }
 
 }  // namespace

@@ -517,9 +517,12 @@ void KivoCopyDeepMask(const BitMap* src, const BitMap* mask, const BitMap* dst, 
       OffsetRect(&inBuffer, static_cast<int16_t>(-dstPort->portBits.bounds.left),
                  static_cast<int16_t>(-dstPort->portBits.bounds.top));
       Rect touched;
-      if (SectRect(&inBuffer, &box, &touched))
+      if (SectRect(&inBuffer, &box, &touched)) {
+        // Reported in local points, as every drawing reports what it changed.
+        OffsetRect(&touched, dstPort->portBits.bounds.left, dstPort->portBits.bounds.top);
         KivoGetGraphicsHooks().invalPortRect(touched.left, touched.top, static_cast<int16_t>(touched.right - 1),
                                              static_cast<int16_t>(touched.bottom - 1));
+      }
     } else {
       // A bit map that heads no port: clipped to its own bounds only.
       Rect inside;

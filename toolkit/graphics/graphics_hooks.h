@@ -91,8 +91,8 @@ struct KivoGraphicsHooks {
   void (*flushThemeImageCache)();
 
   // Windows (owned by the window layer).
-  // Marks points of the current port dirty for redisplay; default: nothing
-  // (off-screens need no redisplay).
+  // Marks local points of the current port dirty for redisplay (right and
+  // bottom inclusive); default: nothing (off-screens need no redisplay).
   void (*invalPortRect)(int16_t left, int16_t top, int16_t right, int16_t bottom);
   // Window list walk for rescaling; default: no windows.
   KivoPort* (*firstWindow)();

@@ -84,7 +84,11 @@ void KivoClipRgnToPort(KivoPort* port, RgnHandle rgn) {
   if (!gPortArea) gPortArea = NewRgn();
   if (!gPortArea) return;
   if (port->frameMode) {
-    if (rgn == gClip && port->clipRgn) CopyRgn(port->clipRgn, gClip);
+    if (rgn == gClip && port->clipRgn) {
+      CopyRgn(port->clipRgn, gClip);
+      OffsetRgn(gClip, static_cast<int16_t>(-port->portBits.bounds.left),
+                static_cast<int16_t>(-port->portBits.bounds.top));
+    }
     const int16_t s = port->portBits.backingScale == 0 ? int16_t{1} : port->portBits.backingScale;
     SetRectRgn(gPortArea, 0, 0, static_cast<int16_t>(port->bufferWidth / s),
                static_cast<int16_t>(port->bufferHeight / s));

@@ -209,13 +209,30 @@ void DrawHandTitle(int16_t kind, const Rect* content, ThemeDrawState state, uint
 KivoMacFrameScope::KivoMacFrameScope(const Rect& touched) : touched_(touched) {
   port_ = qd.thePort;
   if (!port_) return;
-  savedMode_ = KivoSetPortFrameMode(port_, 1);
-  // The visible region covers the content only: open it to the whole frame.
   vis_ = NewRgn();
+  clip_ = NewRgn();
+  RgnHandle content = NewRgn();
   CopyRgn(port_->visRgn, vis_);
-  RectRgn(port_->visRgn, &port_->portRect);
-  // The clip region is in content coordinates: keep it on the same pixels.
-  OffsetRgn(port_->clipRgn, port_->contentInsets[1], port_->contentInsets[0]);
+  CopyRgn(port_->clipRgn, clip_);
+  const int16_t dh = port_->contentInsets[1], dv = port_->contentInsets[0];
+  Rect inFrame = port_->portRect;
+  OffsetRect(&inFrame, dh, dv);
+  RectRgn(content, &inFrame);
+  savedMode_ = KivoSetPortFrameMode(port_, 1);
+  // The visible and clip regions count in content points: both are moved
+  // onto the same pixels. Over the content the visible region stays what it
+  // was (an update draws only what it updates); the frame around it is open.
+  RgnHandle vis = port_->visRgn;
+  RectRgn(vis, &port_->portRect);
+  DiffRgn(vis, content, vis);
+  OffsetRgn(vis_, dh, dv);
+  UnionRgn(vis, vis_, vis);
+  OffsetRgn(vis_, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
+  // Raster verbs in frame coordinates clip to the clip region alone: it
+  // takes the visible region in as well.
+  OffsetRgn(port_->clipRgn, dh, dv);
+  SectRgn(port_->clipRgn, vis, port_->clipRgn);
+  DisposeRgn(content);
   KivoInvalidateClip();
 }
 
@@ -223,8 +240,9 @@ KivoMacFrameScope::~KivoMacFrameScope() {
   if (!port_) return;
   KivoPort* port = port_;
   const int16_t dh = port->contentInsets[1], dv = port->contentInsets[0];
-  OffsetRgn(port->clipRgn, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
+  CopyRgn(clip_, port->clipRgn);
   CopyRgn(vis_, port->visRgn);
+  DisposeRgn(clip_);
   DisposeRgn(vis_);
   KivoInvalidateClip();
   KivoSetPortFrameMode(port, savedMode_);

@@ -5,9 +5,10 @@
 #include "toolkit/themes/appearance.h"
 
 // While it lives, the current port draws in frame coordinates (the whole
-// buffer, content offset by the port's insets) with its visible region open
-// to the frame; at the end the touched rect (frame coordinates) is marked
-// for redisplay and the port put back.
+// buffer, content offset by the port's insets): over the content within its
+// clip and visible regions, over the frame around the content within its
+// clip region; at the end the touched rect (frame coordinates) is marked for
+// redisplay and the port put back.
 class KivoMacFrameScope {
  public:
   explicit KivoMacFrameScope(const Rect& touched);
@@ -18,6 +19,7 @@ class KivoMacFrameScope {
  private:
   KivoPort* port_ = nullptr;
   RgnHandle vis_ = nullptr;
+  RgnHandle clip_ = nullptr;
   int16_t savedMode_ = 0;
   Rect touched_;
 };

@@ -209,7 +209,14 @@ void KivoInvalWindowRect(KivoPort* port, int16_t l, int16_t t, int16_t r, int16_
   port->pendingRects[best] = UnionR(port->pendingRects[best], rect);
 }
 
-void KivoInvalPortRect(int16_t l, int16_t t, int16_t r, int16_t b) { KivoInvalWindowRect(qd.thePort, l, t, r, b); }
+void KivoInvalPortRect(int16_t l, int16_t t, int16_t r, int16_t b) {
+  KivoPort* port = qd.thePort;
+  if (!port) return;
+  // Drawing reports local points: they count from the port's origin.
+  const int32_t dh = -port->portBits.bounds.left, dv = -port->portBits.bounds.top;
+  const auto move = [](int16_t v, int32_t d) { return KivoPinToInt16(static_cast<double>(v + d)); };
+  KivoInvalWindowRect(port, move(l, dh), move(t, dv), move(r, dh), move(b, dv));
+}
 
 bool KivoFlushPortRects(KivoPort* port, void* view, KivoDrawBackingProc draw) {
   if (!port || !view) return false;

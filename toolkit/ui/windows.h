@@ -225,7 +225,9 @@ void EndUpdate(WindowPtr window);
 void KivoScreenChanged(int32_t width, int32_t height);
 void KivoForgetScreenSize();
 
-// Pending redisplay of a port's buffer (five merged slots).
+// Pending redisplay of a port's buffer (five merged slots): points counted
+// from the content's top-left (the frame's in frame mode), right and bottom
+// inclusive; KivoInvalPortRect takes local points of the current port.
 void KivoInvalWindowRect(KivoPort* port, int16_t left, int16_t top, int16_t right, int16_t bottom);
 void KivoInvalPortRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Copies the pending rects through `draw` (null: only empties them); true
