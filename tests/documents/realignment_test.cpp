@@ -11,6 +11,16 @@ namespace {
 
 using Realignment = DocumentsTest;
 
+// A quarter of bar 0 of part 0 at x and staff position `position`, on a staff of 20 pixels an interline,
+// `pos` in the bar (before the chords are joined).
+NoteConversion& TeteEn(int16_t x, int16_t position, int16_t pos) {
+  NoteConversion& n = AddModelNote(0, 0, kDureeNoire, pos);
+  n.x = x;
+  n.Interligne = position;
+  n.TaillePixInterligne = 20;
+  return n;
+}
+
 TEST(Durations, EffectiveDurations) {
   struct Case {
     const char* name;
@@ -67,10 +77,7 @@ TEST_F(Realignment, ChordsJoinByHorizontalDistance) {
   };
   int16_t pos = 0;
   for (const Case& c : cases) {
-    NoteConversion& n = AddModelNote(0, 0, kDureeNoire, pos);
-    n.x = c.x;
-    n.Interligne = c.position;
-    n.TaillePixInterligne = 20;
+    TeteEn(c.x, c.position, pos);
     pos = static_cast<int16_t>(pos + 100);
   }
   ASSERT_TRUE(RecaleAccords());
@@ -96,11 +103,7 @@ TEST_F(Realignment, HeadsOfTwoStemsSideBySideAreOneChord) {
   };
   int16_t pos = 0;
   for (const Case& c : cases) {
-    NoteConversion& n = AddModelNote(0, 0, kDureeNoire, pos);
-    n.x = c.x;
-    n.Interligne = c.position;
-    n.Silence = c.rest;
-    n.TaillePixInterligne = 20;
+    TeteEn(c.x, c.position, pos).Silence = c.rest;
     pos = static_cast<int16_t>(pos + 100);
   }
   ASSERT_TRUE(RecaleAccords());
