@@ -145,7 +145,7 @@ Graphe* EmpreinteBemol(Graphe* g, float il) {
   const int16_t droiteTige = static_cast<int16_t>(std::max(tige->x1, tige->x2) + demi + 1);
   // The stroke stops where the bowl closes on the stem and the rows widen; the stem goes on to its foot.
   int16_t pied = static_cast<int16_t>(g->Bornes.top + tige->y2);
-  while (!getenv("ZNOPIED") && pied < g->Bornes.bottom &&
+  while (pied < g->Bornes.bottom &&
          EncreGrapheDansRect(g, Rect{pied, tige->x2, static_cast<int16_t>(pied + 1), static_cast<int16_t>(tige->x2 + 1)}))
     ++pied;
   const auto bout = static_cast<int16_t>(droiteTige + px(il));
