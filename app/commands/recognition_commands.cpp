@@ -5,12 +5,12 @@
 #include "app/commands/commands.h"
 #include "app/commands/recognition_commands.h"
 #include "app/external_programs.h"
+#include "app/page_window.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "recognition/page_drivers.h"
-#include "recognition/page_image.h"
 #include "recognition/staff_start.h"
 #include "toolkit/gtk/desktop_services.h"
 
@@ -54,7 +54,10 @@ void ReconnaitPageCourante() {
   if (!PageDuDocument(ListePages.PageCourante) && PageDuDocument(ListePages.PageMarquee))
     SelectionnePage(ListePages.PageMarquee, false);
   if (!PageDuDocument(ListePages.PageCourante)) return;
-  if (ListePages.ImageCourante) EffaceMarques(ListePages.ImageCourante);
+  // Shown marks are taken out of the page image by swapping ink and mark
+  // back: on a page not yet thresholded the mark's grey is also a grey of the
+  // scan, which must stay as it was.
+  if (MarquesVisibles()) BasculeMarques();
   const bool reconnue = DemandeArmature() && ReconnaitPage(ListePages.PageCourante);
   OublieTouchesTapees();
   if (reconnue && EditeurApresReconnaissance(false)) gLanceEditeur();

@@ -1,0 +1,94 @@
+// The Recognise command on a page opened as the program opens it: a grey
+// scan not yet thresholded, its quality measured for the window's title,
+// marks shown or not; the page reads as when it is recognised alone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/commands/commands.h"
+#include "app/commands/recognition_commands.h"
+#include "app/page_window.h"
+#include "app/page_window_state.h"
+#include "app/quality_dialogs.h"
+#include "app/temporary_files.h"
+#include "documents/document.h"
+#include "documents/document_files.h"
+#include "documents/page_selection.h"
+#include "documents/preferences.h"
+#include "recognition/key_signature.h"
+#include "recognition/page_analysis.h"
+#include "recognition/staff_record.h"
+#include "recognition/staff_table.h"
+#include "tests/recognition/support/glyph_staff.h"
+#include "tests/recognition/support/recognition_setup.h"
+#include "tests/support/temp_folder.h"
+#include "toolkit/base/memory.h"
+
+namespace {
+
+void SansEditeur() {}
+
+class RecogniseCommand : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    InitGlyphStaffEnvironment();
+    EffacePortees();
+    ListePages = ListePagesRecord{};
+    InitConfigReconnaissance(&ListePages.Config);
+    ListePages.Config.ModeArmature = 1;
+    InitReglagesDefaut();
+    InitPreferences(&PreferencesApplication);
+    DefinitProcLanceEditeur(SansEditeur);
+    PageDocument* p = DocumentDUnePage("anna-magdalena-05.png");
+    p->Seuillage = 0;
+    std::snprintf(p->LibPath, sizeof p->LibPath, "%s", DataPath("").c_str());
+    DefinitDossierSortie(dossier_.path().c_str());
+    gPageFenetre = EtatFenetrePage{};
+  }
+  void TearDown() override {
+    DefinitProcLanceEditeur(nullptr);
+    DefinitOffscreenPage(nullptr);
+    gPageFenetre = EtatFenetrePage{};
+    LiberePageCourante();
+    PageDocument* p = PageDuDocument(0);
+    DisposeFichierTemporaire(p->FichierPortees);
+    FermeFichierImagePage(p);
+    DisposeHandle(ListePages.Pages);
+    ListePages = ListePagesRecord{};
+    EffacePortees();
+    LibereVuePage();
+    DefinitDossierSortie("");
+  }
+  TempFolder dossier_;
+  TempHome home_;
+};
+
+// The bass staff of the first system opens on its clef, two flats and 3/4,
+// and both staves of the system hold 8 bars: greys of the scan taken for
+// marks turned the clef's edges into ink and lost it.
+TEST_P(RecogniseCommand, ReadsTheFirstBassStaffAsThePageAlone) {
+  ASSERT_TRUE(SelectionnePage(0, true));
+  DefinitOffscreenPage(ListePages.ImageCourante);
+  EXPECT_GE(QualitePageCourante(), 0);
+  const bool marques = GetParam();
+  if (marques) {
+    BasculeMarques();
+    ASSERT_TRUE(MarquesVisibles());
+  }
+  ReconnaitPageCourante();
+  EXPECT_FALSE(MarquesVisibles());
+  ASSERT_GE(AnalysePage.NbPortees, 4);
+  const Armature& cle = PorteeDeLaPage(1)->Cle;
+  EXPECT_EQ(cle.TypeClef, kClefFa);
+  EXPECT_EQ(cle.PositionClefH, 317);
+  EXPECT_EQ(cle.NbBemols, 2);
+  EXPECT_EQ(cle.Numerateur, 3);
+  EXPECT_EQ(cle.Denominateur, 4);
+  EXPECT_EQ(PorteeDeLaPage(0)->NbMesures, 8);
+  EXPECT_EQ(PorteeDeLaPage(1)->NbMesures, 8);
+  EXPECT_EQ(PorteeDeLaPage(3)->Cle.PositionClefH, 138);
+}
+
+INSTANTIATE_TEST_SUITE_P(MarksShownOrNot, RecogniseCommand, ::testing::Bool());
+
+}  // namespace
