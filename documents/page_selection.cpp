@@ -28,6 +28,8 @@ void FermeImageCourante() {
     DisposeOffscreen(&ListePages.ImageCourante);
   }
   DefinitOffscreenPage(nullptr);
+  // Shown marks belong to the image let go: the next one has none.
+  RazMarquesVisibles();
 }
 
 void LiberePageCourante() {

@@ -89,6 +89,21 @@ TEST_P(RecogniseCommand, ReadsTheFirstBassStaffAsThePageAlone) {
   EXPECT_EQ(PorteeDeLaPage(3)->Cle.PositionClefH, 138);
 }
 
+// Marks shown on the page's image are forgotten with that image: once the
+// page is loaded again (from its spool or its file), the command finds no
+// marks to take out and leaves the new image's ink and greys alone.
+TEST_P(RecogniseCommand, MarksShownOnAnEarlierImageAreForgottenWithIt) {
+  ASSERT_TRUE(SelectionnePage(0, true));
+  BasculeMarques();
+  ASSERT_TRUE(MarquesVisibles());
+  ASSERT_TRUE(SelectionnePage(0, GetParam()));
+  EXPECT_FALSE(MarquesVisibles());
+  ReconnaitPageCourante();
+  ASSERT_GE(AnalysePage.NbPortees, 2);
+  EXPECT_EQ(PorteeDeLaPage(1)->Cle.TypeClef, kClefFa);
+  EXPECT_EQ(PorteeDeLaPage(1)->Cle.NbBemols, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(MarksShownOrNot, RecogniseCommand, ::testing::Bool());
 
 }  // namespace
