@@ -137,7 +137,9 @@ bool LitConfigEditeurExterne(char* nom, char* dossier) {
 bool EcritConfigEditeurExterne() {
   PushPath();
   char nom[kLongueurNomEditeur + 1] = {0};
+  DossierDepartDialogue(kGenreAutres);
   if (DialogueChargeFichier(nom)) {
+    RetientDossierDialogue(kGenreAutres);
     char dossier[kKivoPathBufferSize] = {0};
     KivoGetCurrentFolderPath(dossier);
     EcritureFichier ecriture;

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/app_folders.h"
@@ -17,6 +18,7 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/string_utils.h"
+#include "toolkit/base/system_services.h"
 
 namespace {
 
@@ -37,6 +39,32 @@ bool DansListe(const char* extension, const char* liste) {
 }
 
 bool FiltreListes(const char* nom) { return FichierVisible(nom, "LFS", ""); }
+
+// The folder last used for each kind of file; a zero folder id for none yet.
+DossierApp gDossiersGenres[3] = {};
+
+bool GenreValide(int16_t genre) { return genre >= kGenreImages && genre <= kGenreAutres; }
+
+// The user's documents folder: the application's "Documents", else the
+// documents folder of the desktop, else the home folder; false when none can
+// be entered.
+bool DossierDocumentsUtilisateur(DossierApp* dossier) {
+  if (DossiersApplication.Documents.dossier != 0) {
+    *dossier = DossiersApplication.Documents;
+    return true;
+  }
+  PushPath();
+  int16_t volume = 0;
+  int32_t id = 0;
+  bool trouve = FindFolder(kUserDomain, FourCC("docs"), 1, &volume, &id) == noErr;
+  if (!trouve) {
+    const char* maison = std::getenv("HOME");
+    trouve = maison && maison[0] && KivoChdir(maison) == 0 && KivoGetVolAndDir(&volume, &id) == noErr;
+  }
+  PopPath();
+  if (trouve) *dossier = DossierApp{volume, id};
+  return trouve;
+}
 
 // Runs the open panel with the prompt and the filter; the name copied out.
 bool ChargeAvecFiltre(const char* invite, KivoFileNameFilter filtre, char* nom) {
@@ -89,9 +117,35 @@ OSErr DefinitDossierCourant(int16_t volume, int32_t dossier) {
   return KivoSetCurrentFolder(volume, dossier);
 }
 
+void DossierDepartDialogue(int16_t genre) {
+  DossierApp dossier{};
+  if (GenreValide(genre) && gDossiersGenres[genre].dossier != 0) dossier = gDossiersGenres[genre];
+  else if (!DossierDocumentsUtilisateur(&dossier)) return;
+  DefinitDossierCourant(dossier.volume, dossier.dossier);
+}
+
+void RetientDossierDialogue(int16_t genre) {
+  if (!GenreValide(genre)) return;
+  DossierApp dossier{};
+  if (KivoGetVolAndDir(&dossier.volume, &dossier.dossier) == noErr) gDossiersGenres[genre] = dossier;
+}
+
+void RetientDossierDialogue(int16_t genre, const char* dossier) {
+  if (!dossier || !dossier[0]) return;
+  PushPath();
+  if (KivoChdir(dossier) == 0) RetientDossierDialogue(genre);
+  PopPath();
+}
+
+void OublieDossiersDialogues() {
+  for (DossierApp& d : gDossiersGenres) d = DossierApp{};
+}
+
 void OuvreFichierDialogue() {
   char nom[kLongueurNomChoisi + 1] = {0};
+  DossierDepartDialogue(kGenreImages);
   if (!DialogueChargeImage(nom)) return;
+  RetientDossierDialogue(kGenreImages);
   char dossier[kKivoPathBufferSize] = {0};
   KivoGetCurrentFolderPath(dossier);
   SetApplicationPath();
@@ -102,9 +156,10 @@ void OuvreFichierDialogue() {
 }
 
 void OuvreListeDialogue() {
-  DefinitDossierCourant(DossiersApplication.Documents.volume, DossiersApplication.Documents.dossier);
+  DossierDepartDialogue(kGenreListes);
   char nom[kLongueurNomChoisi + 1] = {0};
   if (!DialogueChargeListe(nom)) return;
+  RetientDossierDialogue(kGenreListes);
   DisposeAnnulation();
   char dossier[kKivoPathBufferSize] = {0};
   KivoGetCurrentFolderPath(dossier);

@@ -27,6 +27,21 @@ bool DialogueSauveListe(char* nom);
 // the toolkit's error number.
 OSErr DefinitDossierCourant(int16_t volume, int32_t dossier);
 
+// The kinds of file the choosers pick; each chooser starts in the folder
+// last used for its kind in this run, else in the user's documents folder
+// ("Velmar Documents/ZInT/Documents"), never in the installation.
+constexpr int16_t kGenreImages = 0;  // page images and PDF files, scanned pages
+constexpr int16_t kGenreListes = 1;  // list documents
+constexpr int16_t kGenreAutres = 2;  // any file (the external editor)
+// Gives the file dialogs the kind's folder and makes it current.
+void DossierDepartDialogue(int16_t genre);
+// The current folder (where a chooser left the chosen file) becomes the kind's.
+void RetientDossierDialogue(int16_t genre);
+// The folder of that path becomes the kind's (a document opened or saved).
+void RetientDossierDialogue(int16_t genre, const char* dossier);
+// Forgets the folders kept (tests).
+void OublieDossiersDialogues();
+
 // A name's extension: the text after its first '.', at most 9 characters
 // (the buffer holds 10); empty without a '.'.
 void ExtensionFichier(const char* nom, char* extension);

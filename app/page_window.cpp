@@ -1,6 +1,7 @@
 // The page window's state: the page shown, zoom and scroll values, the conversions between page and window coordinates, the title, the toggles and the windowless view the recognition drivers draw into.
 #include "app/page_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -55,8 +56,33 @@ void Ajoute(char* titre, size_t taille, const char* texte) {
 }  // namespace
 
 void DefinitOffscreenPage(KivoPort* offscreen) {
+  // Every page change lets the page go before the next is shown: the scroll
+  // values are kept meanwhile, so that they survive the change (within the
+  // new page's ranges) instead of falling to 0 with the empty view's.
+  if (!offscreen && gPageFenetre.page) GetValeursAscenseursPage(&gPageFenetre.gardeH, &gPageFenetre.gardeV);
+  const bool retour = offscreen && !gPageFenetre.page;
   gPageFenetre.page = offscreen;
-  if (gPageFenetre.fenetre) PlaceItemsFenetrePage(gPageFenetre.fenetre);
+  // A larger page than the last one may not be drawable at the zoom kept.
+  if (offscreen) {
+    const float minimum = ZoomMinimumPage(KivoOffscreenWidth(offscreen), KivoOffscreenHeight(offscreen));
+    if (gPageFenetre.zoom < minimum) gPageFenetre.zoom = minimum;
+  }
+  if (!gPageFenetre.fenetre) return;
+  if (retour) {
+    AjusteAscenseursPage(gPageFenetre.fenetre);
+    const struct {
+      ControlHandle c;
+      int32_t garde;
+      int32_t* dernier;
+    } barres[] = {{gPageFenetre.ascH, gPageFenetre.gardeH, &gPageFenetre.dernierH},
+                  {gPageFenetre.ascV, gPageFenetre.gardeV, &gPageFenetre.dernierV}};
+    for (const auto& b : barres) {
+      if (!b.c) continue;
+      SetControl32BitValue(b.c, std::min(b.garde, GetControl32BitMaximum(b.c)));
+      *b.dernier = GetControl32BitValue(b.c);
+    }
+  }
+  PlaceItemsFenetrePage(gPageFenetre.fenetre);
 }
 
 KivoPort* OffscreenPage() { return gPageFenetre.page; }
@@ -115,14 +141,26 @@ float ZoomAjuste(int32_t largeurPage, int32_t hauteurPage, int32_t largeurVue, i
   return z < kZoomMinimum ? kZoomMinimum : z;
 }
 
+float ZoomMinimumPage(int32_t largeurPage, int32_t hauteurPage) {
+  // The page's far corner, divided by the factor, must stay within the
+  // window's coordinates, with room left for the view's place in the window.
+  constexpr float kCoordonneesVue = 32000.0f;
+  const float z = static_cast<float>(std::max(largeurPage, hauteurPage)) / kCoordonneesVue;
+  return z > kZoomMinimum ? z : kZoomMinimum;
+}
+
 float ZoomFenetrePage() { return gPageFenetre.zoom; }
 
 void ZoomPage(float pas) {
+  const float minimum = gPageFenetre.page ? ZoomMinimumPage(KivoOffscreenWidth(gPageFenetre.page),
+                                                             KivoOffscreenHeight(gPageFenetre.page))
+                                          : kZoomMinimum;
+  // A factor below the minimum would divide by (almost) nothing, or draw the
+  // page beyond the window's coordinates: zooming in stops at the minimum.
+  // A small slack keeps a step that lands on it from being taken as another.
+  if (pas > 0.0f && gPageFenetre.zoom <= minimum + 0.001f) return;
   const float z = gPageFenetre.zoom - pas;
-  // A factor at or below the minimum would divide by (almost) nothing; the
-  // step is refused. A small slack keeps 0.1 itself reachable by steps of 0.1.
-  if (z < kZoomMinimum - 0.001f) return;
-  gPageFenetre.zoom = z < kZoomMinimum ? kZoomMinimum : z;
+  gPageFenetre.zoom = z < minimum ? minimum : z;
   if (!gPageFenetre.fenetre) return;
   AjusteAscenseursPage(gPageFenetre.fenetre);
   RedessineFenetrePage();
@@ -130,6 +168,9 @@ void ZoomPage(float pas) {
 
 void ZoomUnitePage() {
   gPageFenetre.zoom = 1.0f;
+  if (gPageFenetre.page)
+    gPageFenetre.zoom = std::max(1.0f, ZoomMinimumPage(KivoOffscreenWidth(gPageFenetre.page),
+                                                       KivoOffscreenHeight(gPageFenetre.page)));
   if (!gPageFenetre.fenetre) return;
   AjusteAscenseursPage(gPageFenetre.fenetre);
   RedessineFenetrePage();
@@ -334,10 +375,9 @@ void TexteTitreDocument(char* titre, size_t taille) {
   titre[0] = 0;
   char morceau[256];
   if (ListePages.NomDocument[0]) {
-    char chemin[1600];
-    std::snprintf(chemin, sizeof chemin, "%s%s%s", ListePages.DossierDocument,
-                  ListePages.DossierDocument[0] ? "/" : "", ListePages.NomDocument);
-    std::snprintf(morceau, sizeof morceau, GetChaineLangue(12), chemin);
+    // The document goes by its name, as its pages do: its folder is the
+    // same after a save and after a reopening.
+    std::snprintf(morceau, sizeof morceau, GetChaineLangue(12), ListePages.NomDocument);
   } else {
     std::snprintf(morceau, sizeof morceau, "%s", GetChaineLangue(14));
   }

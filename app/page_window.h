@@ -62,6 +62,10 @@ void CentrePageSurPoint(int16_t h, int16_t v);
 void AjusteAscenseursPage(DialogPtr window);
 void ReplaceAscenseursPage(DialogPtr window, bool deplace);
 void PlaceItemsFenetrePage(DialogPtr window);
+// The smallest factor the view can draw a page of that size at: kZoomMinimum,
+// or more for a page whose far side would pass the window's 16-bit
+// coordinates magnified. Zooming in stops there.
+float ZoomMinimumPage(int32_t largeurPage, int32_t hauteurPage);
 // The scroll maxima for a page in a view at zoom z: page - view x z,
 // truncated, never below 0, in 32 bits.
 int32_t MaximumAscenseurPage(int32_t page, int32_t vue, float z);

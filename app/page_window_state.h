@@ -13,6 +13,8 @@ struct EtatFenetrePage {
   float zoom = 1.0f;              // page pixels per window pixel
   int32_t dernierH = 0;           // scroll values the view last drew at
   int32_t dernierV = 0;
+  int32_t gardeH = 0;             // scroll values of the last page shown, kept
+  int32_t gardeV = 0;             // while no page is (a page change passes by none)
   bool marques = false;
   bool resultats = true;          // the result overlay
   bool supprimes = true;          // elements in state 2 drawn too

@@ -9,6 +9,7 @@
 #include "app/progress.h"
 #include "app/progress_internal.h"
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
@@ -88,7 +89,7 @@ void DessineTexteItem(DialogPtr d, int16_t item, const char* texte, uint8_t styl
 // The document's path, or interface string 11 for an untitled document.
 void TexteDocument(char* texte, size_t taille) {
   if (ListePages.NomDocument[0])
-    std::snprintf(texte, taille, "%s%s", ListePages.DossierDocument, ListePages.NomDocument);
+    ConstruitChemin(ListePages.DossierDocument, ListePages.NomDocument, texte, taille);
   else
     std::snprintf(texte, taille, "%s", GetChaineLangue(11));
 }

@@ -85,6 +85,9 @@ int16_t QualitePageCourante() {
   // The search disposes of the image it is given: the page's image is read
   // back from the spool afterwards.
   const int16_t qualite = CalculeQualiteImage(ListePages.ImageCourante);
+  // The search built a staff table of its own: the page's results come back
+  // from their spool, so that the overlay still shows them.
+  ChargePorteesPage(ListePages.PageCourante);
   ListePages.ImageCourante = PopOffscreen(spool);
   DisposeFichierTemporaire(spool);
   if (!ListePages.ImageCourante) ListePages.ImageCourante = ObtientImagePage(page, true);

@@ -181,9 +181,14 @@ void DessineDebutPortee(int16_t portee, const Armature* cle) {
   const int16_t nb = NbAlterationsDessinees(cle);
   for (int16_t k = 0; k < nb; ++k) {
     const AlterationArmature& a = cle->Alterations[k];
-    x = static_cast<int16_t>(x + I);
-    if (a.Genre == 1) Glyphe(x, PosYPas(portee, x, a.Position), kGlypheDiese);
-    if (a.Genre == 3) Glyphe(x, PosYPas(portee, x, a.Position), kGlypheBemol);
+    const int16_t glyphe = a.Genre == 1 ? kGlypheDiese : (a.Genre == 3 ? kGlypheBemol : 0);
+    // Each accidental where it was read, which is the middle of its shape:
+    // the printed ones stand neither an interline apart nor from where the
+    // clef's place would put them. One read without its place follows the
+    // one before.
+    if (a.X > 0 && glyphe) x = static_cast<int16_t>(a.X - LargeurGlyphe(portee, glyphe, kNoteReconnue) / 2);
+    else x = static_cast<int16_t>(x + I);
+    if (glyphe) Glyphe(x, PosYPas(portee, x, a.Position), glyphe);
   }
   const auto xt = static_cast<int16_t>(x + I);
   const float y0 = PosYLignePortee(portee, 0);

@@ -25,9 +25,6 @@
 namespace {
 
 std::string gProgrammeScanner;
-bool gDossierScanConnu = false;
-int16_t gVolumeScan = 0;
-int32_t gDossierScan = 0;
 
 // A path in the folder (which ends with '/').
 std::string Dans(const char* dossier, const std::string& nom) { return std::string(dossier) + nom; }
@@ -62,7 +59,7 @@ std::string AutreExtension(const char* extension) {
 }
 
 void DefinitProgrammeScanner(const char* chemin) { gProgrammeScanner = chemin ? chemin : ""; }
-void OublieDossierScan() { gDossierScanConnu = false; }
+void OublieDossierScan() { OublieDossiersDialogues(); }
 
 std::vector<std::string> ArgumentsScanner(const char* programme, const char* dossier, const char* base) {
   const PreferencesApplicationRecord& p = PreferencesApplication;
@@ -159,11 +156,14 @@ bool GardeScan(const char* dossierTemporaire) {
     AfficheErreur("Can't open '%s' for reading", scan.c_str());
     return false;
   }
-  DefinitDossierCourant(gVolumeScan, gDossierScan);
+  // The scanned page is a page image: its chooser starts where images were
+  // last chosen or saved.
+  DossierDepartDialogue(kGenreImages);
   char nom[kTailleNomSauve];
   NomPageScannee(static_cast<int16_t>(ListePages.NbPages + 1), PreferencesApplication.FileType, nom, sizeof nom);
   bool ajoute = false;
-  if (DialogueSauveListe(nom)) {
+  if (DialogueSauveFichier(nom)) {
+    RetientDossierDialogue(kGenreImages);
     char dossier[kKivoPathBufferSize] = {0};
     KivoGetCurrentFolderPath(dossier);
     const std::string cible = Dans(dossier, nom);
@@ -191,10 +191,6 @@ bool GardeScan(const char* dossierTemporaire) {
 
 bool AcquierePages() {
   PushPath();
-  if (!gDossierScanConnu) {
-    KivoGetVolAndDir(&gVolumeScan, &gDossierScan);
-    gDossierScanConnu = true;
-  }
   char temporaire[kKivoPathBufferSize] = {0};
   bool resultat = false;
   for (bool encore = true; encore;) {

@@ -34,5 +34,5 @@ bool AcquierePages();
 // The name proposed for scanned page n (from 1): the document's name without
 // its extension, or "page", then "-n" and the extension.
 void NomPageScannee(int16_t n, const char* extension, char* nom, size_t taille);
-// Forgets the scan folder (tests).
+// Forgets the folder the scanned pages were last saved in (tests).
 void OublieDossierScan();

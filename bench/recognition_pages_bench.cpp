@@ -7,6 +7,7 @@
 #include "documents/document.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
+#include "recognition/page_quality.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
@@ -130,6 +131,16 @@ void BM_WholeStaffFinding(benchmark::State& state) {
   });
 }
 
+// The page's quality as the page window's title asks for it: the staff
+// search of the page thresholded first (its baseline: BM_WholeStaffFinding,
+// which starts from the thresholded page).
+void BM_QualityOfAThresholdedPage(benchmark::State& state) {
+  RunOnCopy(state, [](KivoOffscreen*& o) {
+    benchmark::DoNotOptimize(CalculeQualiteImage(o));  // disposes the page
+    o = nullptr;
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
@@ -143,4 +154,5 @@ BENCHMARK(BM_NoiseScore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HorizontalFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnScans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStaffFinding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QualityOfAThresholdedPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

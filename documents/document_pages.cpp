@@ -137,15 +137,16 @@ bool AjoutePage(const char* dossier, const char* nom) {
       !ChampAccepte(nom, sizeof PageDocument::NomFichier, "file name")) {
     return false;
   }
-  FermeImageCourante();
   char chemin[1040];
   ConstruitChemin(dossier, nom, chemin, sizeof chemin);
   if (!FichierExiste(chemin)) {
     AfficheErreur("File '%s' not found", chemin);
     return false;
   }
+  // A file that gives no page leaves the current page shown as it was.
   const int16_t nombre = NbPagesFichier(dossier, nom);
   if (nombre <= 0) return false;
+  FermeImageCourante();
   int16_t premiere = -1;
   for (int16_t p = 1; p <= nombre; ++p) {
     const int16_t n = AjouteEntreePage();
@@ -204,8 +205,10 @@ void InserePageCourante(const PageDocument* entree) {
 
 bool DemandeSauveDocument() {
   if (!ListePages.Modifie) return true;
-  const int16_t reponse = Crochets().QuestionSauvegarde ? Crochets().QuestionSauvegarde(ListePages.NomDocument)
-                                                         : QuestionAlerte(ListePages.NomDocument);
+  // An untitled document is asked about by the name it goes by.
+  char nom[sizeof ListePages.NomDocument];
+  std::snprintf(nom, sizeof nom, "%s", ListePages.NomDocument[0] ? ListePages.NomDocument : GetChaineLangue(11));
+  const int16_t reponse = Crochets().QuestionSauvegarde ? Crochets().QuestionSauvegarde(nom) : QuestionAlerte(nom);
   if (reponse == 1) return SauveDocumentLfs(false);
   return reponse != 2;
 }

@@ -1,7 +1,10 @@
 // One level of undo: a snapshot of the whole document, or of the current page's command areas.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/page_window.h"
+#include "app/temporary_files.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/page_selection.h"
@@ -11,13 +14,37 @@ int16_t TypeAnnulation = 0;
 
 namespace {
 
-// The snapshot: a copy of the document record owning its page array and its
-// area handles, without icons, spools or image.
+// The snapshot: a copy of the document record owning its page array, its
+// area handles and a copy of each page's staff spool (the recognition's
+// results, which the page file cannot give back), without icons, image
+// spools or image.
 ListePagesRecord* gCopie = nullptr;
 
 PageDocument* PageDeCopie(int16_t n) {
   if (!gCopie || !gCopie->Pages || n < 0 || n >= gCopie->NbPages) return nullptr;
   return reinterpret_cast<PageDocument*>(*gCopie->Pages) + n;
+}
+
+// A new temporary file holding the bytes of another; null when it can't be
+// made whole (the snapshot's page then goes without its results).
+FILE* CopieSpool(FILE* source) {
+  if (!source) return nullptr;
+  const int32_t taille = TailleFichier(source);
+  if (taille <= 0 || std::fseek(source, 0, SEEK_SET) != 0) return nullptr;
+  FILE* copie = CreeFichierTemporaire();
+  if (!copie) return nullptr;
+  char tampon[16384];
+  int32_t reste = taille;
+  while (reste > 0) {
+    const size_t n = std::fread(tampon, 1, std::min<size_t>(sizeof tampon, static_cast<size_t>(reste)), source);
+    if (n == 0 || std::fwrite(tampon, 1, n, copie) != n) break;
+    reste -= static_cast<int32_t>(n);
+  }
+  if (reste != 0 || std::fflush(copie) != 0) {
+    DisposeFichierTemporaire(copie);
+    return nullptr;
+  }
+  return copie;
 }
 
 }  // namespace
@@ -27,6 +54,7 @@ void DisposeAnnulation() {
     for (int16_t i = 0; i < gCopie->NbPages; ++i) {
       PageDocument* page = PageDeCopie(i);
       if (page && page->Aires) DisposeHandle(page->Aires);
+      if (page) DisposeFichierTemporaire(page->FichierPortees);
     }
     if (gCopie->Pages) DisposeHandle(gCopie->Pages);
     KivoDisposeBlock(gCopie);
@@ -55,7 +83,7 @@ void MemoriseAnnulation(int16_t genre) {
     PageDocument* page = PageDeCopie(i);
     page->FichierImage = nullptr;
     page->Icone = nullptr;
-    page->FichierPortees = nullptr;
+    page->FichierPortees = genre == kAnnulationAires ? nullptr : CopieSpool(page->FichierPortees);
     // A handle that can't be copied leaves that page without areas in the snapshot.
     page->Aires = page->Aires ? KivoDuplicateHandle(page->Aires) : nullptr;
   }

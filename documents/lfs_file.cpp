@@ -10,6 +10,7 @@
 
 #include "app/app_strings.h"
 #include "app/error_dialog.h"
+#include "app/file_dialogs.h"
 #include "app/page_window.h"
 #include "app/progress.h"
 #include "documents/command_area_list.h"
@@ -58,8 +59,10 @@ bool PagesEnregistrables() {
   return true;
 }
 
-// Asks for the document's name; false when cancelled or refused.
-bool DemandeNomDocument() {
+// Asks for the document's name, starting in the folder last used for list
+// documents: the folder and the name chosen go to `dossier` and `nom`, the
+// document itself is left as it is. False when cancelled or refused.
+bool DemandeNomDocument(char* dossier, size_t tailleDossier, char* nom, size_t tailleNom) {
   char propose[780] = "";
   std::snprintf(propose, sizeof propose, "%s", ListePages.NomDocument);
   if (!propose[0] && ListePages.NbPages > 0) {
@@ -67,26 +70,22 @@ bool DemandeNomDocument() {
     ChangeExtension(propose, sizeof propose, "lfs");
   }
   PreservePath();
+  DossierDepartDialogue(kGenreListes);
   StandardFileReply reponse;
   KivoStandardPutFile("", propose, &reponse);
-  char dossier[2048] = "";
-  const bool choisi = reponse.good && reponse.name[0] && KivoGetCwd(dossier, sizeof dossier);
+  char choisi[2048] = "";
+  const bool ok = reponse.good && reponse.name[0] && KivoGetCwd(choisi, sizeof choisi);
   RestorePath();
-  if (!choisi) return false;
-  char nom[800];
-  std::snprintf(nom, sizeof nom, "%s", reponse.name);
-  if (!ChangeExtension(nom, sizeof nom, "lfs")) {
-    AfficheErreur("The name '%.64s...' is too long", nom);
+  if (!ok) return false;
+  char nomChoisi[800];
+  std::snprintf(nomChoisi, sizeof nomChoisi, "%s", reponse.name);
+  if (!ChangeExtension(nomChoisi, sizeof nomChoisi, "lfs")) {
+    AfficheErreur("The name '%.64s...' is too long", nomChoisi);
     return false;
   }
-  if (!TexteTient(dossier, sizeof ListePages.DossierDocument, "folder") ||
-      !TexteTient(nom, sizeof ListePages.NomDocument, "name")) {
-    return false;
-  }
-  std::strcpy(ListePages.DossierDocument, dossier);
-  std::strcpy(ListePages.NomDocument, nom);
-  AjouteFichierRecent(kRecentDocument, dossier, nom);
-  if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
+  if (!TexteTient(choisi, tailleDossier, "folder") || !TexteTient(nomChoisi, tailleNom, "name")) return false;
+  std::memcpy(dossier, choisi, std::strlen(choisi) + 1);
+  std::memcpy(nom, nomChoisi, std::strlen(nomChoisi) + 1);
   return true;
 }
 
@@ -150,11 +149,18 @@ bool EcritPageLfs(const PageDocument* p) {
 }
 
 bool SauveDocumentLfs(bool demandeNom) {
-  if ((!ListePages.NomDocument[0] || demandeNom) && !DemandeNomDocument()) return false;
+  // The document takes the folder and name asked for only once the file is
+  // written: a save that fails leaves it named and placed as it was.
+  char dossier[sizeof ListePages.DossierDocument];
+  char nom[sizeof ListePages.NomDocument];
+  std::memcpy(dossier, ListePages.DossierDocument, sizeof dossier);
+  std::memcpy(nom, ListePages.NomDocument, sizeof nom);
+  const bool nouveauNom = !nom[0] || demandeNom;
+  if (nouveauNom && !DemandeNomDocument(dossier, sizeof dossier, nom, sizeof nom)) return false;
   if (!PagesEnregistrables()) return false;
   char chemin[2048];
-  if (!CheminDocument(ListePages.DossierDocument, ListePages.NomDocument, chemin, sizeof chemin)) {
-    AfficheErreur("Can't open '%s' for writing", ListePages.NomDocument);
+  if (!CheminDocument(dossier, nom, chemin, sizeof chemin)) {
+    AfficheErreur("Can't open '%s' for writing", nom);
     return false;
   }
   CurseurAttente();
@@ -162,7 +168,7 @@ bool SauveDocumentLfs(bool demandeNom) {
   FILE* flux = DebutEcritureFichier(kDossierSortie, chemin, &ecriture);
   if (!flux) {
     CurseurFleche();
-    AfficheErreur("Can't open '%s' for writing", ListePages.NomDocument);
+    AfficheErreur("Can't open '%s' for writing", nom);
     return false;
   }
   FILE* precedent = SetFluxTexte(flux);
@@ -177,12 +183,18 @@ bool SauveDocumentLfs(bool demandeNom) {
   }
   CurseurFleche();
   if (ok) {
+    if (nouveauNom) {
+      std::memcpy(ListePages.DossierDocument, dossier, sizeof dossier);
+      std::memcpy(ListePages.NomDocument, nom, sizeof nom);
+      AjouteFichierRecent(kRecentDocument, dossier, nom);
+    }
+    RetientDossierDialogue(kGenreListes, dossier);
     MarqueDocumentNonModifie();
   } else {
-    AfficheErreur("Can't write '%s': the document file was left as it was", ListePages.NomDocument);
+    AfficheErreur("Can't write '%s': the document file was left as it was", nom);
   }
   if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
-  if (gDernierDocument) gDernierDocument(ListePages.DossierDocument, ListePages.NomDocument);
+  if (gDernierDocument && ListePages.NomDocument[0]) gDernierDocument(ListePages.DossierDocument, ListePages.NomDocument);
   return ok;
 }
 
@@ -275,5 +287,6 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
   if (!ok) AfficheErreur("The document file '%s' ends too soon: %d pages were read", nom, ListePages.NbPages);
   RecalculeLargeursIcones();
   SelectionnePage(ListePages.PageCourante, false);
+  RetientDossierDialogue(kGenreListes, dossier);
   return ok;
 }

@@ -107,7 +107,8 @@ int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
       AfficheErreur("Trop d'alterations a la clef portee %d", portee);
     } else {
       AlterationArmature& e = a->Alterations[stockees++];
-      e.Genre = genre;
+      e.Genre = static_cast<uint16_t>(genre);
+      e.X = p.h;
       e.Score = static_cast<uint16_t>(std::max<int16_t>(score, 0));
       int16_t position = 0;
       PositionNotePortee(portee, p.h, p.v, &position, false);

@@ -5,10 +5,12 @@
 
 // One accidental of a key signature, in reading order (left to right).
 struct AlterationArmature {
-  uint32_t Genre;       // 0 natural, 1 sharp, 3 flat; 0 with a zero score ends the table
+  uint16_t Genre;       // 0 natural, 1 sharp, 3 flat; 0 with a zero score ends the table
   uint16_t Score;
   int16_t Position;     // staff position, half-interline steps down from the top line
+  int16_t X;            // where it was read (x of the staff image, as the clef's); 0 when not known
 };
+static_assert(sizeof(AlterationArmature) == 8);
 
 constexpr int16_t kNbAlterationsArmature = 8;
 

@@ -33,6 +33,8 @@ namespace {
 
 TempsPage gTemps{};
 RapportPageProc gRapport = nullptr;
+// The full path of the music file the last run wrote; empty when it wrote none.
+char gDerniereMusique[1100] = "";
 
 void Rapporte(int16_t page, bool reussi) {
   if (gRapport) gRapport(page, reussi);
@@ -85,6 +87,15 @@ void NomMusique(const char* nom, char* musique, size_t taille, const char* exten
   ChangeExtension(musique, taille, extension);
 }
 
+// The music file is written: its full path is kept and named on the status line.
+void AnnonceMusique(const char* musique) {
+  if (!CheminFichierDossier(kDossierSortie, musique, gDerniereMusique, sizeof gDerniereMusique))
+    std::snprintf(gDerniereMusique, sizeof gDerniereMusique, "%s", musique);
+  const char* format = GetChaineAlerte(1);
+  // Without the application's strings the path is shown alone.
+  AfficheStatut(nullptr, false, std::strstr(format, "%s") ? format : "%s", gDerniereMusique);
+}
+
 // Just the name of a path.
 const char* NomSeul(const char* chemin) {
   const char* barre = std::strrchr(chemin, '/');
@@ -94,6 +105,7 @@ const char* NomSeul(const char* chemin) {
 }  // namespace
 
 const TempsPage& TempsDernierePage() { return gTemps; }
+const char* DernierFichierMusique() { return gDerniereMusique; }
 void DefinitRapportPage(RapportPageProc proc) { gRapport = proc; }
 
 KivoOffscreen* ExtraitImagePortee(int16_t portee, FILE* spool) {
@@ -257,6 +269,7 @@ bool TraitePage(Point pt) {
 
 bool ReconnaitPage(int16_t indice) {
   bool resultat = false;
+  gDerniereMusique[0] = 0;
   SetInterruption(false);
   PageDocument* page = PageDuDocument(indice);
   if (!page) return false;
@@ -284,6 +297,7 @@ bool ReconnaitPage(int16_t indice) {
       const bool converti = ecrit && ConvertitFichierIntermediaire(intermediaire, musique);
       gTemps.Conversion = Millisecondes(t);
       if (converti) {
+        AnnonceMusique(musique);
         ReporteModifs();
         LibereTablesConversion();
         if (PreferencesApplication.ChargeAuto == 1) EcritFichierCommande(musique, 0, DossierSortie(), 0);
@@ -303,15 +317,17 @@ bool ReconnaitPage(int16_t indice) {
   return resultat;
 }
 
-bool ReconnaitLot() {
+bool ReconnaitLot(const char* nom) {
   bool resultat = true;
   const uint32_t debut = TickCount();
+  gDerniereMusique[0] = 0;
   SetInterruption(false);
   RazCompteurNotes();
   RazNumeroLiaison();
   char musique[800], intermediaire[800];
-  NomMusique(NomSeul(ListePages.NomDocument), musique, sizeof musique, "msf");
-  NomMusique(NomSeul(ListePages.NomDocument), intermediaire, sizeof intermediaire, "msb");
+  const char* base = nom && nom[0] ? nom : NomSeul(ListePages.NomDocument);
+  NomMusique(base, musique, sizeof musique, "msf");
+  NomMusique(base, intermediaire, sizeof intermediaire, "msb");
   FILE* flux = OuvreFichierResultat(intermediaire);
   if (!flux) {
     AttendOkProgression();
@@ -347,6 +363,7 @@ bool ReconnaitLot() {
     const bool converti = ConvertitFichierIntermediaire(intermediaire, musique);
     gTemps.Conversion = Millisecondes(t);
     if (converti) {
+      AnnonceMusique(musique);
       if (PreferencesApplication.ChargeAuto == 1 || PreferencesApplication.ChargeAuto == 2)
         EcritFichierCommande(musique, 0, DossierSortie(), 0);
       Trace("Report de la mise en forme des pages.");

@@ -20,8 +20,13 @@ bool FichierCommandeContient(const char* nomMusique);
 
 // Recognises page `page` of the document into its result and music files.
 bool ReconnaitPage(int16_t page);
-// Recognises every page of the document into one result and music file.
-bool ReconnaitLot();
+// Recognises every page of the document into one result and music file,
+// named after `nom` (its extension replaced), or after the document when
+// `nom` is null or empty.
+bool ReconnaitLot(const char* nom = nullptr);
+// The full path of the music file that the last page or batch recognition
+// wrote (also named on the status line); empty when it wrote none.
+const char* DernierFichierMusique();
 // Recognises the staves of the current page whose rectangle holds the point.
 bool TraitePage(Point pt);
 // The per-page pipeline shared by the two commands.

@@ -57,7 +57,14 @@ bool EstFichierPdf(const char* nom) {
 int16_t NbPagesPdf(const char* chemin) {
   KivoPDFDocument* document = KivoOpenPDF(chemin, nullptr);
   if (!document) {
-    AfficheErreur("Can't load the PDF file %s", chemin);
+    const OSErr pourquoi = KivoPDFOpenError();
+    if (pourquoi == kPDFLockedErr)
+      AfficheErreur("Can't load the PDF file %s: it is locked (it asks for a password or does not allow printing)",
+                    chemin);
+    else if (pourquoi == kPDFDamagedErr)
+      AfficheErreur("Can't load the PDF file %s: it is damaged or is not a PDF file", chemin);
+    else
+      AfficheErreur("Can't load the PDF file %s", chemin);
     return 0;
   }
   const int16_t n = KivoCountPDFPages(document);

@@ -32,10 +32,15 @@ void SupprimeMarges(KivoOffscreen* offscreen) {
   if (largeur <= 0 || hauteur <= 0) return;
   // Columns: counted row by row for all columns at once.
   std::vector<int32_t> colonnes(static_cast<size_t>(largeur), 0);
+  int64_t encre = 0;
   for (int32_t y = 0; y < hauteur; ++y) {
     const uint8_t* ligne = base + static_cast<size_t>(y) * rb;
     for (int32_t x = 0; x < largeur; ++x) colonnes[static_cast<size_t>(x)] += ligne[x] == CouleurNoir;
   }
+  for (const int32_t c : colonnes) encre += c;
+  // A page more ink than background (a negative, white ink on black) has
+  // a dark ground, not dark margins: marking it would take the whole page.
+  if (encre * 2 > static_cast<int64_t>(largeur) * hauteur) return;
   for (int32_t x = 0; x < largeur; ++x) {
     if (colonnes[static_cast<size_t>(x)] * 1000 / hauteur <= 800) continue;
     for (int32_t y = 0; y < hauteur; ++y) {

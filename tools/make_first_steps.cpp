@@ -1,10 +1,17 @@
-// Makes the shipped "first steps" tutorial project: frames of a page window
-// drawn with Cairo over a fixture page, balloons, a magnifier, the recorded
-// cursor and one sound, written with the project file writer.
-// Usage: make_first_steps PAGE.png OUTPUT.vlt
+// Makes the shipped "first steps" tutorial project of one language: frames
+// composed from the help's screenshots of the real program (its windows and
+// its menus), balloons naming the commands by the items of the program's own
+// menu resources, a magnifier, the recorded cursor and two sounds, written
+// with the project file writer.
+// Usage: make_first_steps PICTURES MENUS.r en|fr OUTPUT.vlt
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,81 +26,170 @@ using project_writer::Tag;
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
 
-// What one frame shows.
-struct Scene {
-  bool page;      // the page is loaded
-  bool overlay;   // the recognised symbols are drawn over it
-  bool menuOpen;  // the File menu is pulled down
+// The menus of a menu source: id, then title and items in order (separators
+// included, so that item n is entry n).
+struct Menu {
+  std::string title;
+  std::vector<std::string> items;
 };
 
-std::vector<uint16_t> DrawFrame(cairo_surface_t* page, const Scene& scene) {
+// The quoted text that starts at `from` (just after its opening quote).
+std::string Quoted(const std::string& text, size_t* from) {
+  std::string out;
+  size_t i = *from;
+  while (i < text.size() && text[i] != '"') {
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    out += text[i++];
+  }
+  *from = i + 1;
+  return out;
+}
+
+// Reads every "MENU id { title "..." item "..." ... }" of the source.
+std::map<int, Menu> ReadMenus(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  std::map<int, Menu> menus;
+  for (size_t at = text.find("MENU "); at != std::string::npos; at = text.find("MENU ", at + 5)) {
+    if (at > 0 && text[at - 1] != '\n') continue;
+    const int id = std::atoi(text.c_str() + at + 5);
+    const size_t end = text.find('}', at);
+    Menu menu;
+    for (size_t i = text.find('{', at); i != std::string::npos && i < end;) {
+      const size_t word = text.find_first_of("ti", i);
+      if (word == std::string::npos || word >= end) break;
+      const bool title = text.compare(word, 7, "title \"") == 0;
+      const bool item = text.compare(word, 6, "item \"") == 0;
+      if (!title && !item) {
+        i = word + 1;
+        continue;
+      }
+      size_t from = text.find('"', word) + 1;
+      const std::string value = Quoted(text, &from);
+      if (title) menu.title = value;
+      else menu.items.push_back(value);
+      i = from;
+    }
+    menus[id] = menu;
+  }
+  return menus;
+}
+
+// UTF-8 to the Mac Roman bytes the player draws balloons in; a character
+// without a Mac Roman form becomes '?'.
+std::string MacRoman(const std::string& utf8) {
+  static const std::map<uint32_t, uint8_t> kTable = {
+      {0xE0, 0x88}, {0xE2, 0x89}, {0xE7, 0x8D}, {0xE9, 0x8E}, {0xE8, 0x8F}, {0xEA, 0x90}, {0xEB, 0x91},
+      {0xEE, 0x94}, {0xEF, 0x95}, {0xF4, 0x99}, {0xF9, 0x9D}, {0xFB, 0x9E}, {0xFC, 0x9F}, {0xC9, 0x83},
+      {0xC0, 0xCB}, {0xAB, 0xC7}, {0xBB, 0xC8}, {0xA0, 0xCA}, {0x2026, 0xC9}, {0x2019, 0xD5}, {0x2018, 0xD4},
+      {0x201C, 0xD2}, {0x201D, 0xD3}, {0x2013, 0xD0}, {0x2014, 0xD1}};
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<uint8_t>(utf8[i]);
+    uint32_t code = c;
+    size_t n = 1;
+    if (c >= 0xF0) code = c & 0x07, n = 4;
+    else if (c >= 0xE0) code = c & 0x0F, n = 3;
+    else if (c >= 0xC0) code = c & 0x1F, n = 2;
+    for (size_t k = 1; k < n && i + k < utf8.size(); ++k) code = code << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    i += n;
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+      continue;
+    }
+    const auto found = kTable.find(code);
+    out += found == kTable.end() ? '?' : static_cast<char>(found->second);
+  }
+  return out;
+}
+
+// Item `number` of a menu, as the menu shows it.
+std::string Item(const std::map<int, Menu>& menus, int id, size_t number) {
+  const auto m = menus.find(id);
+  if (m == menus.end() || number < 1 || number > m->second.items.size()) return "?";
+  return m->second.items[number - 1];
+}
+
+std::string Title(const std::map<int, Menu>& menus, int id) {
+  const auto m = menus.find(id);
+  return m == menus.end() ? "?" : m->second.title;
+}
+
+// Replaces each "%1", "%2"... of the format by the arguments.
+std::string Format(std::string text, const std::vector<std::string>& arguments) {
+  for (size_t k = 0; k < arguments.size(); ++k) {
+    const std::string mark = "%" + std::to_string(k + 1);
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + arguments[k].size()))
+      text.replace(at, mark.size(), arguments[k]);
+  }
+  return text;
+}
+
+// The words of one language: the balloons of the six steps, "%n" standing
+// for menu titles and items.
+struct Words {
+  const char* suffix;  // of the pictures' names
+  int menuBase;        // ids of its menus: base + k
+  const char* balloons[6];
+};
+
+constexpr Words kEnglish{
+    "en",
+    2000,
+    {"Welcome to ZInT. These first steps take a page of printed music to a music file.",
+     "Choose %1 in the %2 menu (Ctrl+I) and pick a page image or a PDF file.",
+     "The page appears in the page window, and in the page list on the left.",
+     "Choose %1 in the %2 menu (Ctrl+R).",
+     "The symbols found are drawn over the page, and the music file is written into Velmar Documents/ZInT/Results.",
+     "%1 keeps the pages as a document; %2 opens the music in your score editor."}};
+
+constexpr Words kFrench{
+    "fr",
+    1000,
+    {"Bienvenue dans ZInT. Ces premiers pas mènent une page de musique imprimée jusqu'au fichier de musique.",
+     "Choisissez %1 dans le menu %2 (Ctrl+I) et prenez l'image d'une page ou un fichier PDF.",
+     "La page s'affiche dans la fenêtre de la page, et dans la liste des pages à gauche.",
+     "Choisissez %1 dans le menu %2 (Ctrl+R).",
+     "Les symboles trouvés sont dessinés sur la page, et le fichier de musique est écrit dans Velmar "
+     "Documents/ZInT/Results.",
+     "%1 garde les pages dans un document ; %2 ouvre la musique dans votre éditeur de partitions."}};
+
+cairo_surface_t* Picture(const std::string& folder, const std::string& name, const Words& words) {
+  const std::string path = folder + "/" + name + "-" + words.suffix + ".png";
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "make_first_steps: can't read %s\n", path.c_str());
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return s;
+}
+
+// One frame: a window's screenshot fitted to the frame on the desktop's
+// colour, and a menu's screenshot (or none) at its own size over its top left.
+std::vector<uint16_t> DrawFrame(cairo_surface_t* window, cairo_surface_t* menu) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(s);
-  // Desktop, menu bar, window frame and title bar.
   cairo_set_source_rgb(cr, 0.36, 0.45, 0.58);
   cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
-  cairo_rectangle(cr, 0, 0, kWidth, 18);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 11);
-  const char* menus[] = {"ZInT", "File", "Edit", "Page", "Recognition", "Help"};
-  double x = 10;
-  for (const char* m : menus) {
-    cairo_move_to(cr, x, 13);
-    cairo_show_text(cr, m);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, m, &e);
-    x += e.x_advance + 16;
-  }
-  cairo_set_source_rgb(cr, 0.85, 0.85, 0.88);
-  cairo_rectangle(cr, 40, 30, 400, 320);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-  cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, 40.5, 30.5, 399, 319);
-  cairo_stroke(cr);
-  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-  cairo_set_font_size(cr, 11);
-  cairo_move_to(cr, 200, 44);
-  cairo_show_text(cr, scene.page ? "score-page.png" : "Untitled");
-  // The page area.
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, 48, 52, 384, 290);
-  cairo_fill(cr);
-  if (scene.page && page) {
-    const double scale = 384.0 / cairo_image_surface_get_width(page);
-    cairo_save(cr);
-    cairo_rectangle(cr, 48, 52, 384, 290);
-    cairo_clip(cr);
-    cairo_translate(cr, 48, 52);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, page, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  const double w = cairo_image_surface_get_width(window), h = cairo_image_surface_get_height(window);
+  const double scale = std::min(kWidth / w, kHeight / h);
+  cairo_save(cr);
+  cairo_translate(cr, (kWidth - w * scale) / 2, (kHeight - h * scale) / 2);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, window, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  if (menu) {
+    cairo_set_source_surface(cr, menu, 8, 8);
     cairo_paint(cr);
-    cairo_restore(cr);
-  }
-  if (scene.overlay) {
-    // Boxes over the staves as the result overlay draws its symbols.
-    cairo_set_source_rgba(cr, 0.1, 0.6, 0.1, 0.8);
-    for (int row = 0; row < 5; ++row)
-      for (int col = 0; col < 12; ++col) cairo_rectangle(cr, 70 + col * 28, 80 + row * 52, 6, 8);
-    cairo_fill(cr);
-  }
-  if (scene.menuOpen) {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_rectangle(cr, 44, 18, 120, 64);
-    cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    cairo_rectangle(cr, 44.5, 18.5, 119, 63);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 7.5, 7.5, cairo_image_surface_get_width(menu) + 1, cairo_image_surface_get_height(menu) + 1);
     cairo_stroke(cr);
-    cairo_set_font_size(cr, 11);
-    const char* items[] = {"New", "Open...", "Save music"};
-    for (int i = 0; i < 3; ++i) {
-      cairo_move_to(cr, 54, 34 + i * 18);
-      cairo_show_text(cr, items[i]);
-    }
   }
   cairo_destroy(cr);
   cairo_surface_flush(s);
@@ -101,9 +197,9 @@ std::vector<uint16_t> DrawFrame(cairo_surface_t* page, const Scene& scene) {
   const unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < kHeight; ++y)
-    for (int xx = 0; xx < kWidth; ++xx) {
-      const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[xx];
-      pixels[static_cast<size_t>(y) * kWidth + xx] = project_writer::Pixel16(
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+      pixels[static_cast<size_t>(y) * kWidth + x] = project_writer::Pixel16(
           static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
     }
   cairo_surface_destroy(s);
@@ -118,7 +214,7 @@ Bytes Arrow() {
     const int w = y < 11 ? y + 1 : 16 - y;
     for (int x = 0; x < 11; ++x) {
       const bool in = x < w && y < 16;
-      m[x] = in ? '.' : '#';             // mask 0: black
+      m[x] = in ? '.' : '#';                                  // mask 0: black
       i[x] = in && x > 0 && x < w - 1 && y < 14 ? '#' : '.';  // inverted to white inside
     }
     mask.push_back(m);
@@ -142,61 +238,82 @@ void AddBalloon(Chunks& c, const Balloon& b) {
   c.Open(Tag("endo"));
 }
 
+// Rows of the menus' screenshots (pixels from their top) where the commands
+// named stand: the title row, then an item every 25 pixels.
+constexpr int16_t kRangeeOuvrirImage = 140;
+constexpr int16_t kRangeeReconnaitre = 38;
+constexpr int16_t kRangeeEnregistrer = 88;
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_first_steps PAGE.png OUTPUT.vlt\n");
+  if (argc != 5 || (std::string(argv[3]) != "en" && std::string(argv[3]) != "fr")) {
+    std::fprintf(stderr, "usage: make_first_steps PICTURES MENUS.r en|fr OUTPUT.vlt\n");
     return 2;
   }
-  cairo_surface_t* page = cairo_image_surface_create_from_png(argv[1]);
-  if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "make_first_steps: can't read %s\n", argv[1]);
+  const Words& words = std::string(argv[3]) == "fr" ? kFrench : kEnglish;
+  const std::map<int, Menu> menus = ReadMenus(argv[2]);
+  const int file = words.menuBase + 1, acquisition = words.menuBase + 3, processing = words.menuBase + 5;
+  if (menus.count(file) == 0 || menus.count(acquisition) == 0 || menus.count(processing) == 0) {
+    std::fprintf(stderr, "make_first_steps: the menus of %s are not in %s\n", argv[3], argv[2]);
     return 1;
   }
-  const std::vector<uint16_t> empty = DrawFrame(page, {false, false, false});
-  const std::vector<uint16_t> menu = DrawFrame(page, {false, false, true});
-  const std::vector<uint16_t> loaded = DrawFrame(page, {true, false, false});
-  const std::vector<uint16_t> recognised = DrawFrame(page, {true, true, false});
-  std::vector<uint16_t> difference(recognised.size());
-  for (size_t i = 0; i < recognised.size(); ++i) difference[i] = static_cast<uint16_t>(recognised[i] ^ loaded[i]);
+  const char* names[] = {"empty-window", "page-window", "page-result", "menu-acquisition", "menu-processing",
+                         "menu-file"};
+  std::map<std::string, cairo_surface_t*> pictures;
+  for (const char* name : names) {
+    cairo_surface_t* p = Picture(argv[1], name, words);
+    if (!p) return 1;
+    pictures[name] = p;
+  }
+  const std::string balloons[6] = {
+      MacRoman(words.balloons[0]),
+      MacRoman(Format(words.balloons[1], {Item(menus, acquisition, 7), Title(menus, acquisition)})),
+      MacRoman(words.balloons[2]),
+      MacRoman(Format(words.balloons[3], {Item(menus, processing, 1), Title(menus, processing)})),
+      MacRoman(words.balloons[4]),
+      MacRoman(Format(words.balloons[5], {Item(menus, file, 3), Item(menus, file, 7)}))};
 
   Chunks steps;
-  auto step = [&](const std::vector<uint16_t>& frame, int16_t flags, int16_t ms, int16_t h, int16_t v, uint8_t sound,
-                  const std::vector<Balloon>& balloons, bool magnifier) {
+  auto step = [&](const std::vector<uint16_t>& frame, int16_t ms, int16_t h, int16_t v, uint8_t sound,
+                  const Balloon& balloon, bool magnifier) {
     steps.Open(Tag("begf"));
-    steps.Short(Tag("nbms"), ms).Short(Tag("cptt"), flags);
+    steps.Short(Tag("nbms"), ms).Short(Tag("cptt"), 1);
     steps.Rect(Tag("rfrc"), h, v, static_cast<int16_t>(h + 11), static_cast<int16_t>(v + 16));
     if (sound) steps.Byte(Tag("rfrb"), sound);
     steps.Chunk(Tag("rwdt"), project_writer::PackFrame(frame));
     steps.Chunk(Tag("frcd"), Arrow());
-    for (const Balloon& b : balloons) AddBalloon(steps, b);
+    AddBalloon(steps, balloon);
     if (magnifier) {
+      // The start of the first system, enlarged beside it.
       steps.Open(Tag("bego"));
-      steps.Short(Tag("objt"), 3).Rect(Tag("objr"), 118, 126, 148, 146).Point(Tag("obpp"), 260, 170);
+      steps.Short(Tag("objt"), 3).Rect(Tag("objr"), 44, 36, 74, 58).Point(Tag("obpp"), 250, 60);
       steps.Open(Tag("endo"));
     }
     steps.Open(Tag("endf"));
   };
-  step(empty, 1, 3000, 300, 200, 1,
-       {{150, 120, 400, 190, 0, 0, 0, 0, "Welcome to ZInT. These first steps show how a page of printed music becomes a music file."}},
-       false);
-  step(menu, 1, 2500, 70, 8, 0, {{190, 60, 420, 110, 110, 40, 190, 85, "Choose Open... in the File menu and pick a page image or a PDF file."}}, false);
-  step(loaded, 1, 3000, 380, 300, 0,
-       {{250, 240, 460, 300, 220, 200, 300, 240, "The page appears in the page window."}}, false);
-  step(difference, 1 | 2, 4000, 380, 300, 2,
-       {{230, 250, 470, 320, 300, 230, 330, 250, "Recognition finds staves, notes and rests and draws them over the page."}}, true);
-  step(recognised, 1, 3000, 60, 8, 0,
-       {{180, 80, 440, 140, 100, 30, 180, 110, "Save the music file and open it in your score editor."}}, false);
+  cairo_surface_t* vide = pictures["empty-window"];
+  cairo_surface_t* page = pictures["page-window"];
+  cairo_surface_t* resultat = pictures["page-result"];
+  step(DrawFrame(vide, nullptr), 3000, 300, 200, 1, {130, 110, 400, 190, 0, 0, 0, 0, balloons[0]}, false);
+  step(DrawFrame(vide, pictures["menu-acquisition"]), 3500, 90, kRangeeOuvrirImage + 4, 0,
+       {210, 150, 460, 230, 150, static_cast<int16_t>(kRangeeOuvrirImage + 8), 210, 180, balloons[1]}, false);
+  step(DrawFrame(page, nullptr), 3000, 380, 300, 0, {240, 230, 460, 300, 200, 200, 280, 230, balloons[2]}, false);
+  step(DrawFrame(page, pictures["menu-processing"]), 3000, 90, kRangeeReconnaitre + 4, 0,
+       {200, 110, 450, 170, 150, static_cast<int16_t>(kRangeeReconnaitre + 8), 220, 110, balloons[3]}, false);
+  step(DrawFrame(resultat, nullptr), 4500, 380, 300, 2, {200, 230, 470, 320, 150, 100, 260, 230, balloons[4]},
+       true);
+  step(DrawFrame(resultat, pictures["menu-file"]), 4000, 90, kRangeeEnregistrer + 4, 0,
+       {200, 250, 470, 340, 120, static_cast<int16_t>(kRangeeEnregistrer + 8), 240, 250, balloons[5]}, false);
 
-  Chunks file;
-  file.Header(kWidth, kHeight, 2, "ZInT first steps");
-  file.Short(Tag("xize"), kWidth).Short(Tag("yize"), kHeight);
-  file.Packed(steps);
-  file.End();
-  cairo_surface_destroy(page);
-  if (!project_writer::WriteFile(argv[2], file.bytes())) {
-    std::fprintf(stderr, "make_first_steps: can't write %s\n", argv[2]);
+  Chunks project;
+  project.Header(kWidth, kHeight, 2, "ZInT first steps");
+  project.Short(Tag("xize"), kWidth).Short(Tag("yize"), kHeight);
+  project.Packed(steps);
+  project.End();
+  for (auto& [name, p] : pictures) cairo_surface_destroy(p);
+  if (!project_writer::WriteFile(argv[4], project.bytes())) {
+    std::fprintf(stderr, "make_first_steps: can't write %s\n", argv[4]);
     return 1;
   }
   return 0;

@@ -77,6 +77,8 @@ void ChangeReglage(PageDocument* page, int16_t item) {
     default: page->Seuil = valeur; break;
   }
   SelectionnePage(ListePages.PageCourante, true);
+  // The page list shows the image as it now loads.
+  CreeIconePageCourante();
   MarqueDocumentModifie();
   InvalideQualitePage();
 }

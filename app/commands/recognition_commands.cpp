@@ -1,4 +1,5 @@
 // The two recognition commands: the current page, or every page of the document into one result, then the notification and the hand-off to the score editor.
+#include <cstdio>
 #include <cstring>
 
 #include "app/app_strings.h"
@@ -28,23 +29,12 @@ bool EditeurApresReconnaissance(bool lot) {
 }
 
 // The batch's result files are named after the document; an untitled one
-// lends them its first page's name for the run.
-class NomLot {
- public:
-  NomLot() {
-    std::memcpy(avant_, ListePages.NomDocument, sizeof avant_);
-    const PageDocument* premiere = PageDuDocument(0);
-    if (ListePages.NomDocument[0] || !premiere) return;
-    std::memcpy(ListePages.NomDocument, premiere->NomFichier, sizeof premiere->NomFichier);
-    ChangeExtension(ListePages.NomDocument, sizeof ListePages.NomDocument, "lfs");
-  }
-  ~NomLot() { std::memcpy(ListePages.NomDocument, avant_, sizeof avant_); }
-  NomLot(const NomLot&) = delete;
-  NomLot& operator=(const NomLot&) = delete;
-
- private:
-  char avant_[sizeof ListePages.NomDocument];
-};
+// lends them its first page's name, without taking it for its own.
+const char* NomResultatsLot() {
+  if (ListePages.NomDocument[0]) return ListePages.NomDocument;
+  const PageDocument* premiere = PageDuDocument(0);
+  return premiere ? premiere->NomFichier : "";
+}
 
 }  // namespace
 
@@ -65,18 +55,14 @@ void ReconnaitPageCourante() {
 
 bool ReconnaitToutesPages() {
   if (ListePages.NbPages == 0 || !DemandeArmature()) return false;
-  bool resultat = false;
-  {
-    NomLot nom;
-    resultat = ReconnaitLot();
-  }
+  char nom[sizeof ListePages.NomDocument];
+  std::snprintf(nom, sizeof nom, "%s", NomResultatsLot());
+  const bool resultat = ReconnaitLot(nom);
   OublieTouchesTapees();
   if (!resultat) return false;
-  if (PreferencesApplication.Notification) {
-    char chemin[1600];
-    ConstruitChemin(ListePages.DossierDocument, ListePages.NomDocument, chemin, sizeof chemin);
-    KivoNotify(chemin, "ZInT", "End of  process.", "glass");
-  }
+  // The notification names the music file written, which an untitled
+  // document's path would not.
+  if (PreferencesApplication.Notification) KivoNotify(DernierFichierMusique(), "ZInT", "End of  process.", "glass");
   if (EditeurApresReconnaissance(true)) gLanceEditeur();
   return resultat;
 }

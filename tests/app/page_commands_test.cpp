@@ -8,8 +8,10 @@
 #include <sstream>
 
 #include "app/app_folders.h"
+#include "app/commands/commands.h"
 #include "app/application_colours.h"
 #include "app/dialog_context.h"
+#include "app/external_programs.h"
 #include "app/file_dialogs.h"
 #include "app/page_clipboard.h"
 #include "app/page_window.h"
@@ -19,11 +21,13 @@
 #include "app/temporary_files.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
+#include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "recognition/command_areas.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_image.h"
 #include "recognition/page_quality.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
@@ -204,6 +208,30 @@ TEST_F(PageCommands, ADamagedClipboardEntryIsRefusedBeforeAnythingIsRead) {
   EXPECT_EQ(ListePages.NbPages, 1);
 }
 
+// --- The Image menu ---
+
+// Invert Video shows the page's negative, white ink on a black ground, and
+// the page list's icon shows it too.
+TEST_F(PageCommands, InvertVideoShowsTheNegativeAndItsIcon) {
+  DefinitLargeurIcones(20);
+  AddPage("one.png", 10);
+  ASSERT_NE(PageDuDocument(0)->Icone, nullptr);
+  EXPECT_LT(PourcentageEncre(PageDuDocument(0)->Icone), 50.0f);
+  GereMenuImage(7);
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_EQ(PageDuDocument(0)->VideoInverse, 1);
+  int64_t compte[256] = {};
+  const uint8_t* base = GetPixelsOffscreen(ListePages.ImageCourante);
+  for (int32_t y = 0; y < 80; ++y)
+    for (int32_t x = 0; x < 60; ++x) ++compte[base[static_cast<size_t>(y) * PixelsRowBytes + x]];
+  EXPECT_EQ(compte[CouleurMarge], 0) << "no margin mark: the ground is the page's own";
+  EXPECT_EQ(compte[CouleurNoir], 60 * 80 - 8 * 60) << "the ground is black";
+  EXPECT_EQ(compte[CouleurBlanc], 8 * 60) << "the bar is white";
+  ASSERT_NE(PageDuDocument(0)->Icone, nullptr);
+  EXPECT_GT(PourcentageEncre(PageDuDocument(0)->Icone), 50.0f) << "the icon shows the negative";
+  DefinitLargeurIcones(0);
+}
+
 // --- Opening an image file ---
 
 TEST_F(PageCommands, AnImageChosenInTheOpenDialogBecomesAPage) {
@@ -235,6 +263,77 @@ TEST_F(PageCommands, AnImageChosenInTheOpenDialogBecomesAPage) {
   EXPECT_EQ(ListePages.NbPages, 1);
 }
 
+// --- Where the choosers start ---
+
+// The folder a panel was given to start in.
+std::string DossierPanneau(int32_t id) {
+  char chemin[kKivoPathBufferSize] = "";
+  if (!KivoGetDirPath(id, chemin)) return "?";
+  std::string s = chemin;
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+std::string gDepart;   // where the last panel started
+std::string gChoisi;   // the path it answers; empty: cancelled
+int16_t PanneauOuverture(const char*, void (*choisi)(const char*, void*), void* contexte) {
+  gDepart = DossierPanneau(KivoGetOpenPanelFolder());
+  if (gChoisi.empty()) return 0;
+  choisi(gChoisi.c_str(), contexte);
+  return 1;
+}
+int16_t PanneauSauvegarde(const char*, const char*, const char*, char* chemin, size_t taille, int16_t* format) {
+  gDepart = DossierPanneau(KivoGetSavePanelFolder());
+  if (format) *format = 0;
+  std::snprintf(chemin, taille, "%s", gChoisi.c_str());
+  return gChoisi.empty() ? 0 : 1;
+}
+
+// Every chooser starts in the folder last used for its kind of file, else
+// in the user's documents folder, whatever folder is current (the program
+// works in its installation's folder).
+TEST_F(PageCommands, EachChooserStartsWhereItsKindOfFileWasLastUsed) {
+  TempFolder racine;
+  const std::filesystem::path installation = racine.path() / "ZInT", documents = racine.path() / "Documents",
+                              images = racine.path() / "images", listes = racine.path() / "listes",
+                              programmes = racine.path() / "programmes";
+  for (const auto& d : {installation, documents, images, listes, programmes}) std::filesystem::create_directories(d);
+  MakePng((images / "page.png").string(), 60, 80, 10, 10, 18, 70);
+  std::ofstream((listes / "suite.lfs").string()) << "DebutDocument DebutListe FinListe FinDocument\n";
+  ASSERT_EQ(KivoChdir(documents.c_str()), 0);
+  KivoGetVolAndDir(&DossiersApplication.Documents.volume, &DossiersApplication.Documents.dossier);
+  KivoSetFilePanelProcs(PanneauOuverture, PanneauSauvegarde);
+  PreferencesApplication.AccicheQualiteNllePage = 0;
+  CrochetsDocument crochets{};
+  crochets.QuestionSauvegarde = [](const char*) -> int16_t { return 3; };
+  DefinitCrochetsDocument(&crochets);
+  const struct {
+    const char* quoi;
+    void (*commande)();
+    std::filesystem::path depart;
+    std::string choix;
+  } cas[] = {
+      {"the first image", OuvreFichierDialogue, documents, (images / "page.png").string()},
+      {"the next image", OuvreFichierDialogue, images, ""},
+      {"the first list document", OuvreListeDialogue, documents, (listes / "suite.lfs").string()},
+      {"Save As after it", [] { SauveDocumentLfs(true); }, listes, ""},
+      {"an editor", [] { EcritConfigEditeurExterne(); }, documents, (programmes / "editeur").string()},
+      {"the next editor", [] { EcritConfigEditeurExterne(); }, programmes, ""},
+      {"the image chooser kept its own", OuvreFichierDialogue, images, ""},
+  };
+  for (const auto& c : cas) {
+    ASSERT_EQ(KivoChdir(installation.c_str()), 0);
+    gDepart.clear();
+    gChoisi = c.choix;
+    c.commande();
+    EXPECT_EQ(gDepart, c.depart.string()) << c.quoi;
+  }
+  EXPECT_EQ(ListePages.NbPages, 0) << "the list document opened replaced the page";
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  DefinitCrochetsDocument(nullptr);
+  DossiersApplication.Documents = DossierApp{};
+  OublieDossiersDialogues();
+}
+
 // --- Scanning ---
 
 class Scanning : public PageCommands {
@@ -244,7 +343,9 @@ class Scanning : public PageCommands {
     std::filesystem::create_directories(temporaire_.path());
     ASSERT_EQ(KivoChdir(temporaire_.path().c_str()), 0);
     KivoGetVolAndDir(&DossiersApplication.Temporaire.volume, &DossiersApplication.Temporaire.dossier);
+    // The documents folder, where the first scanned page's chooser starts.
     ASSERT_EQ(KivoChdir(pages_.path().c_str()), 0);
+    KivoGetVolAndDir(&DossiersApplication.Documents.volume, &DossiersApplication.Documents.dossier);
     DefinitProgrammeScanner(ZINT_TEST_DATA "/scanner/fake_rexton.sh");
     std::snprintf(PreferencesApplication.FileType, sizeof PreferencesApplication.FileType, "png");
     PreferencesApplication.ScanMode = 1;
@@ -259,6 +360,7 @@ class Scanning : public PageCommands {
     unsetenv("FAKE_SCAN_LOG");
     unsetenv("FAKE_SCAN_IMAGE");
     DossiersApplication.Temporaire = DossierApp{};
+    DossiersApplication.Documents = DossierApp{};
     PageCommands::TearDown();
   }
   // The save panel: the proposed name is kept, in the current folder.
@@ -289,7 +391,7 @@ TEST_F(Scanning, AScanBecomesAPageNamedAfterTheDocument) {
   ASSERT_EQ(proposed_.size(), 1u);
   EXPECT_EQ(proposed_[0], "page-1.png") << "an untitled document proposes page-1";
   EXPECT_EQ(PageDuDocument(0)->Seuillage, 0);
-  EXPECT_TRUE(std::filesystem::exists(pages_.file("page-1.png"))) << "saved in the folder current at the first scan";
+  EXPECT_TRUE(std::filesystem::exists(pages_.file("page-1.png"))) << "saved in the documents folder";
   EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kFichierScan))) << "the scan's file is removed";
   EXPECT_TRUE(ListePages.Modifie);
   const std::vector<std::string> attendus = {
@@ -399,6 +501,40 @@ TEST_F(PageCommands, ThePagesScoreIsKeptUntilItsImageChanges) {
   EXPECT_EQ(page->QualiteConnue, 0);
   EXPECT_EQ(titres, 1) << "the title is rebuilt";
   EXPECT_EQ(QualitePageCourante(), score);
+  DefinitCrochetsDocument(nullptr);
+}
+
+// Measuring the quality runs a staff search of its own: the page's
+// recognised staves are still there afterwards, for the overlay to draw.
+TEST_F(PageCommands, MeasuringTheQualityKeepsThePagesResults) {
+  AddPage("one.png", 10);
+  EffacePortees();
+  for (int k = 0; k < 3; ++k) PorteeDeLaPage(AjoutePortee())->NbLignes = 5;
+  SauvePorteesPage(0);
+  PageDocument* page = PageDuDocument(0);
+  page->QualiteConnue = 0;
+  EXPECT_GE(QualitePageCourante(), 0);
+  EXPECT_EQ(AnalysePage.NbPortees, 3) << "the staves recognised on the page";
+  // So does the first-steps dialog, which measures afresh.
+  ContexteDialogue contexte;
+  ASSERT_NE(OuvreDialogueQualiteImage(&contexte), nullptr);
+  EXPECT_EQ(AnalysePage.NbPortees, 3);
+  FermeDialogue(&contexte);
+}
+
+// The save question of an untitled document names it as its window does.
+TEST_F(PageCommands, TheSaveQuestionOfAnUntitledDocumentUsesTheUntitledName) {
+  AddPage("one.png", 10);
+  MarqueDocumentModifie();
+  static std::string nom;
+  CrochetsDocument crochets{};
+  crochets.QuestionSauvegarde = [](const char* n) -> int16_t {
+    nom = n;
+    return 2;
+  };
+  DefinitCrochetsDocument(&crochets);
+  EXPECT_FALSE(DemandeSauveDocument());
+  EXPECT_EQ(nom, "Untitled document");
   DefinitCrochetsDocument(nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The page window headless: zoom and fit, the scroll ranges and their clamping, its own scroll bars followed live, page and window coordinates, the title's " *", the tool buttons of an empty document and the empty window's hint.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tests/app/support/palettes_fixture.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/ui/window_accessors.h"
 
@@ -100,6 +102,87 @@ TEST_F(PageWindow, ZoomStepsStopAboveZero) {
   EXPECT_FLOAT_EQ(ZoomFenetrePage(), 1.0f);
 }
 
+// Zooming in stops where the view can still draw the whole page: a 300-dpi
+// A4 page magnified ten times would reach past the window's 16-bit
+// coordinates.
+TEST_F(PageWindow, ZoomingInStopsAtTheLargestScaleTheViewCanDraw) {
+  WindowPtr f = Open(500, 600);
+  ASSERT_NE(f, nullptr);
+  ShowPage(2480, 3508);
+  // Ink stripes 20 pixels wide, 40 apart, on white.
+  {
+    KivoPort* avant = nullptr;
+    GetPort(&avant);
+    SetPort(page_);
+    const Rect tout{0, 0, 3508, 2480};
+    ForeColor(30);
+    PaintRect(&tout);
+    ForeColor(33);
+    for (int16_t x = 0; x < 2480; x = static_cast<int16_t>(x + 40)) {
+      const Rect bande{0, x, 3508, static_cast<int16_t>(x + 20)};
+      PaintRect(&bande);
+    }
+    SetPort(avant);
+  }
+  const auto encre = [&] {
+    RedessineFenetrePage();
+    const KivoPort* port = GetWindowPort(f);
+    int n = 0;
+    for (int y = 0; y < port->bufferHeight; ++y)
+      for (int x = 0; x < port->bufferWidth; ++x) {
+        uint32_t p;
+        std::memcpy(&p, port->bufferBase + y * port->rowStride + x * 4, 4);
+        if ((p & 0xFFFFFF) == 0) ++n;
+      }
+    return n;
+  };
+  // Actual size, then twelve steps in.
+  ZoomUnitePage();
+  for (int k = 0; k < 12; ++k) ZoomPage(0.1f);
+  const float minimum = ZoomMinimumPage(2480, 3508);
+  EXPECT_GT(minimum, kZoomMinimum);
+  EXPECT_FLOAT_EQ(ZoomFenetrePage(), minimum) << "stopped at the page's own minimum";
+  EXPECT_GT(encre(), 100000) << "the magnified stripes fill half the view";
+  ZoomPage(0.1f);
+  EXPECT_FLOAT_EQ(ZoomFenetrePage(), minimum) << "one more step does nothing";
+  ZoomPage(-0.1f);
+  EXPECT_NEAR(ZoomFenetrePage(), minimum + 0.1f, 0.001f) << "zooming out still works";
+  // A page shown at a smaller factor than it allows is drawn at its minimum.
+  gPageFenetre.zoom = kZoomMinimum;
+  DefinitOffscreenPage(page_);
+  EXPECT_FLOAT_EQ(ZoomFenetrePage(), minimum);
+}
+
+// A page change lets the page go before the next one is shown (an undo, a
+// page deleted, another page selected): the view keeps its zoom and its place.
+TEST_F(PageWindow, ThePlaceInThePageSurvivesAPageChange) {
+  ASSERT_NE(Open(500, 600), nullptr);
+  ShowPage(2000, 3000);
+  ZoomPage(0.5f);
+  const float zoom = ZoomFenetrePage();
+  SetControl32BitValue(gPageFenetre.ascH, 700);
+  SetControl32BitValue(gPageFenetre.ascV, 1200);
+  DefinitOffscreenPage(nullptr);
+  EXPECT_EQ(GetControl32BitMaximum(gPageFenetre.ascV), 0) << "no page: nothing to scroll";
+  DefinitOffscreenPage(page_);
+  int32_t h = 0, v = 0;
+  GetValeursAscenseursPage(&h, &v);
+  EXPECT_EQ(h, 700);
+  EXPECT_EQ(v, 1200);
+  EXPECT_EQ(gPageFenetre.dernierV, 1200) << "the view drew there";
+  EXPECT_FLOAT_EQ(ZoomFenetrePage(), zoom);
+  // A smaller page pulls the values down to its own maxima.
+  KivoOffscreen* petite = KivoNewOffscreen(800, 900, 8, 1);
+  ASSERT_NE(petite, nullptr);
+  DefinitOffscreenPage(nullptr);
+  DefinitOffscreenPage(petite);
+  GetValeursAscenseursPage(&h, &v);
+  EXPECT_EQ(h, GetControl32BitMaximum(gPageFenetre.ascH));
+  EXPECT_EQ(v, GetControl32BitMaximum(gPageFenetre.ascV));
+  DefinitOffscreenPage(nullptr);
+  KivoDisposeOffscreen(petite);
+}
+
 TEST_F(PageWindow, FitsA2000By3000PageIn500By600AndClampsTheScrollValues) {
   ASSERT_NE(Open(500, 600), nullptr);
   Rect vue{};
@@ -169,9 +252,9 @@ TEST_F(PageWindow, TheTitleEndsWithAStarExactlyWhileTheDocumentIsModified) {
   const struct {
     uint8_t modifie;
     const char* attendu;
-  } cas[] = {{0, "ZInT - /music/suite.lfs - page1.png"},
-             {1, "ZInT - /music/suite.lfs - page1.png *"},
-             {0, "ZInT - /music/suite.lfs - page1.png"}};
+  } cas[] = {{0, "ZInT - suite.lfs - page1.png"},
+             {1, "ZInT - suite.lfs - page1.png *"},
+             {0, "ZInT - suite.lfs - page1.png"}};
   ASSERT_NE(Open(300, 400), nullptr);
   for (const auto& c : cas) {
     ListePages.Modifie = c.modifie;
@@ -182,12 +265,12 @@ TEST_F(PageWindow, TheTitleEndsWithAStarExactlyWhileTheDocumentIsModified) {
   // A page index outside the pages reads as no page.
   ListePages.PageCourante = 3;
   TexteTitreDocument(titre, sizeof titre);
-  EXPECT_STREQ(titre, "ZInT - /music/suite.lfs - no page");
+  EXPECT_STREQ(titre, "ZInT - suite.lfs - no page");
   // The quality text, when asked for, comes after a comma and before the star.
   PreferencesApplication.AccicheQualiteTitre = 1;
   ListePages.Modifie = 1;
   TexteTitreDocument(titre, sizeof titre);
-  EXPECT_STREQ(titre, "ZInT - /music/suite.lfs - no page,... *");
+  EXPECT_STREQ(titre, "ZInT - suite.lfs - no page,... *");
 }
 
 TEST_F(PageWindow, ToolButtonsOfAnEmptyDocumentDoNothing) {

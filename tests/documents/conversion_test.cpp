@@ -41,8 +41,8 @@ class Conversion : public DocumentsTest {
     k0.Numerateur = 4;
     k0.Denominateur = 4;
     k0.NbDieses = 2;
-    k0.Alterations[0] = {kDiese, 600, 0};
-    k0.Alterations[1] = {kDiese, 600, 3};
+    k0.Alterations[0] = {kDiese, 600, 0, 0};
+    k0.Alterations[1] = {kDiese, 600, 3, 0};
     b.Staff(s1).Cle.TypeClef = kClefFa;
     for (int16_t s : {s0, s1}) {
       for (int16_t x : {100, 300, 500, 700}) b.AddBar(s, x);

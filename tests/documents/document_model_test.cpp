@@ -3,12 +3,15 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
+#include "app/page_window.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/page_selection.h"
 #include "recognition/recognition_offscreens.h"
+#include "recognition/staff_table.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
 
@@ -102,6 +105,76 @@ TEST_F(DocumentModel, DeleteAndWholeDocumentUndo) {
   EXPECT_EQ(PageDuDocument(2)->Icone, nullptr);
   for (int i = 0; i < 4; ++i) CreeIconePageSuivante();
   for (int16_t i = 0; i < 4; ++i) EXPECT_NE(PageDuDocument(i)->Icone, nullptr) << i;
+}
+
+// A file that gives no page (a locked PDF, a damaged one) adds nothing,
+// says why, and leaves the current page shown.
+TEST_F(DocumentModel, APdfThatCannotBeReadLeavesTheCurrentPageShown) {
+  std::filesystem::copy_file(ZINT_TEST_DATA "/images/score-locked.pdf", Path("locked.pdf"));
+  WriteFile(Path("damaged.pdf"), "%PDF-1.4\nnot really\n");
+  const struct {
+    const char* nom;
+    const char* raison;
+  } cas[] = {{"locked.pdf", "it is locked"}, {"damaged.pdf", "it is damaged"}};
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  KivoPort* image = ListePages.ImageCourante;
+  ASSERT_NE(image, nullptr);
+  for (const auto& c : cas) {
+    Errors().clear();
+    EXPECT_FALSE(AjoutePage(root_.c_str(), c.nom)) << c.nom;
+    EXPECT_EQ(ListePages.NbPages, 1);
+    EXPECT_EQ(ListePages.PageCourante, 0);
+    EXPECT_EQ(ListePages.ImageCourante, image) << c.nom << ": the page's image is still there";
+    EXPECT_EQ(OffscreenPage(), image) << c.nom << ": and shown";
+    ASSERT_EQ(Errors().size(), 1u) << c.nom;
+    EXPECT_NE(Errors()[0].find(c.raison), std::string::npos) << Errors()[0];
+  }
+}
+
+// Undo gives the page list back as it was, with each page's recognition
+// results: deleting or inserting a page and undoing keeps the staff tables
+// of the pages kept.
+TEST_F(DocumentModel, UndoKeepsEachPagesRecognitionResults) {
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  // A recognised page: page i holds i + 1 staves.
+  for (int16_t i = 0; i < 3; ++i) {
+    EffacePortees();
+    for (int16_t k = 0; k <= i; ++k) PorteeDeLaPage(AjoutePortee())->NbLignes = 5;
+    SauvePorteesPage(i);
+  }
+  const struct {
+    const char* quoi;
+    void (*edit)();
+  } cas[] = {
+      {"delete", [] { SupprimePageCourante(); }},
+      {"insert", [] {
+         PageDocument copie = *PageDuDocument(0);
+         copie.Icone = nullptr;
+         copie.FichierImage = nullptr;
+         copie.FichierPortees = nullptr;
+         copie.Aires = nullptr;
+         InserePageCourante(&copie);
+       }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    ASSERT_TRUE(SelectionnePage(1, false));
+    ASSERT_EQ(AnalysePage.NbPortees, 2);
+    MemoriseAnnulation(kAnnulationDocument);
+    c.edit();
+    AnnuleDerniereOperation();
+    ASSERT_EQ(ListePages.NbPages, 3);
+    EXPECT_EQ(ListePages.PageCourante, 1);
+    EXPECT_EQ(AnalysePage.NbPortees, 2) << "the current page shows its results again";
+    for (int16_t i = 0; i < 3; ++i) {
+      ChargePorteesPage(i);
+      EXPECT_EQ(AnalysePage.NbPortees, i + 1) << "page " << i;
+    }
+  }
+  // A snapshot dropped lets its copies go.
+  MemoriseAnnulation(kAnnulationDocument);
+  DisposeAnnulation();
+  EffacePortees();
 }
 
 // The page window's title names the current page: it is rebuilt at every

@@ -1,6 +1,8 @@
 // The document file: saved and read back whole, written through a temporary file, and its reader facing files that are not documents, end early or are corrupt.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <dirent.h>
 
 #include <cstring>
@@ -272,6 +274,30 @@ TEST_F(LfsFile, FailedSaveLeavesTheOldFileWhole) {
   }
   std::vector<std::string> fichiers = FolderEntries();
   for (const std::string& f : fichiers) EXPECT_EQ(f.find("doc.lfs."), std::string::npos) << "temporary file left: " << f;
+}
+
+// A Save As whose file cannot be written (here the name chosen is a folder)
+// leaves the document named and placed as it was, and out of the recent files.
+TEST_F(LfsFile, AFailedSaveAsKeepsTheOldNameAndPlace) {
+  BuildDocument();
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  std::filesystem::create_directories(Path("ailleurs/nouveau.lfs"));
+  gCheminChoisi = Path("ailleurs/nouveau");
+  KivoSetFilePanelProcs(nullptr, PanneauSauvegarde);
+  OublieFichiersRecents();
+  Errors().clear();
+  EXPECT_FALSE(SauveDocumentLfs(true));
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  gCheminChoisi.clear();
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("nouveau.lfs"), std::string::npos) << Errors()[0];
+  EXPECT_STREQ(ListePages.NomDocument, "doc.lfs");
+  EXPECT_STREQ(ListePages.DossierDocument, root_.c_str());
+  EXPECT_EQ(FichiersRecents.Nombre, 0) << "the failed name is not a recent document";
+  // Save goes on writing the document where it was.
+  PageDuDocument(3)->Seuil = 77;
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  EXPECT_NE(ReadFile(Path("doc.lfs")).find("Seuil 77"), std::string::npos);
 }
 
 TEST_F(LfsFile, PageNamesWithAQuoteAreRefused) {

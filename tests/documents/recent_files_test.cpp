@@ -121,21 +121,24 @@ TEST_F(RecentFiles, MenuHasTwoSectionsAndFindsItsEntries) {
   AjouteFichierRecent(kRecentImage, "/img", "a-b/c.png");
   AjouteFichierRecent(kRecentDocument, "/docs", "doc.lfs");
   AjouteFichierRecent(kRecentImage, "/img", "z.png");
-  ASSERT_EQ(CountMenuItems(menu), 5);
+  AjouteFichierRecent(kRecentImage, "/img", "(BWV-127).png");
+  ASSERT_EQ(CountMenuItems(menu), 6);
   char text[256];
-  // Entries in italics ("<I"), their names without the menu's special characters.
+  // Entries in italics, their names as they stand, whatever characters the
+  // menu reads as marks; the headers dimmed in bold, unlike any entry.
   const std::string headers[] = {GetChaineLangue(16), GetChaineLangue(17)};
   EXPECT_EQ(headers[0], "Page lists");
-  const std::string expected[] = {headers[0], "doc.lfs", headers[1], "z.png", "a b c.png"};
-  for (int16_t i = 1; i <= 5; ++i) {
+  const std::string expected[] = {headers[0], "doc.lfs", headers[1], "(BWV-127).png", "z.png", "a-b/c.png"};
+  for (int16_t i = 1; i <= 6; ++i) {
     GetMenuItemText(menu, i, text);
     EXPECT_EQ(text, expected[i - 1]) << i;
     const bool header = i == 1 || i == 3;
-    EXPECT_EQ(KivoGetMenuItem(menu, i)->style, header ? 0 : 2) << i;
+    EXPECT_EQ(KivoGetMenuItem(menu, i)->style, header ? 1 : 2) << i;
+    EXPECT_EQ(KivoGetMenuItem(menu, i)->enabled, header ? 0 : 1) << i;
   }
   int32_t genre = -1;
   char dossier[781], nom[64];
-  ASSERT_TRUE(TrouveFichierRecent(4, &genre, dossier, nom));
+  ASSERT_TRUE(TrouveFichierRecent(5, &genre, dossier, nom));
   EXPECT_EQ(genre, kRecentImage);
   EXPECT_STREQ(dossier, "/img");
   EXPECT_STREQ(nom, "a-b/c.png");

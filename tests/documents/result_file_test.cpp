@@ -89,7 +89,7 @@ TEST_F(ResultFile, StaffItems) {
   key.Numerateur = 3;
   key.Denominateur = 4;
   key.NbBemols = 8;
-  for (int i = 0; i < 8; ++i) key.Alterations[i] = {kBemol, 500, static_cast<int16_t>(i)};
+  for (int i = 0; i < 8; ++i) key.Alterations[i] = {kBemol, 500, static_cast<int16_t>(i), 0};
   b.AddBar(s0, 100);
   b.AddBar(s0, 300);
   NotePortee& removed = b.AddNote(s0, 11, kGlypheNoire, 150, 4);

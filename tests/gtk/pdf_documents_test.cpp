@@ -184,6 +184,7 @@ TEST_F(PdfDocuments, FilesThatAreNoPdfGiveNoDocumentAndNoMessage) {
   const std::string text = folder.file("notes.pdf");
   std::ofstream(text) << "just text";
   EXPECT_EQ(KivoOpenPDF(text.c_str(), CountingCallback), nullptr);
+  EXPECT_EQ(KivoPDFOpenError(), kPDFDamagedErr);
   EXPECT_EQ(KivoOpenPDF(folder.file("missing.pdf").c_str(), nullptr), nullptr);
   EXPECT_EQ(KivoOpenPDF("", nullptr), nullptr);
   // The fixture cut in half.
@@ -227,11 +228,12 @@ TEST_F(PdfDocuments, LockedDocumentsAskForTheirPassword) {
     const char* answer;
     bool opens;
     const char* message;
+    OSErr why;  // the reason given afterwards
   } cases[] = {
-      {"the right password", AnsweringCallback, "secret", true, nullptr},
-      {"a wrong password", AnsweringCallback, "guess", false, "Invalid password."},
-      {"the user declines", AnsweringCallback, nullptr, false, nullptr},
-      {"no callback", nullptr, nullptr, false, nullptr},
+      {"the right password", AnsweringCallback, "secret", true, nullptr, noErr},
+      {"a wrong password", AnsweringCallback, "guess", false, "Invalid password.", kPDFLockedErr},
+      {"the user declines", AnsweringCallback, nullptr, false, nullptr, kPDFLockedErr},
+      {"no callback", nullptr, nullptr, false, nullptr, kPDFLockedErr},
   };
   for (const Case& c : cases) {
     ErrorCapture errors;
@@ -239,6 +241,7 @@ TEST_F(PdfDocuments, LockedDocumentsAskForTheirPassword) {
     gPasswordAnswer = c.answer;
     KivoPDFDocument* doc = KivoOpenPDF(kLockedScore.c_str(), c.callback);
     EXPECT_EQ(doc != nullptr, c.opens) << c.name;
+    EXPECT_EQ(KivoPDFOpenError(), c.why) << c.name;
     EXPECT_EQ(gPasswordAsks, c.callback ? 1 : 0) << c.name;
     if (c.message) {
       ASSERT_EQ(errors.messages().size(), 1u) << c.name;

@@ -128,6 +128,13 @@ TEST_F(PageImage, MarginsMarkDarkColumnsAndRows) {
   SupprimeMarges(o);
   EXPECT_EQ(ToAscii(o), (std::vector<std::string>{"mmmmmmmm", "m.......", "m..#....", "m.......", "mmmmmmmm"}));
   DisposeOffscreen(&o);
+  // A negative (a page inverted: white ink on a black ground) has no margin:
+  // its ground was all taken for one and painted with the margin mark.
+  const std::vector<std::string> negatif = {"########", "#.######", "###..###", "######.#", "########"};
+  o = FromAscii(negatif);
+  SupprimeMarges(o);
+  EXPECT_EQ(ToAscii(o), negatif);
+  DisposeOffscreen(&o);
 }
 
 TEST_F(PageImage, TurnsComeBackToTheImage) {

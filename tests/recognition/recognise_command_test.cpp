@@ -3,12 +3,17 @@
 // marks shown or not; the page reads as when it is recognised alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/commands/commands.h"
 #include "app/commands/recognition_commands.h"
 #include "app/page_window.h"
 #include "app/page_window_state.h"
+#include "app/progress.h"
 #include "app/quality_dialogs.h"
 #include "app/temporary_files.h"
 #include "documents/document.h"
@@ -16,6 +21,7 @@
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "recognition/key_signature.h"
+#include "recognition/page_drivers.h"
 #include "recognition/page_analysis.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_table.h"
@@ -23,6 +29,7 @@
 #include "tests/recognition/support/recognition_setup.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/gtk/desktop_services.h"
 
 namespace {
 
@@ -105,5 +112,59 @@ TEST_P(RecogniseCommand, MarksShownOnAnEarlierImageAreForgottenWithIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MarksShownOrNot, RecogniseCommand, ::testing::Bool());
+
+// What a recognition tells the user of the music file it wrote: the status
+// line names its full path, and so does the notification at the end of a
+// batch. An untitled document lends the batch its first page's name without
+// taking it: every title built meanwhile reads untitled.
+class RecognitionResults : public RecogniseCommand {
+ protected:
+  void SetUp() override {
+    RecogniseCommand::SetUp();
+    titres_.clear();
+    CrochetsDocument crochets{};
+    // The name the title is built from, each time it is built.
+    crochets.TitreFenetrePage = [] { titres_.emplace_back(ListePages.NomDocument); };
+    DefinitCrochetsDocument(&crochets);
+  }
+  void TearDown() override {
+    DefinitCrochetsDocument(nullptr);
+    KivoSetNotifyProgram(nullptr);
+    RecogniseCommand::TearDown();
+  }
+  std::string Musique() const { return (dossier_.path() / "anna-magdalena-05.msf").string(); }
+  static inline std::vector<std::string> titres_;
+};
+
+TEST_F(RecognitionResults, ThePagesStatusLineNamesTheMusicFile) {
+  ASSERT_TRUE(SelectionnePage(0, true));
+  ReconnaitPageCourante();
+  ASSERT_TRUE(std::filesystem::exists(Musique()));
+  EXPECT_EQ(std::string(DernierFichierMusique()), Musique());
+  EXPECT_NE(std::string(DerniereLigneStatut()).find(Musique()), std::string::npos) << DerniereLigneStatut();
+}
+
+TEST_F(RecognitionResults, TheBatchNotificationNamesTheMusicFileAndTheDocumentStaysUntitled) {
+  const std::string recu = dossier_.file("notified.txt");
+  const std::string notifieur = dossier_.file("notify.sh");
+  {
+    std::ofstream(notifieur) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << recu << "'\n";
+  }
+  std::filesystem::permissions(notifieur, std::filesystem::perms::owner_all);
+  KivoSetNotifyProgram(notifieur.c_str());
+  PreferencesApplication.Notification = 1;
+  ASSERT_TRUE(SelectionnePage(0, true));
+  titres_.clear();
+  ASSERT_TRUE(ReconnaitToutesPages());
+  EXPECT_TRUE(std::filesystem::exists(Musique())) << "named after the first page";
+  EXPECT_NE(std::string(DerniereLigneStatut()).find(Musique()), std::string::npos) << DerniereLigneStatut();
+  std::ifstream lu(recu);
+  std::stringstream texte;
+  texte << lu.rdbuf();
+  EXPECT_NE(texte.str().find(Musique()), std::string::npos) << texte.str();
+  EXPECT_EQ(ListePages.NomDocument[0], 0);
+  ASSERT_FALSE(titres_.empty());
+  for (const std::string& t : titres_) EXPECT_EQ(t, "") << "a title named the document";
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/application_colours.h"
 #include "app/page_window.h"
 #include "app/page_window_state.h"
 #include "app/result_overlay.h"
@@ -13,6 +14,7 @@
 #include "documents/preferences.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_drivers.h"
+#include "recognition/recognition_offscreens.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
@@ -150,15 +152,56 @@ TEST_F(ResultOverlay, OrnamentsStandAboveTheirNotes) {
   for (uint32_t k = 0; k < 6; ++k) NoteDe(kPorteeLiaison, static_cast<int16_t>(2 + k))->Effet = avant[k];
 }
 
+// Each key-signature accidental is drawn where it was read: drawn alone, the
+// flats of the fourth system's two staves lie on the printed flats, which
+// stand closer together than an interline.
+TEST_F(ResultOverlay, KeySignatureAccidentalsLieOnThePrintedOnes) {
+  const int16_t w = static_cast<int16_t>(kZone.right - kZone.left), h = static_cast<int16_t>(kZone.bottom - kZone.top);
+  const uint8_t* encre = GetPixelsOffscreen(page_);
+  const int32_t rb = PixelsRowBytes;
+  for (const int16_t s : {kPorteeLiaison, static_cast<int16_t>(kPorteeLiaison + 1)}) {
+    SCOPED_TRACE(s);
+    Armature cle = PorteeDeLaPage(s)->Cle;
+    ASSERT_GE(NbAlterationsDessinees(&cle), 2) << "the key of two flats (a natural is not drawn)";
+    // The accidentals alone: no clef, no time signature.
+    cle.TypeClef = kClefAucune;
+    cle.Abrege = 0;
+    cle.Numerateur = cle.Denominateur = 0;
+    rendu_ = KivoNewOffscreen(w, h, 32, 1);
+    SetPort(rendu_);
+    SetOrigin(kZone.left, kZone.top);
+    ClipRect(&kZone);
+    BackColor(30);
+    EraseRect(&kZone);
+    const int16_t avant = SetPorteeCourante(s);
+    DessineDebutPortee(s, &cle);
+    SetPorteeCourante(avant);
+    SetOrigin(0, 0);
+    int64_t dessines = 0, surEncre = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        uint32_t p;
+        std::memcpy(&p, rendu_->bufferBase + y * rendu_->rowStride + x * 4, 4);
+        if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
+        ++dessines;
+        surEncre += encre[static_cast<size_t>(kZone.top + y) * rb + kZone.left + x] == CouleurNoir;
+      }
+    KivoDisposeOffscreen(rendu_);
+    rendu_ = nullptr;
+    ASSERT_GT(dessines, 100);
+    EXPECT_GT(surEncre * 100 / dessines, 70) << surEncre << " of " << dessines << " drawn pixels on ink";
+  }
+}
+
 TEST(ResultOverlayKey, TheKeySignatureListIsBoundedByItsLength) {
   Armature cle{};
   EXPECT_EQ(NbAlterationsDessinees(&cle), 0);
-  cle.Alterations[0] = AlterationArmature{3, 40, 4};
-  cle.Alterations[1] = AlterationArmature{3, 40, 1};
+  cle.Alterations[0] = AlterationArmature{3, 40, 4, 0};
+  cle.Alterations[1] = AlterationArmature{3, 40, 1, 0};
   EXPECT_EQ(NbAlterationsDessinees(&cle), 2) << "an empty entry ends the list";
   cle.Alterations[1].Genre = 0;  // a natural keeps its place: only kind and score 0 end it
   EXPECT_EQ(NbAlterationsDessinees(&cle), 2);
-  for (auto& a : cle.Alterations) a = AlterationArmature{1, 50, 2};
+  for (auto& a : cle.Alterations) a = AlterationArmature{1, 50, 2, 0};
   EXPECT_EQ(NbAlterationsDessinees(&cle), kNbAlterationsArmature) << "a full list without terminator stops at its end";
   EXPECT_EQ(NbAlterationsDessinees(nullptr), 0);
 }

@@ -2,6 +2,7 @@
 // with a golden copy, and every link of every built page walked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 #include "tests/tutorials/support/help_files.h"
@@ -68,6 +70,41 @@ TEST_F(ShippedHelp, EveryLanguageHasThePagesTheProgramOpens) {
   const std::set<std::string> english = BuiltPages(docs_ / "English");
   EXPECT_EQ(BuiltPages(docs_ / "French"), english);
   EXPECT_TRUE(english.count("index.htm"));
+}
+
+// The first-steps page names the ten quality words of the program, in order,
+// in each language: those of the 'STR#' lists 1030 (French) and 1031 (English).
+TEST_F(ShippedHelp, TheQualityWordsAreTheProgramsTen) {
+  std::ifstream source(std::string(ZINT_DOCS_SOURCE) + "/../zint_files.r");
+  std::stringstream texte;
+  texte << source.rdbuf();
+  const struct {
+    const char* liste;
+    const char* langue;
+  } cas[] = {{"STR# 1031 {", "English"}, {"STR# 1030 {", "French"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.langue);
+    const std::string s = texte.str();
+    const size_t debut = s.find(c.liste);
+    ASSERT_NE(debut, std::string::npos);
+    std::vector<std::string> mots;
+    const std::regex guillemets("\"([^\"]*)\"");
+    const std::string ligne = s.substr(debut, s.find('}', debut) - debut);
+    for (std::sregex_iterator m(ligne.begin(), ligne.end(), guillemets), fin; m != fin; ++m) mots.push_back((*m)[1]);
+    ASSERT_EQ(mots.size(), 10u);
+    // The page's words, bold, in the paragraph that lists them; a line
+    // break inside a word reads as a blank.
+    std::string page = ReadHelpFile(docs_ / c.langue / "firststep.htm");
+    std::replace(page.begin(), page.end(), '\n', ' ');
+    const size_t liste = page.find("<b>" + mots[0] + "</b>");
+    ASSERT_NE(liste, std::string::npos) << "the worst word";
+    std::vector<std::string> montres;
+    const std::regex gras("<b>([^<]*)</b>");
+    const std::string suite = page.substr(liste, page.find("</p>", liste) - liste);
+    for (std::sregex_iterator m(suite.begin(), suite.end(), gras), fin; m != fin && montres.size() < 10; ++m)
+      montres.push_back((*m)[1]);
+    EXPECT_EQ(montres, mots);
+  }
 }
 
 // Every screenshot shipped is shown by a page, and keeps

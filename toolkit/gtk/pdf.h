@@ -9,6 +9,9 @@ struct KivoPDFPage;      // owned by its document
 // Result codes of the page calls.
 constexpr OSErr kPDFEmptyPageErr = -211;  // the page box is 0 points wide or high, or the scale is not positive
 constexpr OSErr kPDFPageTooLargeErr = -212;  // the page would be over 32767 pixels on a side
+// Why KivoOpenPDF gave no document.
+constexpr OSErr kPDFLockedErr = -213;   // it needs a password or does not allow printing, and was not unlocked
+constexpr OSErr kPDFDamagedErr = -214;  // not a PDF, or one too damaged to read
 
 // Fills `password` (256 bytes, NUL-terminated) and returns 1 to try it;
 // anything else declines.
@@ -18,6 +21,9 @@ using KivoPDFPasswordProc = int (*)(const char* path, char* password);
 // not unlocked). A document that needs a password, or does not allow printing,
 // asks the callback; a refused password shows "Invalid password.".
 KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallback);
+// noErr after a KivoOpenPDF that gave a document, else kPDFLockedErr,
+// kPDFDamagedErr or memFullErr.
+OSErr KivoPDFOpenError();
 int16_t KivoCountPDFPages(KivoPDFDocument* document);
 // The page numbered from 1, or null.
 KivoPDFPage* KivoGetPDFPage(KivoPDFDocument* document, int16_t number);

@@ -24,6 +24,9 @@ namespace {
 
 constexpr int32_t kMaxSide = 32767;
 
+// Why the last open gave no document.
+OSErr gOpenError = noErr;
+
 // poppler wants a file URI; a path that cannot become one gives null.
 PopplerDocument* OpenWith(const char* uri, const char* password, bool* encrypted) {
   GError* error = nullptr;
@@ -50,7 +53,10 @@ bool PageBox(KivoPDFPage* page, int32_t* width, int32_t* height) {
 
 }  // namespace
 
+OSErr KivoPDFOpenError() { return gOpenError; }
+
 KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallback) {
+  gOpenError = kPDFDamagedErr;
   if (!path || !*path) return nullptr;
   gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
   if (!uri) return nullptr;
@@ -61,6 +67,7 @@ KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallb
     return nullptr;  // not a PDF: the caller reports it
   }
   if (!document || !AllowsPrinting(document)) {
+    gOpenError = kPDFLockedErr;
     char password[256] = "";
     if (document) g_object_unref(document);
     document = nullptr;
@@ -86,10 +93,12 @@ KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallb
   if (!result || (pages > 0 && !result->pages)) {
     if (result) KivoDisposeBlock(result);
     g_object_unref(document);
+    gOpenError = memFullErr;
     return nullptr;
   }
   result->document = document;
   result->pageCount = pages;
+  gOpenError = noErr;
   return result;
 }
 

@@ -1,0 +1,156 @@
+// End to end under Xvfb, ZInT's main path as a musician meets it, in one program start: a page opened through the image chooser rates Good or better; Recognise All Pages writes the music file, names it and leaves the document untitled; a page deleted and undone comes back with its overlay at its place; zooming in stops where the page still shows; the document saved and reopened through the choosers that start in the documents folder, named by its name.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/support/zint_program.h"
+#include "tests/support/screenshot_diff.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainPath : public ZintProgram {
+ protected:
+  // The id of the one window whose name matches, once it is there; empty
+  // when it did not come within the bound.
+  std::string WaitTitle(const std::string& display, const std::string& name, int milliseconds = 60000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+      const std::vector<std::string> ids = Windows(xdotool_, display, name);
+      if (ids.size() == 1) return ids[0];
+      if (std::chrono::steady_clock::now() >= end) return {};
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  // Types a path into a file chooser: its location field, the text, Return.
+  void TypeInChooser(const std::string& display, const std::string& chooser, const std::string& text) {
+    RunTool({xdotool_, "windowfocus", "--sync", chooser}, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RunTool({xdotool_, "key", "ctrl+l"}, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RunTool({xdotool_, "type", "--delay", "5", text}, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RunTool({xdotool_, "key", "Return"}, display);
+  }
+  // A key to the page window until a window of that name shows (a key sent
+  // while the program is busy or before the window has the focus is lost).
+  std::string KeyUntilTitle(const std::string& display, const std::string& window, const std::string& key,
+                            const std::string& name) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      Keys(display, window, key);
+      const std::string id = WaitTitle(display, name, attempt == 0 ? 8000 : 20000);
+      if (!id.empty()) return id;
+    }
+    return {};
+  }
+  // Screenshots of the page window until one matches the reference: the
+  // differing pixels of the last one.
+  int Matches(const std::string& display, const std::string& window, const std::string& name) {
+    const std::string images = std::string(ZINT_TEST_DATA) + "/../app/images/";
+    return MatchesAfterAWhile(display, window, (root_ / (name + ".png")).string(), images + name + "-ref.png", 40);
+  }
+};
+
+TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
+  const std::string d = server.display();
+  // A notifier of the test's own, first on the path: it records what the
+  // notice of the end of the batch says.
+  const fs::path notice = root_ / "notice.txt";
+  fs::create_directories(root_ / "bin");
+  {
+    std::ofstream(root_ / "bin/notify-send") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << notice.string()
+                                             << ".part\"\nmv \"" << notice.string() << ".part\" \"" << notice.string()
+                                             << "\"\n";
+  }
+  fs::permissions(root_ / "bin/notify-send", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  saved_.emplace_back("PATH", path ? std::optional<std::string>(path) : std::nullopt);
+  setenv("PATH", ((root_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+  Environment(d);
+  // A palettes file without the tool palette: nothing stands over the page.
+  fs::create_directories(root_ / "home/config/Velmar Preferences");
+  std::ofstream(root_ / "home/config/Velmar Preferences/ZInTPalettes.cfg") << "DebutPage\nFinPage\n";
+  const fs::path page = fs::path(ZINT_TEST_DATA) / "recognition/anna-magdalena-05.png";
+  const fs::path documents = root_ / "home/Documents/Velmar Documents/ZInT/Documents";
+
+  Child zint({ZINT_PROGRAM}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(d);
+  ASSERT_FALSE(window.empty()) << "the page window";
+
+  // Acquisition > Open Image… (Ctrl+I): the page's path typed in the chooser.
+  // A clean engraved page rates Good or better in the title.
+  const std::string ouvrir = KeyUntilTitle(d, window, "ctrl+i", "^Open$");
+  ASSERT_FALSE(ouvrir.empty()) << "the image chooser";
+  TypeInChooser(d, ouvrir, page.string());
+  const std::string bonne = "^ZInT - untitled - anna-magdalena-05\\.png,(Good|Very good|Excellent) \\*$";
+  EXPECT_FALSE(WaitTitle(d, bonne).empty()) << "the page shown, rated Good or better";
+
+  // Processing > Recognise All Pages (Ctrl+T): the music file is written
+  // into the results folder, the notice names it, and the document is still
+  // untitled.
+  const fs::path musique = Results() / "anna-magdalena-05.msf";
+  ASSERT_TRUE(KeyUntilWritten(d, window, "ctrl+t", {musique, Results() / "anna-magdalena-05.msb"}, 30000, 120000))
+      << "the music file";
+  std::string dit;
+  for (int waited = 0; waited < 20000 && dit.empty(); waited += 200) {
+    std::ifstream lu(notice);
+    std::stringstream texte;
+    texte << lu.rdbuf();
+    dit = texte.str();
+    if (dit.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_NE(dit.find(musique.string()), std::string::npos) << "the notice names the music file: " << dit;
+  EXPECT_FALSE(WaitTitle(d, bonne, 10000).empty()) << "still untitled";
+  EXPECT_EQ(Matches(d, window, "main-path-recognised"), 0) << "the page with its overlay";
+
+  // Delete the page, then Edit > Undo (Ctrl+Z): it comes back with its
+  // results, where the view was.
+  ASSERT_FALSE(KeyUntilTitle(d, window, "BackSpace", "^ZInT - untitled - no page \\*$").empty());
+  ASSERT_FALSE(KeyUntilTitle(d, window, "ctrl+z", bonne).empty()) << "the page is back";
+  EXPECT_EQ(Matches(d, window, "main-path-recognised"), 0) << "with its overlay, at the same zoom and place";
+
+  // Actual size (Ctrl+0), then twelve steps in: the last ones stop where
+  // the view can still draw the page.
+  Keys(d, window, "ctrl+0");
+  for (int k = 0; k < 12; ++k) Keys(d, window, "plus");
+  EXPECT_EQ(Matches(d, window, "main-path-zoomed"), 0) << "the page magnified, not a blank view";
+
+  // File > Save (Ctrl+S): the chooser starts in the documents folder, where
+  // the name typed lands; the title names the document by its name.
+  const std::string sauver = KeyUntilTitle(d, window, "ctrl+s", "^Save$");
+  ASSERT_FALSE(sauver.empty()) << "the save chooser";
+  RunTool({xdotool_, "windowfocus", "--sync", sauver}, d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  RunTool({xdotool_, "key", "ctrl+a"}, d);
+  RunTool({xdotool_, "type", "--delay", "5", "mysong.lfs"}, d);
+  RunTool({xdotool_, "key", "Return"}, d);
+  EXPECT_TRUE(WaitForFiles({documents / "mysong.lfs"}, 20000)) << "saved in the documents folder";
+  const std::string nommee = "^ZInT - mysong\\.lfs - anna-magdalena-05\\.png,(Good|Very good|Excellent)$";
+  EXPECT_FALSE(WaitTitle(d, nommee).empty()) << "named by its name";
+
+  // File > New, then File > Open (Ctrl+O) in the documents folder: the
+  // document comes back by its name.
+  ASSERT_FALSE(KeyUntilTitle(d, window, "ctrl+n", "^ZInT - untitled - no page$").empty());
+  const std::string rouvrir = KeyUntilTitle(d, window, "ctrl+o", "^Open$");
+  ASSERT_FALSE(rouvrir.empty()) << "the document chooser";
+  TypeInChooser(d, rouvrir, "mysong.lfs");
+  EXPECT_FALSE(WaitTitle(d, nommee).empty()) << "reopened, named by its name";
+  EXPECT_EQ(Matches(d, window, "main-path-reopened"), 0) << "the page of the document";
+
+  EXPECT_EQ(Quit(zint, d, window), 0);
+}
+
+}  // namespace
