@@ -185,10 +185,11 @@ void DessineDebutPortee(int16_t portee, const Armature* cle) {
     // Each accidental where it was read, which is the middle of its shape:
     // the printed ones stand neither an interline apart nor from where the
     // clef's place would put them. One read without its place follows the
-    // one before.
-    if (a.X > 0 && glyphe) x = static_cast<int16_t>(a.X - LargeurGlyphe(portee, glyphe, kNoteReconnue) / 2);
-    else x = static_cast<int16_t>(x + I);
-    if (glyphe) Glyphe(x, PosYPas(portee, x, a.Position), glyphe);
+    // one before. The time signature still follows the last one.
+    x = a.X > 0 ? a.X : static_cast<int16_t>(x + I);
+    if (!glyphe) continue;
+    const auto h = static_cast<int16_t>(a.X > 0 ? x - LargeurGlyphe(portee, glyphe, kNoteReconnue) / 2 : x);
+    Glyphe(h, PosYPas(portee, h, a.Position), glyphe);
   }
   const auto xt = static_cast<int16_t>(x + I);
   const float y0 = PosYLignePortee(portee, 0);

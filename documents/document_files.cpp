@@ -99,12 +99,8 @@ bool CheminFichierDossier(int16_t dossier, const char* nom, char* chemin, size_t
   } else {
     std::snprintf(dossierChemin, sizeof dossierChemin, "%s", gDossierSortie);
   }
-  int n;
-  if (dossierChemin[0] == 0 || nom[0] == '/') {
-    n = std::snprintf(chemin, taille, "%s", nom);
-  } else {
-    n = std::snprintf(chemin, taille, "%s/%s", dossierChemin, nom);
-  }
+  if (dossierChemin[0] != 0 && nom[0] != '/') return ConstruitChemin(dossierChemin, nom, chemin, taille);
+  const int n = std::snprintf(chemin, taille, "%s", nom);
   return n >= 0 && static_cast<size_t>(n) < taille;
 }
 

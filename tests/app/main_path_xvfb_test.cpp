@@ -1,4 +1,4 @@
-// End to end under Xvfb, ZInT's main path as a musician meets it, in one program start: a page opened through the image chooser rates Good or better; Recognise All Pages writes the music file, names it and leaves the document untitled; a page deleted and undone comes back with its overlay at its place; zooming in stops where the page still shows; the document saved and reopened through the choosers that start in the documents folder, named by its name.
+// End to end under Xvfb, ZInT's main path as a musician meets it, in one program start: a page opened through the image chooser shows its quality and rates Good or better; Recognise All Pages writes the music file, names it and leaves the document untitled; a page deleted and undone comes back with its overlay at its place; zooming in stops where the page still shows; the document saved and reopened through the choosers that start in the documents folder, named by its name.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,11 +52,23 @@ class MainPath : public ZintProgram {
     }
     return {};
   }
-  // Screenshots of the page window until one matches the reference: the
-  // differing pixels of the last one.
+  // The page window's picture once it holds still (the program may still be
+  // drawing what the last keys asked for), compared with the reference; then
+  // screenshots again for a while until one matches: the differing pixels of
+  // the last one.
   int Matches(const std::string& display, const std::string& window, const std::string& name) {
-    const std::string images = std::string(ZINT_TEST_DATA) + "/../app/images/";
-    return MatchesAfterAWhile(display, window, (root_ / (name + ".png")).string(), images + name + "-ref.png", 40);
+    const std::string shot = (root_ / (name + ".png")).string();
+    const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/" + name + "-ref.png";
+    // A reference is taken once the program has surely done all it was asked.
+    const bool update = std::getenv("ZINT_UPDATE_REFS") != nullptr;
+    if (update) std::this_thread::sleep_for(std::chrono::seconds(10));
+    if (!SteadyShot(display, window, shot)) return -1;
+    if (update) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+    if (DifferingPixels(shot, reference) == 0) return 0;
+    const int differing = MatchesAfterAWhile(display, window, shot, reference, 20);
+    // A picture that never matched is kept beside the others.
+    if (differing != 0) fs::copy_file(shot, root_ / (name + "-differs.png"), fs::copy_options::overwrite_existing);
+    return differing;
   }
 };
 
@@ -95,6 +107,13 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
   const std::string ouvrir = KeyUntilTitle(d, window, "ctrl+i", "^Open$");
   ASSERT_FALSE(ouvrir.empty()) << "the image chooser";
   TypeInChooser(d, ouvrir, page.string());
+  // The new page's quality shows first (the preferences ask for it); OK closes it.
+  const std::string qualite = WaitTitle(d, "^Image quality$");
+  ASSERT_FALSE(qualite.empty()) << "the new page's quality";
+  for (int attempt = 0; attempt < 10 && !Windows(xdotool_, d, "^Image quality$").empty(); ++attempt) {
+    Keys(d, qualite, "Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   const std::string bonne = "^ZInT - untitled - anna-magdalena-05\\.png,(Good|Very good|Excellent) \\*$";
   EXPECT_FALSE(WaitTitle(d, bonne).empty()) << "the page shown, rated Good or better";
 
@@ -118,15 +137,25 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
 
   // Delete the page, then Edit > Undo (Ctrl+Z): it comes back with its
   // results, where the view was.
-  ASSERT_FALSE(KeyUntilTitle(d, window, "BackSpace", "^ZInT - untitled - no page \\*$").empty());
+  ASSERT_FALSE(KeyUntilTitle(d, window, "BackSpace", "^ZInT - untitled - no page,\\.\\.\\. \\*$").empty());
   ASSERT_FALSE(KeyUntilTitle(d, window, "ctrl+z", bonne).empty()) << "the page is back";
-  EXPECT_EQ(Matches(d, window, "main-path-recognised"), 0) << "with its overlay, at the same zoom and place";
+  // (The page read from its file again is grey where the recognised one
+  // was thresholded.)
+  EXPECT_EQ(Matches(d, window, "main-path-undone"), 0) << "with its overlay, at the same zoom and place";
 
   // Actual size (Ctrl+0), then twelve steps in: the last ones stop where
-  // the view can still draw the page.
+  // the view can still draw the whole page, and keys still reach the page
+  // window after the menu keys.
   Keys(d, window, "ctrl+0");
   for (int k = 0; k < 12; ++k) Keys(d, window, "plus");
-  EXPECT_EQ(Matches(d, window, "main-path-zoomed"), 0) << "the page magnified, not a blank view";
+  // Three page steps down and right on the scroll bars' tracks, off the
+  // page's white margin: the first clef, magnified.
+  const WindowBox f = Geometry(xdotool_, d, window);
+  for (int k = 0; k < 3; ++k) {
+    ClickIn(d, window, f.w - 7, f.h / 2);
+    ClickIn(d, window, f.w / 2, f.h - 7);
+  }
+  EXPECT_EQ(Matches(d, window, "main-path-zoomed"), 0) << "the page magnified";
 
   // File > Save (Ctrl+S): the chooser starts in the documents folder, where
   // the name typed lands; the title names the document by its name.
@@ -143,7 +172,7 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
 
   // File > New, then File > Open (Ctrl+O) in the documents folder: the
   // document comes back by its name.
-  ASSERT_FALSE(KeyUntilTitle(d, window, "ctrl+n", "^ZInT - untitled - no page$").empty());
+  ASSERT_FALSE(KeyUntilTitle(d, window, "ctrl+n", "^ZInT - untitled - no page,\\.\\.\\.$").empty());
   const std::string rouvrir = KeyUntilTitle(d, window, "ctrl+o", "^Open$");
   ASSERT_FALSE(rouvrir.empty()) << "the document chooser";
   TypeInChooser(d, rouvrir, "mysong.lfs");

@@ -121,18 +121,30 @@ void EmptyMenu(void* menu) {
   if (menu) RemoveChildren(static_cast<GtkWidget*>(menu));
 }
 
+// The title lit by the last flash (a reference held until it goes out).
+GtkWidget* gFlashed = nullptr;
+
 gboolean EndFlash(gpointer) {
-  if (gBar) gtk_menu_shell_deselect(GTK_MENU_SHELL(gBar));
+  if (gFlashed) {
+    gtk_widget_unset_state_flags(gFlashed, GTK_STATE_FLAG_PRELIGHT);
+    g_object_unref(gFlashed);
+    gFlashed = nullptr;
+  }
   return G_SOURCE_REMOVE;
 }
 
-// Highlights the menu's title in the bar for a moment.
+// Highlights the menu's title in the bar for a moment. The title is lit as
+// under the mouse, not selected: selecting it would open the menu bar, whose
+// grab kept every later key from the windows.
 void PerformMenuItem(void* menu) {
   if (!gBar || !menu) return;
   GtkWidget* title = gtk_menu_get_attach_widget(GTK_MENU(static_cast<GtkWidget*>(menu)));
   if (!title || gtk_widget_get_parent(title) != gBar) return;
-  gtk_menu_shell_select_item(GTK_MENU_SHELL(gBar), title);
-  g_timeout_add(150, EndFlash, nullptr);
+  const bool pending = gFlashed != nullptr;
+  EndFlash(nullptr);
+  gFlashed = GTK_WIDGET(g_object_ref(title));
+  gtk_widget_set_state_flags(title, GTK_STATE_FLAG_PRELIGHT, FALSE);
+  if (!pending) g_timeout_add(150, EndFlash, nullptr);
 }
 
 uint32_t SystemVersion() { return 0x0A0C00; }
