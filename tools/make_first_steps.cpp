@@ -140,21 +140,21 @@ constexpr Words kEnglish{
     2000,
     {"Welcome to ZInT. These first steps take a page of printed music to a music file.",
      "Choose %1 in the %2 menu (Ctrl+I) and pick a page image or a PDF file.",
-     "The page appears in the page window, and in the page list on the left.",
+     "The page appears in the page window, ready to be read.",
      "Choose %1 in the %2 menu (Ctrl+R).",
      "The symbols found are drawn over the page, and the music file is written into Velmar Documents/ZInT/Results.",
-     "%1 keeps the pages as a document; %2 opens the music in your score editor."}};
+     "%1 keeps the pages as a document; %2 opens the music there."}};
 
 constexpr Words kFrench{
     "fr",
     1000,
     {"Bienvenue dans ZInT. Ces premiers pas mènent une page de musique imprimée jusqu'au fichier de musique.",
      "Choisissez %1 dans le menu %2 (Ctrl+I) et prenez l'image d'une page ou un fichier PDF.",
-     "La page s'affiche dans la fenêtre de la page, et dans la liste des pages à gauche.",
+     "La page s'affiche dans la fenêtre de la page, prête à être lue.",
      "Choisissez %1 dans le menu %2 (Ctrl+R).",
      "Les symboles trouvés sont dessinés sur la page, et le fichier de musique est écrit dans Velmar "
      "Documents/ZInT/Results.",
-     "%1 garde les pages dans un document ; %2 ouvre la musique dans votre éditeur de partitions."}};
+     "%1 garde les pages dans un document ; %2 y ouvre la musique."}};
 
 cairo_surface_t* Picture(const std::string& folder, const std::string& name, const Words& words) {
   const std::string path = folder + "/" + name + "-" + words.suffix + ".png";

@@ -135,16 +135,18 @@ TEST_F(TutorialsWindow, ReturnWithNothingSelectedPlaysTheFirstTutorialOfTheLangu
   ASSERT_TRUE(ModeLecteurTutoriels());
   EXPECT_EQ(Title(), "First steps: from a page to a music file");
   VueTexte* projet = ProjetTutoriels();
-  EXPECT_EQ(NbLignesVueTexte(projet), 5);
+  EXPECT_EQ(NbLignesVueTexte(projet), 6);
   EXPECT_FALSE(LecteurEnPause(projet));
   // The first tick shows step 0 with its balloon.
   IdleTutoriels();
   EXPECT_EQ(EtapeAfficheeLecteur(projet), 0);
   Draw();
   EXPECT_TRUE(MatchesReferencePng(&Window()->window.port, "app", "tutorials-player", 40, 400));
-  // The tutorial is seen now, and the back button shows the list again.
+  // The tutorial is seen now (the other language's is not), and the back
+  // button shows the list again.
   for (int16_t i = 0; i < NbLignesTutoriels(); ++i) {
-    if (LigneTutorielIndex(i)->type == kLigneTutoriel) { EXPECT_TRUE(LigneTutorielIndex(i)->vu); }
+    const LigneTutoriel* t = LigneTutorielIndex(i);
+    if (t->type == kLigneTutoriel) { EXPECT_EQ(t->vu, t->langue == LangueInterface) << t->langue; }
   }
   Rect back;
   GetDialogItem(Window(), kItemTutoRetour, nullptr, nullptr, &back);

@@ -78,7 +78,7 @@ TEST_F(FirstSteps, TheBalloonsNameTheProgramsOwnCommands) {
     std::vector<std::string> dits;
   } cas[] = {{"english",
               {"Open Image\xC9 in the Acquisition menu", "Recognise Page in the Processing menu",
-               "Velmar Documents/ZInT/Results", "Save keeps", "Open in the Score Editor"}},
+               "Velmar Documents/ZInT/Results", "Save keeps", "Open in the Score Editor opens"}},
              {"francais",
               {"Ouvrir une image\xC9 dans le menu Acquisition", "Reconna\x94tre la page dans le menu Traitement",
                "Velmar Documents/ZInT/Results", "Enregistrer garde", "Ouvrir dans l'\x8E" "diteur de partitions"}}};
