@@ -17,6 +17,16 @@
 
 namespace {
 
+// Inserts at the current page a copy of page n's settings, owning nothing of page n.
+void InsereCopieDePage(int16_t n) {
+  PageDocument copie = *PageDuDocument(n);
+  copie.Icone = nullptr;
+  copie.FichierImage = nullptr;
+  copie.FichierPortees = nullptr;
+  copie.Aires = nullptr;
+  InserePageCourante(&copie);
+}
+
 class DocumentModel : public DocumentModelTest {
  protected:
   void SetUp() override {
@@ -147,14 +157,7 @@ TEST_F(DocumentModel, UndoKeepsEachPagesRecognitionResults) {
     void (*edit)();
   } cas[] = {
       {"delete", [] { SupprimePageCourante(); }},
-      {"insert", [] {
-         PageDocument copie = *PageDuDocument(0);
-         copie.Icone = nullptr;
-         copie.FichierImage = nullptr;
-         copie.FichierPortees = nullptr;
-         copie.Aires = nullptr;
-         InserePageCourante(&copie);
-       }},
+      {"insert", [] { InsereCopieDePage(0); }},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.quoi);
@@ -217,12 +220,7 @@ TEST_F(DocumentModel, DeletingTheLastPageLeavesNoCurrentPage) {
 TEST_F(DocumentModel, InsertedPageTakesTheCurrentPlace) {
   ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
   ASSERT_TRUE(SelectionnePage(1, false));
-  PageDocument copie = *PageDuDocument(2);
-  copie.Icone = nullptr;
-  copie.FichierImage = nullptr;
-  copie.FichierPortees = nullptr;
-  copie.Aires = nullptr;
-  InserePageCourante(&copie);
+  InsereCopieDePage(2);
   ASSERT_EQ(ListePages.NbPages, 4);
   EXPECT_EQ(ListePages.PageCourante, 1);
   EXPECT_EQ(NumPage(0), 1);
@@ -231,7 +229,7 @@ TEST_F(DocumentModel, InsertedPageTakesTheCurrentPlace) {
   EXPECT_EQ(NumPage(3), 3);
   // Without a current page it goes to the end.
   ListePages.PageCourante = -1;
-  InserePageCourante(&copie);
+  InsereCopieDePage(1);  // the PDF's third page
   EXPECT_EQ(ListePages.PageCourante, 4);
   EXPECT_EQ(NumPage(4), 3);
 }
