@@ -188,7 +188,8 @@ TEST_F(ProgressWindow, LooksAsDrawn) {
     std::snprintf(PageDuDocument(n)->NomFichier, sizeof PageDuDocument(n)->NomFichier, "%s", nom);
   }
   ListePages.PageCourante = 1;
-  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "/home/anna/Scores/");
+  // A document saved keeps its folder without the last '/': the line joins them.
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "/home/anna/Scores");
   std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "Suite.lfs");
   OuvreFenetreProgression(2, "Suite.lfs");
   DialogPtr d = FenetreProgression();
