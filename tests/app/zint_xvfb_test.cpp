@@ -141,7 +141,7 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   std::string said;
   for (std::string line = zint.ReadLine(2000); !line.empty(); line = zint.ReadLine(2000)) said += line + "\n";
   EXPECT_EQ(said, "");
-  std::ifstream log(home / "config/Velmar Preferences/LogKivo.txt");
+  std::ifstream log(home / "config/LogKivo.txt");
   std::stringstream logged;
   logged << log.rdbuf();
   for (const char* line : {"SystemDependantInitScreens : 1 screen(s) founds", "CreeRepertoire set to",
