@@ -233,6 +233,14 @@ bool AcquierePages() {
   PushPath();
   if (!gDossierScanConnu) {
     KivoGetVolAndDir(&gVolumeScan, &gDossierScan);
+    // Scans are the user's files: never saved inside the installation,
+    // whose folder is current whenever no other one was chosen.
+    const DossierApp& application = DossiersApplication.Application;
+    const DossierApp& documents = DossiersApplication.Documents;
+    if (gVolumeScan == application.volume && gDossierScan == application.dossier && documents.dossier != 0) {
+      gVolumeScan = documents.volume;
+      gDossierScan = documents.dossier;
+    }
     gDossierScanConnu = true;
   }
   char temporaire[kKivoPathBufferSize] = {0};

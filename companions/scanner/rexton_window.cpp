@@ -68,7 +68,7 @@ void UpdateControls(Rexton* r) {
   gtk_button_set_label(GTK_BUTTON(r->previewButton),
                        OverviewControlTitle(*r->settings, r->work == Work::kOverview).c_str());
   gtk_button_set_label(GTK_BUTTON(r->scanButton), ScanControlTitle(*r->settings, r->work == Work::kScan).c_str());
-  gtk_widget_set_sensitive(r->openButton, idle);
+  gtk_widget_set_sensitive(r->openButton, idle && (open || !r->scanners.empty()));
   gtk_widget_set_sensitive(r->refresh, idle);
   gtk_widget_set_sensitive(r->source, idle && open);
   gtk_widget_set_sensitive(r->previewButton, open && (idle || r->work == Work::kOverview));
@@ -120,6 +120,8 @@ gboolean Finished(gpointer data) {
     gtk_main_quit();
     return G_SOURCE_REMOVE;
   }
+  // The buttons show that the work has ended while a sheet tells its outcome.
+  UpdateControls(r);
   switch (outcome->work) {
     case Work::kListing:
       r->scanners = std::move(outcome->scanners);
@@ -352,8 +354,8 @@ GtkWidget* Build(Rexton* r) {
   g_object_unref(r->store);
   gtk_tree_view_append_column(GTK_TREE_VIEW(r->list), gtk_tree_view_column_new_with_attributes(
                                                           "Scanners", gtk_cell_renderer_text_new(), "text", 0, nullptr));
-  gtk_widget_set_size_request(r->list, 220, -1);
   GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scroller, 220, -1);
   gtk_container_add(GTK_CONTAINER(scroller), r->list);
   gtk_box_pack_start(GTK_BOX(left), scroller, TRUE, TRUE, 0);
   r->refresh = gtk_button_new_with_label("Refresh");

@@ -318,6 +318,22 @@ TEST_F(Scanning, AScanBecomesAPageNamedAfterTheDocument) {
   EXPECT_EQ(ListePages.NbPages, 2);
 }
 
+TEST_F(Scanning, AScanStartedInTheApplicationFolderIsSavedInTheDocumentsFolder) {
+  // The application's folder is current at the first scan, as after start-up.
+  TempFolder installation, documents;
+  ASSERT_EQ(KivoChdir(documents.path().c_str()), 0);
+  KivoGetVolAndDir(&DossiersApplication.Documents.volume, &DossiersApplication.Documents.dossier);
+  ASSERT_EQ(KivoChdir(installation.path().c_str()), 0);
+  KivoGetVolAndDir(&DossiersApplication.Application.volume, &DossiersApplication.Application.dossier);
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  const bool ajoute = AcquierePages();
+  DossiersApplication.Application = DossierApp{};
+  DossiersApplication.Documents = DossierApp{};
+  ASSERT_TRUE(ajoute);
+  EXPECT_TRUE(std::filesystem::exists(documents.file("page-1.png")));
+  EXPECT_FALSE(std::filesystem::exists(installation.file("page-1.png"))) << "nothing saved in the installation";
+}
+
 TEST_F(Scanning, ScannerClosedWithoutAFileAddsNothing) {
   // No image: the user gives up in the wait dialog (Return is its item 1).
   session_.play(KivoStep::Key(kVKReturn, 13));
