@@ -16,6 +16,7 @@
 #include "app/commands/commands.h"
 #include "app/document_requests.h"
 #include "app/error_dialog.h"
+#include "app/external_programs.h"
 #include "app/language_file.h"
 #include "app/last_document.h"
 #include "app/page_window.h"
@@ -31,6 +32,7 @@
 #include "documents/recognition_settings.h"
 #include "recognition/page_drivers.h"
 #include "recognition/tuning.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/resources.h"
@@ -138,9 +140,9 @@ void InitPolices() {
     const bool propre = !(std::strlen(liste.name) > 3 && std::strncmp(liste.name, "Ve ", 3) == 0);
     const int16_t erreur = KivoLoadFontFile(liste.name, 0, kKivoFontsFolder, propre);
     if (erreur == 0) {
-      std::printf("Font '%s' installed\n", liste.name);
+      SystemDependantLog("Font '%s' installed", liste.name);
     } else {
-      std::printf("Error %d while installing Font '%s' \n", erreur, liste.name);
+      SystemDependantLog("Error %d while installing Font '%s' ", erreur, liste.name);
     }
   }
   KivoCloseDirectory(&liste);
@@ -151,7 +153,7 @@ void InitTambrel() {
   int16_t numero = 0;
   if (!KivoFontNameExists("STambrel", &numero)) AfficheErreur("%s", GetChaineLangue(50));
   IdPoliceMusique = numero;
-  std::printf("InitTambrel : id %d\n", IdPoliceMusique);
+  SystemDependantLog("InitTambrel : id %d", IdPoliceMusique);
 }
 
 void InitCouleurs() {
@@ -212,10 +214,12 @@ void LibereAvantSortie() {
   KivoClearControlDefinitions();
 }
 
-// Over the page view the cursor shows the palette's tool.
+// Over the page view the cursor shows the palette's tool; programs started
+// and ended since (the scanner program, the editors) are reaped.
 void IdleApplication() {
   Point point{};
   if (GetSourisPage(&point)) AjusteCurseurPage(point);
+  RamasseProgrammesFinis();
 }
 
 void MainApplication(int16_t argc, char** argv) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/quickdraw.h"
@@ -162,10 +163,10 @@ int16_t SystemDependantIsDarkMode() {
   g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme, nullptr);
   int16_t dark = 0;
   if (preferDark) {
-    std::printf("SystemDependantIsDarkMode [%s]\n", "Dark");
+    SystemDependantLog("SystemDependantIsDarkMode [%s]", "Dark");
     dark = 1;
   } else if (theme && (std::strstr(theme, "dark") || std::strstr(theme, "Dark"))) {
-    std::printf("SystemDependantIsDarkMode [%.255s]\n", theme);
+    SystemDependantLog("SystemDependantIsDarkMode [%.255s]", theme);
     dark = 1;
   }
   g_free(theme);

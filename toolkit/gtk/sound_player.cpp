@@ -122,7 +122,7 @@ int32_t KivoGstPlaySoundFile(const char* path) {
   gchar* uri = path && *path ? gst_filename_to_uri(path, &error) : nullptr;
   g_clear_error(&error);
   if (!uri || !StartGStreamer()) {
-    std::printf("SystemDependantPlaySoundFile can't open file '%s'\n", path ? path : "");
+    SystemDependantLog("SystemDependantPlaySoundFile can't open file '%s'", path ? path : "");
     g_free(uri);
     return 0;
   }
@@ -135,10 +135,10 @@ int32_t KivoGstPlaySoundFile(const char* path) {
   }
   if (!pipeline || gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     if (pipeline) Dispose(pipeline);
-    std::printf("SystemDependantPlaySoundFile err on '%s'\n", path);
+    SystemDependantLog("SystemDependantPlaySoundFile err on '%s'", path);
     return 0;
   }
-  std::printf("SystemDependantPlaySoundFile play '%s'\n", path);
+  SystemDependantLog("SystemDependantPlaySoundFile play '%s'", path);
   Keep(pipeline);
   return 1;
 }

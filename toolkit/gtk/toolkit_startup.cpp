@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "toolkit/base/clock.h"
@@ -69,14 +70,15 @@ int KivoMain(int argc, char** argv, KivoApplicationMain applicationMain) {
     std::fputs("Kivo: the display cannot be opened\n", stderr);
     return 1;
   }
-  std::puts("*** Kivo release 64 bits starting");
+  // The start's diagnostics go to the log file: the terminal is the user's.
+  SystemDependantLog("*** Kivo release 64 bits starting");
   AppFileName(argc > 0 ? argv[0] : "");
   StartTimer1000();
   char line[96];
   KivoFormatStartTime(TickCount() - start, line, sizeof line);
-  std::fputs(line, stdout);
-  std::puts("Notification received : myFinishLaunching");
-  std::fflush(stdout);
+  line[std::strcspn(line, "\n")] = 0;
+  SystemDependantLog("%s", line);
+  SystemDependantLog("Notification received : myFinishLaunching");
   if (!applicationMain) return 1;
   return applicationMain(static_cast<int16_t>(gArgc), gArgv);
 }
@@ -142,7 +144,7 @@ void CocoaFatalErrorAlert(const char* message) {
 }
 
 void CocoaActivateApplication() {
-  std::puts("CocoaActivateApplication");
+  SystemDependantLog("CocoaActivateApplication");
   for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow)
     if (w->visible && w->cocoaWindow) gtk_window_present(GTK_WINDOW(KivoGtkNativeWidget(w->cocoaWindow)));
 }
