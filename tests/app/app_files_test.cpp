@@ -170,6 +170,7 @@ TEST_F(TemporaryFolder, TermAndInterruptLeaveNoTemporaryFile) {
           for (int i = 0; i < 2; ++i) {
             FILE* f = CreeFichierTemporaire();
             if (!f || std::fputs("spool", f) < 0 || std::fflush(f) != 0) std::exit(3);
+            if (std::filesystem::path(CheminFichierTemporaire(f)).parent_path() != dossier_.path()) std::exit(5);
           }
           std::raise(signal);
           std::exit(4);

@@ -3,12 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/app/support/zint_program.h"
 #include "tests/desktop/support/zint_processes.h"
+#include "tests/support/file_text.h"
 #include "tests/tools/support/run_program.h"
 
 // Last: its macros would spoil the headers above.
@@ -17,13 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The number of times `word` stands in `text`.
 int Count(const std::string& text, const std::string& word) {
@@ -140,13 +133,13 @@ TEST_F(ZintProgram, TheDesktopsDocumentsReachOneRunningZint) {
   EXPECT_EQ(Windows(xdotool_, server.display(), kPageWindowTitle).size(), 1u) << "one page window";
 
   // Its document holds both: saved, it lists the three files.
-  const std::string before = Contents(document);
-  for (int attempt = 0; attempt < 4 && Contents(document) == before; ++attempt) {
+  const std::string before = ReadFileText(document);
+  for (int attempt = 0; attempt < 4 && ReadFileText(document) == before; ++attempt) {
     Keys(server.display(), window, "ctrl+s");
-    for (int waited = 0; waited < 5000 && Contents(document) == before; waited += 100)
+    for (int waited = 0; waited < 5000 && ReadFileText(document) == before; waited += 100)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  const std::string saved = Contents(document);
+  const std::string saved = ReadFileText(document);
   EXPECT_EQ(Count(saved, "NomFichier \"first.png\""), 1) << saved;
   EXPECT_EQ(Count(saved, "NomFichier \"page two.png\""), 1) << saved;
   EXPECT_EQ(Count(saved, "NomFichier \"score.pdf\""), 1) << saved;

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "documents/recent_files.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
+#include "tests/support/file_text.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/ui/events.h"
 
@@ -157,11 +157,7 @@ TEST_F(DocumentRequests, DroppedFilesAddPagesOrLoadTheDocument) {
 
 // A file that is no image: one alert, no page, the document as it was.
 TEST_F(DocumentRequests, AFileThatIsNoImageGivesOneAlertAndNoPage) {
-  std::string png;
-  {
-    std::ifstream in(Path("page.png"), std::ios::binary);
-    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  const std::string png = ReadFileText(Path("page.png"));
   struct Case {
     const char* name;
     std::string bytes;
