@@ -1,7 +1,8 @@
-// End to end under Xvfb: documents opened from the desktop go through the dispatcher, as ZInT's desktop entry runs it, to one running ZInT: the "lfs" document that starts it opens, and an image and a PDF sent while it runs become pages of that document; the later starts hand their requests over and end.
+// End to end under Xvfb: documents opened from the desktop go through the dispatcher, as ZInT's desktop entry runs it, to one running ZInT: the "lfs" document that starts it opens, and an image and a PDF sent while it runs become pages of that document; the later starts hand their requests over and end; a dialog up when a request comes stays in front. Bare and under openbox.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,24 +40,63 @@ int Dispatch(const std::vector<std::string>& documents, std::string* said) {
 // The first line of a text.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-// True when the first window stands above the second (the X server's
-// stacking order of the top-level windows; without a window manager they
-// are the root's children).
+// The root's child that holds the window: the window itself, or the frame a
+// window manager put it in.
+Window TopLevel(Display* x, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, w, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+}
+
+// True when the first window stands above the second in the X server's
+// stacking order of the top-level windows (or of their frames).
 bool InFrontOf(const std::string& display, const std::string& upper, const std::string& lower) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return false;
+  const Window up = TopLevel(x, std::stoul(upper)), low = TopLevel(x, std::stoul(lower));
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
-  int up = -1, low = -1;
-  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+  int upAt = -1, lowAt = -1;
+  if (up && low && XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
     for (unsigned int i = 0; i < count; ++i) {  // bottom to top
-      if (std::to_string(children[i]) == upper) up = static_cast<int>(i);
-      if (std::to_string(children[i]) == lower) low = static_cast<int>(i);
+      if (children[i] == up) upAt = static_cast<int>(i);
+      if (children[i] == low) lowAt = static_cast<int>(i);
     }
     XFree(children);
   }
   XCloseDisplay(x);
-  return up >= 0 && low >= 0 && up > low;
+  return upAt >= 0 && lowAt >= 0 && upAt > lowAt;
+}
+
+// A window manager on the display once it has taken it (it names itself on
+// the root window); none when openbox is missing or does not come.
+std::unique_ptr<Child> StartOpenbox(const std::string& display) {
+  const std::string openbox = FindProgram("openbox");
+  if (openbox.empty()) return nullptr;
+  auto manager = std::make_unique<Child>(std::vector<std::string>{openbox, "--sm-disable"},
+                                         std::vector<std::string>{"DISPLAY=" + display}, false);
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return nullptr;
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  bool ready = false;
+  for (int waited = 0; waited < 20000 && !ready; waited += 50) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    ready = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                               &after, &data) == Success &&
+            items > 0;
+    if (data) XFree(data);
+    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XCloseDisplay(x);
+  return ready ? std::move(manager) : nullptr;
 }
 
 // A window whose name matches, waited for by the clock.
@@ -70,10 +110,23 @@ std::string WaitForWindow(const std::string& xdotool, const std::string& display
   return {};
 }
 
-TEST_F(ZintProgram, TheDesktopsDocumentsReachOneRunningZint) {
+class DesktopRequests : public ZintProgram {
+ protected:
+  void Scenario(bool windowManager);
+};
+
+TEST_F(DesktopRequests, TheDesktopsDocumentsReachOneRunningZint) { Scenario(false); }
+TEST_F(DesktopRequests, TheDesktopsDocumentsReachOneRunningZintUnderOpenbox) { Scenario(true); }
+
+void DesktopRequests::Scenario(bool windowManager) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
   if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  std::unique_ptr<Child> manager;
+  if (windowManager) {
+    manager = StartOpenbox(server.display());
+    if (!manager) GTEST_SKIP() << "openbox is missing";
+  }
   Environment(server.display());
   const fs::path config = root_ / "home/config";
   ProgramProcessesReaper reaper(ZINT_PROGRAM, config);
