@@ -22,6 +22,7 @@
 #include "app/page_window.h"
 #include "app/palette_positions.h"
 #include "app/progress.h"
+#include "app/temporary_files.h"
 #include "app/settings/beam_window.h"
 #include "app/startup/splash.h"
 #include "app/windows/page_list_window.h"
@@ -162,6 +163,8 @@ void InitCouleurs() {
 }
 
 void InitApplication() {
+  // A program ended by kill or Ctrl+C leaves no temporary file behind.
+  EffaceFichiersTemporairesAuxSignaux();
   if (!getcwd(gDossierDepart, sizeof gDossierDepart)) gDossierDepart[0] = 0;
   KivoInitToolkit(0, 1);
   KivoWriteAppPathFile("Lfs");
@@ -244,8 +247,14 @@ void MainApplication(int16_t argc, char** argv) {
     RangeFenetreListePages();
   }
   MetAJourMenus();
+  // Being started is being made active: the requests that started the
+  // program (or that waited for it) are read now, with or without a window
+  // manager to give it the focus.
+  KivoTakeCommandFile();
   for (;;) {
     IdleApplication();
+    // A document request read from the command file, when nothing else waits.
+    KivoPostWaitingRequest();
     EventRecord evenement;
     if (WaitNextEvent(everyEvent, &evenement, 4, nullptr)) TraiteEvenement(&evenement);
     IdleTutoriels();

@@ -360,10 +360,14 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
 TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
-  // An application folder with everything but "zint.rsr".
+  // An application folder with everything but "zint.rsr". The program is
+  // the build's own file under a second name: a symbolic link would lead
+  // the program back to the build's folder.
   const fs::path app = root_ / "ZInT";
   fs::create_directories(app / "bin");
-  fs::create_symlink(ZINT_PROGRAM, app / "bin/ZInT");
+  std::error_code linked;
+  fs::create_hard_link(ZINT_PROGRAM, app / "bin/ZInT", linked);
+  if (linked) fs::copy_file(ZINT_PROGRAM, app / "bin/ZInT");
   for (const char* part : {"Wkivo", "Themes", "Fonts", "Docs", "Demos"})
     fs::create_directory_symlink(fs::path(ZINT_APP_DIR) / part, app / part);
   fs::create_directory_symlink(".", app / "Rsrc");

@@ -213,11 +213,15 @@ enum KivoNativeType : int16_t {
   kNativeKeyDown = 10,
   kNativeKeyUp = 11,
   kNativeFlagsChanged = 12,
-  kNativeAppDefined = 13,  // subtype 1 or 9 activation, 2 deactivation
+  kNativeAppDefined = 13,  // subtype 1 or 9 activation, 2 deactivation, kNativeRequestsWaiting
   kNativeScrollWheel = 22,
   kNativeFileDrop = 100,   // paths in `paths`
   kNativeOther = 200,      // anything the platform keeps for itself
 };
+
+// The application-defined subtype of requests left by another start: the
+// request file is read as on activation.
+constexpr int16_t kNativeRequestsWaiting = 10;
 
 // Characters of the special keys, as the pump's key table reads them.
 enum : uint16_t {
