@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/gtk/support/desktop_environment.h"
-#include "tests/gtk/support/xvfb_server.h"
+#include "tests/gtk/support/gtk_on_xvfb.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/gtk/gtk_platform_ui.h"
 
@@ -109,10 +109,7 @@ TEST(Appearance, ForcedAnswers) {
   EXPECT_EQ(SystemDependantIsDarkMode(), 0);
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("GDK_BACKEND", "x11", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  ASSERT_TRUE(StartGtkOn(server));
   GtkSettings* settings = gtk_settings_get_default();
   ASSERT_NE(settings, nullptr);
   struct Case {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "tests/gtk/support/xvfb_server.h"
+#include "tests/gtk/support/gtk_on_xvfb.h"
 
 namespace {
 
@@ -28,10 +28,7 @@ TEST(PanelAccessoryViews, EachButtonEndsThePanelsModalLoopAndTellsWhich) {
   EXPECT_EQ(headless.OkButton(), nullptr);
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("GDK_BACKEND", "x11", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  ASSERT_TRUE(StartGtkOn(server));
   struct Case {
     const char* name;
     bool ok;
@@ -60,17 +57,23 @@ TEST(PanelAccessoryViews, EachButtonEndsThePanelsModalLoopAndTellsWhich) {
     gtk_widget_destroy(panel);
     while (gtk_events_pending()) gtk_main_iteration();
   }
-  // Outside a dialog, the main loop running the panel returns.
-  KivoFontPanelAccView view;
-  ASSERT_TRUE(view.InitWithFrame(0, 0, 200, 44));
-  g_idle_add(ClickSoon, view.OkButton());
-  const guint bound = g_timeout_add(kOverallBoundMs, [](gpointer) -> gboolean {
-    gtk_main_quit();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
-  gtk_main();
-  EXPECT_TRUE(view.ClosedWithOk());
-  if (view.ClosedWithOk()) g_source_remove(bound);
+  {
+    // Outside a dialog, the main loop running the panel returns.
+    KivoFontPanelAccView view;
+    ASSERT_TRUE(view.InitWithFrame(0, 0, 200, 44));
+    g_idle_add(ClickSoon, view.OkButton());
+    const guint bound = g_timeout_add(kOverallBoundMs, [](gpointer) -> gboolean {
+      gtk_main_quit();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+    gtk_main();
+    EXPECT_TRUE(view.ClosedWithOk());
+    if (view.ClosedWithOk()) g_source_remove(bound);
+  }
+  // GTK's fonts are let go before the test environment releases the font
+  // stack.
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  pango_cairo_font_map_set_default(nullptr);
 }
 
 }  // namespace

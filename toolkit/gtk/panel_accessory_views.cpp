@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include <initializer_list>
+
 namespace {
 
 void OnCancel(GtkButton*, gpointer view) { static_cast<KivoPanelAccessoryView*>(view)->CancelPressed(); }
@@ -13,6 +15,7 @@ GtkWidget* Button(const char* title, GtkWidget* view, int x, GCallback action, K
   gtk_widget_set_size_request(button, 90, 24);
   gtk_fixed_put(GTK_FIXED(view), button, x, 10);
   g_signal_connect(button, "clicked", action, owner);
+  g_object_ref(button);  // kept until the view goes, whatever the panel does with it
   return button;
 }
 
@@ -21,8 +24,10 @@ GtkWidget* Button(const char* title, GtkWidget* view, int x, GCallback action, K
 KivoPanelAccessoryView::~KivoPanelAccessoryView() {
   if (!view_) return;
   // The buttons call this view no more.
-  g_signal_handlers_disconnect_by_data(cancelButton_, this);
-  g_signal_handlers_disconnect_by_data(okButton_, this);
+  for (GtkWidget* button : {cancelButton_, okButton_}) {
+    g_signal_handlers_disconnect_by_data(button, this);
+    g_object_unref(button);
+  }
   g_object_unref(view_);
 }
 

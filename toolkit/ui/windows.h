@@ -66,6 +66,7 @@ enum : uint32_t {
 };
 
 // Part codes of FindWindow.
+using WindowPartCode = int16_t;
 enum : int16_t {
   inDesk = 0,
   inMenuBar = 1,
