@@ -14,6 +14,7 @@
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/gtk/desktop_services.h"
 #include "toolkit/gtk/file_chooser.h"
+#include "toolkit/gtk/platform_services.h"
 #include "toolkit/gtk/toolkit_startup.h"
 #include "toolkit/ui/alert_icons.h"
 #include "toolkit/ui/cursors.h"
@@ -150,7 +151,7 @@ void HideApplication() {
   for (GtkWidget* w : gWindows) gtk_window_iconify(GTK_WINDOW(w));
 }
 
-const KivoSoundPlatform kSound = {nullptr, Beep, nullptr};
+const KivoSoundPlatform kSound = {SystemDependantPlayWave, Beep, nullptr};
 
 }  // namespace
 

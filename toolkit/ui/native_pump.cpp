@@ -252,3 +252,5 @@ int32_t CocoaProcessNextEvent() {
   if (outer) gInPump = false;
   return 1;
 }
+
+void KivoDeliverPendingDrop() { DeliverPendingDrop(); }
