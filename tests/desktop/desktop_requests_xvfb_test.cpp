@@ -148,7 +148,7 @@ void DesktopRequests::Scenario(bool windowManager) {
   // The document starts ZInT.
   std::string said;
   EXPECT_EQ(Dispatch({document.string()}, &said), 0) << said;
-  const std::string window = WaitForWindow(xdotool_, server.display(), "^ZInT - .*/Sonate\\.lfs - first\\.png", 60000);
+  const std::string window = WaitForWindow(xdotool_, server.display(), "^ZInT - Sonate\\.lfs - first\\.png", 60000);
   ASSERT_FALSE(window.empty()) << "the document opens in the ZInT the dispatcher started";
   const std::vector<pid_t> first = WaitForProgramProcesses(ZINT_PROGRAM, config, 1, 10000);
   ASSERT_EQ(first.size(), 1u);
@@ -178,7 +178,7 @@ void DesktopRequests::Scenario(bool windowManager) {
   bool pdf = false;
   for (int attempt = 0; attempt < 40 && !pdf; ++attempt) {
     for (const std::string& dialog : Windows(xdotool_, server.display(), "^Image quality$")) Keys(server.display(), dialog, "Return");
-    pdf = !WaitForWindow(xdotool_, server.display(), "^ZInT - .*/Sonate\\.lfs - score\\.pdf", 1000).empty() &&
+    pdf = !WaitForWindow(xdotool_, server.display(), "^ZInT - Sonate\\.lfs - score\\.pdf", 1000).empty() &&
           Windows(xdotool_, server.display(), "^Image quality$").empty();
   }
   EXPECT_TRUE(pdf) << "the PDF's page is the current page, its dialog closed";
