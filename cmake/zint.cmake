@@ -53,7 +53,7 @@ function(zint_test_suite label)
     ZINT_BUILD_DIR="${PROJECT_BINARY_DIR}")
   zint_fast_test_code(${target})
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${label}
+    PROPERTIES LABELS ${label} TIMEOUT 600
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()
