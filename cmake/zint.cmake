@@ -11,6 +11,29 @@ function(zint_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Most of the sanitizer build's time goes into compiling the tests' own code,
+# which is heavy with GoogleTest's templates. There it is compiled at -Og
+# (the sanitizers check it as before; the code under test keeps the build's
+# optimisation) and, unless a compiler cache is in use (ccache does not cache
+# compilations that use one), with the headers nearly every test includes
+# precompiled once per test program.
+set(ZINT_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+    <functional> <sstream> <string> <vector>)
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(pch_default OFF)
+else()
+  set(pch_default ON)
+endif()
+option(ZINT_TEST_PCH "Precompile the headers the test programs share" ${pch_default})
+function(zint_fast_test_code target)
+  if(ZINT_SANITIZE)
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+  if(ZINT_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE ${ZINT_TEST_PCH_HEADERS})
+  endif()
+endfunction()
+
 # zint_test_suite(<label> DIR <folder> LIBS libs...): one test binary of every
 # *_test.cpp in the folder, its tests labelled for `ctest -L <label>`.
 function(zint_test_suite label)
@@ -28,8 +51,9 @@ function(zint_test_suite label)
   target_compile_definitions(${target} PRIVATE
     ZINT_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ZINT_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  zint_fast_test_code(${target})
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${label}
+    PROPERTIES LABELS ${label} TIMEOUT 600
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()

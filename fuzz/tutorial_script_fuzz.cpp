@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/fuzz_support.h"
 #include "tutorials/tutorial_folders.h"
 #include "tutorials/tutorial_script.h"
 
@@ -18,9 +19,8 @@ namespace {
 std::string gFolder;
 
 bool Setup() {
-  char folder[] = "/tmp/zint-script-fuzz-XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  gFolder = folder;
+  // A folder of the harness's own in the build tree.
+  gFolder = FuzzScratchFolder("tutorial_script");
   setenv("XDG_CONFIG_HOME", (gFolder + "/config").c_str(), 1);
   DefinitDossierVideo(gFolder.c_str());
   return true;

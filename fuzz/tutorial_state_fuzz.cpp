@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/support/fuzz_support.h"
 #include "tutorials/tutorial_folders.h"
 #include "tutorials/tutorial_script.h"
 
@@ -17,9 +18,8 @@ namespace {
 std::string gFolder;
 
 bool Setup() {
-  char folder[] = "/tmp/zint-state-fuzz-XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  gFolder = folder;
+  // A folder of the harness's own in the build tree.
+  gFolder = FuzzScratchFolder("tutorial_state");
   setenv("XDG_CONFIG_HOME", gFolder.c_str(), 1);
   mkdir((gFolder + "/Velmar Preferences").c_str(), 0775);
   DefinitDossierVideo(gFolder.c_str());

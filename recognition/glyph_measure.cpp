@@ -103,6 +103,7 @@ struct HauteursCle {
 HauteursCle gCle;
 
 int32_t HauteurCle(int16_t taille) {
+  if (taille < 0 || taille >= kTailleMaxCle) return -1;
   char dossier[sizeof gCle.dossier] = {};
   KivoGetFontsFolder(dossier, sizeof dossier);
   if (!gCle.pret || std::strcmp(dossier, gCle.dossier) != 0) {
@@ -132,6 +133,8 @@ bool ArretRecherche(int32_t h, float cible, int16_t direction) {
 // grows with the size, so the size where the steps would stop is found from
 // the proportional estimate and a few measured heights around it; the heights
 // are kept, and later staves measure nothing new.
+int32_t HauteurCleMusique(int16_t taille) { return HauteurCle(taille); }
+
 int16_t MesureGlyphesMusique(float interligne) {
   const float cible = 7.0f * interligne;
   const int32_t h0 = HauteurCle(kTailleDepartCle);

@@ -14,6 +14,10 @@ KivoOffscreen* MesureGlyphe(int16_t code, float taille, Rect* r);
 bool MesureEncreGlyphe(int16_t code, float taille, Rect* r);
 // The point size at which the treble clef is 7 interlines tall; 0 on failure.
 int16_t MesureGlyphesMusique(float interligne);
+// The ink height of the treble clef at a point size of [0, 600), as the
+// size search reads it: measured once for the fonts folder in use; -2 when
+// the rendering failed, -1 for a size out of range.
+int32_t HauteurCleMusique(int16_t taille);
 
 // Splits a path at its last '/': the folder keeps its trailing '/'. Either
 // output may be null; sizes are those of the buffers.

@@ -70,13 +70,20 @@ Graphe* GrapheDeTable(int16_t i) {
 
 int16_t AjouteSlotGraphe() {
   if (NbGraphes >= kMaxGraphes) return -1;
-  const int32_t taille = (NbGraphes + 1) * static_cast<int32_t>(sizeof(Graphe*));
-  if (!TableauGraphes) {
-    TableauGraphes = NewHandleClear(taille, kTagTableau);
-    if (!TableauGraphes) return -1;
-  } else {
-    SetHandleSize(TableauGraphes, taille);
-    if (GetHandleSize(TableauGraphes) != taille) return -1;
+  // The handle grows by half of what it holds at once, not by one slot a
+  // graph: a page of tens of thousands of specks would otherwise copy the
+  // table as many times.
+  constexpr int32_t kPointeur = static_cast<int32_t>(sizeof(Graphe*));
+  const int32_t capacite = TableauGraphes ? GetHandleSize(TableauGraphes) / kPointeur : 0;
+  if (NbGraphes >= capacite) {
+    const int32_t nouvelle = std::min<int32_t>(kMaxGraphes, std::max<int32_t>(64, capacite + capacite / 2));
+    if (!TableauGraphes) {
+      TableauGraphes = NewHandleClear(nouvelle * kPointeur, kTagTableau);
+      if (!TableauGraphes) return -1;
+    } else {
+      SetHandleSize(TableauGraphes, nouvelle * kPointeur);
+      if (GetHandleSize(TableauGraphes) != nouvelle * kPointeur) return -1;
+    }
   }
   reinterpret_cast<Graphe**>(*TableauGraphes)[NbGraphes] = nullptr;
   return NbGraphes++;

@@ -1,11 +1,12 @@
 // Replays saved inputs through a fuzz harness once, without fuzzing: the test
-// build's driver of the harnesses of fuzz/.
+// build's driver of the harnesses of fuzz/, all of them in one program.
 //
-//   NAME_fuzz [--suffix .EXT DIR] PATH...
-// runs every file of each PATH (a file or a folder, not recursive); after
-// --suffix, only the files of DIR whose name ends with EXT. Exits 1 when a
-// PATH is missing or a folder holds no input at all, so that a misplaced
-// corpus cannot pass as an empty success.
+//   fuzz_replay NAME [--suffix .EXT DIR] PATH...
+// runs every file of each PATH (a file or a folder, not recursive) through the
+// harness fuzz/NAME_fuzz.cpp; after --suffix, only the files of DIR whose name
+// ends with EXT. Exits 1 when a PATH is missing or a folder holds no input at
+// all, so that a misplaced corpus cannot pass as an empty success, and 2 when
+// no harness has the name.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -17,8 +18,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzz/replay/harness_table.h"
 
 // A reader must refuse a huge declared size before it allocates: anything
 // that asks for a gigabyte at once is a failure of the replay.
@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Replay(const fs::path& file) {
+bool Replay(const FuzzHarness& harness, const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "cannot read %s\n", file.c_str());
@@ -39,7 +39,7 @@ bool Replay(const fs::path& file) {
   auto* data = new uint8_t[bytes.size() + 1];
   std::copy(bytes.begin(), bytes.end(), data);
   const auto start = std::chrono::steady_clock::now();
-  LLVMFuzzerTestOneInput(bytes.empty() ? nullptr : data, bytes.size());
+  harness.testOneInput(bytes.empty() ? nullptr : data, bytes.size());
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   delete[] data;
@@ -50,7 +50,19 @@ bool Replay(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  const FuzzHarness* harness = kFuzzHarnesses;
+  while (harness->name && (argc < 2 || std::strcmp(harness->name, argv[1]) != 0)) ++harness;
+  if (!harness->name) {
+    std::fprintf(stderr, "usage: fuzz_replay NAME [--suffix .EXT DIR] PATH...\nharnesses:");
+    for (const FuzzHarness* h = kFuzzHarnesses; h->name; ++h) std::fprintf(stderr, " %s", h->name);
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
+  // The harness sees the arguments after its name, as its own program would.
+  argv[1] = argv[0];
+  --argc;
+  ++argv;
+  if (harness->initialize) harness->initialize(&argc, &argv);
   int inputs = 0, failures = 0;
   for (int i = 1; i < argc; ++i) {
     std::string suffix;
@@ -76,11 +88,11 @@ int main(int argc, char** argv) {
         ++failures;
       }
       for (const auto& f : files) {
-        failures += !Replay(f);
+        failures += !Replay(*harness, f);
         ++inputs;
       }
     } else if (fs::is_regular_file(path, error)) {
-      failures += !Replay(path);
+      failures += !Replay(*harness, path);
       ++inputs;
     } else {
       std::fprintf(stderr, "not found: %s\n", path.c_str());

@@ -44,26 +44,30 @@ TEST_F(ZintProgram, ARequestAppendedWhileRunningOpensOnActivation) {
   RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
   Child other({xlogo}, {}, false);
   std::vector<std::string> others;
-  for (int waited = 0; waited < 10000 && others.empty(); waited += 100)
-    others = Windows(xdotool_, server.display(), "^xlogo$");
+  WaitUntil([&] { return !(others = Windows(xdotool_, server.display(), "^xlogo$")).empty(); }, 100);
   ASSERT_FALSE(others.empty()) << "xlogo's window";
   RunTool({xdotool_, "windowfocus", "--sync", others[0]}, server.display());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   // The dispatcher's line, appended while ZInT is in the background, stays
-  // there until ZInT is active again.
+  // there until ZInT is active again. (The pause gives a wrong reading the
+  // time to happen: a slow machine may miss one, never fail a right run.)
   const fs::path requests = config / "VelmarManagerLfs.cmd";
   std::ofstream(requests, std::ios::app) << "open " << page.string() << "\n";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(fs::exists(requests)) << "not read while inactive";
 
+  // ZInT in front again (again and again while the file stays: an
+  // activation the program was too busy to see).
   const fs::path recents = config / "Velmar Preferences/ZintFilesv2.Cfg";
-  bool opened = false;
-  for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
-    RunTool({xdotool_, "windowfocus", "--sync", attempt % 2 ? others[0] : pages[0]}, server.display());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    opened = !fs::exists(requests) && Contents(recents).find("page one.png") != std::string::npos;
-  }
+  int attempt = 0;
+  const bool opened = WaitUntil([&] {
+    if (!fs::exists(requests) && Contents(recents).find("page one.png") != std::string::npos) return true;
+    if (attempt++ % 20 == 0) {
+      RunTool({xdotool_, "windowfocus", "--sync", others[0]}, server.display());
+      RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
+    }
+    return false;
+  }, 100);
   EXPECT_TRUE(opened) << "the request file is read and deleted, and the page is recorded as opened";
   zint.Stop();
 }

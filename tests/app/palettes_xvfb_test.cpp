@@ -45,8 +45,8 @@ class PalettesProgram : public ::testing::Test {
   std::string ClickAt(Child& demo, const std::string& display, int h, int v) {
     EXPECT_EQ(RunTool({xdotool_, "mousemove", std::to_string(h), std::to_string(v), "click", "1"}, display), 0);
     // The toolkit writes a line of its own each time the program is activated.
-    std::string line = demo.ReadLine(10000);
-    while (line == "CocoaActivateApplication") line = demo.ReadLine(10000);
+    std::string line = demo.ReadLine();
+    while (line == "CocoaActivateApplication") line = demo.ReadLine();
     return line;
   }
   void TearDown() override {
@@ -80,7 +80,10 @@ TEST_F(PalettesProgram, SelectsAPageSetsTheInsertionPointAndPicksATool) {
   // The program tells where the icons and the palette stand once every icon is made.
   std::map<int, Boite> icones;
   int paletteH = -1, paletteV = -1;
-  for (std::string line = demo.ReadLine(90000); !line.empty() && paletteH < 0; line = demo.ReadLine(30000)) {
+  // (The palette's line is the last: no line is awaited after it.)
+  while (paletteH < 0) {
+    const std::string line = demo.ReadLine();
+    if (line.empty()) break;
     std::istringstream in(line);
     std::string mot;
     in >> mot;
@@ -95,7 +98,6 @@ TEST_F(PalettesProgram, SelectsAPageSetsTheInsertionPointAndPicksATool) {
   }
   ASSERT_EQ(icones.size(), 3u);
   ASSERT_GE(paletteH, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   // The second page's icon, then the gap under the first icon.
   const Boite& b1 = icones[1];
@@ -107,19 +109,19 @@ TEST_F(PalettesProgram, SelectsAPageSetsTheInsertionPointAndPicksATool) {
   EXPECT_EQ(ClickAt(demo, server.display(), paletteH + 68 + 32 + 10, paletteV + 10), "tool 0 symbol 38");
 
   // The page list after the clicks: no page current, the insertion mark in the first gap.
-  Child search({xdotool_, "search", "--name", "^Pages$"}, {"DISPLAY=" + server.display()}, true);
-  const std::string id = search.ReadLine(5000);
-  search.Wait(3000);
-  ASSERT_FALSE(id.empty());
+  const std::vector<std::string> ids = ToolLines({xdotool_, "search", "--name", "^Pages$"}, server.display());
+  ASSERT_FALSE(ids.empty());
+  const std::string& id = ids[0];
   const std::string shot = (root_ / "page-list-window.png").string();
   const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/page-list-window-ref.png";
+  // Taken again while the program may still be drawing, until it matches.
   int differing = -1, total = 0;
-  for (int attempt = 0; attempt < 10 && differing != 0; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_EQ(RunTool({import_, "-window", id, "png32:" + shot}, server.display()), 0);
+  WaitUntil([&] {
+    if (RunTool({import_, "-window", id, "png32:" + shot}, server.display()) != 0) return true;
     if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
     differing = DifferingPixels(shot, reference, 2, &total);
-  }
+    return differing >= 0 && differing <= total / 200;
+  }, 200);
   EXPECT_GE(differing, 0) << "see " << shot;
   EXPECT_LE(differing, total / 200) << "see " << shot;
   demo.Stop();

@@ -1,4 +1,6 @@
 // End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages; a staff recognised by a Ctrl-click, zoomed in and out with the keys and scrolled matches its screenshot; the page list and the tool palette beside the page window; Ctrl+Q quits, and the terminal got nothing but the log file its diagnostics.
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,28 +45,25 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   // the splash is gone once the page window stands.
   std::set<std::string> avant;
   std::vector<std::string> pages;
-  for (int waited = 0; waited < 30000 && pages.empty(); waited += 100) {
+  WaitUntil([&] {
     for (const std::string& id : Windows(xdotool_, server.display(), "^ZInT$")) avant.insert(id);
     pages = Windows(xdotool_, server.display(), "^ZInT - untitled - anna-magdalena-05.png");
-  }
+    return !pages.empty();
+  });
   ASSERT_EQ(pages.size(), 1u) << "one page window";
-  // A key at once, while the program still starts: the arrangement comes all the same, and stays.
+  // A key at once, while the program still starts: the arrangement comes
+  // all the same, and stays (checked again once the scenario below is done).
   RunTool({xdotool_, "key", "shift"}, server.display());
   ASSERT_EQ(PageWindows(server.display()), pages) << "the page window beside the page list";
   const WindowBox arranged = Geometry(xdotool_, server.display(), pages[0]);
   EXPECT_TRUE(Arranged(arranged)) << "beside the page list, across the rest of the screen: " << arranged.x << ", "
                                   << arranged.w;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const WindowBox later = Geometry(xdotool_, server.display(), pages[0]);
-  EXPECT_EQ((std::vector<int>{later.x, later.y, later.w, later.h}),
-            (std::vector<int>{arranged.x, arranged.y, arranged.w, arranged.h}));
-  bool splashParti = false;
-  for (int waited = 0; waited < 5000 && !splashParti; waited += 200) {
+  const bool splashParti = WaitUntil([&] {
     const auto restants = Windows(xdotool_, server.display(), "^ZInT$");
     for (const std::string& id : avant)
-      if (std::find(restants.begin(), restants.end(), id) == restants.end()) splashParti = true;
-    if (!splashParti) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+      if (std::find(restants.begin(), restants.end(), id) == restants.end()) return true;
+    return false;
+  });
   EXPECT_TRUE(splashParti) << "a splash window was shown and has gone";
 
   const fs::path home = root_ / "home";
@@ -94,52 +93,33 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   RunTool({xdotool_, "keydown", "ctrl"}, server.display());
   RunTool({xdotool_, "click", "1"}, server.display());
   RunTool({xdotool_, "keyup", "ctrl"}, server.display());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   for (const char* touche : {"plus", "minus"}) {
     RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
     RunTool({xdotool_, "key", touche}, server.display());
   }
-  std::string geometrie;
-  {
-    Child g({xdotool_, "getwindowgeometry", pages[0]}, {"DISPLAY=" + server.display()}, true);
-    for (std::string line = g.ReadLine(3000); !line.empty(); line = g.ReadLine(500)) geometrie += line + "\n";
-    g.Wait(3000);
-  }
-  const size_t x = geometrie.find("Geometry: ");
-  ASSERT_NE(x, std::string::npos) << geometrie;
-  const int largeur = std::stoi(geometrie.substr(x + 10));
-  const int hauteur = std::stoi(geometrie.substr(geometrie.find('x', x + 10) + 1));
-  RunTool({xdotool_, "mousemove", "--window", pages[0], std::to_string(largeur - 7), std::to_string(hauteur - 15 - 7)},
+  const WindowBox taille = Geometry(xdotool_, server.display(), pages[0]);
+  ASSERT_GT(taille.w, 0);
+  RunTool({xdotool_, "mousemove", "--window", pages[0], std::to_string(taille.w - 7), std::to_string(taille.h - 15 - 7)},
           server.display());
   RunTool({xdotool_, "click", "1"}, server.display());
 
   // A loaded machine may still be drawing, so the screenshot is taken again
-  // for a while.
+  // until it matches.
   const std::string shot = (root_ / "zint-window.png").string();
   const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/zint-window-ref.png";
-  int differing = -1;
-  for (int attempt = 0; attempt < 30 && differing != 0; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(RunTool({import_, "-window", pages[0], "png32:" + shot}, server.display()), 0);
-    if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-    differing = DifferingPixels(shot, reference);
-  }
-  EXPECT_EQ(differing, 0) << "see " << shot;
+  EXPECT_EQ(MatchesAfterAWhile(server.display(), pages[0], shot, reference, 1), 0) << "see " << shot;
 
-  // Ctrl+Q is sent again while the program runs on: a key sent before the
-  // window has the focus is lost.
-  int status = -1;
-  for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
-    RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
-    ASSERT_EQ(RunTool({xdotool_, "key", "ctrl+q"}, server.display()), 0);
-    status = zint.Wait(8000);
-  }
-  EXPECT_EQ(status, 0) << "Quit ends the program with status 0 and no leak report";
+  // The arrangement made at the start has stayed through all of this.
+  const WindowBox later = Geometry(xdotool_, server.display(), pages[0]);
+  EXPECT_EQ((std::vector<int>{later.x, later.y, later.w, later.h}),
+            (std::vector<int>{arranged.x, arranged.y, arranged.w, arranged.h}));
+
+  EXPECT_EQ(Quit(zint, server.display(), pages[0]), 0) << "Quit ends the program with status 0 and no leak report";
 
   // The terminal got nothing: a start, a recognition and a quit have
   // nothing a user must read; the diagnostics are in the log file.
   std::string said;
-  for (std::string line = zint.ReadLine(2000); !line.empty(); line = zint.ReadLine(2000)) said += line + "\n";
+  for (std::string line = zint.ReadLine(); !line.empty(); line = zint.ReadLine()) said += line + "\n";
   EXPECT_EQ(said, "");
   std::ifstream log(home / "config/LogKivo.txt");
   std::stringstream logged;
@@ -171,25 +151,17 @@ TEST_F(ZintProgram, TheHelpItemOpensTheIndexPageInTheBrowser) {
   Child zint({ZINT_PROGRAM}, {}, true);
   ASSERT_TRUE(zint.started());
   std::vector<std::string> pages;
-  for (int waited = 0; waited < 30000 && pages.empty(); waited += 100)
-    pages = Windows(xdotool_, server.display(), kPageWindowTitle);
+  WaitUntil([&] { return !(pages = Windows(xdotool_, server.display(), kPageWindowTitle)).empty(); }, 100);
   ASSERT_EQ(pages.size(), 1u);
 
   // The application menu is the menu bar's first title, at the screen's
-  // top left; its second item is the help. A menu opened before the program
-  // listens is closed and opened again.
+  // top left; its second item is the help.
   std::string opened;
-  for (int attempt = 0; attempt < 4 && opened.empty(); ++attempt) {
-    RunTool({xdotool_, "key", "Escape"}, server.display());
-    ASSERT_EQ(RunTool({xdotool_, "mousemove", "--sync", "24", "12", "click", "1"}, server.display()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    RunTool({xdotool_, "key", "--delay", "150", "Down", "Down", "Return"}, server.display());
-    for (int waited = 0; waited < 5000 && opened.empty(); waited += 100) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      std::ifstream file(recorded);
-      std::getline(file, opened);
-    }
-  }
+  MenuItem(server.display(), 24, 12, 2, [&] {
+    std::ifstream file(recorded);
+    std::getline(file, opened);
+    return !opened.empty();
+  });
   EXPECT_EQ(opened, (home / "Documents/Velmar Documents/Docs/ZInT/English/index.htm").string());
 
   EXPECT_EQ(Quit(zint, server.display(), pages[0]), 0);
@@ -216,13 +188,18 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   EXPECT_TRUE(fs::exists(root_ / "home/Documents/Velmar Documents/ZInT/Video/english/firststeps.vlt"))
       << "the shipped tutorial is copied into the user's video folder";
 
-  // Return plays it: the window takes the tutorial's title.
+  // Return plays it: the window takes the tutorial's title. (The key goes
+  // again while the title has not come: one sent before the window had the
+  // focus is lost.)
   std::vector<std::string> playing;
-  for (int attempt = 0; attempt < 5 && playing.empty(); ++attempt) {
+  while (playing.empty() && TestMillisecondsLeft() > 0) {
     RunTool({xdotool_, "windowfocus", "--sync", window}, server.display());
     RunTool({xdotool_, "key", "Return"}, server.display());
-    for (int waited = 0; waited < 4000 && playing.empty(); waited += 200)
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    WaitUntil([&] {
       playing = Windows(xdotool_, server.display(), "^First steps: from a page to a music file$");
+      return !playing.empty() || std::chrono::steady_clock::now() >= again;
+    }, 100);
   }
   ASSERT_EQ(playing.size(), 1u) << "the tutorial plays";
 
@@ -234,36 +211,31 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   const std::string first[] = {std::to_string(ox + 160), std::to_string(oy + 464)};
   const std::string shot = (root_ / "tutorials-balloon.png").string();
   const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/tutorials-balloon-ref.png";
+  // The button is clicked again when the picture has not come for a while
+  // (a click the program was too busy to see).
   int differing = -1;
-  for (int attempt = 0; attempt < 10 && differing != 0; ++attempt) {
+  while (differing != 0 && TestMillisecondsLeft() > 0) {
     RunTool({xdotool_, "mousemove", "--window", window, first[0], first[1], "click", "1"}, server.display());
     RunTool({xdotool_, "mousemove", "--window", window, "600", "4"}, server.display());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(RunTool({import_, "-window", window, "png32:" + shot}, server.display()), 0);
-    if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-    differing = DifferingPixels(shot, reference);
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    WaitUntil([&] {
+      if (!Shot(server.display(), window, shot)) return true;
+      if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+      differing = DifferingPixels(shot, reference);
+      return differing == 0 || std::chrono::steady_clock::now() >= again;
+    }, 200);
   }
   EXPECT_EQ(differing, 0) << "see " << shot;
 
   const auto pages = Windows(xdotool_, server.display(), kPageWindowTitle);
   ASSERT_EQ(pages.size(), 1u);
-  int status = -1;
-  for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
-    RunTool({xdotool_, "windowfocus", "--sync", pages[0]}, server.display());
-    ASSERT_EQ(RunTool({xdotool_, "key", "ctrl+q"}, server.display()), 0);
-    status = zint.Wait(8000);
-  }
-  EXPECT_EQ(status, 0) << "Quit ends the program with status 0 and no leak report";
+  EXPECT_EQ(Quit(zint, server.display(), pages[0]), 0) << "Quit ends the program with status 0 and no leak report";
 }
 
 // The tool palette: the one visible window without a name of its size
 // (400 x 80 and the drag bar along its left edge); empty when there is none.
 std::string PaletteWindow(const std::string& xdotool, const std::string& display) {
-  Child search({xdotool, "search", "--onlyvisible", "--name", "^$"}, {"DISPLAY=" + display}, true);
-  std::vector<std::string> ids;
-  for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
-  search.Wait(3000);
-  for (const std::string& id : ids) {
+  for (const std::string& id : ToolLines({xdotool, "search", "--onlyvisible", "--name", "^$"}, display)) {
     const WindowBox b = Geometry(xdotool, display, id);
     if (b.w >= 400 && b.w <= 420 && b.h == 80) return id;
   }
@@ -289,18 +261,13 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   const std::string window = PageWindow(d);
   ASSERT_FALSE(window.empty()) << "the page window";
   std::vector<std::string> derniere;
-  for (int waited = 0; waited < 10000 && derniere.empty(); waited += 200) {
-    derniere = Windows(xdotool_, d, "^ZInT - untitled - J95000-Banzai-Bushi.png");
-    if (derniere.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  WaitUntil([&] { return !(derniere = Windows(xdotool_, d, "^ZInT - untitled - J95000-Banzai-Bushi.png")).empty(); },
+            100);
   EXPECT_EQ(derniere.size(), 1u) << "the last page named is shown";
   const auto listes = Windows(xdotool_, d, "^Pages$");
   ASSERT_EQ(listes.size(), 1u) << "the page list opens at start";
   std::string palette;
-  for (int waited = 0; waited < 10000 && palette.empty(); waited += 200) {
-    palette = PaletteWindow(xdotool_, d);
-    if (palette.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  WaitUntil([&] { return !(palette = PaletteWindow(xdotool_, d)).empty(); }, 100);
   ASSERT_FALSE(palette.empty()) << "without a palettes file the tool palette opens at start";
 
   // The move tool: the button right of the pencil.
@@ -316,14 +283,17 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   const bool fermee = MenuItem(d, 379, 12, 4, [&] { return PaletteWindow(xdotool_, d).empty(); });
   EXPECT_TRUE(fermee) << "the View menu closes the palette";
 
-  // The first page's icon, under the list's title and the band above it.
+  // The first page's icon, under the list's title and the band above it
+  // (clicked again while the page does not come: a click the program was
+  // too busy to see).
   std::vector<std::string> premiere;
-  for (int attempt = 0; attempt < 5 && premiere.empty(); ++attempt) {
+  while (premiere.empty() && TestMillisecondsLeft() > 0) {
     ClickIn(d, listes[0], 52, 100);
-    for (int waited = 0; waited < 3000 && premiere.empty(); waited += 200) {
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    WaitUntil([&] {
       premiere = Windows(xdotool_, d, "^ZInT - untitled - anna-magdalena-05.png");
-      if (premiere.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+      return !premiere.empty() || std::chrono::steady_clock::now() >= again;
+    }, 100);
   }
   ASSERT_EQ(premiere.size(), 1u) << "a click on the first icon shows the first page";
 
@@ -375,48 +345,78 @@ TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   Child zint({(app / "bin/ZInT").string()}, {}, true);
   ASSERT_TRUE(zint.started());
   std::string said;
-  // A loaded machine can be slow between two lines; the end of the output ends the loop.
-  for (std::string line = zint.ReadLine(60000); !line.empty(); line = zint.ReadLine(30000))
+  // The end of the output ends the loop.
+  for (std::string line = zint.ReadLine(); !line.empty(); line = zint.ReadLine())
     if (line.find("zint.rsr") != std::string::npos) said = line;
   EXPECT_EQ(said, "Can't found " + fs::canonical(app).string() + "/zint.rsr exiting");
-  EXPECT_EQ(zint.Wait(20000), 254) << "exit status -2";
+  EXPECT_EQ(zint.Wait(), 254) << "exit status -2";
 }
 
 // The page given on the command line is the document's: the space key
-// recognises it into the results folder, and Ctrl+Q still quits.
+// recognises it into the results folder, and Ctrl+Q still quits. (A page of
+// one staff: what it reads is the recognition tests' concern.)
 TEST_F(ZintProgram, SpaceRecognisesThePageGivenOnTheCommandLine) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
   if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
   Environment(server.display());
-  Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/J95000-Banzai-Bushi.png"}, {}, true);
+  Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png"}, {}, true);
   ASSERT_TRUE(zint.started());
   const std::string window = PageWindow(server.display());
   ASSERT_FALSE(window.empty()) << "the page window";
-  const std::vector<fs::path> written{Results() / "J95000-Banzai-Bushi.msf", Results() / "J95000-Banzai-Bushi.msb"};
+  const std::vector<fs::path> written{Results() / "staff-banzai-beams.msf", Results() / "staff-banzai-beams.msb"};
   EXPECT_TRUE(KeyUntilWritten(server.display(), window, "space", written, 20000, 120000))
       << "the page's result and music files";
   EXPECT_GT(CountBars(written[0]), 0);
   EXPECT_EQ(Quit(zint, server.display(), window), 0);
 }
 
+// A PDF of two pages, each the image of one staff at its top, drawn at one
+// point a pixel on a page as tall as the height the program renders PDF
+// pages to (so that each page reads as its image does).
+void WriteTwoStaffPdf(const fs::path& pdf, const std::vector<fs::path>& staves) {
+  cairo_surface_t* document = cairo_pdf_surface_create(pdf.c_str(), 100, 100);
+  for (const fs::path& staff : staves) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(staff.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << staff;
+    cairo_pdf_surface_set_size(document, cairo_image_surface_get_width(image), 2075);
+    cairo_t* cr = cairo_create(document);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+  }
+  cairo_surface_finish(document);
+  ASSERT_EQ(cairo_surface_status(document), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(document);
+}
+
 // A two-page PDF: the command key of the Processing menu's second item
 // recognises every page into one music file named after the first page.
+// Each page holds one staff (what is checked is that both pages are read
+// into one file, which two short pages show as well as two full ones).
 TEST_F(ZintProgram, TheBatchCommandRecognisesBothPagesOfAPdf) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
   if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  const fs::path pdf = root_ / "two-staves.pdf";
+  const std::string data = std::string(ZINT_TEST_DATA) + "/recognition/";
+  ASSERT_NO_FATAL_FAILURE(WriteTwoStaffPdf(pdf, {data + "staff-anna-beam.png", data + "staff-banzai-beams.png"}));
   Environment(server.display());
-  Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/GiulianiOp100No12.pdf"}, {}, true);
+  Child zint({ZINT_PROGRAM, pdf.string()}, {}, true);
   ASSERT_TRUE(zint.started());
   const std::string window = PageWindow(server.display());
   ASSERT_FALSE(window.empty()) << "the page window";
-  const fs::path music = Results() / "GiulianiOp100No12.msf";
-  ASSERT_TRUE(KeyUntilWritten(server.display(), window, "ctrl+t", {music, Results() / "GiulianiOp100No12.msb"}, 30000,
+  const fs::path music = Results() / "two-staves.msf";
+  ASSERT_TRUE(KeyUntilWritten(server.display(), window, "ctrl+t", {music, Results() / "two-staves.msb"}, 30000,
                               240000))
       << "the batch's result and music files";
-  // Page 1 alone holds 27 bars.
-  EXPECT_GE(CountBars(music), 40) << "the bars of both pages";
+  // The first page alone holds 3 bars, the second 2 more.
+  WaitUntil([&] { return CountBars(music) >= 5; }, 200);
+  EXPECT_GE(CountBars(music), 5) << "the bars of both pages";
   EXPECT_EQ(Quit(zint, server.display(), window), 0);
 }
 

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/error_capture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_deadline.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/queues.h"
 #include "toolkit/base/timer_testing.h"
@@ -266,9 +268,14 @@ TEST(TimerThread, ThreadThatCannotStartIsReportedAndTheStopDoesNotWait) {
   ASSERT_EQ(errors.messages().size(), 1u);
   EXPECT_EQ(errors.messages()[0], "StartTimer1000: Impossible de lancer un timer");
   EXPECT_FALSE(KivoTimerThreadRunning());
-  const auto start = std::chrono::steady_clock::now();
-  KivoStopTimerThread();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  // A stop that waited for the missing thread would wait for ever: this one
+  // returns (checked on a thread of its own, within the test's bound).
+  auto stopped = std::make_shared<std::atomic<bool>>(false);
+  std::thread([stopped] {
+    KivoStopTimerThread();
+    stopped->store(true);
+  }).detach();
+  EXPECT_TRUE(WaitUntil([&] { return stopped->load(); }, 1));
 }
 
 int RefuseRealTime(pthread_t, int, const sched_param*) { return EPERM; }

@@ -83,31 +83,33 @@ std::unique_ptr<Child> StartOpenbox(const std::string& display) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return nullptr;
   const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-  bool ready = false;
-  for (int waited = 0; waited < 20000 && !ready; waited += 50) {
+  const bool ready = WaitUntil([&] {
     Atom type = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    ready = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                               &after, &data) == Success &&
-            items > 0;
+    const bool named = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                          &items, &after, &data) == Success &&
+                       items > 0;
     if (data) XFree(data);
-    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return named;
+  });
   XCloseDisplay(x);
   return ready ? std::move(manager) : nullptr;
 }
 
-// A window whose name matches, waited for by the clock.
+// A window whose name matches, once there is one (empty when there is none
+// by the test's bound, or within `milliseconds`, when given: a pacing step of
+// a loop that tries again).
 std::string WaitForWindow(const std::string& xdotool, const std::string& display, const std::string& name,
-                          int milliseconds) {
-  for (int waited = 0; waited < milliseconds; waited += 100) {
-    const std::vector<std::string> found = Windows(xdotool, display, name);
-    if (found.size() == 1) return found[0];
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
+                          int milliseconds = 0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  std::vector<std::string> found;
+  WaitUntil([&] {
+    found = Windows(xdotool, display, name);
+    return found.size() == 1 || (milliseconds > 0 && std::chrono::steady_clock::now() >= end);
+  }, 100);
+  return found.size() == 1 ? found[0] : std::string();
 }
 
 class DesktopRequests : public ZintProgram {
@@ -148,9 +150,9 @@ void DesktopRequests::Scenario(bool windowManager) {
   // The document starts ZInT.
   std::string said;
   EXPECT_EQ(Dispatch({document.string()}, &said), 0) << said;
-  const std::string window = WaitForWindow(xdotool_, server.display(), "^ZInT - Sonate\\.lfs - first\\.png", 60000);
+  const std::string window = WaitForWindow(xdotool_, server.display(), "^ZInT - Sonate\\.lfs - first\\.png");
   ASSERT_FALSE(window.empty()) << "the document opens in the ZInT the dispatcher started";
-  const std::vector<pid_t> first = WaitForProgramProcesses(ZINT_PROGRAM, config, 1, 10000);
+  const std::vector<pid_t> first = WaitForProgramProcesses(ZINT_PROGRAM, config, 1);
   ASSERT_EQ(first.size(), 1u);
 
   // An image while it runs: a later start hands it over and ends; the page
@@ -158,39 +160,34 @@ void DesktopRequests::Scenario(bool windowManager) {
   said.clear();
   EXPECT_EQ(Dispatch({(scores / "page two.png").string()}, &said), 0) << said;
   EXPECT_EQ(FirstLine(said), "Opening file 1 " + (scores / "page two.png").string() + " ");
-  const std::string quality = WaitForWindow(xdotool_, server.display(), "^Image quality$", 60000);
+  const std::string quality = WaitForWindow(xdotool_, server.display(), "^Image quality$");
   ASSERT_FALSE(quality.empty()) << "the new page's quality dialog";
   // A PDF while the dialog is up: the request file is read at once (the
   // windows come forward, the dialog still in front); the page waits for
   // the dialog.
   said.clear();
   EXPECT_EQ(Dispatch({(scores / "score.pdf").string()}, &said), 0) << said;
-  for (int waited = 0; waited < 20000 && fs::exists(config / "VelmarManagerLfs.cmd"); waited += 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitUntil([&] { return !fs::exists(config / "VelmarManagerLfs.cmd"); }, 100);
   EXPECT_FALSE(fs::exists(config / "VelmarManagerLfs.cmd")) << "the request file was read";
-  bool dialogInFront = false;
-  for (int waited = 0; waited < 10000 && !dialogInFront; waited += 100) {
-    dialogInFront = InFrontOf(server.display(), quality, window);
-    if (!dialogInFront) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const bool dialogInFront = WaitUntil([&] { return InFrontOf(server.display(), quality, window); }, 100);
   EXPECT_TRUE(dialogInFront) << "the dialog stays in front of the page window";
   // Return closes each quality dialog; the PDF's page comes after the first.
   bool pdf = false;
-  for (int attempt = 0; attempt < 40 && !pdf; ++attempt) {
+  while (!pdf && TestMillisecondsLeft() > 0) {
     for (const std::string& dialog : Windows(xdotool_, server.display(), "^Image quality$")) Keys(server.display(), dialog, "Return");
     pdf = !WaitForWindow(xdotool_, server.display(), "^ZInT - Sonate\\.lfs - score\\.pdf", 1000).empty() &&
           Windows(xdotool_, server.display(), "^Image quality$").empty();
   }
   EXPECT_TRUE(pdf) << "the PDF's page is the current page, its dialog closed";
-  EXPECT_EQ(WaitForProgramProcesses(ZINT_PROGRAM, config, 1, 20000), first) << "one ZInT, the first";
+  EXPECT_EQ(WaitForProgramProcesses(ZINT_PROGRAM, config, 1), first) << "one ZInT, the first";
   EXPECT_EQ(Windows(xdotool_, server.display(), kPageWindowTitle).size(), 1u) << "one page window";
 
   // Its document holds both: saved, it lists the three files.
   const std::string before = ReadFileText(document);
-  for (int attempt = 0; attempt < 4 && ReadFileText(document) == before; ++attempt) {
+  while (ReadFileText(document) == before && TestMillisecondsLeft() > 0) {
     Keys(server.display(), window, "ctrl+s");
-    for (int waited = 0; waited < 5000 && ReadFileText(document) == before; waited += 100)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    WaitUntil([&] { return ReadFileText(document) != before || std::chrono::steady_clock::now() >= again; }, 100);
   }
   const std::string saved = ReadFileText(document);
   EXPECT_EQ(Count(saved, "NomFichier \"first.png\""), 1) << saved;
@@ -198,7 +195,7 @@ void DesktopRequests::Scenario(bool windowManager) {
   EXPECT_EQ(Count(saved, "NomFichier \"score.pdf\""), 1) << saved;
 
   // Ctrl+Q ends it: nothing left to save.
-  for (int attempt = 0; attempt < 4 && !ProgramProcesses(ZINT_PROGRAM, config).empty(); ++attempt) {
+  while (!ProgramProcesses(ZINT_PROGRAM, config).empty() && TestMillisecondsLeft() > 0) {
     Keys(server.display(), window, "ctrl+q");
     WaitForProgramProcesses(ZINT_PROGRAM, config, 0, 8000);
   }

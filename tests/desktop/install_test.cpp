@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/file_text.h"
+#include "tests/support/test_deadline.h"
 #include "tests/tools/support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -117,7 +118,7 @@ TEST_F(InstallTest, InstallsWhatExistsAndUninstallLeavesThePrefixAsItWas) {
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   RunProgram({(prefix_ / "bin/VelmarManager").string(), "/music/Book.lfs"}, &status);
   EXPECT_EQ(status, 0);
-  for (int i = 0; i < 500 && ReadFileText(log).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitUntil([&] { return !ReadFileText(log).empty(); }, 20);
   EXPECT_EQ(ReadFileText(log), "started\n");
   EXPECT_EQ(ReadFileText(config / "VelmarManagerLfs.cmd"), "open /music/Book.lfs\n");
   fs::remove_all(program.parent_path());

@@ -95,8 +95,8 @@ TEST_F(ZintProgram, TheInstalledProgramStartsThroughItsLinkAndCleansUpAfterAKill
 
   // SIGTERM ends it and takes its temporary files along.
   ASSERT_EQ(kill(running[0], SIGTERM), 0);
-  EXPECT_TRUE(WaitForProgramProcesses(program, config, 0, 20000).empty()) << "ended by SIGTERM";
-  zint.Wait(5000);
+  EXPECT_TRUE(WaitForProgramProcesses(program, config, 0).empty()) << "ended by SIGTERM";
+  zint.Wait();
   EXPECT_EQ(Names(temporary), std::vector<std::string>{"Zint51.tmp"});
   close(held);
 

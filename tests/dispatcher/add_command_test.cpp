@@ -15,6 +15,7 @@
 #include "companions/dispatcher/velmar_manager.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_deadline.h"
 #include "tests/tools/support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -30,17 +31,16 @@ void MakeFakeApplication(const fs::path& folder, const std::string& name, const 
   chmod(program.c_str(), 0755);
 }
 
-// Waits (at most 10 s) for the log to hold `count` lines; gives how many it holds.
+// Waits (within the test's bound) for the log to hold `count` lines; gives
+// how many it holds.
 int WaitForStarts(const fs::path& log, int count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int lines = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  WaitUntil([&] {
     const std::string text = ReadFileText(log);
-    lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    if (lines >= count) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // no more than asked
+    return std::count(text.begin(), text.end(), '\n') >= count;
+  }, 20);
+  // No more than asked: a pause for an extra start to show (a slow machine
+  // may miss one, never fail a right run).
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string text = ReadFileText(log);
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }

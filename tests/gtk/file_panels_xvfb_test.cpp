@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -38,43 +39,48 @@ class FilePanels : public ::testing::Test {
             // The font caches GTK's panels fill live until exit: not our leaks.
             std::string("LSAN_OPTIONS=suppressions=") + ZINT_SOURCE_DIR + "/tests/gtk/support/system_libraries.supp"};
   }
-  // The id of the window titled `title` once it is there (15 s at most).
+  // The id of the window titled `title` once it is on the screen (empty
+  // when it is not by the test's bound).
   std::string WaitForWindow(const std::string& title) {
-    for (int i = 0; i < 75; ++i) {
-      Child search({xdotool_, "search", "--onlyvisible", "--name", "^" + title + "$"}, {"DISPLAY=" + server_.display()},
-                   true);
-      const std::string id = search.ReadLine(3000);
-      search.Wait(3000);
-      if (!id.empty()) return id;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return {};
+    std::vector<std::string> ids;
+    WaitUntil([&] {
+      ids = ToolLines({xdotool_, "search", "--onlyvisible", "--name", "^" + title + "$"}, server_.display());
+      return !ids.empty();
+    }, 100);
+    return ids.empty() ? std::string() : ids[0];
   }
   int Tool(const std::vector<std::string>& args) {
     std::vector<std::string> all{xdotool_};
     all.insert(all.end(), args.begin(), args.end());
     return RunTool(all, server_.display());
   }
-  // The probe's answer: its "REPLY" or "CANCEL" line (within the time).
-  static std::string Answer(Child& probe, int milliseconds = 30000) {
+  // The probe's answer: its "REPLY" or "CANCEL" line, when one comes within
+  // `milliseconds` (and the test's bound).
+  static std::string Answer(Child& probe, int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
-      const std::string line = probe.ReadLine(milliseconds);
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      const std::string line = probe.ReadLine(static_cast<int>(left.count()));
       if (line.empty()) break;
       if (line.rfind("REPLY ", 0) == 0 || line == "CANCEL") return line;
     }
     return {};
   }
-  // Presses the key in the panel until the probe answers (30 s at most): on
-  // a loaded machine a key sent before the panel has its focus is lost.
-  std::string PressUntilAnswered(Child& probe, const std::string& window, const char* key) {
-    for (int i = 0; i < 10; ++i) {
+  // Plays `keys` in the panel until the probe answers (empty when it does
+  // not by the test's bound): on a loaded machine keys sent before the panel
+  // has its focus are lost, so they go again when no answer has come for a
+  // few seconds.
+  std::string PressUntilAnswered(Child& probe, const std::string& window, const std::function<void()>& keys) {
+    while (TestMillisecondsLeft() > 0) {
       Tool({"windowfocus", "--sync", window});
-      Tool({"key", key});
-      const std::string answer = Answer(probe, 3000);
+      keys();
+      const std::string answer = Answer(probe, 4000);
       if (!answer.empty()) return answer;
     }
     return {};
+  }
+  std::string PressUntilAnswered(Child& probe, const std::string& window, const char* key) {
+    return PressUntilAnswered(probe, window, [&] { Tool({"key", key}); });
   }
 
   std::string xdotool_;
@@ -87,16 +93,16 @@ TEST_F(FilePanels, TheOpenPanelAnswersTheChosenImage) {
   ASSERT_TRUE(probe.started());
   const std::string window = WaitForWindow("Open");
   ASSERT_FALSE(window.empty()) << "the open panel did not come up";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Tool({"windowfocus", "--sync", window});
-  Tool({"key", "ctrl+l"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The location entry (Ctrl+L), its text replaced by the path, and Return.
   const std::string path = (folder_ / "pages/score-page.png").string();
-  Tool({"type", "--delay", "5", path});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Tool({"key", "Return"});
-  EXPECT_EQ(Answer(probe), "REPLY 1 0 score-page.png " + (folder_ / "pages").string());
-  EXPECT_EQ(probe.Wait(10000), 0);
+  const std::string answer = PressUntilAnswered(probe, window, [&] {
+    Tool({"key", "ctrl+l"});
+    Tool({"key", "ctrl+a"});
+    Tool({"type", "--delay", "5", path});
+    Tool({"key", "Return"});
+  });
+  EXPECT_EQ(answer, "REPLY 1 0 score-page.png " + (folder_ / "pages").string());
+  EXPECT_EQ(probe.Wait(), 0);
 }
 
 TEST_F(FilePanels, EscapeCancelsTheOpenPanel) {
@@ -104,9 +110,8 @@ TEST_F(FilePanels, EscapeCancelsTheOpenPanel) {
   ASSERT_TRUE(probe.started());
   const std::string window = WaitForWindow("Open");
   ASSERT_FALSE(window.empty()) << "the open panel did not come up";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(PressUntilAnswered(probe, window, "Escape"), "CANCEL");
-  EXPECT_EQ(probe.Wait(10000), 0);
+  EXPECT_EQ(probe.Wait(), 0);
 }
 
 TEST_F(FilePanels, TheSavePanelPutsTheFormatsExtensionOnTheName) {
@@ -115,10 +120,9 @@ TEST_F(FilePanels, TheSavePanelPutsTheFormatsExtensionOnTheName) {
   ASSERT_TRUE(probe.started());
   const std::string window = WaitForWindow("Save as");
   ASSERT_FALSE(window.empty()) << "the save panel did not come up";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // The one format is chosen: its extension replaces the last one only.
   EXPECT_EQ(PressUntilAnswered(probe, window, "Return"), "REPLY 1 1 score.old.xml " + folder_.string());
-  EXPECT_EQ(probe.Wait(10000), 0);
+  EXPECT_EQ(probe.Wait(), 0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ double DifferingShare(const std::string& actual, const std::string& reference) {
 
 // The next line of the probe that starts with the prefix (other lines skipped).
 std::string LineStarting(Child& probe, const std::string& prefix) {
-  for (std::string line = probe.ReadLine(15000); !line.empty(); line = probe.ReadLine(15000))
+  for (std::string line = probe.ReadLine(); !line.empty(); line = probe.ReadLine())
     if (line.rfind(prefix, 0) == 0) return line;
   return {};
 }
@@ -65,6 +65,9 @@ TEST(XvfbMenuBar, ClicksAndShortcutsChooseItemsAsMenuEvents) {
   std::istringstream at(quit.substr(5));
   int quitH = 0, quitV = 0;
   at >> quitH >> quitV;
+  // GTK takes a release as a choice only once the pointer has rested on the
+  // item a moment after the menu opened: the pauses are that moment, which
+  // a slower machine only makes longer.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(quitH), std::to_string(quitV)}, server.display()), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -73,10 +76,9 @@ TEST(XvfbMenuBar, ClicksAndShortcutsChooseItemsAsMenuEvents) {
 
   RunTool({xdotool, "mousemove", "250", "300", "click", "1"}, server.display());
   RunTool({xdotool, "windowfocus", "--sync", window}, server.display());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(RunTool({xdotool, "key", "ctrl+o"}, server.display()), 0);
   EXPECT_EQ(LineStarting(probe, "24 "), "24 800001") << "Ctrl+O chooses item 1";
-  EXPECT_EQ(probe.Wait(10000), 0);
+  EXPECT_EQ(probe.Wait(), 0);
 }
 
 }  // namespace

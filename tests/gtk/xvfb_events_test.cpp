@@ -55,26 +55,25 @@ TEST(XvfbEvents, XdotoolInputArrivesAsTheHeadlessScriptsEvents) {
   Child probe({ZINT_EVENT_PROBE}, {"DISPLAY=" + server.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1"}, true);
   ASSERT_TRUE(probe.started());
   std::string ready;  // the toolkit's own messages come first
-  for (ready = probe.ReadLine(15000); !ready.empty() && ready.rfind("READY ", 0) != 0; ready = probe.ReadLine(15000)) {
+  for (ready = probe.ReadLine(); !ready.empty() && ready.rfind("READY ", 0) != 0; ready = probe.ReadLine()) {
   }
   ASSERT_EQ(ready.rfind("READY ", 0), 0u) << "the probe window did not come up";
   const std::string window = ready.substr(6);
 
   ASSERT_EQ(RunTool({xdotool, "mousemove", "150", "150"}, server.display()), 0);
-  RunTool({xdotool, "windowfocus", window}, server.display());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  RunTool({xdotool, "windowfocus", "--sync", window}, server.display());
   ASSERT_EQ(RunTool({xdotool, "click", "1"}, server.display()), 0);
   ASSERT_EQ(RunTool({xdotool, "key", "Left"}, server.display()), 0);
   ASSERT_EQ(RunTool({xdotool, "key", "a"}, server.display()), 0);
   ASSERT_EQ(RunTool({xdotool, "key", "ctrl+q"}, server.display()), 0);
 
   std::vector<std::string> lines;
-  for (std::string line = probe.ReadLine(10000); !line.empty(); line = probe.ReadLine(10000)) {
+  for (std::string line = probe.ReadLine(); !line.empty(); line = probe.ReadLine()) {
     if (line[0] < '0' || line[0] > '9') continue;  // not an event
     lines.push_back(line);
     if (line.rfind("23 ", 0) == 0) break;
   }
-  EXPECT_EQ(probe.Wait(10000), 0) << "the quit request ends the probe";
+  EXPECT_EQ(probe.Wait(), 0) << "the quit request ends the probe";
   const std::vector<std::string> expected = HeadlessLines();
   ASSERT_EQ(expected.size(), 7u) << "down, up, Left down and up, a down and up, the quit request";
   EXPECT_EQ(lines, expected);

@@ -1,9 +1,9 @@
 // Music-font glyph measurement: the size search at several interlines and against the one-step search, the box that holds large clefs, an empty glyph, path splitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "recognition/glyph_measure.h"
@@ -84,12 +84,10 @@ int16_t SteppedSearch(float il, const std::function<int32_t(int16_t)>& height) {
 }
 
 TEST_F(GlyphMeasure, SizeSearchFindsWhatTheStepsFind) {
-  std::map<int16_t, int32_t> heights;
-  const auto height = [&](int16_t size) {
-    auto it = heights.find(size);
-    if (it == heights.end()) it = heights.emplace(size, ClefHeight(size)).first;
-    return it->second;
-  };
+  // The steps read the heights the search keeps (each size is rendered once
+  // for both); the heights themselves are the measurement's, checked above.
+  const auto height = [](int16_t size) { return std::max<int32_t>(0, HauteurCleMusique(size)); };
+  for (const int16_t size : {int16_t{12}, int16_t{149}, int16_t{599}}) EXPECT_EQ(height(size), ClefHeight(size)) << size;
   std::vector<float> interlines;
   for (float il = 0.5f; il <= 52.0f; il += 0.25f) interlines.push_back(il);
   // Targets on and beside the measured heights, where a step stops or not.

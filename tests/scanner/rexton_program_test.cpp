@@ -17,6 +17,7 @@
 #include "tests/scanner/support/sane_test_device.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_deadline.h"
 #include "tests/tools/support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -45,17 +46,18 @@ TEST(RextonProgram, HelpPrintsTheUsageAndNeedsNoDisplay) {
   }
 }
 
-// The window's id once its title names the open scanner, or empty.
-std::string WaitForScannerWindow(double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::string found = RunBriefly({"xdotool", "search", "--name", "^Rexton: "}, 5);
-    std::istringstream lines(found);
-    std::string id;
-    if (std::getline(lines, id) && !id.empty() && std::isdigit(static_cast<unsigned char>(id[0]))) return id;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
+// The seconds left of the test's bound.
+double SecondsLeft() { return TestMillisecondsLeft() / 1000.0; }
+
+// The window's id once its title names the open scanner, or empty when it
+// does not by the test's bound.
+std::string WaitForScannerWindow() {
+  std::string id;
+  WaitUntil([&] {
+    std::istringstream lines(RunBriefly({"xdotool", "search", "--name", "^Rexton: "}, SecondsLeft()));
+    return std::getline(lines, id) && !id.empty() && std::isdigit(static_cast<unsigned char>(id[0]));
+  }, 100);
+  return id;
 }
 
 TEST(RextonProgram, QuitModeWritesOneGreyPNGAndExits) {
@@ -73,14 +75,15 @@ TEST(RextonProgram, QuitModeWritesOneGreyPNGAndExits) {
                             "-resolution", "100", "-kind", "1", "-filetype", "png", "-modequit", "1"},
                            log);
   ASSERT_TRUE(rexton.started());
-  // A first start may build the font caches of the test home: allow for it.
-  const std::string window = WaitForScannerWindow(90);
+  // A first start may build the font caches of the test home: the wait
+  // allows for it.
+  const std::string window = WaitForScannerWindow();
   if (window.empty()) {
     FAIL() << "no scanner window; the program said:\n" << ReadFileText(log);
   }
-  RunBriefly({"xdotool", "windowfocus", window}, 5);
-  RunBriefly({"xdotool", "key", "Return"}, 5);
-  const int status = rexton.Wait(30);
+  RunBriefly({"xdotool", "windowfocus", "--sync", window}, SecondsLeft());
+  RunBriefly({"xdotool", "key", "Return"}, SecondsLeft());
+  const int status = rexton.Wait(SecondsLeft());
   unsetenv("LSAN_OPTIONS");
   const std::string said = ReadFileText(log);
   ASSERT_EQ(status, 0) << said;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_deadline.h"
 #include "tests/tools/support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -234,11 +235,8 @@ TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
     ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    // Stopped while it works: once its spool files exist (or after 20 s).
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Names(spool_.path()).empty() && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(Names(spool_.path()).empty()) << "no spool file seen";
+    // Stopped while it works: once its spool files exist.
+    EXPECT_TRUE(WaitUntil([&] { return !Names(spool_.path()).empty(); }, 5)) << "no spool file seen";
     kill(c.group ? -pid : pid, c.signal);
     int raw = 0;
     waitpid(pid, &raw, 0);

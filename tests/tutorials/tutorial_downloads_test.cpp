@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/app_strings.h"
+#include "tests/support/test_deadline.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
 #include "tutorials/tutorial_downloads.h"
@@ -72,8 +73,7 @@ class TutorialDownloads : public TutorialsTest {
             root_.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 200 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(Accepts(port_)) << "the local HTTP server did not start";
+    ASSERT_TRUE(WaitUntil([&] { return Accepts(port_); })) << "the local HTTP server did not start";
     host_ = "127.0.0.1:" + std::to_string(port_);
     DefinitServeurTutoriels(host_.c_str());
   }
@@ -98,10 +98,10 @@ class TutorialDownloads : public TutorialsTest {
   }
   void Serve(const std::string& relative, const std::string& bytes) { WriteText(root_ + "/" + relative, bytes); }
   std::string Script(const std::string& body) const { return "<html>" + body + "$FIN:</html>"; }
-  std::string ServerLog() {
-    // The server writes its request lines as it answers them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return ReadFile(log_);
+  // Whether the server's log holds `request` (it writes each request line
+  // as it answers it, so the line may come a moment after the answer).
+  bool ServerLogged(const std::string& request) {
+    return WaitUntil([&] { return ReadFile(log_).find(request) != std::string::npos; }, 20);
   }
 
   std::string root_, log_, host_;
@@ -117,7 +117,7 @@ TEST_F(TutorialDownloads, FetchesIntoMemoryWithBlanksEscaped) {
   EXPECT_EQ(GetHandleSize(h), 6);
   EXPECT_STREQ(*h, "hello");
   DisposeHandle(h);
-  EXPECT_NE(ServerLog().find("GET /video/a%20file.txt"), std::string::npos);
+  EXPECT_TRUE(ServerLogged("GET /video/a%20file.txt")) << ReadFile(log_);
   // A missing file is an error page with status 404: nothing is received.
   EXPECT_EQ(GetHttpHandle(host_.c_str(), "video/missing.txt", false, false, nullptr, nullptr), nullptr);
   EXPECT_EQ(TelechargeFichier(host_.c_str(), "video/missing.txt", Path("out.txt").c_str()), -3);
@@ -165,7 +165,7 @@ TEST_F(TutorialDownloads, TutorialFilesBelow1025BytesAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(Path("Video/francais/gone.vlt")));
   EXPECT_EQ(Errors().size(), 1u);
   // The counter is asked on the maker's server for each tutorial.
-  EXPECT_NE(ServerLog().find("GET /cgi-bin/videocount.pl?f=francais&t=intro.vlt"), std::string::npos);
+  EXPECT_TRUE(ServerLogged("GET /cgi-bin/videocount.pl?f=francais&t=intro.vlt")) << ReadFile(log_);
 }
 
 TEST_F(TutorialDownloads, CancelStopsTheTransfer) {

@@ -28,9 +28,10 @@ std::vector<int> Numbers(const std::string& line, size_t skip) {
   return out;
 }
 
-// The first line of the probe that starts with the prefix, skipping others.
-std::string LineStarting(Child& probe, const std::string& prefix, int milliseconds) {
-  for (std::string line = probe.ReadLine(milliseconds); !line.empty(); line = probe.ReadLine(milliseconds))
+// The first line of the probe that starts with the prefix, skipping others
+// (empty when none comes by the test's bound).
+std::string LineStarting(Child& probe, const std::string& prefix) {
+  for (std::string line = probe.ReadLine(); !line.empty(); line = probe.ReadLine())
     if (line.rfind(prefix, 0) == 0) return line;
   return {};
 }
@@ -61,7 +62,7 @@ TEST(XvfbWindows, DragMovesTheWindowCloseBoxHitsAndTheFrameMatchesItsReference) 
   Child probe({ZINT_WINDOW_PROBE},
               {"DISPLAY=" + server.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "WKIVO=" + wkivo}, true);
   ASSERT_TRUE(probe.started());
-  const std::string ready = LineStarting(probe, "READY ", 20000);
+  const std::string ready = LineStarting(probe, "READY ");
   ASSERT_FALSE(ready.empty()) << "the probe's windows did not come up";
   const std::vector<std::string> ids = [&] {
     std::istringstream in(ready);
@@ -80,12 +81,16 @@ TEST(XvfbWindows, DragMovesTheWindowCloseBoxHitsAndTheFrameMatchesItsReference) 
   const std::filesystem::path outFolder = std::filesystem::path(ZINT_BUILD_DIR) / "ui_png";
   std::filesystem::create_directories(outFolder);
   const std::string shot = (outFolder / "xvfb-document.png").string();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(RunTool({import, "-window", docWindow, "png32:" + shot}, server.display()), 0);
   const std::string reference = std::string(ZINT_TEST_DATA) + "/../ui/images/document-active-light-ref.png";
   // The two anti-aliased bottom corners depend on how often the frame was
-  // stroked over itself; every other pixel is the reference's.
-  const int differing = DifferingPixels(shot, reference);
+  // stroked over itself; every other pixel is the reference's. Taken again
+  // while the window may still be drawing.
+  int differing = -1;
+  WaitUntil([&] {
+    if (RunTool({import, "-window", docWindow, "png32:" + shot}, server.display()) != 0) return true;
+    differing = DifferingPixels(shot, reference);
+    return differing >= 0 && differing <= 2;
+  }, 100);
   EXPECT_GE(differing, 0) << "screenshot in " << shot;
   EXPECT_LE(differing, 2) << "screenshot in " << shot;
 
@@ -94,7 +99,7 @@ TEST(XvfbWindows, DragMovesTheWindowCloseBoxHitsAndTheFrameMatchesItsReference) 
   ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(grabH), std::to_string(grabV)}, server.display()), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(RunTool({xdotool, "mousedown", "1"}, server.display()), 0);
-  EXPECT_EQ(LineStarting(probe, "HIT ", 10000), "HIT 4 doc");
+  EXPECT_EQ(LineStarting(probe, "HIT "), "HIT 4 doc");
   for (int step = 1; step <= 5; ++step) {
     RunTool({xdotool, "mousemove", std::to_string(grabH + 10 * step), std::to_string(grabV + 6 * step)},
             server.display());
@@ -102,13 +107,12 @@ TEST(XvfbWindows, DragMovesTheWindowCloseBoxHitsAndTheFrameMatchesItsReference) 
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_EQ(RunTool({xdotool, "mouseup", "1"}, server.display()), 0);
-  const std::string moved = LineStarting(probe, "MOVED ", 10000);
+  const std::string moved = LineStarting(probe, "MOVED ");
   ASSERT_FALSE(moved.empty());
   const std::vector<int> m = Numbers(moved, 1);
   EXPECT_EQ(m[0], contentLeft + 50);
   EXPECT_EQ(m[1], contentTop + 30);
   // The native window moved by the same amount.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(m[2], frameLeft + 50);
   EXPECT_EQ(m[3], frameTop + 30);
 
@@ -118,15 +122,14 @@ TEST(XvfbWindows, DragMovesTheWindowCloseBoxHitsAndTheFrameMatchesItsReference) 
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   // Pressed for a moment, as a hand does: the box tracks the press.
   ASSERT_EQ(RunTool({xdotool, "mousedown", "1"}, server.display()), 0);
-  EXPECT_EQ(LineStarting(probe, "HIT ", 10000), "HIT 6 doc");
+  EXPECT_EQ(LineStarting(probe, "HIT "), "HIT 6 doc");
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   ASSERT_EQ(RunTool({xdotool, "mouseup", "1"}, server.display()), 0);
-  EXPECT_EQ(LineStarting(probe, "CLOSE ", 10000), "CLOSE 1");
+  EXPECT_EQ(LineStarting(probe, "CLOSE "), "CLOSE 1");
 
-  RunTool({xdotool, "windowfocus", docWindow}, server.display());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  RunTool({xdotool, "windowfocus", "--sync", docWindow}, server.display());
   RunTool({xdotool, "key", "ctrl+q"}, server.display());
-  EXPECT_EQ(probe.Wait(10000), 0) << "the quit request ends the probe";
+  EXPECT_EQ(probe.Wait(), 0) << "the quit request ends the probe";
 }
 
 TEST(XvfbWindows, ThePlacementOutlastsStaleConfigureEventsAndOutsideMovesReachTheRecord) {
@@ -140,7 +143,7 @@ TEST(XvfbWindows, ThePlacementOutlastsStaleConfigureEventsAndOutsideMovesReachTh
   Child probe({ZINT_PLACEMENT_PROBE, "1500"},
               {"DISPLAY=" + display, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "WKIVO=" + wkivo}, true);
   ASSERT_TRUE(probe.started());
-  const std::string shown = LineStarting(probe, "SHOWN ", 20000);
+  const std::string shown = LineStarting(probe, "SHOWN ");
   ASSERT_FALSE(shown.empty()) << "the probe's window did not come up";
   const std::string window = shown.substr(6, shown.find(' ', 6) - 6);
   const std::vector<int> first = Numbers(shown, 2);
@@ -152,7 +155,7 @@ TEST(XvfbWindows, ThePlacementOutlastsStaleConfigureEventsAndOutsideMovesReachTh
   RunTool({xdotool, "mousemove", std::to_string(first[0] + 60), std::to_string(first[1] + 60), "click", "1"}, display);
   RunTool({xdotool, "key", "a"}, display);
   SendConfigureNotice(display, window, first);
-  const std::string placedLine = LineStarting(probe, "PLACED ", 10000);
+  const std::string placedLine = LineStarting(probe, "PLACED ");
   ASSERT_FALSE(placedLine.empty());
   SendConfigureNotice(display, window, first);
   const std::vector<int> placed = Numbers(placedLine, 1);
@@ -163,20 +166,19 @@ TEST(XvfbWindows, ThePlacementOutlastsStaleConfigureEventsAndOutsideMovesReachTh
   const auto frames = [&] {
     RunTool({xdotool, "windowfocus", "--sync", window}, display);
     RunTool({xdotool, "key", "r"}, display);
-    return Numbers(LineStarting(probe, "FRAME ", 10000), 1);
+    return Numbers(LineStarting(probe, "FRAME "), 1);
   };
   const auto both = [](const std::vector<int>& f) { return std::vector<int>{f[0], f[1], f[2], f[3], f[0], f[1], f[2], f[3]}; };
   // The record's frame and the screen's once they agree with `expected`
-  // (the last ones read when they never do).
+  // (the last ones read when they never do by the test's bound).
   const auto settled = [&](const std::vector<int>& expected) {
     std::vector<int> now;
-    for (int waited = 0; waited < 8000 && now != both(expected); waited += 300) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      now = frames();
-    }
+    WaitUntil([&] { return (now = frames()) == both(expected); }, 300);
     return now;
   };
-  // Once the placement has settled, it stands, in the record and on the screen.
+  // Once the placement has settled, it stands, in the record and on the
+  // screen. (The pause gives the stale notices the time to undo it: a slow
+  // machine may miss a fault, never fail a right run.)
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(settled(placed), both(placed)) << "record, then screen";
   WindowBox box = Geometry(xdotool, display, window);
@@ -195,7 +197,7 @@ TEST(XvfbWindows, ThePlacementOutlastsStaleConfigureEventsAndOutsideMovesReachTh
   EXPECT_EQ((std::vector<int>{box.x, box.y, box.w, box.h}), (std::vector<int>{200, 150, 420, 310}));
 
   RunTool({xdotool, "key", "ctrl+q"}, display);
-  EXPECT_EQ(probe.Wait(10000), 0) << "the quit request ends the probe";
+  EXPECT_EQ(probe.Wait(), 0) << "the quit request ends the probe";
 }
 
 }  // namespace

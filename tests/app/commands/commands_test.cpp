@@ -373,7 +373,9 @@ TEST_F(Commandes, HiliteFollowsTheGivenWindowAndTellsTheWindowsThatChanged) {
 // and with "ChargeAuto" 2 only the batch starts the score editor. Keys typed
 // during a run are gone when it ends.
 TEST_F(Commandes, SpaceRecognisesThePageAndOnlyTheBatchStartsTheEditorWithChargeAutoTwo) {
-  const std::string nom = Page("recognition/GiulianiOp100No12-page1.png", "giuliani.png");
+  // One staff of the piece: what is checked is which runs start the editor,
+  // not what they read, so a small page keeps the four runs short.
+  const std::string nom = Page("recognition/staff-giuliani-clef-changes.png", "giuliani.png");
   ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), nom.c_str(), false));
   PreferencesApplication.ChargeAuto = 2;
   PreferencesApplication.TeslirPremierPlan = 1;

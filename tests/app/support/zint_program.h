@@ -21,33 +21,30 @@
 // The ids of the windows whose name matches, one a line.
 inline std::vector<std::string> Windows(const std::string& xdotool, const std::string& display,
                                         const std::string& name) {
-  Child search({xdotool, "search", "--name", name}, {"DISPLAY=" + display}, true);
-  std::vector<std::string> ids;
-  for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
-  search.Wait(3000);
-  return ids;
+  return ToolLines({xdotool, "search", "--name", name}, display);
 }
 
-// Waits for the files to exist and to keep their sizes for a moment (written whole).
+// Waits for the files to exist, not empty, their sizes the same on two looks
+// in a row (the program writes each under another name and renames it when
+// whole); false when they are not there within `milliseconds` or the test's
+// bound.
 inline bool WaitForFiles(const std::vector<std::filesystem::path>& files, int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   std::vector<std::uintmax_t> sizes(files.size(), 0);
-  int steady = 0;
-  for (int waited = 0; waited < milliseconds; waited += 250) {
-    bool all = true;
-    for (size_t i = 0; i < files.size(); ++i) {
-      std::error_code error;
-      const std::uintmax_t size = std::filesystem::file_size(files[i], error);
-      if (error || size == 0) {
-        all = false;
-        continue;
-      }
-      if (size != sizes[i]) steady = 0;
-      sizes[i] = size;
-    }
-    if (all && ++steady >= 4) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  return false;
+  return WaitUntil(
+      [&] {
+        bool all = true, steady = true;
+        for (size_t i = 0; i < files.size(); ++i) {
+          std::error_code error;
+          const std::uintmax_t size = std::filesystem::file_size(files[i], error);
+          if (error || size == 0) all = false;
+          steady = steady && size == sizes[i];
+          sizes[i] = error ? 0 : size;
+        }
+        return (all && steady) || std::chrono::steady_clock::now() >= end;
+      },
+      100) &&
+         std::chrono::steady_clock::now() < end;
 }
 
 // The page window's title: "ZInT - " and the document's name, then the page's.
@@ -86,21 +83,15 @@ class ZintProgram : public ::testing::Test {
       setenv(nom, valeur.c_str(), 1);
     }
   }
-  // The page window once the program stands (empty when it never came),
-  // waiting at most `milliseconds` by the clock. The start moves it beside
-  // the page list, then sizes it across the rest of the screen, once it has
-  // read the pages given: seconds after the window shows on a loaded
-  // machine, so the wait goes on until it stands there at its full size.
-  std::vector<std::string> PageWindows(const std::string& display, int milliseconds = 60000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    std::vector<std::string> pages = Windows(xdotool_, display, kPageWindowTitle);
-    while (pages.size() != 1 && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      pages = Windows(xdotool_, display, kPageWindowTitle);
-    }
-    if (pages.size() == 1)
-      for (int waited = 0; waited < 10000 && !Arranged(Geometry(xdotool_, display, pages[0])); waited += 200)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The page window once the program stands (empty when it never came
+  // within the test's bound). The start moves it beside the page list, then
+  // sizes it across the rest of the screen, once it has read the pages
+  // given: seconds after the window shows on a loaded machine, so the wait
+  // goes on until it stands there at its full size.
+  std::vector<std::string> PageWindows(const std::string& display) {
+    std::vector<std::string> pages;
+    WaitUntil([&] { return (pages = Windows(xdotool_, display, kPageWindowTitle)).size() == 1; }, 100);
+    if (pages.size() == 1) WaitUntil([&] { return Arranged(Geometry(xdotool_, display, pages[0])); }, 100);
     return pages;
   }
   // The page window's place once arranged on the 800 x 600 screen.
@@ -115,21 +106,24 @@ class ZintProgram : public ::testing::Test {
     RunTool({xdotool_, "windowfocus", "--sync", window}, display);
     RunTool({xdotool_, "key", keys}, display);
   }
-  // A key to the window until the files are written whole: a key sent while
-  // the program is still starting is lost, and a loaded machine recognises
-  // slowly, so the first wait is short and the later ones long.
+  // A key to the window until the files are written whole (false when they
+  // are not by the test's bound): a key sent while the program is still
+  // starting is lost, and a loaded machine recognises slowly, so the key
+  // goes again after `first` milliseconds, then every `later` ones.
   bool KeyUntilWritten(const std::string& display, const std::string& window, const std::string& key,
                        const std::vector<std::filesystem::path>& files, int first, int later) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
       Keys(display, window, key);
       if (WaitForFiles(files, attempt == 0 ? first : later)) return true;
     }
     return false;
   }
-  // Ctrl+Q until the program ends: its exit status, -1 when it ran on.
+  // Ctrl+Q until the program ends: its exit status, -1 when it ran on past
+  // the test's bound. The key goes again while it runs on (one sent before
+  // the window had the focus is lost).
   int Quit(Child& zint, const std::string& display, const std::string& window) {
     int status = -1;
-    for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+    while (status == -1 && TestMillisecondsLeft() > 0) {
       Keys(display, window, "ctrl+q");
       status = zint.Wait(8000);
     }
@@ -140,23 +134,31 @@ class ZintProgram : public ::testing::Test {
     RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
     RunTool({xdotool_, "click", "1"}, display);
   }
+  // The ids of the windows on the screen.
+  std::vector<std::string> VisibleWindows(const std::string& display) {
+    return ToolLines({xdotool_, "search", "--onlyvisible", "--name", ".*"}, display);
+  }
   // An item of a menu of the menu bar: a click on its title at (h, v) of
-  // the screen, then `down` times the down key and return. A menu opened
-  // before the program listens is closed and opened again until `done`.
+  // the screen, then, once the menu's window shows, `down` times the down
+  // key and return. A menu opened before the program listens is closed and
+  // opened again until `done` (false when it never is by the test's bound).
   template <typename Done>
   bool MenuItem(const std::string& display, int h, int v, int down, Done done) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    while (TestMillisecondsLeft() > 0) {
       RunTool({xdotool_, "key", "Escape"}, display);
+      const std::vector<std::string> before = VisibleWindows(display);
       RunTool({xdotool_, "mousemove", "--sync", std::to_string(h), std::to_string(v), "click", "1"}, display);
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      std::vector<std::string> keys{xdotool_, "key", "--delay", "150"};
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      const bool opened = WaitUntil([&] {
+        return VisibleWindows(display).size() > before.size() || std::chrono::steady_clock::now() >= end;
+      });
+      if (!opened || VisibleWindows(display).size() <= before.size()) continue;
+      std::vector<std::string> keys{xdotool_, "key", "--delay", "100"};
       for (int k = 0; k < down; ++k) keys.emplace_back("Down");
       keys.emplace_back("Return");
       RunTool(keys, display);
-      for (int waited = 0; waited < 5000; waited += 200) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      }
+      const auto chosen = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      if (WaitUntil([&] { return done() || std::chrono::steady_clock::now() >= chosen; }, 100) && done()) return true;
     }
     return false;
   }
@@ -164,41 +166,45 @@ class ZintProgram : public ::testing::Test {
   bool Shot(const std::string& display, const std::string& window, const std::string& file) {
     return RunTool({import_, "-window", window, "png32:" + file}, display) == 0;
   }
-  // Screenshots of the window, one every half second, until `done(file)`
-  // holds for one; false when none did in `attempts`.
+  // Screenshots of the window until `done(file)` holds for one; false when
+  // none did by the test's bound. (The tries go on while the bound allows,
+  // for a loaded machine draws slowly; the count is no longer a limit.)
   template <typename Done>
-  bool ShotUntil(const std::string& display, const std::string& window, const std::string& file, int attempts,
+  bool ShotUntil(const std::string& display, const std::string& window, const std::string& file, int /*attempts*/,
                  Done done) {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      if (Shot(display, window, file) && done(file)) return true;
-    }
-    return false;
+    return WaitUntil([&] { return Shot(display, window, file) && done(file); }, 200);
   }
-  // A screenshot of the window once it stays the same for half a second:
-  // a loaded machine may still be drawing after a key.
+  // A screenshot of the window once two shots in a row are the same: a
+  // loaded machine may still be drawing after a key.
   bool SteadyShot(const std::string& display, const std::string& window, const std::string& file) {
     const std::string previous = file + ".previous.png";
     if (!Shot(display, window, previous)) return false;
-    return ShotUntil(display, window, file, 20, [&](const std::string& now) {
+    return ShotUntil(display, window, file, 1, [&](const std::string& now) {
       if (DifferingPixels(now, previous) == 0) return true;
       std::filesystem::copy_file(now, previous, std::filesystem::copy_options::overwrite_existing);
       return false;
     });
   }
   // Screenshots of the window until one matches the reference (a loaded
-  // machine may still be drawing); the differing pixels of the last one.
-  // ZINT_UPDATE_REFS=1 makes each screenshot the reference.
+  // machine may still be drawing), or the test's bound has passed; the
+  // differing pixels of the last one (-1 when no screenshot could be taken).
+  // ZINT_UPDATE_REFS=1 makes each screenshot the reference. (The count of
+  // attempts is no longer a limit: the tries go on while the bound allows.)
   int MatchesAfterAWhile(const std::string& display, const std::string& window, const std::string& shot,
-                         const std::string& reference, int attempts) {
+                         const std::string& reference, int /*attempts*/) {
     int differing = -1;
-    for (int attempt = 0; attempt < attempts && differing != 0; ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      if (!Shot(display, window, shot)) return -1;
-      if (std::getenv("ZINT_UPDATE_REFS"))
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-      differing = DifferingPixels(shot, reference);
-    }
+    WaitUntil(
+        [&] {
+          if (!Shot(display, window, shot)) {
+            differing = -1;
+            return true;
+          }
+          if (std::getenv("ZINT_UPDATE_REFS"))
+            std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+          differing = DifferingPixels(shot, reference);
+          return differing == 0;
+        },
+        200);
     return differing;
   }
   std::filesystem::path Results() const { return root_ / "home/Documents/Velmar Documents/ZInT/Results"; }

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_deadline.h"
+
 // The running processes of `program` whose environment names `config` as
 // XDG_CONFIG_HOME.
 inline std::vector<pid_t> ProgramProcesses(const std::filesystem::path& program, const std::filesystem::path& config) {
@@ -39,18 +41,23 @@ inline std::vector<pid_t> ProgramProcesses(const std::filesystem::path& program,
   return found;
 }
 
-// Waits (by the clock, at most `milliseconds`) until exactly `count` such
-// processes run; the ones that run then.
+// Waits until exactly `count` such processes run; the ones that run then
+// (others when the test's bound passes first, or `milliseconds`, when given:
+// a pacing step of a loop that tries again).
 inline std::vector<pid_t> WaitForProgramProcesses(const std::filesystem::path& program,
                                                    const std::filesystem::path& config, size_t count,
                                                    int milliseconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  std::vector<pid_t> found = ProgramProcesses(program, config);
-  while (found.size() != count && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::vector<pid_t> found;
+  WaitUntil([&] {
     found = ProgramProcesses(program, config);
-  }
+    return found.size() == count || std::chrono::steady_clock::now() >= end;
+  });
   return found;
+}
+inline std::vector<pid_t> WaitForProgramProcesses(const std::filesystem::path& program,
+                                                   const std::filesystem::path& config, size_t count) {
+  return WaitForProgramProcesses(program, config, count, TestMillisecondsLeft());
 }
 
 // Ends every such process still running at the end of a test.

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -68,20 +71,15 @@ const std::string& TestDesktopRoot() {
 
 std::string WaitForOpened(int lines) {
   const std::string path = TestDesktopRoot() + "/opened";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::string text;
-  while (std::chrono::steady_clock::now() < deadline) {
+  WaitUntil([&] {
     std::ifstream file(path);
-    if (file) {
-      std::stringstream s;
-      s << file.rdbuf();
-      text = s.str();
-      int n = 0;
-      for (char c : text) n += c == '\n';
-      if (n >= lines) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    if (!file) return false;
+    std::stringstream s;
+    s << file.rdbuf();
+    text = s.str();
+    return std::count(text.begin(), text.end(), '\n') >= lines;
+  }, 20);
   std::filesystem::remove(path);
   return text;
 }

@@ -6,6 +6,6 @@
 
 // The scratch folder of this test process (created on first use).
 const std::string& TestDesktopRoot();
-// Waits (at most 10 s) for the test application to record `lines` lines and
-// returns them; each call starts a fresh record.
+// Waits (within the test's bound) for the test application to record `lines`
+// lines and returns them; each call starts a fresh record.
 std::string WaitForOpened(int lines);

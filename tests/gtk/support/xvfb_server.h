@@ -1,4 +1,9 @@
 // Test helper: child processes in groups of their own, and an Xvfb server on a free display for the test's life.
+//
+// Waits for a child's line or its end, for a tool and for the server run
+// until the event comes, bounded only by the test's one overall bound
+// (tests/support/test_deadline.h); a wait given milliseconds is a pacing step
+// of a loop that tries again, ending sooner.
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/test_deadline.h"
 
 extern char** environ;
 
@@ -83,21 +90,27 @@ class Child {
     if (out_ >= 0) close(out_);
     out_ = -1;
   }
-  // Waits for the child to end by itself; its status, -1 after the time.
+  // Waits for the child to end by itself; its status, -1 when it runs on
+  // past the test's bound (or past `milliseconds`, when given) or was killed.
+  int Wait() { return Wait(TestMillisecondsLeft()); }
   int Wait(int milliseconds) {
-    for (int waited = 0; pid_ > 0 && waited < milliseconds; waited += 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min(milliseconds, TestMillisecondsLeft()));
+    while (pid_ > 0) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (std::chrono::steady_clock::now() >= end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
   }
-  // The next line of the child's output, empty when none comes in time.
+  // The next line of the child's output; empty at its end, or when none
+  // comes before the test's bound (or within `milliseconds`, when given).
+  std::string ReadLine() { return ReadLine(TestMillisecondsLeft()); }
   std::string ReadLine(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min(milliseconds, TestMillisecondsLeft()));
     while (true) {
       const size_t nl = buffer_.find('\n');
       if (nl != std::string::npos) {
@@ -122,11 +135,21 @@ class Child {
   std::string buffer_;
 };
 
-// Runs a tool on the display and waits (10 s at most) for its status.
+// Runs a tool on the display and waits for its status (-1 when it could not
+// start, or ran past the test's bound).
 inline int RunTool(const std::vector<std::string>& args, const std::string& display) {
   Child c(args, {"DISPLAY=" + display}, false);
   if (!c.started()) return -1;
-  return c.Wait(10000);
+  return c.Wait();
+}
+
+// A tool's output lines on the display, once it has ended.
+inline std::vector<std::string> ToolLines(const std::vector<std::string>& args, const std::string& display) {
+  Child c(args, {"DISPLAY=" + display}, true);
+  std::vector<std::string> lines;
+  for (std::string line = c.ReadLine(); !line.empty(); line = c.ReadLine()) lines.push_back(line);
+  c.Wait();
+  return lines;
 }
 
 // A window's place on the screen and its size, from xdotool.
@@ -134,13 +157,11 @@ struct WindowBox {
   int x = 0, y = 0, w = 0, h = 0;
 };
 inline WindowBox Geometry(const std::string& xdotool, const std::string& display, const std::string& id) {
-  Child geometry({xdotool, "getwindowgeometry", id}, {"DISPLAY=" + display}, true);
   WindowBox b;
-  for (std::string line = geometry.ReadLine(3000); !line.empty(); line = geometry.ReadLine(500)) {
+  for (const std::string& line : ToolLines({xdotool, "getwindowgeometry", id}, display)) {
     if (line.find("Position:") != std::string::npos) std::sscanf(line.c_str(), " Position: %d,%d", &b.x, &b.y);
     if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &b.w, &b.h);
   }
-  geometry.Wait(3000);
   return b;
 }
 
@@ -157,7 +178,7 @@ class Xvfb {
         std::vector<std::string>{program, "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
         std::vector<std::string>{}, true);
     if (!server->started()) return;
-    const std::string number = server->ReadLine(20000);
+    const std::string number = server->ReadLine();
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return;
     server_ = std::move(server);
     display_ = ":" + number;

@@ -12,6 +12,7 @@
 
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_deadline.h"
 
 extern char** environ;
 
@@ -66,9 +67,8 @@ PrivateXServer::PrivateXServer() {
       "/dev/null", fds[1]);
   close(fds[1]);
   std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (TestMillisecondsLeft() > 0) {
     char c;
     const ssize_t n = read(fds[0], &c, 1);
     if (n == 1) {
