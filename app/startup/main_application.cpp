@@ -195,6 +195,7 @@ void InitApplication() {
   DefinitProcAvantSortie(LibereAvantSortie);
   AutoriseFenetreProgression(KivoGtkEventsRunning());
   InstalleActivationFenetres();
+  InstalleTailleExterieure();
 }
 
 void LibereAvantSortie() {
