@@ -93,12 +93,14 @@ TEST_F(CloseRequests, TheRequestTakesThePathOfTheWindowsOwnClose) {
   } cases[] = {
       {"a document with a close box: its close box's event", 0, false, true, false, kCloseAsCloseBox,
        kKivoWindowCloseEvent},
-      {"a document without a close box: nothing", 0, false, false, false, kCloseIgnored, 0},
+      {"a window without a close box: the same event, the application decides", 0, false, false, false,
+       kCloseAsCloseBox, kKivoWindowCloseEvent},
       {"a hidden document: nothing", 0, false, true, true, kCloseIgnored, 0},
       {"a document behind a modal dialog waits for it: nothing", 300, false, true, false, kCloseIgnored, 0},
       {"the modal dialog in front: its Cancel button", 300, true, true, false, kCloseAsCancel, keyDown},
-      {"a dialog whose item 2 is a text has no Cancel: nothing", 301, true, true, false, kCloseIgnored, 0},
-      {"a disabled Cancel button: nothing", 302, true, true, false, kCloseIgnored, 0},
+      {"a dialog whose item 2 is a text has no Cancel: the close event, its owner decides", 301, true, true, false,
+       kCloseAsCloseBox, kKivoWindowCloseEvent},
+      {"a disabled Cancel button: the close event", 302, true, true, false, kCloseAsCloseBox, kKivoWindowCloseEvent},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,30 +224,34 @@ TEST_F(WindowLife, MiniaturisingAndRestoringKeepTheRecords) {
     const char* what;
     bool front;             // the front window is miniaturised (else the one behind)
     const char* frontAfter; // the front window afterwards
+    bool palette;           // a floating palette in front of both
   } cases[] = {
-      {"the front window: the one behind it is selected", true, "Back"},
-      {"a window behind: the front one stays", false, "Front"},
+      {"the front window: the one behind it is selected", true, "Back", false},
+      {"the front document under a palette: the same", true, "Back", true},
+      {"a window behind: the front one stays", false, "Front", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WindowPtr back = Document("Back");
     WindowPtr front = Document("Front");
+    WindowPtr palette = c.palette ? Floating("Palette") : nullptr;
     WindowPtr target = c.front ? front : back;
     KivoWindowMiniaturised(target, true);
     EXPECT_TRUE(target->flags & kMiniaturised);
     EXPECT_FALSE(target->visible);
-    ASSERT_NE(FrontWindow(), nullptr);
-    EXPECT_STREQ(FrontWindow()->title, c.frontAfter);
-    EXPECT_TRUE(Hilited(FrontWindow()));
+    ASSERT_NE(KivoFrontNonFloatingWindow(), nullptr);
+    EXPECT_STREQ(KivoFrontNonFloatingWindow()->title, c.frontAfter);
+    EXPECT_TRUE(Hilited(KivoFrontNonFloatingWindow()));
 
     // Restored from outside: shown, selected, its content to update.
     SetEmptyRgn(target->updateRgn);
     KivoWindowMiniaturised(target, false);
     EXPECT_FALSE(target->flags & kMiniaturised);
     EXPECT_TRUE(target->visible);
-    EXPECT_EQ(FrontWindow(), target);
+    EXPECT_EQ(KivoFrontNonFloatingWindow(), target);
     EXPECT_TRUE(Hilited(target));
     EXPECT_FALSE(EmptyRgn(target->updateRgn));
+    if (palette) DisposeWindow(palette);
     DisposeWindow(front);
     DisposeWindow(back);
   }

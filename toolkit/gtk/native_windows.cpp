@@ -114,6 +114,36 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
+// Sizes the native window (GDK units) and tells the window manager how far
+// it may size it: a window with a grow box down to the smallest content a
+// grow leaves (64 x 32), any other one not at all; limits given to the
+// window hold instead. The drawing area asks for no size of its own: GTK
+// would make it the window's smallest one.
+void SizeNative(NativeWindow* nw, int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  const double g = GlobalScale();
+  GdkGeometry hints{};
+  WindowPtr w = nw->owner;
+  if (nw->minWidth > 0 || nw->maxWidth > 0) {
+    hints.min_width = static_cast<int>(std::max<int16_t>(nw->minWidth, 1) * g);
+    hints.min_height = static_cast<int>(std::max<int16_t>(nw->minHeight, 1) * g);
+    hints.max_width = nw->maxWidth > 0 ? static_cast<int>(nw->maxWidth * g) : G_MAXSHORT;
+    hints.max_height = nw->maxHeight > 0 ? static_cast<int>(nw->maxHeight * g) : G_MAXSHORT;
+  } else if (w && (w->flags & 1)) {
+    const int16_t* in = w->port.contentInsets;
+    hints.min_width = static_cast<int>((64 + in[1] + in[3]) * g);
+    hints.min_height = static_cast<int>((32 + in[0] + in[2]) * g);
+    hints.max_width = hints.max_height = G_MAXSHORT;
+  } else {
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+  }
+  gtk_window_set_geometry_hints(GTK_WINDOW(nw->window), nullptr, &hints,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  gtk_window_resize(GTK_WINDOW(nw->window), width, height);
+}
+
 // The frame on the screen becomes the record's: the content keeps its
 // insets in the frame. The native window is not placed again, but GTK's
 // own idea of its size follows, or its next layout would size it back.
@@ -134,10 +164,7 @@ void Adopt(NativeWindow* nw, const Rect& screen) {
   nw->adopting = false;
   if (sized) {
     const double g = GlobalScale();
-    const int width = std::max(1, static_cast<int>((screen.right - screen.left) * g));
-    const int height = std::max(1, static_cast<int>((screen.bottom - screen.top) * g));
-    gtk_widget_set_size_request(nw->area, width, height);
-    gtk_window_resize(GTK_WINDOW(nw->window), width, height);
+    SizeNative(nw, static_cast<int>((screen.right - screen.left) * g), static_cast<int>((screen.bottom - screen.top) * g));
     // The application lays the window out as after a drag of its grow box;
     // what it places then reaches the screen again.
     if (KivoWindowResizeHook hook = KivoGetWindowResizeHook()) hook(w, &to);
@@ -501,11 +528,7 @@ void CocoaSetWindowFrame(void* native, int16_t left, int16_t top, int16_t width,
   const double g = GlobalScale();
   GtkWindow* win = GTK_WINDOW(nw->window);
   if (move) gtk_window_move(win, static_cast<int>(left * g), static_cast<int>(top * g));
-  if (resize) {
-    const int w = std::max(1, static_cast<int>(width * g)), h = std::max(1, static_cast<int>(height * g));
-    gtk_widget_set_size_request(nw->area, w, h);
-    gtk_window_resize(win, w, h);
-  }
+  if (resize) SizeNative(nw, static_cast<int>(width * g), static_cast<int>(height * g));
   if (move || resize) {
     nw->placedAt = g_get_monotonic_time();
     ArmSettle(nw, kKivoPlacementSettleMs);
@@ -635,9 +658,7 @@ void CocoaSetWindowSizeLimit(void* native, int16_t which) {
   const int16_t height = which < 0 ? nw->minHeight : nw->maxHeight;
   if (width <= 0 || height <= 0) return;
   const double g = GlobalScale();
-  const int w = std::max(1, static_cast<int>(width * g)), h = std::max(1, static_cast<int>(height * g));
-  gtk_widget_set_size_request(nw->area, w, h);
-  gtk_window_resize(GTK_WINDOW(nw->window), w, h);
+  SizeNative(nw, static_cast<int>(width * g), static_cast<int>(height * g));
 }
 
 void KivoSetNativeSizeLimits(void* native, int16_t minWidth, int16_t minHeight, int16_t maxWidth, int16_t maxHeight) {
@@ -647,12 +668,7 @@ void KivoSetNativeSizeLimits(void* native, int16_t minWidth, int16_t minHeight, 
   nw->minHeight = minHeight;
   nw->maxWidth = maxWidth;
   nw->maxHeight = maxHeight;
-  GdkGeometry hints{};
-  const double g = GlobalScale();
-  hints.min_width = static_cast<int>(std::max<int16_t>(minWidth, 1) * g);
-  hints.min_height = static_cast<int>(std::max<int16_t>(minHeight, 1) * g);
-  hints.max_width = maxWidth > 0 ? static_cast<int>(maxWidth * g) : G_MAXSHORT;
-  hints.max_height = maxHeight > 0 ? static_cast<int>(maxHeight * g) : G_MAXSHORT;
-  gtk_window_set_geometry_hints(GTK_WINDOW(nw->window), nullptr, &hints,
-                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(nw->window), &width, &height);
+  SizeNative(nw, width, height);
 }

@@ -63,9 +63,9 @@ void KivoWindowMiniaturised(WindowPtr w, bool miniaturised) {
   if (miniaturised) {
     w->flags |= kMiniaturisedFlag;
     if (!w->visible) return;
-    // Only the front window hands the selection on: a window behind it
-    // leaves the front window as it is.
-    const bool front = FrontWindow() == w;
+    // Only the front window (floating palettes aside) hands the selection
+    // on: a window behind it leaves the front window as it is.
+    const bool front = FrontWindow() == w || KivoFrontNonFloatingWindow() == w;
     w->visible = 0;
     if (front)
       if (WindowPtr next = VisibleBehind(w)) SelectWindow(next);
@@ -172,16 +172,18 @@ KivoCloseAnswer KivoWindowCloseRequested(WindowPtr w) {
   const uint32_t c = w->windowClass;
   if (c >= 10 && c <= 13) return kCloseIgnored;
   if (Modal(c)) {
-    // Only the dialog that holds the user answers, through its Cancel item.
+    // Only the dialog that holds the user answers: through its Cancel item,
+    // else through the close event its owner's loop reads.
     if (w->windowKind != 2 || KivoFrontNonFloatingWindow() != w) return kCloseIgnored;
-    if (!HasCancelButton(reinterpret_cast<DialogPtr>(w))) return kCloseIgnored;
-    PostEvent(keyDown, (uint64_t{27} << 16) | (uint64_t{0x35} << 8) | 27);  // Escape
-    return kCloseAsCancel;
+    if (HasCancelButton(reinterpret_cast<DialogPtr>(w))) {
+      PostEvent(keyDown, (uint64_t{27} << 16) | (uint64_t{0x35} << 8) | 27);  // Escape
+      return kCloseAsCancel;
+    }
+  } else {
+    // A modal window in front holds the user: the windows behind it wait.
+    for (WindowPtr p = KivoGetWindowList(); p && p != w; p = p->nextWindow)
+      if (p->visible && Modal(p->windowClass)) return kCloseIgnored;
   }
-  // A modal window in front holds the user: the windows behind it wait.
-  for (WindowPtr p = KivoGetWindowList(); p && p != w; p = p->nextWindow)
-    if (p->visible && Modal(p->windowClass)) return kCloseIgnored;
-  if (!w->goAwayFlag) return kCloseIgnored;
   PostEvent(kKivoWindowCloseEvent, reinterpret_cast<uintptr_t>(w));
   return kCloseAsCloseBox;
 }

@@ -273,10 +273,12 @@ void KivoHideWindowsOnDeactivate();
 void KivoShowWindowsOnActivate();
 
 // A close request from the desktop (the window manager's close): a modal
-// dialog or alert in front takes it as its Cancel item (nothing without
-// one); a window with a close box gets a close event, which the application
-// handles as a click on the close box; a window behind a modal one, a
-// window without a close box and a pop-up ignore it.
+// dialog or alert in front with a Cancel button takes it as that button
+// (an Escape key); any other window, and such a dialog without one, gets a
+// close event. The application handles it as a click on a close box (its
+// window modules close their own windows and leave the others), and its
+// dialog loop as the dialog's Cancel item (item 2, when that is a button).
+// A window behind a modal one and a pop-up ignore the request.
 enum KivoCloseAnswer : int16_t { kCloseIgnored, kCloseAsCancel, kCloseAsCloseBox };
 constexpr uint16_t kKivoWindowCloseEvent = 26;
 KivoCloseAnswer KivoWindowCloseRequested(WindowPtr window);
