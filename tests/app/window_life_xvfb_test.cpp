@@ -331,11 +331,11 @@ class Stacking : public WindowLifeProgram {
     EXPECT_TRUE(Eventually([&] { return !One("first.png").empty(); })) << "a click on page 1's icon shows page 1";
     other.Stop();
 
-    // Backspace removes the page: Quit asks whether to save, on top, and
-    // Escape answers Cancel.
+    // Backspace removes the page: ZInT > Quit asks whether to save, on top
+    // of every window once the menu has closed, and Escape answers Cancel.
     Keys(d(), page, "BackSpace");
     ASSERT_TRUE(Eventually([&] { return !One("\\*$").empty(); })) << "the document changed";
-    Keys(d(), page, "ctrl+q");
+    ASSERT_TRUE(ChooseMenuItem(kMenuApplicationH, 60, kQuitItemV));
     std::string question;
     ASSERT_TRUE(Eventually([&] { return !(question = Question()).empty(); }))
         << "the save question";
