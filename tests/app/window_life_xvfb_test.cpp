@@ -1,4 +1,4 @@
-// End to end under Xvfb, bare and under openbox: the desktop's close requests go through each window's own close and ZInT then quits cleanly; the stacking follows the toolkit's layers after an activation, so that a click lands where the user sees it; windows that hide on deactivation leave and come back; the save question stands on top and answers keys; Hide and Show All; minimising and restoring from outside; a resize from outside lays the page window out again; the menu bar stays where it stands.
+// End to end under Xvfb, bare and under openbox: the desktop's close requests go through each window's own close and ZInT then quits cleanly; the stacking follows the toolkit's layers after an activation, so that a click lands where the user sees it; windows that hide on deactivation leave and come back; the save question stands on top and answers keys; Hide and Show All; minimising and restoring from outside; a resize from outside lays the page window out again; the menu bar stays where it stands and follows the screen's width.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -359,10 +359,8 @@ TEST_F(Stacking, UnderOpenboxTheToolkitsLayersStandOnTheScreenAfterAnActivation)
 
 // Hide ZInT takes every window off the screen and Show All brings them back
 // in their order; minimised and restored from outside, the page window hands
-// the front to the page list and takes it back; sized from outside, it is
-// laid out as after a drag of its grow box; the menu bar cannot be dragged
-// away.
-class Desktop : public WindowLifeProgram {
+// the front to the page list and takes it back.
+class HideAndShow : public WindowLifeProgram {
  public:
   void Run(bool windowManager) {
     if (!Prepare(windowManager)) GTEST_SKIP() << skip_;
@@ -384,6 +382,8 @@ class Desktop : public WindowLifeProgram {
         << "Show All";
     EXPECT_TRUE(Eventually([&] { return x_->TopLevelAt(kOverlapH, kOverlapV) == x_->TopLevelOf(palette); }))
         << "in their order";
+    EXPECT_TRUE(Eventually([&] { return Reddish(x_->Pixel(kPageCloseH, kCloseBoxV)); }))
+        << "the page window active, as before";
 
     if (windowManager) {
       RunTool({xdotool_, "windowminimize", "--sync", page}, d());
@@ -394,6 +394,27 @@ class Desktop : public WindowLifeProgram {
           << "restored, the page window is active again";
       EXPECT_FALSE(Reddish(x_->Pixel(kListCloseH, kCloseBoxV)));
     }
+    EXPECT_EQ(Quit(zint, d(), page), 0) << "ZInT quits with status 0";
+  }
+};
+
+TEST_F(HideAndShow, BareHideAndShowAll) { Run(false); }
+TEST_F(HideAndShow, UnderOpenboxHideShowAllMinimiseAndRestore) { Run(true); }
+
+// Sized from outside, the page window is laid out as after a drag of its
+// grow box. Without a window manager the menu bar cannot be dragged away,
+// and it takes the width of a smaller screen.
+class FromOutside : public WindowLifeProgram {
+ public:
+  void Run(bool windowManager) {
+    if (!Prepare(windowManager)) GTEST_SKIP() << skip_;
+    Child zint({ZINT_PROGRAM, ZINT_APP_DIR "/Demos/anna-magdalena-05.png"}, {}, true);
+    ASSERT_TRUE(zint.started());
+    const std::string page = PageWindow(d());
+    ASSERT_FALSE(page.empty()) << "the page window";
+    std::string palette;
+    ASSERT_TRUE(Eventually([&] { return !(palette = Palette()).empty(); })) << "the tool palette";
+    const std::string bar = One("^Menu bar$");
 
     // The palette away, the page window sized from outside: its scroll bars
     // and its tool bar follow the new size.
@@ -418,16 +439,21 @@ class Desktop : public WindowLifeProgram {
       RunTool({xdotool_, "mousemove", "--sync", "700", "12", "mousedown", "1"}, d());
       RunTool({xdotool_, "mousemove", "--sync", "650", "200"}, d());
       RunTool({xdotool_, "mousemove", "--sync", "600", "300", "mouseup", "1"}, d());
-      RunTool({xdotool_, "mousemove", "--sync", "600", "300"}, d());
       const WindowBox b = Geometry(xdotool_, d(), bar);
       EXPECT_EQ(b.x, 0);
       EXPECT_EQ(b.y, 0);
+      // A smaller screen: the bar takes its width.
+      const std::string xrandr = FindProgram("xrandr");
+      if (!xrandr.empty()) {
+        RunTool({xrandr, "--fb", "640x480"}, d());
+        EXPECT_TRUE(Eventually([&] { return Geometry(xdotool_, d(), bar).w == 640; })) << "the menu bar follows the screen";
+      }
     }
     EXPECT_EQ(Quit(zint, d(), page), 0) << "ZInT quits with status 0";
   }
 };
 
-TEST_F(Desktop, BareHideShowAllAResizeFromOutsideAndTheMenuBar) { Run(false); }
-TEST_F(Desktop, UnderOpenboxHideShowAllMinimiseRestoreAndAResizeFromOutside) { Run(true); }
+TEST_F(FromOutside, BareAResizeTheMenuBarAndASmallerScreen) { Run(false); }
+TEST_F(FromOutside, UnderOpenboxAResize) { Run(true); }
 
 }  // namespace
