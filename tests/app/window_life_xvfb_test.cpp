@@ -231,6 +231,29 @@ class WindowLifeProgram : public ZintProgram {
     }
     return false;
   }
+  // ZInT started on the pages, its windows found; null when it does not
+  // stand (a tool missing: skip_ says which).
+  std::unique_ptr<Child> Start(bool windowManager, const std::vector<std::string>& pages) {
+    if (!Prepare(windowManager)) return nullptr;
+    std::vector<std::string> args{ZINT_PROGRAM};
+    args.insert(args.end(), pages.begin(), pages.end());
+    auto zint = std::make_unique<Child>(args, std::vector<std::string>{}, true);
+    EXPECT_TRUE(zint->started());
+    FindWindows();
+    if (!zint->started() || HasFailure()) return nullptr;
+    return zint;
+  }
+  // The program's windows once it stands: the page window beside the page
+  // list, the tool palette over both, the menu bar along the top.
+  void FindWindows() {
+    page_ = PageWindow(d());
+    ASSERT_FALSE(page_.empty()) << "the page window";
+    list_ = One("^Pages$");
+    ASSERT_FALSE(list_.empty()) << "the page list";
+    ASSERT_TRUE(Eventually([&] { return !(palette_ = Palette()).empty(); })) << "the tool palette";
+    bar_ = One("^Menu bar$");
+    ASSERT_FALSE(bar_.empty()) << "the menu bar";
+  }
   // ZInT > Quit ZInT: its exit status, -1 when it ran on.
   int QuitFromTheMenu(Child& zint) {
     int status = -1;
@@ -244,24 +267,21 @@ class WindowLifeProgram : public ZintProgram {
   std::unique_ptr<Child> openbox_;
   bool wm_ = false;
   std::string skip_;
+  std::string page_, list_, palette_, bar_;
 };
 
 // The page list, the tool palette, the Preferences dialog, the menu bar and
 // the page window each get the desktop's close request.
-class CloseRequests : public WindowLifeProgram {
+class ClosedFromTheDesktop : public WindowLifeProgram {
  public:
   void Run(bool windowManager) {
-    if (!Prepare(windowManager)) GTEST_SKIP() << skip_;
-    Child zint({ZINT_PROGRAM, ZINT_APP_DIR "/Demos/anna-magdalena-05.png"}, {}, true);
-    ASSERT_TRUE(zint.started());
-    const std::string page = PageWindow(d());
-    ASSERT_FALSE(page.empty()) << "the page window";
-    const std::string list = One("^Pages$");
-    ASSERT_FALSE(list.empty()) << "the page list";
-    std::string palette;
-    ASSERT_TRUE(Eventually([&] { return !(palette = Palette()).empty(); })) << "the tool palette";
-    const std::string bar = One("^Menu bar$");
-    ASSERT_FALSE(bar.empty()) << "the menu bar";
+    const auto started = Start(windowManager, {ZINT_APP_DIR "/Demos/anna-magdalena-05.png"});
+    if (!started) {
+      if (!skip_.empty()) GTEST_SKIP() << skip_;
+      return;
+    }
+    Child& zint = *started;
+    const std::string &page = page_, &list = list_, &palette = palette_, &bar = bar_;
 
     // A modal dialog takes the request as its Cancel button.
     ASSERT_TRUE(ChooseMenuItem(kMenuFileH, 120, kPreferencesItemV));
@@ -287,31 +307,31 @@ class CloseRequests : public WindowLifeProgram {
   }
 };
 
-TEST_F(CloseRequests, BareEachWindowClosesAsItsOwnCloseAndTheProgramQuitsCleanly) { Run(false); }
-TEST_F(CloseRequests, UnderOpenboxEachWindowClosesAsItsOwnCloseAndTheProgramQuitsCleanly) { Run(true); }
+TEST_F(ClosedFromTheDesktop, BareEachWindowClosesAsItsOwnCloseAndTheProgramQuitsCleanly) { Run(false); }
+TEST_F(ClosedFromTheDesktop, UnderOpenboxEachWindowClosesAsItsOwnCloseAndTheProgramQuitsCleanly) { Run(true); }
 
 // Another program takes the keyboard: the palette leaves the screen; back
 // in ZInT it stands again above the page list, so a click where the two
 // overlap goes to the palette the user sees, and a click on the part of the
 // first page's icon it leaves shows that page. The save question then opens
 // on top of everything and answers keys.
-class Stacking : public WindowLifeProgram {
+class StackingOnTheScreen : public WindowLifeProgram {
  public:
   void Run(bool windowManager) {
-    if (!Prepare(windowManager)) GTEST_SKIP() << skip_;
     const std::string xlogo = FindProgram("xlogo");
     if (xlogo.empty()) GTEST_SKIP() << "xlogo is missing";
     const fs::path pages = root_ / "pages";
     fs::create_directories(pages);
     for (const char* name : {"first.png", "second.png"})
       fs::copy_file(ZINT_APP_DIR "/Demos/anna-magdalena-05.png", pages / name, fs::copy_options::overwrite_existing);
-    Child zint({ZINT_PROGRAM, (pages / "first.png").string(), (pages / "second.png").string()}, {}, true);
-    ASSERT_TRUE(zint.started());
-    const std::string page = PageWindow(d());
-    ASSERT_FALSE(page.empty()) << "the page window";
+    const auto started = Start(windowManager, {(pages / "first.png").string(), (pages / "second.png").string()});
+    if (!started) {
+      if (!skip_.empty()) GTEST_SKIP() << skip_;
+      return;
+    }
+    Child& zint = *started;
+    const std::string &page = page_, &palette = palette_;
     ASSERT_TRUE(Eventually([&] { return !One("second.png").empty(); })) << "the last page named is shown";
-    std::string palette;
-    ASSERT_TRUE(Eventually([&] { return !(palette = Palette()).empty(); })) << "the tool palette";
 
     // Another program is active: the floating palette leaves the screen.
     Child other({xlogo, "-geometry", "200x200+500+300"}, {}, false);
@@ -354,24 +374,22 @@ class Stacking : public WindowLifeProgram {
   }
 };
 
-TEST_F(Stacking, BareTheToolkitsLayersStandOnTheScreenAfterAnActivation) { Run(false); }
-TEST_F(Stacking, UnderOpenboxTheToolkitsLayersStandOnTheScreenAfterAnActivation) { Run(true); }
+TEST_F(StackingOnTheScreen, BareTheToolkitsLayersStandOnTheScreenAfterAnActivation) { Run(false); }
+TEST_F(StackingOnTheScreen, UnderOpenboxTheToolkitsLayersStandOnTheScreenAfterAnActivation) { Run(true); }
 
 // Hide ZInT takes every window off the screen and Show All brings them back
 // in their order; minimised and restored from outside, the page window hands
 // the front to the page list and takes it back.
-class HideAndShow : public WindowLifeProgram {
+class HiddenAndShown : public WindowLifeProgram {
  public:
   void Run(bool windowManager) {
-    if (!Prepare(windowManager)) GTEST_SKIP() << skip_;
-    Child zint({ZINT_PROGRAM, ZINT_APP_DIR "/Demos/anna-magdalena-05.png"}, {}, true);
-    ASSERT_TRUE(zint.started());
-    const std::string page = PageWindow(d());
-    ASSERT_FALSE(page.empty()) << "the page window";
-    const std::string list = One("^Pages$");
-    std::string palette;
-    ASSERT_TRUE(Eventually([&] { return !(palette = Palette()).empty(); })) << "the tool palette";
-    const std::string bar = One("^Menu bar$");
+    const auto started = Start(windowManager, {ZINT_APP_DIR "/Demos/anna-magdalena-05.png"});
+    if (!started) {
+      if (!skip_.empty()) GTEST_SKIP() << skip_;
+      return;
+    }
+    Child& zint = *started;
+    const std::string &page = page_, &list = list_, &palette = palette_, &bar = bar_;
 
     ASSERT_TRUE(ChooseMenuItem(kMenuApplicationH, 60, kHideItemV));
     EXPECT_TRUE(Eventually([&] { return !x_->Viewable(page) && !x_->Viewable(list) && !x_->Viewable(palette); }))
@@ -398,23 +416,22 @@ class HideAndShow : public WindowLifeProgram {
   }
 };
 
-TEST_F(HideAndShow, BareHideAndShowAll) { Run(false); }
-TEST_F(HideAndShow, UnderOpenboxHideShowAllMinimiseAndRestore) { Run(true); }
+TEST_F(HiddenAndShown, BareHideAndShowAll) { Run(false); }
+TEST_F(HiddenAndShown, UnderOpenboxHideShowAllMinimiseAndRestore) { Run(true); }
 
 // Sized from outside, the page window is laid out as after a drag of its
 // grow box. Without a window manager the menu bar cannot be dragged away,
 // and it takes the width of a smaller screen.
-class FromOutside : public WindowLifeProgram {
+class SizedFromOutside : public WindowLifeProgram {
  public:
   void Run(bool windowManager) {
-    if (!Prepare(windowManager)) GTEST_SKIP() << skip_;
-    Child zint({ZINT_PROGRAM, ZINT_APP_DIR "/Demos/anna-magdalena-05.png"}, {}, true);
-    ASSERT_TRUE(zint.started());
-    const std::string page = PageWindow(d());
-    ASSERT_FALSE(page.empty()) << "the page window";
-    std::string palette;
-    ASSERT_TRUE(Eventually([&] { return !(palette = Palette()).empty(); })) << "the tool palette";
-    const std::string bar = One("^Menu bar$");
+    const auto started = Start(windowManager, {ZINT_APP_DIR "/Demos/anna-magdalena-05.png"});
+    if (!started) {
+      if (!skip_.empty()) GTEST_SKIP() << skip_;
+      return;
+    }
+    Child& zint = *started;
+    const std::string &page = page_, &palette = palette_, &bar = bar_;
 
     // The palette away, the page window sized from outside: its scroll bars
     // and its tool bar follow the new size.
@@ -453,7 +470,7 @@ class FromOutside : public WindowLifeProgram {
   }
 };
 
-TEST_F(FromOutside, BareAResizeTheMenuBarAndASmallerScreen) { Run(false); }
-TEST_F(FromOutside, UnderOpenboxAResize) { Run(true); }
+TEST_F(SizedFromOutside, BareAResizeTheMenuBarAndASmallerScreen) { Run(false); }
+TEST_F(SizedFromOutside, UnderOpenboxAResize) { Run(true); }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Tests of the desktop's appearance watched while the program runs: a change of GTK's dark preference or theme redraws the windows once, when GTK is idle, and only when the answer changed.
 #include <gtest/gtest.h>
 
-#include <glib.h>
-
+#include "tests/gtk/support/idle_sources.h"
 #include "tests/ui/support/window_fixture.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/regions.h"
@@ -21,18 +20,10 @@ class AppearanceSignals : public WindowLayer {
     SetEmptyRgn(window_->updateRgn);
   }
   void TearDown() override {
-    RunIdle();
+    RunIdleSources();
     KivoForceDarkAppearance(-1);
     KivoSetDarkModeRequest(0);
     WindowLayer::TearDown();
-  }
-  static int RunIdle() {
-    int runs = 0;
-    while (runs < 100 && g_main_context_pending(nullptr)) {
-      g_main_context_iteration(nullptr, FALSE);
-      ++runs;
-    }
-    return runs;
   }
   // Both settings of one switch of the desktop.
   static void DesktopSwitches(int16_t dark) {
@@ -46,7 +37,7 @@ class AppearanceSignals : public WindowLayer {
 TEST_F(AppearanceSignals, ADarkDesktopRedrawsTheWindowsOnceWhenIdle) {
   DesktopSwitches(1);
   EXPECT_EQ(window_->contentColor, 30) << "nothing happens before GTK is idle";
-  EXPECT_EQ(RunIdle(), 1);
+  EXPECT_EQ(RunIdleSources(), 1);
   EXPECT_EQ(window_->contentColor, 33);
   EXPECT_FALSE(EmptyRgn(window_->updateRgn)) << "the content is drawn again";
   EXPECT_EQ(KivoSetDarkModeRequest(1), 1) << "as the program's own dark request";
@@ -54,12 +45,12 @@ TEST_F(AppearanceSignals, ADarkDesktopRedrawsTheWindowsOnceWhenIdle) {
   // A theme change that keeps the answer draws nothing again.
   SetEmptyRgn(window_->updateRgn);
   DesktopSwitches(1);
-  EXPECT_EQ(RunIdle(), 1);
+  EXPECT_EQ(RunIdleSources(), 1);
   EXPECT_TRUE(EmptyRgn(window_->updateRgn));
 
   // Back to light.
   DesktopSwitches(0);
-  EXPECT_EQ(RunIdle(), 1);
+  EXPECT_EQ(RunIdleSources(), 1);
   EXPECT_EQ(window_->contentColor, 30);
   EXPECT_FALSE(EmptyRgn(window_->updateRgn));
   DisposeWindow(window_);
