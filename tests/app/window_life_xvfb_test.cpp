@@ -333,6 +333,9 @@ class StackingOnTheScreen : public WindowLifeProgram {
     const std::string &page = page_, &palette = palette_;
     ASSERT_TRUE(Eventually([&] { return !One("second.png").empty(); })) << "the last page named is shown";
 
+    EXPECT_TRUE(Eventually([&] { return x_->TopLevelAt(kOverlapH, kOverlapV) == x_->TopLevelOf(palette); }))
+        << "at start the palette floats above the page list";
+
     // Another program is active: the floating palette leaves the screen.
     Child other({xlogo, "-geometry", "200x200+500+300"}, {}, false);
     std::string logo;
