@@ -325,3 +325,5 @@ void KivoGtkQueueWindowEvent(GtkWidget* window, int16_t type, int16_t subtype) {
   p.event.modifierFlags = KivoGetNativeModifierFlags();
   gBackend.fifo.push_back(p);
 }
+
+void* KivoGtkToolkitWindowOf(GtkWidget* window) { return window ? OwnerOf(window) : nullptr; }

@@ -20,6 +20,8 @@ bool KivoGtkEventsRunning();
 // realisable; it gets the events and the drop target it needs.
 void KivoGtkAttachWindow(GtkWidget* window, void* toolkitWindow);
 void KivoGtkDetachWindow(GtkWidget* window);
+// The toolkit window an attached native window shows, null for any other.
+void* KivoGtkToolkitWindowOf(GtkWidget* window);
 // Queues a native event of the type (and subtype) for the attached window's
 // toolkit window: the desktop's close requests and miniaturising.
 void KivoGtkQueueWindowEvent(GtkWidget* window, int16_t type, int16_t subtype);

@@ -3,10 +3,10 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/graphics/offscreens.h"

@@ -241,7 +241,7 @@ void ApplyClass(NativeWindow* nw) {
 
 // The native stacking follows the window list: the windows on the screen,
 // back first, then the menu bar (without a window manager: with one, its
-// place is the manager's), the menus and the drag outline. Raised from the
+// place is the manager's), the menus, the drag outline and GTK's pop-ups. Raised from the
 // back only when the screen shows another order, so that nothing is drawn
 // again for nothing. The key window takes the keyboard first: giving it may
 // raise it out of its place.
@@ -263,6 +263,15 @@ void Restack(WindowPtr key) {
   addList(KivoGetOverlayWindowList());
   add(gOutline);
   add(gOverlay.window);
+  // GTK's own pop-ups (the menu bar's menus) stay above everything.
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* t = toplevels; t; t = t->next) {
+    GtkWidget* w = GTK_WIDGET(t->data);
+    if (gtk_window_get_window_type(GTK_WINDOW(w)) == GTK_WINDOW_POPUP &&
+        std::find(order.begin(), order.end(), w) == order.end() && !KivoGtkToolkitWindowOf(w))
+      add(w);
+  }
+  g_list_free(toplevels);
   if (NativeWindow* nw = Of(key); nw && gtk_widget_get_mapped(nw->window) && !gtk_window_is_active(GTK_WINDOW(nw->window)))
     KivoGtkFocusWindow(nw->window);
   if (KivoGtkStackedInOrder(order.data(), static_cast<int>(order.size()))) return;
