@@ -105,8 +105,8 @@ class XServer {
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool found = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                          &n, &after, &data) == Success &&
+    const bool found = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, AnyPropertyType, &type,
+                                          &format, &n, &after, &data) == Success &&
                        n == 1;
     if (data) XFree(data);
     return found;
@@ -222,7 +222,8 @@ class WindowLifeProgram : public ZintProgram {
   bool ChooseMenuItem(int titleH, int itemH, int itemV) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const Window under = x_->TopLevelAt(itemH, itemV);
-      RunTool({xdotool_, "mousemove", "--sync", std::to_string(titleH), std::to_string(kMenuTitleV), "click", "1"}, d());
+      RunTool({xdotool_, "mousemove", "--sync", std::to_string(titleH), std::to_string(kMenuTitleV), "click", "1"},
+              d());
       if (Eventually([&] { return x_->TopLevelAt(itemH, itemV) != under; }, 3000)) {
         RunTool({xdotool_, "mousemove", "--sync", std::to_string(itemH), std::to_string(itemV), "click", "1"}, d());
         return true;
@@ -466,7 +467,8 @@ class SizedFromOutside : public WindowLifeProgram {
       const std::string xrandr = FindProgram("xrandr");
       if (!xrandr.empty()) {
         RunTool({xrandr, "--fb", "640x480"}, d());
-        EXPECT_TRUE(Eventually([&] { return Geometry(xdotool_, d(), bar).w == 640; })) << "the menu bar follows the screen";
+        EXPECT_TRUE(Eventually([&] { return Geometry(xdotool_, d(), bar).w == 640; }))
+            << "the menu bar follows the screen";
       }
     }
     EXPECT_EQ(Quit(zint, d(), page), 0) << "ZInT quits with status 0";

@@ -200,7 +200,8 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   ASSERT_FALSE(PageWindows(server.display()).empty());
   // The tool palette floats above the tutorials window: View > Tool Palette
   // (the fourth item) closes it, so that the screenshot shows the window whole.
-  EXPECT_TRUE(MenuItem(server.display(), 379, 12, 4, [&] { return PaletteWindow(xdotool_, server.display()).empty(); }));
+  EXPECT_TRUE(
+      MenuItem(server.display(), 379, 12, 4, [&] { return PaletteWindow(xdotool_, server.display()).empty(); }));
   // (A move to where the pointer already is waits for a move that never comes.)
   RunTool({xdotool_, "mousemove", "400", "300"}, server.display());
 

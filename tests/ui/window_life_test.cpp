@@ -383,7 +383,8 @@ TEST_F(WindowLife, WindowsThatHideOnDeactivationLeaveTheScreenAndComeBack) {
   EventRecord e;
   while (GetNextEvent(kPosted, &e)) {
   }
-  for (const char* t : {"Palette", "Gone", "Closed", "Modal", "Alert"}) EXPECT_TRUE(Called(std::string("hide:") + t)) << t;
+  for (const char* t : {"Palette", "Gone", "Closed", "Modal", "Alert"})
+    EXPECT_TRUE(Called(std::string("hide:") + t)) << t;
   EXPECT_FALSE(Called("hide:Document"));
   for (WindowPtr w : {document, palette, modal, alert}) EXPECT_TRUE(w->visible) << "the record stays: " << w->title;
 

@@ -164,7 +164,8 @@ void Adopt(NativeWindow* nw, const Rect& screen) {
   nw->adopting = false;
   if (sized) {
     const double g = GlobalScale();
-    SizeNative(nw, static_cast<int>((screen.right - screen.left) * g), static_cast<int>((screen.bottom - screen.top) * g));
+    SizeNative(nw, static_cast<int>((screen.right - screen.left) * g),
+               static_cast<int>((screen.bottom - screen.top) * g));
     // The application lays the window out as after a drag of its grow box;
     // what it places then reaches the screen again.
     if (KivoWindowResizeHook hook = KivoGetWindowResizeHook()) hook(w, &to);
@@ -241,10 +242,10 @@ void ApplyClass(NativeWindow* nw) {
 
 // The native stacking follows the window list: the windows on the screen,
 // back first, then the menu bar (without a window manager: with one, its
-// place is the manager's), the menus, the drag outline and GTK's pop-ups. Raised from the
-// back only when the screen shows another order, so that nothing is drawn
-// again for nothing. The key window takes the keyboard first: giving it may
-// raise it out of its place.
+// place is the manager's), the menus, the drag outline and GTK's pop-ups.
+// They are raised from the back only when the screen shows another order,
+// so that nothing is drawn again for nothing. The key window takes the
+// keyboard first: giving it may raise it out of its place.
 void Restack(WindowPtr key) {
   std::vector<GtkWidget*> order;
   const auto add = [&order](GtkWidget* w) {
@@ -272,7 +273,8 @@ void Restack(WindowPtr key) {
       add(w);
   }
   g_list_free(toplevels);
-  if (NativeWindow* nw = Of(key); nw && gtk_widget_get_mapped(nw->window) && !gtk_window_is_active(GTK_WINDOW(nw->window)))
+  if (NativeWindow* nw = Of(key);
+      nw && gtk_widget_get_mapped(nw->window) && !gtk_window_is_active(GTK_WINDOW(nw->window)))
     KivoGtkFocusWindow(nw->window);
   if (KivoGtkStackedInOrder(order.data(), static_cast<int>(order.size()))) return;
   for (GtkWidget* w : order)

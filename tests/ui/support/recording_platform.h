@@ -20,7 +20,9 @@ struct PlatformRecord {
 inline PlatformRecord* gPlatformRecord = nullptr;
 
 namespace recording_platform {
-inline void Note(const char* what, WindowPtr w) { gPlatformRecord->calls.push_back(std::string(what) + ":" + w->title); }
+inline void Note(const char* what, WindowPtr w) {
+  gPlatformRecord->calls.push_back(std::string(what) + ":" + w->title);
+}
 inline void Create(WindowPtr w) {
   w->cocoaWindow = &gPlatformRecord->native;
   Note("create", w);
