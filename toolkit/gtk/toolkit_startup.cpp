@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
+#include <vector>
 
 #include "toolkit/base/clock.h"
 #include "toolkit/base/error_message.h"
@@ -69,14 +71,19 @@ int KivoMain(int argc, char** argv, KivoApplicationMain applicationMain) {
     std::fputs("Kivo: the display cannot be opened\n", stderr);
     return 1;
   }
-  std::puts("*** Kivo release 64 bits starting");
-  AppFileName(argc > 0 ? argv[0] : "");
+  // The start's diagnostics go to the log file: the terminal is the user's.
+  SystemDependantLog("*** Kivo release 64 bits starting");
+  // The program's own file, not the link it may have been started through:
+  // its folder holds the application's files.
+  char self[kKivoPathBufferSize];
+  AppFileName(KivoResolveExecutablePath(argc > 0 ? argv[0] : nullptr, self, sizeof self) ? self
+                                                                                          : (argc > 0 ? argv[0] : ""));
   StartTimer1000();
   char line[96];
   KivoFormatStartTime(TickCount() - start, line, sizeof line);
-  std::fputs(line, stdout);
-  std::puts("Notification received : myFinishLaunching");
-  std::fflush(stdout);
+  line[std::strcspn(line, "\n")] = 0;
+  SystemDependantLog("%s", line);
+  SystemDependantLog("Notification received : myFinishLaunching");
   if (!applicationMain) return 1;
   return applicationMain(static_cast<int16_t>(gArgc), gArgv);
 }
@@ -145,7 +152,7 @@ void CocoaFatalErrorAlert(const char* message) {
 // front one ends on top; the keyboard stays where the user put it, and goes
 // to the front window only when none of the program's windows has it.
 void CocoaActivateApplication() {
-  std::puts("CocoaActivateApplication");
+  SystemDependantLog("CocoaActivateApplication");
   bool focused = false;
   for (WindowPtr w = KivoGetWindowList(); w && !focused; w = w->nextWindow)
     if (w->visible && w->cocoaWindow) focused = gtk_window_is_active(GTK_WINDOW(KivoGtkNativeWidget(w->cocoaWindow)));

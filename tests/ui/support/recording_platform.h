@@ -12,6 +12,7 @@ struct PlatformRecord {
   std::vector<std::string> calls;     // "what:title", in order
   std::vector<std::string> restacks;  // the key window's title ("-" for none), one per restack
   std::vector<Rect> drawn;
+  std::vector<KivoPort*> drawnPorts;  // the port of each drawn rect
   std::vector<Rect> frames;
   std::vector<double> opacities;
   std::set<std::string> onScreen;     // titles whose native window is on the screen
@@ -35,8 +36,9 @@ inline void Show(WindowPtr w) { Note("show", w); }
 inline void Hide(WindowPtr w) { Note("hide", w); }
 inline void Front(WindowPtr w) { Note("front", w); }
 inline void Opacity(WindowPtr, double o) { gPlatformRecord->opacities.push_back(o); }
-inline bool Draw(KivoPort*, const Rect* r, void*) {
+inline bool Draw(KivoPort* port, const Rect* r, void*) {
   gPlatformRecord->drawn.push_back(*r);
+  gPlatformRecord->drawnPorts.push_back(port);
   return true;
 }
 inline void Outline(const Rect*) {}
