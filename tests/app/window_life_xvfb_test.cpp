@@ -255,6 +255,19 @@ class WindowLifeProgram : public ZintProgram {
     bar_ = One("^Menu bar$");
     ASSERT_FALSE(bar_.empty()) << "the menu bar";
   }
+  // The scenario: the pages ZInT opens (a missing tool: skip_ says which),
+  // then its steps once ZInT stands.
+  virtual std::vector<std::string> Pages() { return {ZINT_APP_DIR "/Demos/anna-magdalena-05.png"}; }
+  virtual void Steps(Child& zint) = 0;
+  void Run(bool windowManager) {
+    const std::vector<std::string> pages = Pages();
+    const auto started = skip_.empty() ? Start(windowManager, pages) : nullptr;
+    if (!started) {
+      if (!skip_.empty()) GTEST_SKIP() << skip_;
+      return;
+    }
+    Steps(*started);
+  }
   // ZInT > Quit ZInT: its exit status, -1 when it ran on.
   int QuitFromTheMenu(Child& zint) {
     int status = -1;
@@ -275,13 +288,7 @@ class WindowLifeProgram : public ZintProgram {
 // the page window each get the desktop's close request.
 class ClosedFromTheDesktop : public WindowLifeProgram {
  public:
-  void Run(bool windowManager) {
-    const auto started = Start(windowManager, {ZINT_APP_DIR "/Demos/anna-magdalena-05.png"});
-    if (!started) {
-      if (!skip_.empty()) GTEST_SKIP() << skip_;
-      return;
-    }
-    Child& zint = *started;
+  void Steps(Child& zint) override {
     const std::string &page = page_, &list = list_, &palette = palette_, &bar = bar_;
 
     // A modal dialog takes the request as its Cancel button.
@@ -318,19 +325,18 @@ TEST_F(ClosedFromTheDesktop, UnderOpenboxEachWindowClosesAsItsOwnCloseAndTheProg
 // on top of everything and answers keys.
 class StackingOnTheScreen : public WindowLifeProgram {
  public:
-  void Run(bool windowManager) {
-    const std::string xlogo = FindProgram("xlogo");
-    if (xlogo.empty()) GTEST_SKIP() << "xlogo is missing";
+  std::vector<std::string> Pages() override {
+    if ((xlogo_ = FindProgram("xlogo")).empty()) {
+      skip_ = "xlogo is missing";
+      return {};
+    }
     const fs::path pages = root_ / "pages";
     fs::create_directories(pages);
     for (const char* name : {"first.png", "second.png"})
       fs::copy_file(ZINT_APP_DIR "/Demos/anna-magdalena-05.png", pages / name, fs::copy_options::overwrite_existing);
-    const auto started = Start(windowManager, {(pages / "first.png").string(), (pages / "second.png").string()});
-    if (!started) {
-      if (!skip_.empty()) GTEST_SKIP() << skip_;
-      return;
-    }
-    Child& zint = *started;
+    return {(pages / "first.png").string(), (pages / "second.png").string()};
+  }
+  void Steps(Child& zint) override {
     const std::string &page = page_, &palette = palette_;
     ASSERT_TRUE(Eventually([&] { return !One("second.png").empty(); })) << "the last page named is shown";
 
@@ -338,7 +344,7 @@ class StackingOnTheScreen : public WindowLifeProgram {
         << "at start the palette floats above the page list";
 
     // Another program is active: the floating palette leaves the screen.
-    Child other({xlogo, "-geometry", "200x200+500+300"}, {}, false);
+    Child other({xlogo_, "-geometry", "200x200+500+300"}, {}, false);
     std::string logo;
     ASSERT_TRUE(Eventually([&] { return !(logo = One("^xlogo$")).empty(); }));
     Focus(logo);
@@ -376,6 +382,9 @@ class StackingOnTheScreen : public WindowLifeProgram {
     ClickIn(d(), question, 310, 90);
     EXPECT_EQ(zint.Wait(15000), 0) << "ZInT quits with status 0";
   }
+
+ private:
+  std::string xlogo_;
 };
 
 TEST_F(StackingOnTheScreen, BareTheToolkitsLayersStandOnTheScreenAfterAnActivation) { Run(false); }
@@ -386,13 +395,7 @@ TEST_F(StackingOnTheScreen, UnderOpenboxTheToolkitsLayersStandOnTheScreenAfterAn
 // the front to the page list and takes it back.
 class HiddenAndShown : public WindowLifeProgram {
  public:
-  void Run(bool windowManager) {
-    const auto started = Start(windowManager, {ZINT_APP_DIR "/Demos/anna-magdalena-05.png"});
-    if (!started) {
-      if (!skip_.empty()) GTEST_SKIP() << skip_;
-      return;
-    }
-    Child& zint = *started;
+  void Steps(Child& zint) override {
     const std::string &page = page_, &list = list_, &palette = palette_, &bar = bar_;
 
     ASSERT_TRUE(ChooseMenuItem(kMenuApplicationH, 60, kHideItemV));
@@ -407,7 +410,7 @@ class HiddenAndShown : public WindowLifeProgram {
     EXPECT_TRUE(Eventually([&] { return Reddish(x_->Pixel(kPageCloseH, kCloseBoxV)); }))
         << "the page window active, as before";
 
-    if (windowManager) {
+    if (wm_) {
       RunTool({xdotool_, "windowminimize", "--sync", page}, d());
       EXPECT_TRUE(Eventually([&] { return Reddish(x_->Pixel(kListCloseH, kCloseBoxV)); }))
           << "the page list is the active window";
@@ -428,13 +431,7 @@ TEST_F(HiddenAndShown, UnderOpenboxHideShowAllMinimiseAndRestore) { Run(true); }
 // and it takes the width of a smaller screen.
 class SizedFromOutside : public WindowLifeProgram {
  public:
-  void Run(bool windowManager) {
-    const auto started = Start(windowManager, {ZINT_APP_DIR "/Demos/anna-magdalena-05.png"});
-    if (!started) {
-      if (!skip_.empty()) GTEST_SKIP() << skip_;
-      return;
-    }
-    Child& zint = *started;
+  void Steps(Child& zint) override {
     const std::string &page = page_, &palette = palette_, &bar = bar_;
 
     // The palette away, the page window sized from outside: its scroll bars
@@ -448,14 +445,14 @@ class SizedFromOutside : public WindowLifeProgram {
     // A window manager's frame lets the menu bar cover the window's top line.
     const std::string reference = std::string(ZINT_TEST_DATA) + "/../app/images/page-window-sized-from-outside-ref.png";
     const std::string shot = (root_ / "sized.png").string();
-    const int allowed = windowManager ? sized.w : 0;
+    const int allowed = wm_ ? sized.w : 0;
     int differing = -1;
     EXPECT_TRUE(Eventually([&] {
       differing = Shot(d(), page, shot) ? DifferingPixels(shot, reference) : -1;
       return differing >= 0 && differing <= allowed;
     })) << differing << " pixels differ, see " << shot;
 
-    if (!windowManager) {
+    if (!wm_) {
       // A drag of the bar's empty part leaves it where it is.
       RunTool({xdotool_, "mousemove", "--sync", "700", "12", "mousedown", "1"}, d());
       RunTool({xdotool_, "mousemove", "--sync", "650", "200"}, d());
