@@ -99,6 +99,12 @@ class XServer {
     XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(x_);
   }
+  // The window a dialog is transient for ("0" for none).
+  std::string TransientFor(const std::string& id) {
+    Window parent = 0;
+    if (!XGetTransientForHint(x_, std::stoul(id), &parent)) parent = 0;
+    return std::to_string(parent);
+  }
   bool WindowManagerRuns() {
     Atom type = 0;
     int format = 0;
@@ -295,6 +301,7 @@ class ClosedFromTheDesktop : public WindowLifeProgram {
     ASSERT_TRUE(ChooseMenuItem(kMenuFileH, 120, kPreferencesItemV));
     std::string preferences;
     ASSERT_TRUE(Eventually([&] { return !(preferences = One("^Preferences$")).empty(); })) << "File > Preferences";
+    EXPECT_EQ(x_->TransientFor(preferences), page) << "the dialog belongs to the page window";
     CloseRequest(preferences, true);
     EXPECT_TRUE(Gone("^Preferences$")) << "closed as by its Cancel button";
 
@@ -372,6 +379,7 @@ class StackingOnTheScreen : public WindowLifeProgram {
     const WindowBox q = Geometry(xdotool_, d(), question);
     EXPECT_TRUE(Eventually([&] { return x_->TopLevelAt(q.x + q.w / 2, q.y + q.h / 2) == x_->TopLevelOf(question); }))
         << "the question stands in front";
+    EXPECT_EQ(x_->TransientFor(question), list_) << "the alert belongs to the window in front, the page list";
     RunTool({xdotool_, "key", "Escape"}, d());
     EXPECT_TRUE(Eventually([&] { return !x_->Viewable(question); })) << "Escape answers it";
     EXPECT_FALSE(One("^ZInT - ").empty()) << "Cancel: ZInT goes on";
