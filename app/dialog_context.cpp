@@ -40,6 +40,13 @@ void FixePoliceDialogue(DialogPtr dialogue) {
   TextFace(0);
 }
 
+// Item 2 of the application's dialogs is their Cancel, when it is a button
+// that takes clicks.
+bool EstBoutonAnnuler(DialogPtr dialogue) {
+  const DialogItemEntry* entree = KivoGetDialogItemEntry(dialogue, 2);
+  return entree && !(entree->type & kItemDisableBit) && (entree->type & 0x7F) == kButtonDialogItem;
+}
+
 }  // namespace
 
 int16_t FonteDialogue() {
@@ -179,6 +186,11 @@ void AttendEvenementDialogue(ContexteDialogue* contexte, int16_t* itemHit, Point
   }
   if (event.what == osEvt && ((event.message >> 24) & 0xFF) == 1) {
     *itemHit = (event.message & 1) ? kItemReprise : kItemSuspension;
+    return;
+  }
+  if (event.what == kKivoWindowCloseEvent) {
+    // The desktop's close of the dialog is its Cancel.
+    if (KivoCloseEventWindow(&event) == &dialogue->window && EstBoutonAnnuler(dialogue)) *itemHit = 2;
     return;
   }
   if (event.what == mouseDown && partie == inDrag) {

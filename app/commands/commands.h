@@ -33,6 +33,9 @@ bool EstFenetreFlottanteApplication(WindowPtr fenetre);
 // Makes the page window's and the page-list window's activate handlers
 // follow every hilite change of HiliteFenetresApplication.
 void InstalleActivationFenetres();
+// Makes a window sized from outside (the window manager) laid out as after
+// a drag of its grow box.
+void InstalleTailleExterieure();
 
 // ---------------------------------------------------------------------------
 // Menus. Menu k of the language's bar has the id language x 1000 + 1000 + k.

@@ -179,6 +179,10 @@ void TraiteEvenement(EventRecord* e) {
     case kMenuSelectEvent:
       GereMenu(static_cast<int32_t>(e->message & 0xFFFFFFFFu));
       return;
+    case kKivoWindowCloseEvent:
+      // The desktop's close: the path of the close box.
+      if (WindowPtr fenetre = KivoCloseEventWindow(e)) FermeFenetre(fenetre);
+      return;
     default:
       break;
   }

@@ -16,6 +16,15 @@ void ActiveFenetresDocument(WindowPtr fenetre, bool actif) {
   ActiveFenetreListePages(GetDialogFromWindow(fenetre), actif);
 }
 
+// A window sized from outside (the window manager) is laid out as after a
+// drag of its grow box.
+void SuitTailleExterieure(WindowPtr fenetre, const Rect* contenu) {
+  if (!fenetre || !contenu) return;
+  SizeWindowImpl(fenetre, static_cast<int16_t>(contenu->right - contenu->left),
+                 static_cast<int16_t>(contenu->bottom - contenu->top), true);
+  RedimensionneFenetre(fenetre);
+}
+
 }  // namespace
 
 void FermeFenetre(WindowPtr fenetre) {
@@ -57,3 +66,5 @@ bool EstFenetreFlottanteApplication(WindowPtr fenetre) {
 }
 
 void InstalleActivationFenetres() { DefinitProcActivationFenetre(ActiveFenetresDocument); }
+
+void InstalleTailleExterieure() { KivoSetWindowResizeHook(SuitTailleExterieure); }

@@ -200,6 +200,7 @@ void InitApplication() {
   DefinitProcAvantSortie(LibereAvantSortie);
   AutoriseFenetreProgression(KivoGtkEventsRunning());
   InstalleActivationFenetres();
+  InstalleTailleExterieure();
 }
 
 void LibereAvantSortie() {

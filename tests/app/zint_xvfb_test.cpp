@@ -32,6 +32,9 @@ int CountBars(const fs::path& file) {
   return bars;
 }
 
+// The tool palette's window (below).
+std::string PaletteWindow(const std::string& xdotool, const std::string& display);
+
 TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
@@ -81,6 +84,10 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
     text << built.rdbuf();
     EXPECT_NE(text.str().find("../pictures/"), std::string::npos) << page << ": a page with its menu";
   }
+
+  // The tool palette floats above the page window: View > Tool Palette (the
+  // fourth item) closes it, so that the screenshot shows the window whole.
+  EXPECT_TRUE(MenuItem(server.display(), 379, 12, 4, [&] { return PaletteWindow(xdotool_, server.display()).empty(); }));
 
   // The page window at zoom 1 (Ctrl+0: the start fits the page) shows the
   // top left of the page: a Ctrl-click on the first staff recognises it,
@@ -175,6 +182,12 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   Child zint({ZINT_PROGRAM}, {}, true);
   ASSERT_TRUE(zint.started());
   ASSERT_FALSE(PageWindows(server.display()).empty());
+  // The tool palette floats above the tutorials window: View > Tool Palette
+  // (the fourth item) closes it, so that the screenshot shows the window whole.
+  EXPECT_TRUE(
+      MenuItem(server.display(), 379, 12, 4, [&] { return PaletteWindow(xdotool_, server.display()).empty(); }));
+  // (A move to where the pointer already is waits for a move that never comes.)
+  RunTool({xdotool_, "mousemove", "400", "300"}, server.display());
 
   // View > Tutorials (the third item) opens the list: the shipped tutorial
   // counted in the window's title. The View menu's title stands at x 379.

@@ -3,6 +3,7 @@
 
 #include <glib.h>
 
+#include "tests/gtk/support/idle_sources.h"
 #include "tests/ui/support/fake_screens.h"
 #include "tests/ui/support/window_fixture.h"
 #include "toolkit/graphics/offscreens.h"
@@ -20,20 +21,11 @@ class ScreenSignals : public WindowLayer {
     KivoForgetScreenSize();
   }
   void TearDown() override {
-    RunIdle();
+    RunIdleSources();
     KivoSetScreenSource(nullptr);
     KivoResetScreens();
     KivoForgetScreenSize();
     WindowLayer::TearDown();
-  }
-  // Runs what GTK would run when idle; the number of sources dispatched.
-  static int RunIdle() {
-    int runs = 0;
-    while (runs < 100 && g_main_context_pending(nullptr)) {
-      g_main_context_iteration(nullptr, FALSE);
-      ++runs;
-    }
-    return runs;
   }
   static bool ScreenIs(const Rect& r) { return EqualRect(&qd.screenBits.bounds, &r); }
 };
@@ -43,7 +35,7 @@ TEST_F(ScreenSignals, BothSignalsOfOneChangeResizeTheDesktopOnceWhenIdle) {
   KivoGtkOnScreenChanged(nullptr, nullptr);  // "size-changed"
   KivoGtkOnScreenChanged(nullptr, nullptr);  // "monitors-changed" of the same change
   EXPECT_TRUE(ScreenIs(Rect{0, 0, 768, 1024})) << "nothing happens before GTK is idle";
-  EXPECT_EQ(RunIdle(), 1);
+  EXPECT_EQ(RunIdleSources(), 1);
   EXPECT_TRUE(ScreenIs(Rect{0, 0, 600, 800}));
   EXPECT_TRUE(EqualRect(&KivoGetDesktopPort()->portRect, &qd.screenBits.bounds));
 
@@ -51,7 +43,7 @@ TEST_F(ScreenSignals, BothSignalsOfOneChangeResizeTheDesktopOnceWhenIdle) {
   // is their union, not the first change's size kept in a cache.
   gFakeScreens = {{0, 0, 1280, 1024, 0, 0, 1280, 1024, 1.0f, 24}, {1280, 0, 640, 480, 1280, 0, 640, 480, 1.0f, 24}};
   KivoGtkOnScreenChanged(nullptr, nullptr);
-  EXPECT_EQ(RunIdle(), 1);
+  EXPECT_EQ(RunIdleSources(), 1);
   EXPECT_TRUE(ScreenIs(Rect{0, 0, 1024, 1920}));
   // The menu bar follows the new width.
   WindowPtr w = nullptr;
@@ -72,7 +64,7 @@ TEST_F(ScreenSignals, BothSignalsOfOneChangeResizeTheDesktopOnceWhenIdle) {
 TEST_F(ScreenSignals, WithoutScreensTheDesktopTakesTheHeadlessDefault) {
   KivoScreenChanged(-1, -1);
   EXPECT_TRUE(ScreenIs(Rect{0, 0, 1000, 1600}));
-  EXPECT_EQ(RunIdle(), 0) << "nothing left waiting";
+  EXPECT_EQ(RunIdleSources(), 0) << "nothing left waiting";
 }
 
 }  // namespace

@@ -4,11 +4,36 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/ui/support/recording_platform.h"
 #include "toolkit/gtk/native_windows.h"
 #include "toolkit/gtk/toolkit_startup.h"
+#include "toolkit/ui/headless_events.h"
 #include "toolkit/ui/windows.h"
 
 namespace {
+
+// The window layer on a table that records what reaches the native side.
+class NativeWindows : public RecordingPlatform {
+ protected:
+  // The application loses, then regains, the activation; which of the
+  // window's native calls came: (hidden, shown again).
+  std::pair<bool, bool> DeactivateAndActivate(WindowPtr w) {
+    rec_.calls.clear();
+    KivoHeadlessSession session;
+    EventRecord e;
+    const uint16_t posted = everyEvent & ~(updateMask | activMask);
+    session.play({KivoStep::Deactivate()});
+    while (GetNextEvent(posted, &e)) {
+    }
+    const bool hidden = Called(std::string("hide:") + w->title);
+    EXPECT_TRUE(w->visible) << "the record stays visible";
+    rec_.calls.clear();
+    session.play({KivoStep::Activate()});
+    while (GetNextEvent(posted, &e)) {
+    }
+    return {hidden, Called(std::string("show:") + w->title)};
+  }
+};
 
 TEST(ToolkitStartup, TheStartTimeLineShowsWholeTicksOverSixty) {
   char line[96];
@@ -50,7 +75,7 @@ TEST(ToolkitStartup, ASecondStartChangesOnlyTheMode) {
   KivoResetToolkitStartup();
 }
 
-TEST(NativeWindows, ClassesGetTheirBehaviour) {
+TEST_F(NativeWindows, ClassesGetTheirBehaviour) {
   struct Case {
     uint32_t windowClass;
     KivoNativeBehaviour behaviour;
@@ -70,10 +95,19 @@ TEST(NativeWindows, ClassesGetTheirBehaviour) {
     EXPECT_EQ(info.keepAbove, c.keepAbove) << c.windowClass;
     EXPECT_EQ(info.hidesOnDeactivate, c.hides) << c.windowClass;
     EXPECT_EQ(info.acceptsDrops, c.drops) << c.windowClass;
+    // The behaviour: a window of the class leaves the screen while another
+    // program is active, and comes back.
+    const Rect bounds{100, 100, 200, 300};
+    WindowPtr w = KivoNewWindowRecord(nullptr, &bounds, "W", true, 0, kInFrontOfAll, true, 0, 8);
+    KivoApplyWindowClass(w, c.windowClass);
+    const auto [hidden, shown] = DeactivateAndActivate(w);
+    EXPECT_EQ(hidden, c.hides) << c.windowClass;
+    EXPECT_EQ(shown, c.hides) << c.windowClass;
+    DisposeWindow(w);
   }
 }
 
-TEST(NativeWindows, ThePaintedRectIsClippedAndWidenedBelowScaleTwo) {
+TEST_F(NativeWindows, ThePaintedRectIsClippedAndWidenedBelowScaleTwo) {
   struct Case {
     const char* name;
     Rect pending;
@@ -97,7 +131,7 @@ TEST(NativeWindows, ThePaintedRectIsClippedAndWidenedBelowScaleTwo) {
   }
 }
 
-TEST(NativeWindows, TheFrameOnTheScreenIsTakenOnlyOnceTheProgramsPlacementHasSettled) {
+TEST_F(NativeWindows, TheFrameOnTheScreenIsTakenOnlyOnceTheProgramsPlacementHasSettled) {
   const Rect record{40, 40, 440, 540};
   const Rect first{60, 150, 310, 450};  // an older frame a late configure event still carries
   const Rect empty{0, 0, 0, 0};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/support/open_resources.h"
+#include "tests/ui/support/recording_platform.h"
 #include "tests/ui/support/window_fixture.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/cairo_bridge.h"
@@ -18,68 +19,7 @@
 
 namespace {
 
-// A platform table that records what reaches it.
-struct Recorder {
-  std::vector<std::string> calls;
-  std::vector<Rect> drawn;
-  std::vector<KivoPort*> drawnPorts;
-  std::vector<Rect> frames;
-  std::vector<double> opacities;
-  int native = 0;
-};
-Recorder* gRec = nullptr;
-
-void Note(const char* what, WindowPtr w) { gRec->calls.push_back(std::string(what) + ":" + w->title); }
-void Create(WindowPtr w) {
-  w->cocoaWindow = &gRec->native;
-  Note("create", w);
-}
-void Dispose(WindowPtr w) { Note("dispose", w); }
-void Frame(WindowPtr w) { Note("frame", w); }
-void Class(WindowPtr w) { Note("class", w); }
-void Title(WindowPtr w) { Note("title", w); }
-void Show(WindowPtr w) { Note("show", w); }
-void Hide(WindowPtr w) { Note("hide", w); }
-void Front(WindowPtr w) { Note("front", w); }
-void Opacity(WindowPtr, double o) { gRec->opacities.push_back(o); }
-bool Draw(KivoPort* port, const Rect* r, void*) {
-  gRec->drawn.push_back(*r);
-  gRec->drawnPorts.push_back(port);
-  return true;
-}
-void Outline(const Rect*) {}
-void NoOutline() {}
-void Mini(WindowPtr w) { Note("mini", w); }
-void AnimationFrame(WindowPtr, const Rect* frame, int16_t, int16_t, double opacity) {
-  gRec->frames.push_back(*frame);
-  gRec->opacities.push_back(opacity);
-}
-const KivoWindowPlatform kRecorder = {Create, Dispose, Frame, Class,   Title,    Show, Hide,
-                                      Front,  Opacity, Draw,  Outline, NoOutline, Mini, AnimationFrame};
-
-class NativeWindowTest : public WindowLayer {
- protected:
-  void SetUp() override {
-    WindowLayer::SetUp();
-    gRec = &rec_;
-    KivoSetWindowPlatform(&kRecorder);
-  }
-  void TearDown() override {
-    WindowLayer::TearDown();
-    KivoSetWindowPlatform(nullptr);
-    gRec = nullptr;
-  }
-  static WindowPtr Titled(int16_t procID, const char* title, bool visible) {
-    const Rect bounds{100, 100, 300, 400};
-    return KivoNewWindowRecord(nullptr, &bounds, title, visible, procID, kInFrontOfAll, true, 0, 8);
-  }
-  bool Called(const std::string& call) const {
-    for (const std::string& c : rec_.calls)
-      if (c == call) return true;
-    return false;
-  }
-  Recorder rec_;
-};
+class NativeWindowTest : public RecordingPlatform {};
 
 TEST_F(NativeWindowTest, TheWindowsLifeReachesThePlatform) {
   WindowPtr w = Titled(0, "Doc", true);

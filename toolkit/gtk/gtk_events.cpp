@@ -165,11 +165,21 @@ void PushActivation(int16_t subtype) {
   gBackend.fifo.push_back(p);
 }
 
+// Still active while one of the program's windows (the menu bar and GTK's
+// own dialogs included) has the focus, a menu of it is open, or the focus
+// went to no other program (the root, or the pointer without a window
+// manager).
+bool StillActive() {
+  bool any = false;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* t = toplevels; t && !any; t = t->next) any = gtk_window_is_active(GTK_WINDOW(t->data));
+  g_list_free(toplevels);
+  return any || gtk_grab_get_current() != nullptr || !KivoGtkFocusIsForeign();
+}
+
 gboolean CheckDeactivated(gpointer) {
   gBackend.deactivateCheck = 0;
-  bool any = false;
-  for (GtkWidget* w : gBackend.windows) any = any || gtk_window_is_active(GTK_WINDOW(w));
-  if (!any && gBackend.active) {
+  if (!StillActive() && gBackend.active) {
     gBackend.active = false;
     PushActivation(2);
   }
@@ -308,3 +318,16 @@ void KivoGtkDetachWindow(GtkWidget* window) {
   }
   KivoGtkWindowsChanged(gBackend.windows.data(), static_cast<int32_t>(gBackend.windows.size()));
 }
+
+void KivoGtkQueueWindowEvent(GtkWidget* window, int16_t type, int16_t subtype) {
+  if (!gBackend.running || !window) return;
+  Pending p;
+  p.event.type = type;
+  p.event.subtype = subtype;
+  p.event.window = OwnerOf(window);
+  LastPointer(&p);
+  p.event.modifierFlags = KivoGetNativeModifierFlags();
+  gBackend.fifo.push_back(p);
+}
+
+void* KivoGtkToolkitWindowOf(GtkWidget* window) { return window ? OwnerOf(window) : nullptr; }

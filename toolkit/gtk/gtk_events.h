@@ -23,12 +23,30 @@ void KivoGtkPushRequestsWaiting();
 // realisable; it gets the events and the drop target it needs.
 void KivoGtkAttachWindow(GtkWidget* window, void* toolkitWindow);
 void KivoGtkDetachWindow(GtkWidget* window);
+// The toolkit window an attached native window shows, null for any other.
+void* KivoGtkToolkitWindowOf(GtkWidget* window);
+// Queues a native event of the type (and subtype) for the attached window's
+// toolkit window: the desktop's close requests and miniaturising.
+void KivoGtkQueueWindowEvent(GtkWidget* window, int16_t type, int16_t subtype);
 // The window's X11 id, 0 before it is realised.
 unsigned long KivoGtkWindowXid(GtkWidget* window);
 // The window's place (its window manager frame's, root coordinates) and
 // size in GDK's units, asked of the X server now; false when the window is
 // not realised on X11.
 bool KivoGtkServerGeometry(GtkWidget* window, int* x, int* y, int* width, int* height);
+// True when a window manager runs on the window's screen (the default one
+// for null).
+bool KivoGtkHasWindowManager(GtkWidget* window);
+// True when the X input focus is on a window of another program (not on
+// one of ours, not on the root, not following the pointer).
+bool KivoGtkFocusIsForeign();
+// True when the windows, bottom first, are stacked in that order on the
+// screen (their window manager frames, when they have some); windows not
+// on the screen are skipped.
+bool KivoGtkStackedInOrder(GtkWidget* const* bottomFirst, int count);
+// Gives the window the keyboard: through the window manager when one runs,
+// else straight from the X server.
+void KivoGtkFocusWindow(GtkWidget* window);
 
 // The Mac virtual key code of a GDK key value (layout positions of the
 // U.S. keyboard for letters, digits and punctuation), 0xFFFF when the key

@@ -22,6 +22,7 @@
 #include "toolkit/ui/scrap.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/sound.h"
+#include "toolkit/ui/windows.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ GdkCursor* gCursor = nullptr;  // the cursor shown on every window (null: the de
 bool gCursorHidden = false;
 int16_t gForcedDark = -1;
 gulong gMonitorAdded = 0, gMonitorRemoved = 0;
+// The desktop's appearance settings watched while the program runs.
+GtkSettings* gWatchedSettings = nullptr;
+gulong gSettingsSignals[2] = {0, 0};
+guint gAppearanceIdle = 0;
+int16_t gAppearance = -1;  // the dark answer last applied
 
 // ---------------------------------------------------------------------------
 // Clipboard.
@@ -147,8 +153,40 @@ void Beep() {
   if (GdkDisplay* d = gdk_display_get_default()) gdk_display_beep(d);
 }
 
-void HideApplication() {
-  for (GtkWidget* w : gWindows) gtk_window_iconify(GTK_WINDOW(w));
+void HideApplication() { KivoHideApplication(); }
+
+// Both settings may change for one switch of the desktop: the windows are
+// drawn again once, when GTK is idle, and only when the answer changed.
+gboolean AppearanceIdle(gpointer) {
+  gAppearanceIdle = 0;
+  const int16_t dark = SystemDependantIsDarkMode();
+  if (dark != gAppearance) {
+    gAppearance = dark;
+    KivoDarkAppearanceChanged(dark != 0);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void WatchAppearance() {
+  gWatchedSettings = gtk_settings_get_default();
+  gAppearance = SystemDependantIsDarkMode();
+  if (!gWatchedSettings) return;
+  gSettingsSignals[0] = g_signal_connect(gWatchedSettings, "notify::gtk-application-prefer-dark-theme",
+                                         G_CALLBACK(KivoGtkOnAppearanceChanged), nullptr);
+  gSettingsSignals[1] =
+      g_signal_connect(gWatchedSettings, "notify::gtk-theme-name", G_CALLBACK(KivoGtkOnAppearanceChanged), nullptr);
+}
+
+void UnwatchAppearance() {
+  if (gWatchedSettings)
+    for (gulong& id : gSettingsSignals) {
+      if (id) g_signal_handler_disconnect(gWatchedSettings, id);
+      id = 0;
+    }
+  gWatchedSettings = nullptr;
+  if (gAppearanceIdle) g_source_remove(gAppearanceIdle);
+  gAppearanceIdle = 0;
+  gAppearance = -1;
 }
 
 const KivoSoundPlatform kSound = {SystemDependantPlayWave, Beep, nullptr};
@@ -176,6 +214,15 @@ int16_t SystemDependantIsDarkMode() {
 
 void KivoForceDarkAppearance(int16_t value) { gForcedDark = value < 0 ? -1 : (value ? 1 : 0); }
 
+void KivoGtkOnAppearanceChanged(GtkSettings*, GParamSpec*, void*) {
+  if (!gAppearanceIdle) gAppearanceIdle = g_idle_add(AppearanceIdle, nullptr);
+}
+
+void KivoGtkWatchAppearance() {
+  UnwatchAppearance();
+  WatchAppearance();
+}
+
 void KivoGtkWindowsChanged(GtkWidget* const* windows, int32_t count) {
   gWindows.assign(windows, windows + count);
   ShowOnWindows();
@@ -201,9 +248,11 @@ void KivoGtkInstallPlatformUi() {
   }
   SystemDependantInitScreens(true);
   KivoMeasureDisplayScale();
+  WatchAppearance();
 }
 
 void KivoGtkRemovePlatformUi() {
+  UnwatchAppearance();
   if (GdkDisplay* d = gdk_display_get_default()) {
     if (gMonitorAdded) g_signal_handler_disconnect(d, gMonitorAdded);
     if (gMonitorRemoved) g_signal_handler_disconnect(d, gMonitorRemoved);

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkSettings GtkSettings;
+typedef struct _GParamSpec GParamSpec;
 
 // Installed and removed by the event backend.
 void KivoGtkInstallPlatformUi();
@@ -17,3 +19,11 @@ void KivoGtkWindowsChanged(GtkWidget* const* windows, int32_t count);
 int16_t SystemDependantIsDarkMode();
 // Forces the answer (0 light, 1 dark); -1 reads the desktop again.
 void KivoForceDarkAppearance(int16_t value);
+
+// The handler of GtkSettings' "notify::gtk-application-prefer-dark-theme"
+// and "notify::gtk-theme-name": once GTK is idle, a changed answer of
+// SystemDependantIsDarkMode redraws the windows as the program's own dark
+// request does (KivoDarkAppearanceChanged). KivoGtkWatchAppearance takes
+// the current answer as the one applied.
+void KivoGtkOnAppearanceChanged(GtkSettings* settings, GParamSpec* property, void* data);
+void KivoGtkWatchAppearance();

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "toolkit/gtk/native_windows.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
+#include "toolkit/ui/screens.h"
+#include "toolkit/ui/windows.h"
 
 namespace {
 
@@ -156,7 +159,49 @@ void HideOthers() {
   if (KivoGetEventHooks().hideOtherApplications) KivoGetEventHooks().hideOtherApplications();
 }
 
+void ShowAll() { KivoShowHiddenApplication(); }
+
 void AttachToNewWindow(GtkWidget* window) { KivoAttachMenuAccelerators(window); }
+
+// The bar's place: the top of the primary monitor's work area, across its
+// width.
+GdkRectangle BarArea() {
+  GdkRectangle area{0, 0, 800, 600};
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
+void PlaceBar() {
+  if (!gWindow) return;
+  const GdkRectangle area = BarArea();
+  gtk_widget_set_size_request(gWindow, area.width, -1);
+  gtk_window_move(GTK_WINDOW(gWindow), area.x, area.y);
+  gtk_window_resize(GTK_WINDOW(gWindow), area.width, std::max(1, gtk_widget_get_allocated_height(gWindow)));
+}
+
+// The bar stays where it is put: moved (by a drag of its empty part without
+// a window manager, or by anyone), it goes back.
+gboolean OnBarConfigure(GtkWidget*, GdkEventConfigure* e, gpointer) {
+  const GdkRectangle area = BarArea();
+  if (e->x != area.x || e->y != area.y) gtk_window_move(GTK_WINDOW(gWindow), area.x, area.y);
+  return FALSE;
+}
+
+// A close request from the desktop: the bar is no window to close.
+gboolean OnBarDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
+
+// The bar's height as the toolkit's screens answer it: the window's own.
+OSErr BarHeight(int16_t* height) {
+  if (!gWindow || !height) return -1;
+  int h = gtk_widget_get_allocated_height(gWindow);
+  if (h <= 1) gtk_widget_get_preferred_height(gWindow, nullptr, &h);
+  if (h <= 1) return -1;
+  *height = static_cast<int16_t>(h);
+  return noErr;
+}
 
 }  // namespace
 
@@ -171,16 +216,23 @@ bool KivoGtkStartMenuBar() {
   gtk_window_set_keep_above(GTK_WINDOW(gWindow), TRUE);
   gtk_window_set_type_hint(GTK_WINDOW(gWindow), GDK_WINDOW_TYPE_HINT_DOCK);
   gtk_window_add_accel_group(GTK_WINDOW(gWindow), gAccel);
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  GdkRectangle area{0, 0, 800, 600};
-  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  const GdkRectangle area = BarArea();
   gtk_window_move(GTK_WINDOW(gWindow), area.x, area.y);
   gtk_window_set_default_size(GTK_WINDOW(gWindow), area.width, -1);
   gtk_widget_set_size_request(gWindow, area.width, -1);
   gBar = gtk_menu_bar_new();
+  // Its empty part never drags the window.
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "menubar { -GtkWidget-window-dragging: false; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(gBar), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
   gtk_container_add(GTK_CONTAINER(gWindow), gBar);
+  g_signal_connect(gWindow, "delete-event", G_CALLBACK(OnBarDelete), nullptr);
+  g_signal_connect(gWindow, "configure-event", G_CALLBACK(OnBarConfigure), nullptr);
   gtk_widget_show_all(gWindow);
+  KivoSetMenuBarHeightProc(BarHeight);
+  KivoSetMenuBarPlaceProc(PlaceBar);
 
   KivoNativeMenuOps ops{};
   ops.clearMainMenu = ClearMainMenu;
@@ -190,7 +242,7 @@ bool KivoGtkStartMenuBar() {
   ops.performMenuItem = PerformMenuItem;
   ops.systemVersion = SystemVersion;
   KivoSetNativeMenuOps(&ops);
-  KivoStandardMenuActions actions{HideApplication, HideOthers, nullptr};
+  KivoStandardMenuActions actions{HideApplication, HideOthers, ShowAll};
   KivoSetStandardMenuActions(&actions);
   // The list is mirrored afresh.
   Handle list = KivoGetMenuList();
@@ -203,6 +255,8 @@ bool KivoGtkStartMenuBar() {
 
 void KivoGtkStopMenuBar() {
   KivoGtkRemoveWindowCreatedHook(AttachToNewWindow);
+  KivoSetMenuBarHeightProc(nullptr);
+  KivoSetMenuBarPlaceProc(nullptr);
   KivoSetNativeMenuOps(nullptr);
   KivoSetStandardMenuActions(nullptr);
   for (int16_t i = 0, n = KivoCountListMenus(); i < n; ++i) {

@@ -10,6 +10,8 @@
 #include "toolkit/base/error_message.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/gtk/gtk_events.h"
+#include "toolkit/gtk/native_menu_bar.h"
+#include "toolkit/ui/events.h"
 #include "toolkit/ui/platform_hooks.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/windows.h"
@@ -26,6 +28,7 @@ struct NativeWindow {
   guint settle = 0;        // the coming comparison of the frame on the screen with the record's
   gint64 placedAt = 0;     // when the program last placed the window (monotonic microseconds)
   bool adopting = false;   // the record is taking the frame the window has on the screen
+  int16_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;  // the native frame's limits (0: none)
 };
 
 std::vector<KivoGtkWindowCreatedHook> gCreatedHooks;
@@ -112,6 +115,36 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
+// Sizes the native window (GDK units) and tells the window manager how far
+// it may size it: a window with a grow box down to the smallest content a
+// grow leaves (64 x 32), any other one not at all; limits given to the
+// window hold instead. The drawing area asks for no size of its own: GTK
+// would make it the window's smallest one.
+void SizeNative(NativeWindow* nw, int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  const double g = GlobalScale();
+  GdkGeometry hints{};
+  WindowPtr w = nw->owner;
+  if (nw->minWidth > 0 || nw->maxWidth > 0) {
+    hints.min_width = static_cast<int>(std::max<int16_t>(nw->minWidth, 1) * g);
+    hints.min_height = static_cast<int>(std::max<int16_t>(nw->minHeight, 1) * g);
+    hints.max_width = nw->maxWidth > 0 ? static_cast<int>(nw->maxWidth * g) : G_MAXSHORT;
+    hints.max_height = nw->maxHeight > 0 ? static_cast<int>(nw->maxHeight * g) : G_MAXSHORT;
+  } else if (w && (w->flags & 1)) {
+    const int16_t* in = w->port.contentInsets;
+    hints.min_width = static_cast<int>((64 + in[1] + in[3]) * g);
+    hints.min_height = static_cast<int>((32 + in[0] + in[2]) * g);
+    hints.max_width = hints.max_height = G_MAXSHORT;
+  } else {
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+  }
+  gtk_window_set_geometry_hints(GTK_WINDOW(nw->window), nullptr, &hints,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  gtk_window_resize(GTK_WINDOW(nw->window), width, height);
+}
+
 // The frame on the screen becomes the record's: the content keeps its
 // insets in the frame. The native window is not placed again, but GTK's
 // own idea of its size follows, or its next layout would size it back.
@@ -128,14 +161,15 @@ void Adopt(NativeWindow* nw, const Rect& screen) {
   const bool sized = screen.right - screen.left != record.right - record.left ||
                      screen.bottom - screen.top != record.bottom - record.top;
   nw->adopting = true;
-  KivoSetWindowBounds(w, nullptr, &to, true, true, false, true);
+  KivoSetWindowBounds(w, nullptr, &to, false, true, false, true);
   nw->adopting = false;
   if (sized) {
     const double g = GlobalScale();
-    const int width = std::max(1, static_cast<int>((screen.right - screen.left) * g));
-    const int height = std::max(1, static_cast<int>((screen.bottom - screen.top) * g));
-    gtk_widget_set_size_request(nw->area, width, height);
-    gtk_window_resize(GTK_WINDOW(nw->window), width, height);
+    SizeNative(nw, static_cast<int>((screen.right - screen.left) * g),
+               static_cast<int>((screen.bottom - screen.top) * g));
+    // The application lays the window out as after a drag of its grow box;
+    // what it places then reaches the screen again.
+    if (KivoWindowResizeHook hook = KivoGetWindowResizeHook()) hook(w, &to);
   }
 }
 
@@ -208,6 +242,83 @@ void ApplyClass(NativeWindow* nw) {
   }
 }
 
+// The native stacking follows the window list: the windows on the screen,
+// back first, then the menu bar (without a window manager: with one, its
+// place is the manager's), the menus, the drag outline and GTK's pop-ups.
+// They are raised from the back only when the screen shows another order,
+// so that nothing is drawn again for nothing. The key window takes the
+// keyboard first: giving it may raise it out of its place.
+void Restack(WindowPtr key) {
+  std::vector<GtkWidget*> order;
+  const auto add = [&order](GtkWidget* w) {
+    if (w && gtk_widget_get_mapped(w)) order.push_back(w);
+  };
+  const auto addList = [&add](WindowPtr list) {
+    std::vector<GtkWidget*> front;
+    for (WindowPtr w = list; w; w = w->nextWindow) {
+      NativeWindow* nw = Of(w);
+      if (nw && w->visible && !nw->miniaturised) front.push_back(nw->window);
+    }
+    for (auto it = front.rbegin(); it != front.rend(); ++it) add(*it);
+  };
+  addList(KivoGetWindowList());
+  if (!KivoGtkHasWindowManager(nullptr)) add(KivoGtkMenuBarWindow());
+  addList(KivoGetOverlayWindowList());
+  add(gOutline);
+  add(gOverlay.window);
+  // GTK's own pop-ups (the menu bar's menus) stay above everything.
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* t = toplevels; t; t = t->next) {
+    GtkWidget* w = GTK_WIDGET(t->data);
+    if (gtk_window_get_window_type(GTK_WINDOW(w)) == GTK_WINDOW_POPUP &&
+        std::find(order.begin(), order.end(), w) == order.end() && !KivoGtkToolkitWindowOf(w))
+      add(w);
+  }
+  g_list_free(toplevels);
+  if (NativeWindow* nw = Of(key);
+      nw && gtk_widget_get_mapped(nw->window) && !gtk_window_is_active(GTK_WINDOW(nw->window)))
+    KivoGtkFocusWindow(nw->window);
+  if (KivoGtkStackedInOrder(order.data(), static_cast<int>(order.size()))) return;
+  for (GtkWidget* w : order)
+    if (GdkWindow* g = gtk_widget_get_window(w)) gdk_window_raise(g);
+}
+
+// A dialog or an alert is transient for the document window in front of
+// it, so that a window manager keeps it above that window and gives it the
+// keyboard.
+void SetTransientParent(NativeWindow* nw) {
+  const uint32_t c = nw->owner->windowClass;
+  const bool modal = c == 0 || (c >= kAlertWindowClass && c <= kMovableModalWindowClass);
+  GtkWindow* parent = nullptr;
+  if (modal)
+    for (WindowPtr p = KivoGetWindowList(); p && !parent; p = p->nextWindow)
+      if (p != nw->owner && p->visible && p->windowClass == kDocumentWindowClass && Of(p))
+        parent = GTK_WINDOW(Of(p)->window);
+  gtk_window_set_transient_for(GTK_WINDOW(nw->window), parent);
+}
+
+// The desktop asks to close the window (Alt+F4, a task bar's Close): GTK
+// never destroys it; the toolkit handles the request as the window's own
+// close.
+gboolean OnDelete(GtkWidget* widget, GdkEvent*, gpointer) {
+  KivoGtkQueueWindowEvent(widget, kNativeWindowClose, 0);
+  return TRUE;
+}
+
+// Miniaturised or restored from outside (the window manager, a task bar).
+gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* e, gpointer data) {
+  NativeWindow* nw = Of(data);
+  if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED) || !nw->owner) return FALSE;
+  const bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  nw->miniaturised = iconified;
+  if (iconified) {
+    if (!(nw->owner->flags & 0x100)) KivoGtkQueueWindowEvent(widget, kNativeWindowMiniaturised, 1);
+  } else {
+    KivoGtkQueueWindowEvent(widget, kNativeWindowMiniaturised, 0);
+  }
+  return FALSE;
+}
+
 // The window table.
 
 void Create(WindowPtr w) {
@@ -223,6 +334,8 @@ void Create(WindowPtr w) {
   gtk_container_add(GTK_CONTAINER(nw->window), nw->area);
   g_signal_connect(nw->area, "draw", G_CALLBACK(OnDraw), nw);
   g_signal_connect(nw->window, "configure-event", G_CALLBACK(OnConfigure), nw);
+  g_signal_connect(nw->window, "delete-event", G_CALLBACK(OnDelete), nw);
+  g_signal_connect(nw->window, "window-state-event", G_CALLBACK(OnWindowState), nw);
   w->cocoaWindow = nw;
   gWindows.push_back(nw);
   ApplyClass(nw);
@@ -258,12 +371,13 @@ void ClassChanged(WindowPtr w) {
 
 void TitleChanged(WindowPtr w) { SystemDependantSetWindowTitle(w, w->title); }
 
+// Shown where the list puts it: the toolkit restacks after every show.
 void Show(WindowPtr w) {
   NativeWindow* nw = Of(w);
   if (!nw || !w->visible || nw->miniaturised) return;
   Place(nw);
+  SetTransientParent(nw);
   gtk_widget_show_all(nw->window);
-  if (GdkWindow* g = gtk_widget_get_window(nw->window)) gdk_window_raise(g);
   gtk_widget_queue_draw(nw->area);
 }
 
@@ -274,7 +388,7 @@ void Hide(WindowPtr w) {
 void OrderFront(WindowPtr w) {
   NativeWindow* nw = Of(w);
   if (!nw || nw->disabled || nw->miniaturised || !gtk_widget_get_visible(nw->window)) return;
-  if (GdkWindow* g = gtk_widget_get_window(nw->window)) gdk_window_raise(g);
+  Restack(nullptr);
 }
 
 void SetOpacity(WindowPtr w, double opacity) {
@@ -328,12 +442,26 @@ gboolean OnOverlayDraw(GtkWidget*, cairo_t* cr, gpointer) {
   return TRUE;
 }
 
+// Without a window manager nothing would iconify the window: it leaves the
+// screen until it is brought back.
 void Miniaturise(WindowPtr w) {
   NativeWindow* nw = Of(w);
   if (!nw) return;
   nw->miniaturised = true;
   w->flags |= 0x100;
-  gtk_window_iconify(GTK_WINDOW(nw->window));
+  if (KivoGtkHasWindowManager(nw->window))
+    gtk_window_iconify(GTK_WINDOW(nw->window));
+  else
+    gtk_widget_hide(nw->window);
+}
+
+void Deminiaturise(WindowPtr w) { CocoaDeminiaturize(Of(w)); }
+
+bool OnScreen(WindowPtr w) {
+  NativeWindow* nw = Of(w);
+  if (!nw || !gtk_widget_get_mapped(nw->window)) return false;
+  GdkWindow* g = gtk_widget_get_window(nw->window);
+  return g && !(gdk_window_get_state(g) & GDK_WINDOW_STATE_ICONIFIED);
 }
 
 void AnimationFrame(WindowPtr w, const Rect* frame, int16_t dh, int16_t dv, double opacity) {
@@ -359,18 +487,20 @@ void ReadWindowPosition(KivoPort* port) {
 }
 void IgnoreWindowPosition(KivoPort*) {}
 
-const KivoWindowPlatform kPlatform = {Create,      Dispose,     FrameChanged, ClassChanged, TitleChanged,
-                                      Show,        Hide,        OrderFront,   SetOpacity,   DrawBacking,
-                                      ShowOutline, HideOutline, Miniaturise,  AnimationFrame};
+const KivoWindowPlatform kPlatform = {Create,      Dispose,     FrameChanged, ClassChanged,   TitleChanged,
+                                      Show,        Hide,        OrderFront,   SetOpacity,     DrawBacking,
+                                      ShowOutline, HideOutline, Miniaturise,  AnimationFrame, Restack,
+                                      Deminiaturise, OnScreen};
 
 }  // namespace
 
 KivoNativeClassInfo KivoNativeInfoForClass(uint32_t c) {
-  if (c == 0 || c == kModalWindowClass || c == kMovableModalWindowClass) return {kNativeModal, true, true, false};
+  if (c == 0 || c == kModalWindowClass || c == kMovableModalWindowClass)
+    return {kNativeModal, true, KivoClassHidesOnDeactivate(c), false};
   if (c >= 10 && c <= 13) return {kNativePopupMenu, true, false, false};
   if (c == kDrawerWindowClass || c == kDocumentWindowClass) return {kNativeNormal, false, false, true};
-  if (c == kAlertWindowClass) return {kNativeAlert, true, true, false};
-  if (c == kFloatingWindowClass) return {kNativeFloating, true, true, false};
+  if (c == kAlertWindowClass) return {kNativeAlert, true, KivoClassHidesOnDeactivate(c), false};
+  if (c == kFloatingWindowClass) return {kNativeFloating, true, KivoClassHidesOnDeactivate(c), false};
   // Other classes (102 among them) are shown as normal windows rather than
   // ending the program.
   SystemDependantLog("SystemDependantSetWindowClass err: class %u shown as a normal window", c);
@@ -407,6 +537,8 @@ void KivoGtkRemoveWindowCreatedHook(KivoGtkWindowCreatedHook hook) {
   gCreatedHooks.erase(std::remove(gCreatedHooks.begin(), gCreatedHooks.end(), hook), gCreatedHooks.end());
 }
 
+void KivoGtkRestack(KivoWindowRecord* key) { Restack(key); }
+
 GtkWidget* KivoGtkNativeWidget(void* native) { return native ? Of(native)->window : nullptr; }
 
 void CocoaSetWindowFrame(void* native, int16_t left, int16_t top, int16_t width, int16_t height, const Point*, bool move,
@@ -417,11 +549,7 @@ void CocoaSetWindowFrame(void* native, int16_t left, int16_t top, int16_t width,
   const double g = GlobalScale();
   GtkWindow* win = GTK_WINDOW(nw->window);
   if (move) gtk_window_move(win, static_cast<int>(left * g), static_cast<int>(top * g));
-  if (resize) {
-    const int w = std::max(1, static_cast<int>(width * g)), h = std::max(1, static_cast<int>(height * g));
-    gtk_widget_set_size_request(nw->area, w, h);
-    gtk_window_resize(win, w, h);
-  }
+  if (resize) SizeNative(nw, static_cast<int>(width * g), static_cast<int>(height * g));
   if (move || resize) {
     nw->placedAt = g_get_monotonic_time();
     ArmSettle(nw, kKivoPlacementSettleMs);
@@ -533,7 +661,37 @@ void CocoaDeminiaturize(void* native) {
   if (!nw || !nw->miniaturised) return;
   nw->miniaturised = false;
   if (nw->owner) nw->owner->flags &= ~0x100u;
-  gtk_window_deiconify(GTK_WINDOW(nw->window));
+  if (KivoGtkHasWindowManager(nw->window)) {
+    gtk_window_deiconify(GTK_WINDOW(nw->window));
+  } else if (nw->owner) {
+    // Back on the screen; the toolkit restacks once the record follows.
+    Place(nw);
+    SetTransientParent(nw);
+    gtk_widget_show_all(nw->window);
+    gtk_widget_queue_draw(nw->area);
+  }
+}
+
+void CocoaSetWindowSizeLimit(void* native, int16_t which) {
+  NativeWindow* nw = Of(native);
+  if (!nw || nw->disabled || (which != -1 && which != 1)) return;
+  const int16_t width = which < 0 ? nw->minWidth : nw->maxWidth;
+  const int16_t height = which < 0 ? nw->minHeight : nw->maxHeight;
+  if (width <= 0 || height <= 0) return;
+  const double g = GlobalScale();
+  SizeNative(nw, static_cast<int>(width * g), static_cast<int>(height * g));
+}
+
+void KivoSetNativeSizeLimits(void* native, int16_t minWidth, int16_t minHeight, int16_t maxWidth, int16_t maxHeight) {
+  NativeWindow* nw = Of(native);
+  if (!nw) return;
+  nw->minWidth = minWidth;
+  nw->minHeight = minHeight;
+  nw->maxWidth = maxWidth;
+  nw->maxHeight = maxHeight;
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(nw->window), &width, &height);
+  SizeNative(nw, width, height);
 }
 
 // ---------------------------------------------------------------------------

@@ -26,6 +26,10 @@ void KivoGtkRemoveWindowCreatedHook(KivoGtkWindowCreatedHook hook);
 // (KivoScreenChanged with the size asked of the screens) when GTK is idle.
 void KivoGtkOnScreenChanged(GdkScreen* screen, void* data);
 
+// The native stacking follows the toolkit's window list (front first, with
+// the menu bar and the menus above); `key` (may be null) takes the keyboard.
+void KivoGtkRestack(KivoWindowRecord* key);
+
 // The native side of a toolkit window (its `cocoaWindow`): the GtkWindow.
 GtkWidget* KivoGtkNativeWidget(void* nativeWindow);
 
@@ -47,7 +51,15 @@ void CocoaShowWindowOverlay(void* nativeWindow, const Rect* rect);
 void CocoaCloseWindowOverlay();
 void CocoaSetWindowEnabled(void* nativeWindow, bool enabled);
 bool CocoaIsMiniaturized(void* nativeWindow);
+// Brings a miniaturised window back (without a window manager, shows it
+// again: nothing iconified it).
 void CocoaDeminiaturize(void* nativeWindow);
+// The native frame's size limits (0: none), which the window manager keeps
+// to; which = -1 gives the window its minimum size, 1 its maximum one
+// (nothing for a disabled window or without that limit).
+void KivoSetNativeSizeLimits(void* nativeWindow, int16_t minWidth, int16_t minHeight, int16_t maxWidth,
+                             int16_t maxHeight);
+void CocoaSetWindowSizeLimit(void* nativeWindow, int16_t which);
 // The rect that CocoaDrawWindowBacking paints for a pending rect (tests).
 Rect KivoBackingPaintRect(const Rect* rect, int16_t bufferWidth, int16_t bufferHeight, int16_t scale,
                           float displayScale);

@@ -148,13 +148,14 @@ void CocoaFatalErrorAlert(const char* message) {
   if (KivoRunFatalAlert(message, 0) == kKivoAlertQuit) std::exit(-1);
 }
 
+// The windows come forward in the list's order, back first, so that the
+// front one ends on top; the keyboard stays where the user put it, and goes
+// to the front window only when none of the program's windows has it.
 void CocoaActivateApplication() {
   SystemDependantLog("CocoaActivateApplication");
-  // Back to front, so that each window comes above those behind it and the
-  // front one (a modal dialog, say) ends in front.
-  std::vector<WindowPtr> windows;
-  for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow)
-    if (w->visible && w->cocoaWindow) windows.push_back(w);
-  for (auto w = windows.rbegin(); w != windows.rend(); ++w)
-    gtk_window_present(GTK_WINDOW(KivoGtkNativeWidget((*w)->cocoaWindow)));
+  bool focused = false;
+  for (WindowPtr w = KivoGetWindowList(); w && !focused; w = w->nextWindow)
+    if (w->visible && w->cocoaWindow) focused = gtk_window_is_active(GTK_WINDOW(KivoGtkNativeWidget(w->cocoaWindow)));
+  WindowPtr key = focused ? nullptr : KivoFrontNonFloatingWindow();
+  KivoGtkRestack(key ? key : (focused ? nullptr : FrontWindow()));
 }

@@ -4,6 +4,7 @@
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/ui/scrap.h"
 #include "toolkit/ui/screens.h"
+#include "toolkit/ui/windows.h"
 
 void KivoPlatformActivated() {
   KivoScrapFromPasteboard();
@@ -13,6 +14,13 @@ void KivoPlatformActivated() {
     KivoMeasureDisplayScale();
     KivoHandleDisplayChanges();
   }
+  // A hidden application shows itself again, and the windows that leave
+  // the screen while another program is active come back.
+  KivoShowHiddenApplication();
+  KivoShowWindowsOnActivate();
 }
 
-void KivoPlatformDeactivated() { KivoScrapToPasteboard(); }
+void KivoPlatformDeactivated() {
+  KivoScrapToPasteboard();
+  KivoHideWindowsOnDeactivate();
+}

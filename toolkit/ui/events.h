@@ -217,6 +217,8 @@ enum KivoNativeType : int16_t {
   kNativeAppDefined = 13,  // subtype 1 or 9 activation, 2 deactivation, kNativeRequestsWaiting
   kNativeScrollWheel = 22,
   kNativeFileDrop = 100,   // paths in `paths`
+  kNativeWindowClose = 101,        // the desktop asks to close `window`
+  kNativeWindowMiniaturised = 102, // subtype 1: `window` miniaturised, 0: restored
   kNativeOther = 200,      // anything the platform keeps for itself
 };
 

@@ -13,6 +13,7 @@
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/key_char_table.h"
 #include "toolkit/ui/platform_hooks.h"
+#include "toolkit/ui/windows.h"
 
 namespace {
 
@@ -188,7 +189,8 @@ int32_t CocoaProcessNextEvent() {
   void* owner = e.foreignWindow ? nullptr : e.window;
   if (e.foreignWindow) HandBack(e);
   KivoSetNativeModifierFlags(e.modifierFlags);
-  if (e.type != kNativeAppDefined && e.type != kNativeOther) {
+  if (e.type != kNativeAppDefined && e.type != kNativeOther && e.type != kNativeWindowClose &&
+      e.type != kNativeWindowMiniaturised) {
     uint32_t scale = KivoGetGlobalScale();
     if (scale == 0) scale = 1;
     Point pt;
@@ -243,6 +245,15 @@ int32_t CocoaProcessNextEvent() {
       if (!drop.paths.empty()) gDrops.push_back(std::move(drop));
       break;
     }
+    case kNativeWindowClose:
+      KivoWindowCloseRequested(static_cast<WindowPtr>(owner));
+      break;
+    case kNativeWindowMiniaturised:
+      if (e.subtype)
+        KivoWindowMiniaturised(static_cast<WindowPtr>(owner), true);
+      else
+        KivoCheckCoherenceMiniaturise();
+      break;
     default:
       if (!e.foreignWindow) HandBack(e);
       break;

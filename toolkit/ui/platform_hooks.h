@@ -41,6 +41,14 @@ struct KivoWindowPlatform {
   // buffer drawn moved by (dh, dv) inside it, the opacity; returns once the
   // frame is on the screen.
   void (*animationFrame)(KivoWindowRecord* window, const Rect* frame, int16_t dh, int16_t dv, double opacity);
+  // The native stacking follows the window list (front first, the menu bar
+  // and the overlay windows above all); `key` (may be null) then takes the
+  // keyboard.
+  void (*restack)(KivoWindowRecord* key);
+  // Brings a miniaturised native window back.
+  void (*deminiaturise)(KivoWindowRecord* window);
+  // True when the native window is on the screen (shown, not miniaturised).
+  bool (*onScreen)(KivoWindowRecord* window);
 };
 // Installs the table (null: none).
 void KivoSetWindowPlatform(const KivoWindowPlatform* platform);

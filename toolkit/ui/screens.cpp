@@ -18,6 +18,7 @@ Rect gDesktopRect{};
 Rect gScreenRect{};
 float gDisplayScale = 1.0f;
 KivoMenuBarHeightProc gMenuBarHeight = nullptr;
+KivoMenuBarPlaceProc gPlaceMenuBar = nullptr;
 
 int32_t ScreenCount() { return gSource && gSource->count ? gSource->count() : 0; }
 
@@ -257,10 +258,22 @@ float KivoMeasureDisplayScale() {
 
 void KivoSetMenuBarHeightProc(KivoMenuBarHeightProc proc) { gMenuBarHeight = proc; }
 
+bool KivoPlatformMenuBarHeight(int16_t* height) {
+  int16_t h = 0;
+  if (!gMenuBarHeight || gMenuBarHeight(&h) != noErr) return false;
+  if (height) *height = h;
+  return true;
+}
+
 int16_t GetMBarHeight() {
   int16_t height = 0;
-  if (gMenuBarHeight && gMenuBarHeight(&height) == noErr) return height;
-  return 32;
+  return KivoPlatformMenuBarHeight(&height) ? height : 32;
+}
+
+void KivoSetMenuBarPlaceProc(KivoMenuBarPlaceProc proc) { gPlaceMenuBar = proc; }
+
+void KivoPlaceMenuBar() {
+  if (gPlaceMenuBar) gPlaceMenuBar();
 }
 
 void KivoResetScreens() {

@@ -76,6 +76,13 @@ float KivoDisplayScaleFromReport(const char* report);
 using KivoMenuBarHeightProc = OSErr (*)(int16_t* height);
 void KivoSetMenuBarHeightProc(KivoMenuBarHeightProc proc);
 int16_t GetMBarHeight();
+// The installed procedure's answer, false without one (or when it fails).
+bool KivoPlatformMenuBarHeight(int16_t* height);
+// Places the platform's menu bar again at the top of the main screen's work
+// area, across it (after a change of the screens); null: none.
+using KivoMenuBarPlaceProc = void (*)();
+void KivoSetMenuBarPlaceProc(KivoMenuBarPlaceProc proc);
+void KivoPlaceMenuBar();
 
 // Drops the device list and cached rectangles (tests).
 void KivoResetScreens();

@@ -30,6 +30,13 @@ enum : int16_t {
 void KivoNativeWindowCreated(WindowPtr w);
 void KivoNativeWindowDisposed(WindowPtr w);
 void KivoNativeWindowChanged(WindowPtr w, int16_t what);
+// The native stacking follows the list; `key` (may be null) takes the keyboard.
+void KivoNativeWindowsReordered(WindowPtr key);
+void KivoNativeDeminiaturise(WindowPtr w);
+// True when the native window is on the screen (false without one).
+bool KivoNativeOnScreen(WindowPtr w);
+// A window going away leaves the sets of hidden windows (window_life.cpp).
+void KivoForgetHiddenWindow(WindowPtr w);
 // Effect, shadow and transparency values of the window's class.
 void KivoApplyClassEffects(WindowPtr w);
 // The event layer's file-drop slot.

@@ -171,6 +171,7 @@ void SendBehind(WindowPtr w, WindowPtr other) {
     else
       HiliteWindow(w, true);
   }
+  if (w->visible) KivoNativeWindowsReordered(nullptr);
 }
 
 bool KivoIsKnownWindowClass(uint32_t c) {

@@ -34,6 +34,7 @@ void KivoNativeWindowCreated(WindowPtr w) {
 }
 
 void KivoNativeWindowDisposed(WindowPtr w) {
+  KivoForgetHiddenWindow(w);
   if (Native(w) && gPlatform->dispose) gPlatform->dispose(w);
   if (w) w->cocoaWindow = nullptr;
 }
@@ -52,6 +53,19 @@ void KivoNativeWindowChanged(WindowPtr w, int16_t what) {
     default: break;
   }
   if (call) call(w);
+}
+
+void KivoNativeWindowsReordered(WindowPtr key) {
+  if (gPlatform && gPlatform->restack) gPlatform->restack(Native(key) ? key : nullptr);
+}
+
+void KivoNativeDeminiaturise(WindowPtr w) {
+  if (Native(w) && gPlatform->deminiaturise) gPlatform->deminiaturise(w);
+}
+
+bool KivoNativeOnScreen(WindowPtr w) {
+  if (!Native(w) || !gPlatform->onScreen) return false;
+  return gPlatform->onScreen(w);
 }
 
 void KivoGetNativeWindowFrame(WindowPtr w, Rect* global) {

@@ -33,6 +33,8 @@ int32_t PackPoint(Point p) { return static_cast<int32_t>((static_cast<uint32_t>(
 int16_t KivoGetMenuBarHeight() {
   if (KivoIsNoUI()) return 0;
   int16_t height = 0;
+  // A menu bar of the platform's own is as high as it stands on the screen.
+  if (KivoPlatformMenuBarHeight(&height)) return height;
   GetThemeMenuBarHeight(&height);
   return height;
 }
@@ -74,6 +76,15 @@ void HiliteWindow(WindowPtr w, bool on) {
 
 void SelectWindow(WindowPtr w) {
   if (!w) return;
+  if (w->flags & kMiniaturisedFlag) {
+    // Brought back from the Dock first.
+    w->flags &= ~kMiniaturisedFlag;
+    KivoNativeDeminiaturise(w);
+    if (!w->visible) {
+      w->visible = 1;
+      InvalWindowRect(w, &w->port.portRect);
+    }
+  }
   const uint32_t c = w->windowClass;
   if (c >= kAlertWindowClass && c <= kMovableModalWindowClass) {
     for (WindowPtr p = KivoGetWindowList(); p; p = p->nextWindow)
@@ -91,6 +102,8 @@ void SelectWindow(WindowPtr w) {
     HiliteWindow(w, true);
   }
   BringToFront(w);
+  // The selected window takes the keyboard; a floating one leaves it where it is.
+  KivoNativeWindowsReordered(c == kFloatingWindowClass ? nullptr : w);
 }
 
 void KivoShowHideWindow(WindowPtr w, bool show) {
@@ -100,6 +113,7 @@ void KivoShowHideWindow(WindowPtr w, bool show) {
     w->visible = 1;
     InvalWindowRect(w, &w->port.portRect);
     KivoAnimateWindow(w, true);
+    KivoNativeWindowsReordered(nullptr);
   } else {
     KivoAnimateWindow(w, false);
     w->visible = 0;
@@ -117,7 +131,13 @@ void ShowWindow(WindowPtr w) {
 
 void HideWindow(WindowPtr w) {
   if (!w || !w->visible) return;
-  if (FrontWindow() == w && w->nextWindow) SelectWindow(w->nextWindow);
+  if (FrontWindow() == w) {
+    // The window behind, visible or not, but not one in the Dock: selecting
+    // it would bring it back.
+    WindowPtr next = w->nextWindow;
+    while (next && (next->flags & kMiniaturisedFlag)) next = next->nextWindow;
+    if (next) SelectWindow(next);
+  }
   KivoShowHideWindow(w, false);
 }
 
@@ -131,8 +151,13 @@ void ShowHide(WindowPtr w, bool show) {
   }
 }
 
-void KivoSetWindowBounds(WindowPtr w, WindowPtr, const Rect* content, bool, bool, bool force, bool attachDrawers) {
+void KivoSetWindowBounds(WindowPtr w, WindowPtr behind, const Rect* content, bool notifyResize, bool announce,
+                         bool force, bool attachDrawers) {
   if (!w || !content) return;
+  if (behind == kInFrontOfAll)
+    BringToFront(w);
+  else if (behind && behind != w)
+    SendBehind(w, behind);
   Rect old;
   KivoGetWindowContentRect(w, &old);
   const auto width = static_cast<int16_t>(content->right - content->left);
@@ -170,7 +195,10 @@ void KivoSetWindowBounds(WindowPtr w, WindowPtr, const Rect* content, bool, bool
   KivoInvalWindowRect(&w->port, 0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1));
   SetPort(remembered);
   KivoNativeWindowChanged(w, kKivoNativeFrame);
+  if (sized && notifyResize)
+    if (KivoWindowResizeHook hook = KivoGetWindowResizeHook()) hook(w, content);
   if (attachDrawers) KivoAttachDrawers(w);
+  if (announce) KivoNativeWindowsReordered(nullptr);
 }
 
 void MoveWindow(WindowPtr w, int16_t h, int16_t v, bool front) {
@@ -179,7 +207,7 @@ void MoveWindow(WindowPtr w, int16_t h, int16_t v, bool front) {
   Rect r;
   KivoGetWindowContentRect(w, &r);
   OffsetRect(&r, static_cast<int16_t>(h - r.left), static_cast<int16_t>(v - r.top));
-  KivoSetWindowBounds(w, nullptr, &r, true, true, false, true);
+  KivoSetWindowBounds(w, nullptr, &r, false, true, false, true);
   ClearZoomed(w);
 }
 
@@ -189,14 +217,14 @@ void SizeWindowImpl(WindowPtr w, int16_t width, int16_t height, bool update) {
   KivoGetWindowContentRect(w, &r);
   r.right = static_cast<int16_t>(r.left + width);
   r.bottom = static_cast<int16_t>(r.top + height);
-  KivoSetWindowBounds(w, nullptr, &r, true, true, update, true);
+  KivoSetWindowBounds(w, nullptr, &r, false, true, update, true);
   ClearZoomed(w);
 }
 
 void KivoMoveSizeWindow(WindowPtr w, int16_t h, int16_t v, int16_t width, int16_t height) {
   if (!w) return;
   const Rect r{v, h, static_cast<int16_t>(v + height), static_cast<int16_t>(h + width)};
-  KivoSetWindowBounds(w, nullptr, &r, true, true, false, true);
+  KivoSetWindowBounds(w, nullptr, &r, false, true, false, true);
   ClearZoomed(w);
 }
 
@@ -328,10 +356,10 @@ void ZoomWindow(WindowPtr w, int16_t part, bool) {
     // Taken now, not at creation: the screens may have changed since.
     const Rect standard = KivoStandardStateRect(w);
     if (w->dataHandle) std::memcpy(*w->dataHandle + 8, &standard, sizeof standard);
-    KivoSetWindowBounds(w, nullptr, &standard, true, true, false, true);
+    KivoSetWindowBounds(w, nullptr, &standard, false, true, false, true);
   } else if (part == inZoomIn && (w->flags & kZoomedFlag)) {
     w->flags &= ~(kZoomedFlag | kMiniaturisedFlag);
-    KivoSetWindowBounds(w, nullptr, &w->userState, true, true, false, true);
+    KivoSetWindowBounds(w, nullptr, &w->userState, false, true, false, true);
   }
   KivoCallWindowDefProc(w, wCalcRgns, 0);
 }

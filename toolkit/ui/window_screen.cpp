@@ -50,7 +50,11 @@ void KivoScreenChanged(int32_t width, int32_t height) {
     SizePort(desktop, r);
     KivoDrawDesktopBackground();
   }
+  // The platform's menu bar takes the new width at the top of the main
+  // screen, and the windows' stacking is checked again.
+  KivoPlaceMenuBar();
   KivoInvalidateClip();
+  KivoNativeWindowsReordered(nullptr);
 }
 
 void KivoForgetScreenSize() { gDesktopWidth = gDesktopHeight = -1; }

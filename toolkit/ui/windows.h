@@ -284,3 +284,60 @@ void KivoCloseWindowPort(KivoPort* port);
 // when any was pending.
 using KivoDrawBackingProc = bool (*)(KivoPort* port, const Rect* r, void* view);
 bool KivoFlushPortRects(KivoPort* port, void* view, KivoDrawBackingProc draw);
+
+// ---------------------------------------------------------------------------
+// The windows' life beside the desktop (window_life.cpp): resizes from
+// outside, miniaturising, hiding the application, deactivation and close
+// requests.
+
+// Called with the window and its new content rect (global) after its size
+// changed through a path that asks for it: a resize from outside, a live
+// grow. The program's own moves and sizes do not call it. Null: none.
+using KivoWindowResizeHook = void (*)(WindowPtr window, const Rect* content);
+void KivoSetWindowResizeHook(KivoWindowResizeHook hook);
+KivoWindowResizeHook KivoGetWindowResizeHook();
+
+// The native miniaturise hook: sets or clears flag 0x100. Miniaturised: the
+// window is marked hidden and, when it was the front window, the window
+// behind it is selected. Restored: marked visible, selected, its port
+// rectangle invalidated and its frame redrawn.
+void KivoWindowMiniaturised(WindowPtr window, bool miniaturised);
+// After the desktop restored a window: every window marked hidden whose
+// native window is on the screen is taken back as restored.
+void KivoCheckCoherenceMiniaturise();
+// The minimise path: the record first, then the native window. And back.
+void KivoMiniaturiseWindow(WindowPtr window);
+void KivoDeminiaturiseWindow(WindowPtr window);
+
+// Hides the application: every visible window is miniaturised. Show All (and
+// the next activation) brings back the windows it hid, the front one last.
+void KivoHideApplication();
+void KivoShowHiddenApplication();
+bool KivoIsApplicationHidden();
+
+// Windows of the classes that hide on deactivation (modal, alert, floating)
+// leave the screen while another program is active, and come back, without
+// their records changing, when this one is active again.
+bool KivoClassHidesOnDeactivate(uint32_t windowClass);
+void KivoHideWindowsOnDeactivate();
+void KivoShowWindowsOnActivate();
+
+// A close request from the desktop (the window manager's close): a modal
+// dialog or alert in front with a Cancel button takes it as that button
+// (an Escape key); any other window, and such a dialog without one, gets a
+// close event. The application handles it as a click on a close box (its
+// window modules close their own windows and leave the others), and its
+// dialog loop as the dialog's Cancel item (item 2, when that is a button).
+// A window behind a modal one and a pop-up ignore the request.
+enum KivoCloseAnswer : int16_t { kCloseIgnored, kCloseAsCancel, kCloseAsCloseBox };
+constexpr uint16_t kKivoWindowCloseEvent = 26;
+KivoCloseAnswer KivoWindowCloseRequested(WindowPtr window);
+// The window of a close event while it is still open, else null.
+struct EventRecord;
+WindowPtr KivoCloseEventWindow(const EventRecord* event);
+
+// A dark appearance asked for (or given up) while the program runs: the
+// request is recorded, the theme's brushes are made again, and every window
+// takes the content colour of the appearance, its frame redrawn and its
+// content queued for an update; the desktop and the menu bar follow.
+void KivoDarkAppearanceChanged(bool dark);
