@@ -1,0 +1,277 @@
+// End to end under Xvfb, bare and under openbox: the key and time dialog opened from the page list stands beside it and goes with Escape or Ctrl+.; the mouse wheel scrolls the page; the palette's first place leaves the page list free; a click on a colour swatch of the preferences opens the colour grid; the credits alert stands over the about box; the splash shows whole from its first frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/support/zint_program.h"
+#include "tests/support/screenshot_diff.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scenarios run twice: on the bare server and under openbox.
+struct Session {
+  const char* name;
+  bool windowManager;
+};
+
+class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Session> {
+ protected:
+  // The server, the window manager when the session asks for one (its start
+  // announced by a file), and the program's home; false when a tool is missing.
+  bool Begin(bool splash = false) {
+    server_ = std::make_unique<Xvfb>();
+    if (!server_->ok() || xdotool_.empty() || import_.empty()) return false;
+    d_ = server_->display();
+    const fs::path prefs = root_ / "home/config/Velmar Preferences";
+    fs::create_directories(prefs);
+    // The key and time question before each recognition; no splash unless asked.
+    std::ofstream(prefs / "ZintStd.cfg") << "DebutConfig\nModeArmature 0\nFinConfig\n";
+    if (!splash) std::ofstream(prefs / "ZintPref.cfg") << "DebutConfig\nSplashScreen 0\nFinConfig\n";
+    Environment(d_);
+    if (GetParam().windowManager) {
+      const std::string openbox = FindProgram("openbox");
+      if (openbox.empty()) return false;
+      const fs::path started = root_ / "openbox-started";
+      wm_ = std::make_unique<Child>(std::vector<std::string>{openbox, "--startup", "touch " + started.string()},
+                                    std::vector<std::string>{}, false);
+      for (int waited = 0; waited < 20000 && !fs::exists(started); waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!fs::exists(started)) return false;
+    }
+    return true;
+  }
+  void TearDown() override {
+    wm_.reset();
+    server_.reset();
+    ZintProgram::TearDown();
+  }
+  // The one window whose name matches, once it is there (empty after the bound).
+  std::string WaitWindow(const std::string& name, int milliseconds = 20000) {
+    for (int waited = 0; waited < milliseconds; waited += 100) {
+      const auto ids = Windows(xdotool_, d_, name);
+      if (ids.size() == 1) return ids[0];
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+  // True once no window has that name.
+  bool WaitGone(const std::string& name, int milliseconds = 10000) {
+    for (int waited = 0; waited < milliseconds; waited += 100) {
+      if (Windows(xdotool_, d_, name).empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // A visible window of that name and about that size (its frame on top);
+  // empty after the bound.
+  std::string WaitUnnamedOrNamed(const std::string& name, int w, int h, int milliseconds = 10000) {
+    for (int waited = 0; waited < milliseconds; waited += 200) {
+      Child search({xdotool_, "search", "--onlyvisible", "--name", name}, {"DISPLAY=" + d_}, true);
+      std::string found;
+      for (std::string id = search.ReadLine(3000); !id.empty(); id = search.ReadLine(500)) {
+        const WindowBox b = Geometry(xdotool_, d_, id);
+        if (b.w >= w && b.w <= w + 20 && b.h >= h && b.h <= h + 30) found = id;
+      }
+      search.Wait(3000);
+      if (!found.empty()) return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(200, milliseconds)));
+    }
+    return {};
+  }
+  std::string WaitUnnamed(int w, int h, int milliseconds = 10000) { return WaitUnnamedOrNamed("^$", w, h, milliseconds); }
+  std::unique_ptr<Xvfb> server_;
+  std::unique_ptr<Child> wm_;
+  std::string d_;
+};
+
+constexpr const char* kKeyDialog = "^Key and time signature$";
+
+// The pixels of the PNG's rect (x0, y0) - (x1, y1) darker than mid-grey; -1
+// when the file cannot be read.
+int DarkPixels(const std::string& png, int x0, int y0, int x1, int y1) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+  int dark = -1;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    dark = 0;
+    const unsigned char* p = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    for (int y = y0; y < y1 && y < h; ++y)
+      for (int x = x0; x < x1 && x < w; ++x) {
+        const unsigned char* q = p + y * stride + x * 4;
+        dark += q[0] + q[1] + q[2] < 3 * 0x60;
+      }
+  }
+  cairo_surface_destroy(s);
+  return dark;
+}
+
+std::string Page() { return std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png"; }
+
+// The page list's recognise-all button asks for the key beside the list, not
+// over it; Escape cancels. Space asks again from the page window; Ctrl+.
+// cancels.
+TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  Child zint({ZINT_PROGRAM, Page()}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(d_);
+  ASSERT_FALSE(window.empty());
+  const std::string list = WaitWindow("^Pages$");
+  ASSERT_FALSE(list.empty());
+  const WindowBox l = Geometry(xdotool_, d_, list);
+
+  // The fourth button at the list's bottom left: recognise all.
+  std::string dialog;
+  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+    ClickIn(d_, list, 56, l.h - 7);
+    dialog = WaitWindow(kKeyDialog, 8000);
+  }
+  ASSERT_FALSE(dialog.empty()) << "the key and time question";
+  const WindowBox k = Geometry(xdotool_, d_, dialog);
+  EXPECT_GE(k.x, l.x + l.w) << "beside the page list, not over it";
+  EXPECT_LE(k.x + k.w, 800);
+  EXPECT_GE(k.y, 24) << "below the menu bar";
+  Keys(d_, dialog, "Escape");
+  EXPECT_TRUE(WaitGone(kKeyDialog)) << "Escape cancels";
+
+  dialog.clear();
+  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+    Keys(d_, window, "space");
+    dialog = WaitWindow(kKeyDialog, 8000);
+  }
+  ASSERT_FALSE(dialog.empty());
+  Keys(d_, dialog, "ctrl+period");
+  EXPECT_TRUE(WaitGone(kKeyDialog)) << "Ctrl+. cancels";
+  EXPECT_FALSE(fs::exists(Results() / "anna-magdalena-05.msf")) << "nothing was recognised";
+  EXPECT_EQ(Quit(zint, d_, window), 0);
+}
+
+// The palette opens clear of the page list; the wheel over the page moves it.
+TEST_P(DialogsXvfb, ThePaletteLeavesThePageListFreeAndTheWheelScrollsThePage) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  Child zint({ZINT_PROGRAM, Page()}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(d_);
+  ASSERT_FALSE(window.empty());
+  const std::string list = WaitWindow("^Pages$");
+  ASSERT_FALSE(list.empty());
+  const WindowBox l = Geometry(xdotool_, d_, list);
+  const std::string palette = WaitUnnamed(400, 80);
+  ASSERT_FALSE(palette.empty()) << "the tool palette";
+  const WindowBox p = Geometry(xdotool_, d_, palette);
+  EXPECT_GE(p.x, l.x + l.w) << "clear of the page list";
+  EXPECT_LE(p.x + p.w, 800);
+  EXPECT_LE(p.y + p.h, 600);
+
+  // At actual size the page runs below the window: the wheel moves it up.
+  Keys(d_, window, "ctrl+0");
+  const WindowBox w = Geometry(xdotool_, d_, window);
+  const std::string before = (root_ / "wheel-before.png").string(), after = (root_ / "wheel-after.png").string();
+  RunTool({xdotool_, "mousemove", "--window", window, std::to_string(w.w / 3), std::to_string(w.h / 3)}, d_);
+  ASSERT_TRUE(SteadyShot(d_, window, before));
+  RunTool({xdotool_, "click", "--repeat", "3", "5"}, d_);
+  EXPECT_TRUE(ShotUntil(d_, window, after, 20, [&](const std::string& shot) {
+    return DifferingPixels(shot, before) > 1000;
+  })) << "the wheel scrolls the page";
+  EXPECT_EQ(Quit(zint, d_, window), 0);
+}
+
+// Preferences > Colours: a click on a swatch opens the colour grid, a click
+// in it picks the next colour (the swatch changes); Escape then cancels.
+TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  Child zint({ZINT_PROGRAM, Page()}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(d_);
+  ASSERT_FALSE(window.empty());
+  // File > Preferences: the seventh item the keys reach (the score editor's
+  // is disabled).
+  std::string prefs;
+  MenuItem(d_, 64, 12, 7, [&] {
+    prefs = WaitWindow("^Preferences$", 1000);
+    return !prefs.empty();
+  });
+  ASSERT_FALSE(prefs.empty()) << "the preferences";
+  // The Colours tab, then the first swatch (below the window's title bar).
+  ClickIn(d_, prefs, 208, 41);
+  const std::string before = (root_ / "swatch-before.png").string(), after = (root_ / "swatch-after.png").string();
+  ASSERT_TRUE(ShotUntil(d_, prefs, before, 20, [&](const std::string&) { return true; }));
+  std::string grid;
+  for (int attempt = 0; attempt < 3 && grid.empty(); ++attempt) {
+    ClickIn(d_, prefs, 266, 80);
+    grid = WaitUnnamed(320, 80, 5000);
+  }
+  ASSERT_FALSE(grid.empty()) << "the colour grid";
+  RunTool({xdotool_, "mousemove_relative", "--sync", "10", "0"}, d_);
+  RunTool({xdotool_, "click", "1"}, d_);
+  EXPECT_TRUE(ShotUntil(d_, prefs, after, 20, [&](const std::string& shot) { return DifferingPixels(shot, before) > 50; }))
+      << "the swatch shows the colour picked";
+  Keys(d_, prefs, "Escape");
+  EXPECT_TRUE(WaitGone("^Preferences$")) << "Escape cancels the preferences";
+  EXPECT_EQ(Quit(zint, d_, window), 0);
+}
+
+// The credits behind the about box's picture stand over the about box.
+TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  Child zint({ZINT_PROGRAM}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(d_);
+  ASSERT_FALSE(window.empty());
+  std::string about;
+  MenuItem(d_, 24, 12, 1, [&] {
+    about = WaitUnnamedOrNamed("^ZInT$", 400, 220);
+    return !about.empty();
+  });
+  ASSERT_FALSE(about.empty()) << "the about box";
+  const WindowBox a = Geometry(xdotool_, d_, about);
+  std::string alert;
+  for (int attempt = 0; attempt < 3 && alert.empty(); ++attempt) {
+    ClickIn(d_, about, 200, 60);
+    alert = WaitUnnamed(380, 130, 5000);
+  }
+  ASSERT_FALSE(alert.empty()) << "the credits";
+  const WindowBox c = Geometry(xdotool_, d_, alert);
+  EXPECT_NEAR(c.x + c.w / 2, a.x + a.w / 2, 12) << "centred across the about box";
+  EXPECT_GE(c.y, a.y);
+  EXPECT_LT(c.y, a.y + a.h / 2);
+  EXPECT_GE(c.y, 24) << "below the menu bar";
+  Keys(d_, alert, "Return");
+  Keys(d_, about, "Return");
+  EXPECT_EQ(Quit(zint, d_, window), 0);
+}
+
+// The splash shows its texts from its first frame on the screen.
+TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
+  if (!Begin(true)) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  Child zint({ZINT_PROGRAM}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string shot = (root_ / "splash.png").string();
+  std::string splash;
+  bool taken = false;
+  for (int waited = 0; waited < 30000 && !taken; waited += 50) {
+    splash = WaitUnnamedOrNamed("^ZInT$", 400, 226, 50);
+    taken = !splash.empty() && Shot(d_, splash, shot);
+  }
+  ASSERT_TRUE(taken) << "the splash";
+  EXPECT_GT(DarkPixels(shot, 150, 30, 260, 90), 100) << "the title is there from the first frame; see " << shot;
+  const std::string window = PageWindow(d_);
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(Quit(zint, d_, window), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, DialogsXvfb,
+                         ::testing::Values(Session{"bare", false}, Session{"openbox", true}),
+                         [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
+
+}  // namespace
