@@ -71,23 +71,39 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     }
     return false;
   }
-  // A visible window of that name and about that size (its frame on top);
-  // empty after the bound.
-  std::string WaitUnnamedOrNamed(const std::string& name, int w, int h, int milliseconds = 10000) {
+  // A visible window of the program with that name and about that size (its
+  // frame on top); empty after the bound. The program's own windows, not a
+  // window manager's frames around them.
+  std::string WaitSized(const std::string& name, int w, int h, int milliseconds = 10000) {
     for (int waited = 0; waited < milliseconds; waited += 200) {
-      Child search({xdotool_, "search", "--onlyvisible", "--name", name}, {"DISPLAY=" + d_}, true);
-      std::string found;
-      for (std::string id = search.ReadLine(3000); !id.empty(); id = search.ReadLine(500)) {
-        const WindowBox b = Geometry(xdotool_, d_, id);
-        if (b.w >= w && b.w <= w + 20 && b.h >= h && b.h <= h + 30) found = id;
-      }
+      Child search({xdotool_, "search", "--onlyvisible", "--classname", "ZInT"}, {"DISPLAY=" + d_}, true);
+      std::vector<std::string> ids;
+      for (std::string id = search.ReadLine(3000); !id.empty(); id = search.ReadLine(500)) ids.push_back(id);
       search.Wait(3000);
-      if (!found.empty()) return found;
+      for (const std::string& id : ids) {
+        Child named({xdotool_, "getwindowname", id}, {"DISPLAY=" + d_}, true);
+        const std::string title = named.ReadLine(3000);
+        named.Wait(3000);
+        if (title != name) continue;
+        const WindowBox b = Geometry(xdotool_, d_, id);
+        if (b.w >= w && b.w <= w + 20 && b.h >= h && b.h <= h + 30) return id;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min(200, milliseconds)));
     }
     return {};
   }
-  std::string WaitUnnamed(int w, int h, int milliseconds = 10000) { return WaitUnnamedOrNamed("^$", w, h, milliseconds); }
+  std::string WaitUnnamed(int w, int h, int milliseconds = 10000) { return WaitSized("", w, h, milliseconds); }
+  // The keys to the window until it is gone (destroyed); false when it stays.
+  bool CloseWith(const std::string& window, const std::string& keys) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Keys(d_, window, keys);
+      for (int waited = 0; waited < 3000; waited += 100) {
+        if (Geometry(xdotool_, d_, window).w == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    return false;
+  }
   std::unique_ptr<Xvfb> server_;
   std::unique_ptr<Child> wm_;
   std::string d_;
@@ -190,14 +206,14 @@ TEST_P(DialogsXvfb, ThePaletteLeavesThePageListFreeAndTheWheelScrollsThePage) {
 // in it picks the next colour (the swatch changes); Escape then cancels.
 TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  Child zint({ZINT_PROGRAM, Page()}, {}, true);
+  Child zint({ZINT_PROGRAM}, {}, true);
   ASSERT_TRUE(zint.started());
-  const std::string window = PageWindow(d_);
+  const std::string window = WaitWindow(kPageWindowTitle, 60000);
   ASSERT_FALSE(window.empty());
-  // File > Preferences: the seventh item the keys reach (the score editor's
-  // is disabled).
+  // File > Preferences: the sixth item the keys reach (without a page, Save
+  // As and the score editor's are disabled).
   std::string prefs;
-  MenuItem(d_, 64, 12, 7, [&] {
+  MenuItem(d_, 64, 12, 6, [&] {
     prefs = WaitWindow("^Preferences$", 1000);
     return !prefs.empty();
   });
@@ -226,11 +242,11 @@ TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
   Child zint({ZINT_PROGRAM}, {}, true);
   ASSERT_TRUE(zint.started());
-  const std::string window = PageWindow(d_);
+  const std::string window = WaitWindow(kPageWindowTitle, 60000);
   ASSERT_FALSE(window.empty());
   std::string about;
   MenuItem(d_, 24, 12, 1, [&] {
-    about = WaitUnnamedOrNamed("^ZInT$", 400, 220);
+    about = WaitSized("ZInT", 400, 220, 1000);
     return !about.empty();
   });
   ASSERT_FALSE(about.empty()) << "the about box";
@@ -246,8 +262,9 @@ TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
   EXPECT_GE(c.y, a.y);
   EXPECT_LT(c.y, a.y + a.h / 2);
   EXPECT_GE(c.y, 24) << "below the menu bar";
-  Keys(d_, alert, "Return");
-  Keys(d_, about, "Return");
+  // Return closes the credits, then the about box.
+  EXPECT_TRUE(CloseWith(alert, "Return")) << "the credits close";
+  EXPECT_TRUE(CloseWith(about, "Return")) << "the about box closes";
   EXPECT_EQ(Quit(zint, d_, window), 0);
 }
 
@@ -260,12 +277,12 @@ TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
   std::string splash;
   bool taken = false;
   for (int waited = 0; waited < 30000 && !taken; waited += 50) {
-    splash = WaitUnnamedOrNamed("^ZInT$", 400, 226, 50);
+    splash = WaitSized("ZInT", 400, 226, 50);
     taken = !splash.empty() && Shot(d_, splash, shot);
   }
   ASSERT_TRUE(taken) << "the splash";
   EXPECT_GT(DarkPixels(shot, 150, 30, 260, 90), 100) << "the title is there from the first frame; see " << shot;
-  const std::string window = PageWindow(d_);
+  const std::string window = WaitWindow(kPageWindowTitle, 60000);
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(Quit(zint, d_, window), 0);
 }
