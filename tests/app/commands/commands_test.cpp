@@ -30,6 +30,7 @@
 #include "toolkit/base/system_services.h"
 #include "toolkit/gtk/image_decoding.h"
 #include "toolkit/text/fonts.h"
+#include "toolkit/text/kivo_string.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/window_accessors.h"
@@ -303,6 +304,7 @@ TEST_F(Commandes, TheApplicationMenusOwnItemsSpeakTheInterfaceLanguage) {
   ops.emptyMenu = [](void*) {};
   ops.systemVersion = [] { return uint32_t{0x0A0F00}; };
   KivoSetNativeMenuOps(&ops);
+  KivoSetLanguage(kLangueAnglais);  // a system in English
   GereMenu(CommandeMenu(kMenuLangue, 1));
   KivoRebuildMacMenuBar();
   KivoSetNativeMenuOps(nullptr);
