@@ -84,8 +84,9 @@ void DessineAide(const Rect& vue) {
     const char* libelle = GetChaineLangue(3);
     FontInfo info{};
     GetFontInfo(&info);
+    const auto largeur = KivoTextWidthUtf8(libelle, 0, static_cast<int32_t>(std::strlen(libelle)));
     gPageFenetre.libelleAide = Rect{static_cast<int16_t>(v - info.ascent), h, static_cast<int16_t>(v + info.descent),
-                                    static_cast<int16_t>(h + KivoTextWidthUtf8(libelle, 0, static_cast<int32_t>(std::strlen(libelle))) + 1)};
+                                    static_cast<int16_t>(h + largeur + 1)};
     KivoDrawCString(libelle);
   }
 }

@@ -112,10 +112,10 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
 
   Attente attentes[2] = {{Dans(dossier, attendu)}, {autre.empty() ? std::string() : Dans(dossier, base + ("." + autre))}};
   ContexteDialogue contexte;
+  const auto id = static_cast<int16_t>(kBaseDialogueScanner + LangueInterface);
   // Its only button, item 1, cancels: Escape too.
-  if (DialogPtr dialogueAttente = OuvreDialogue(static_cast<int16_t>(kBaseDialogueScanner + LangueInterface),
-                                        kPlacementHautFenetre, false, false, true, &contexte))
-    SetDialogCancelItem(dialogueAttente, 1);
+  if (DialogPtr attente = OuvreDialogue(id, kPlacementHautFenetre, false, false, true, &contexte))
+    SetDialogCancelItem(attente, 1);
   bool arrive = false;
   for (bool attend = true; attend;) {
     int16_t item = kAucunItem;

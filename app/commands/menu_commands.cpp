@@ -39,7 +39,8 @@ void MontreDossier(const DossierApp& dossier, const char* sousDossier) {
   if (complet.back() != '/') complet += '/';
   if (sousDossier) complet += std::string(sousDossier) + "/";
   // A desktop without a file browser, or one that failed, is told.
-  if (const int32_t montre = KivoRevealFolder(complet.c_str()); montre != 1) SignaleOuvertureImpossible(complet.c_str(), montre);
+  const int32_t montre = KivoRevealFolder(complet.c_str());
+  if (montre != 1) SignaleOuvertureImpossible(complet.c_str(), montre);
 }
 
 }  // namespace

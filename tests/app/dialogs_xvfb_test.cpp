@@ -50,6 +50,7 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     return true;
   }
   void TearDown() override {
+    zint_.reset();
     wm_.reset();
     server_.reset();
     ZintProgram::TearDown();
@@ -104,8 +105,38 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     }
     return false;
   }
+  // The program started with the arguments: its page window once it shows
+  // (empty when it never came).
+  std::string Start(const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> command{ZINT_PROGRAM};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    zint_ = std::make_unique<Child>(command, std::vector<std::string>{}, true);
+    return zint_->started() ? WaitWindow(kPageWindowTitle, 60000) : std::string();
+  }
+  // An item of a menu (its title at `h` of the menu bar, `down` keys from its
+  // top) until `find` finds the window it opens; that window, or empty.
+  template <typename Find>
+  std::string FromMenu(int h, int down, Find find) {
+    std::string found;
+    MenuItem(d_, h, 12, down, [&] {
+      found = find();
+      return !found.empty();
+    });
+    return found;
+  }
+  // A click at a point of the window until `find` finds the window it opens.
+  template <typename Find>
+  std::string ClickUntil(const std::string& window, int h, int v, Find find) {
+    std::string found;
+    for (int attempt = 0; attempt < 3 && found.empty(); ++attempt) {
+      ClickIn(d_, window, h, v);
+      found = find();
+    }
+    return found;
+  }
   std::unique_ptr<Xvfb> server_;
   std::unique_ptr<Child> wm_;
+  std::unique_ptr<Child> zint_;
   std::string d_;
 };
 
@@ -138,8 +169,8 @@ std::string Page() { return std::string(ZINT_TEST_DATA) + "/recognition/anna-mag
 // cancels.
 TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  Child zint({ZINT_PROGRAM, Page()}, {}, true);
-  ASSERT_TRUE(zint.started());
+  ASSERT_FALSE(Start({Page()}).empty());
+  // Beside the page list, across the rest of the screen.
   const std::string window = PageWindow(d_);
   ASSERT_FALSE(window.empty());
   const std::string list = WaitWindow("^Pages$");
@@ -147,11 +178,7 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
   const WindowBox l = Geometry(xdotool_, d_, list);
 
   // The fourth button at the list's bottom left: recognise all.
-  std::string dialog;
-  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-    ClickIn(d_, list, 56, l.h - 7);
-    dialog = WaitWindow(kKeyDialog, 8000);
-  }
+  std::string dialog = ClickUntil(list, 56, l.h - 7, [&] { return WaitWindow(kKeyDialog, 8000); });
   ASSERT_FALSE(dialog.empty()) << "the key and time question";
   const WindowBox k = Geometry(xdotool_, d_, dialog);
   EXPECT_GE(k.x, l.x + l.w) << "beside the page list, not over it";
@@ -169,14 +196,14 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
   Keys(d_, dialog, "ctrl+period");
   EXPECT_TRUE(WaitGone(kKeyDialog)) << "Ctrl+. cancels";
   EXPECT_FALSE(fs::exists(Results() / "anna-magdalena-05.msf")) << "nothing was recognised";
-  EXPECT_EQ(Quit(zint, d_, window), 0);
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
 // The palette opens clear of the page list; the wheel over the page moves it.
 TEST_P(DialogsXvfb, ThePaletteLeavesThePageListFreeAndTheWheelScrollsThePage) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  Child zint({ZINT_PROGRAM, Page()}, {}, true);
-  ASSERT_TRUE(zint.started());
+  ASSERT_FALSE(Start({Page()}).empty());
+  // Beside the page list, across the rest of the screen.
   const std::string window = PageWindow(d_);
   ASSERT_FALSE(window.empty());
   const std::string list = WaitWindow("^Pages$");
@@ -199,34 +226,24 @@ TEST_P(DialogsXvfb, ThePaletteLeavesThePageListFreeAndTheWheelScrollsThePage) {
   EXPECT_TRUE(ShotUntil(d_, window, after, 20, [&](const std::string& shot) {
     return DifferingPixels(shot, before) > 1000;
   })) << "the wheel scrolls the page";
-  EXPECT_EQ(Quit(zint, d_, window), 0);
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
 // Preferences > Colours: a click on a swatch opens the colour grid, a click
 // in it picks the next colour (the swatch changes); Escape then cancels.
 TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  Child zint({ZINT_PROGRAM}, {}, true);
-  ASSERT_TRUE(zint.started());
-  const std::string window = WaitWindow(kPageWindowTitle, 60000);
+  const std::string window = Start();
   ASSERT_FALSE(window.empty());
   // File > Preferences: the sixth item the keys reach (without a page, Save
   // As and the score editor's are disabled).
-  std::string prefs;
-  MenuItem(d_, 64, 12, 6, [&] {
-    prefs = WaitWindow("^Preferences$", 1000);
-    return !prefs.empty();
-  });
+  const std::string prefs = FromMenu(64, 6, [&] { return WaitWindow("^Preferences$", 1000); });
   ASSERT_FALSE(prefs.empty()) << "the preferences";
   // The Colours tab, then the first swatch (below the window's title bar).
   ClickIn(d_, prefs, 208, 41);
   const std::string before = (root_ / "swatch-before.png").string(), after = (root_ / "swatch-after.png").string();
   ASSERT_TRUE(ShotUntil(d_, prefs, before, 20, [&](const std::string&) { return true; }));
-  std::string grid;
-  for (int attempt = 0; attempt < 3 && grid.empty(); ++attempt) {
-    ClickIn(d_, prefs, 266, 80);
-    grid = WaitUnnamed(320, 80, 5000);
-  }
+  const std::string grid = ClickUntil(prefs, 266, 80, [&] { return WaitUnnamed(320, 80, 5000); });
   ASSERT_FALSE(grid.empty()) << "the colour grid";
   RunTool({xdotool_, "mousemove_relative", "--sync", "10", "0"}, d_);
   RunTool({xdotool_, "click", "1"}, d_);
@@ -234,28 +251,18 @@ TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
       << "the swatch shows the colour picked";
   Keys(d_, prefs, "Escape");
   EXPECT_TRUE(WaitGone("^Preferences$")) << "Escape cancels the preferences";
-  EXPECT_EQ(Quit(zint, d_, window), 0);
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
 // The credits behind the about box's picture stand over the about box.
 TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  Child zint({ZINT_PROGRAM}, {}, true);
-  ASSERT_TRUE(zint.started());
-  const std::string window = WaitWindow(kPageWindowTitle, 60000);
+  const std::string window = Start();
   ASSERT_FALSE(window.empty());
-  std::string about;
-  MenuItem(d_, 24, 12, 1, [&] {
-    about = WaitSized("ZInT", 400, 220, 1000);
-    return !about.empty();
-  });
+  const std::string about = FromMenu(24, 1, [&] { return WaitSized("ZInT", 400, 220, 1000); });
   ASSERT_FALSE(about.empty()) << "the about box";
   const WindowBox a = Geometry(xdotool_, d_, about);
-  std::string alert;
-  for (int attempt = 0; attempt < 3 && alert.empty(); ++attempt) {
-    ClickIn(d_, about, 200, 60);
-    alert = WaitUnnamed(380, 130, 5000);
-  }
+  const std::string alert = ClickUntil(about, 200, 60, [&] { return WaitUnnamed(380, 130, 5000); });
   ASSERT_FALSE(alert.empty()) << "the credits";
   const WindowBox c = Geometry(xdotool_, d_, alert);
   EXPECT_NEAR(c.x + c.w / 2, a.x + a.w / 2, 12) << "centred across the about box";
@@ -265,14 +272,14 @@ TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
   // Return closes the credits, then the about box.
   EXPECT_TRUE(CloseWith(alert, "Return")) << "the credits close";
   EXPECT_TRUE(CloseWith(about, "Return")) << "the about box closes";
-  EXPECT_EQ(Quit(zint, d_, window), 0);
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
 // The splash shows its texts from its first frame on the screen.
 TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
   if (!Begin(true)) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  Child zint({ZINT_PROGRAM}, {}, true);
-  ASSERT_TRUE(zint.started());
+  zint_ = std::make_unique<Child>(std::vector<std::string>{ZINT_PROGRAM}, std::vector<std::string>{}, true);
+  ASSERT_TRUE(zint_->started());
   const std::string shot = (root_ / "splash.png").string();
   std::string splash;
   bool taken = false;
@@ -284,7 +291,7 @@ TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
   EXPECT_GT(DarkPixels(shot, 150, 30, 260, 90), 100) << "the title is there from the first frame; see " << shot;
   const std::string window = WaitWindow(kPageWindowTitle, 60000);
   ASSERT_FALSE(window.empty());
-  EXPECT_EQ(Quit(zint, d_, window), 0);
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DialogsXvfb,

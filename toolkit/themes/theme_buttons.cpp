@@ -92,7 +92,8 @@ void KivoMacDrawBezel(int16_t shape, ThemeDrawState state, uint16_t value, const
       else KivoFillRoundRectColorsF(0, r, 0xE5E5E5, 0xD8D8D8, 0xC8C8C8, radius);
     } else if (state == kThemeStatePressed) {
       if (shape == kMacBezelPush || value == 1) {
-        if (dark) KivoFillRoundRectColorsF(0, r, DarkSelection(), DarkSelection(), DarkSelection(), radius);
+        const uint32_t selection = DarkSelection();
+        if (dark) KivoFillRoundRectColorsF(0, r, selection, selection, selection, radius);
         else KivoFillRoundRectColorsF(0, r, 0xB2CAE9, 0x8CBAEF, 0xBCE1F3, radius);
       } else {
         FillGreys(r, radius, 0.8f, 0.77f, 0.73f, 0.7f);
