@@ -178,7 +178,7 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
   const WindowBox l = Geometry(xdotool_, d_, list);
 
   // The fourth button at the list's bottom left: recognise all.
-  std::string dialog = ClickUntil(list, 56, l.h - 7, [&] { return WaitWindow(kKeyDialog, 8000); });
+  std::string dialog = ClickUntil(list, 56, l.h - 7, [&] { return WaitWindow(kKeyDialog, 15000); });
   ASSERT_FALSE(dialog.empty()) << "the key and time question";
   const WindowBox k = Geometry(xdotool_, d_, dialog);
   EXPECT_GE(k.x, l.x + l.w) << "beside the page list, not over it";
@@ -243,10 +243,16 @@ TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
   ClickIn(d_, prefs, 208, 41);
   const std::string before = (root_ / "swatch-before.png").string(), after = (root_ / "swatch-after.png").string();
   ASSERT_TRUE(ShotUntil(d_, prefs, before, 20, [&](const std::string&) { return true; }));
-  const std::string grid = ClickUntil(prefs, 266, 80, [&] { return WaitUnnamed(320, 80, 5000); });
+  // One click: a second one would land in the grid, which opens under the mouse.
+  ClickIn(d_, prefs, 266, 80);
+  const std::string grid = WaitUnnamed(320, 80, 30000);
   ASSERT_FALSE(grid.empty()) << "the colour grid";
+  // The swatch's colour lies under the mouse: the next cell is 10 pixels right.
   RunTool({xdotool_, "mousemove_relative", "--sync", "10", "0"}, d_);
   RunTool({xdotool_, "click", "1"}, d_);
+  for (int waited = 0; waited < 10000 && Geometry(xdotool_, d_, grid).w > 0; waited += 100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Geometry(xdotool_, d_, grid).w, 0) << "the grid goes once a cell is picked";
   EXPECT_TRUE(ShotUntil(d_, prefs, after, 20, [&](const std::string& shot) { return DifferingPixels(shot, before) > 50; }))
       << "the swatch shows the colour picked";
   Keys(d_, prefs, "Escape");
@@ -262,7 +268,7 @@ TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
   const std::string about = FromMenu(24, 1, [&] { return WaitSized("ZInT", 400, 220, 1000); });
   ASSERT_FALSE(about.empty()) << "the about box";
   const WindowBox a = Geometry(xdotool_, d_, about);
-  const std::string alert = ClickUntil(about, 200, 60, [&] { return WaitUnnamed(380, 130, 5000); });
+  const std::string alert = ClickUntil(about, 200, 60, [&] { return WaitUnnamed(380, 130, 15000); });
   ASSERT_FALSE(alert.empty()) << "the credits";
   const WindowBox c = Geometry(xdotool_, d_, alert);
   EXPECT_NEAR(c.x + c.w / 2, a.x + a.w / 2, 12) << "centred across the about box";

@@ -276,6 +276,7 @@ TEST_F(PageCommands, APageOpenedIsFittedWhicheverDoorItCameBy) {
                                                   static_cast<int16_t>(vue.bottom - vue.top)));
   }
   FermeFenetrePage(GetDialogWindow(FenetrePage()));
+  KivoClearControlDefinitions();  // the page window's scroll bars registered theirs
 }
 
 // --- Scanning ---
