@@ -113,6 +113,16 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     zint_ = std::make_unique<Child>(command, std::vector<std::string>{}, true);
     return zint_->started() ? WaitWindow(kPageWindowTitle, 60000) : std::string();
   }
+  // The program started on the test page: its page window and its page
+  // list's place; false when either never came.
+  bool StartOnPage(std::string* window, std::string* list, WindowBox* listBox) {
+    if (Start({std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png"}).empty()) return false;
+    *window = PageWindow(d_);
+    *list = WaitWindow("^Pages$");
+    if (window->empty() || list->empty()) return false;
+    *listBox = Geometry(xdotool_, d_, *list);
+    return true;
+  }
   // An item of a menu (its title at `h` of the menu bar, `down` keys from its
   // top) until `find` finds the window it opens; that window, or empty.
   template <typename Find>
@@ -162,20 +172,14 @@ int DarkPixels(const std::string& png, int x0, int y0, int x1, int y1) {
   return dark;
 }
 
-std::string Page() { return std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png"; }
-
 // The page list's recognise-all button asks for the key beside the list, not
 // over it; Escape cancels. Space asks again from the page window; Ctrl+.
 // cancels.
 TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  ASSERT_FALSE(Start({Page()}).empty());
-  // Beside the page list, across the rest of the screen.
-  const std::string window = PageWindow(d_);
-  ASSERT_FALSE(window.empty());
-  const std::string list = WaitWindow("^Pages$");
-  ASSERT_FALSE(list.empty());
-  const WindowBox l = Geometry(xdotool_, d_, list);
+  std::string window, list;
+  WindowBox l{};
+  ASSERT_TRUE(StartOnPage(&window, &list, &l));
 
   // The fourth button at the list's bottom left: recognise all.
   std::string dialog = ClickUntil(list, 56, l.h - 7, [&] { return WaitWindow(kKeyDialog, 15000); });
@@ -202,13 +206,9 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
 // The palette opens clear of the page list; the wheel over the page moves it.
 TEST_P(DialogsXvfb, ThePaletteLeavesThePageListFreeAndTheWheelScrollsThePage) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  ASSERT_FALSE(Start({Page()}).empty());
-  // Beside the page list, across the rest of the screen.
-  const std::string window = PageWindow(d_);
-  ASSERT_FALSE(window.empty());
-  const std::string list = WaitWindow("^Pages$");
-  ASSERT_FALSE(list.empty());
-  const WindowBox l = Geometry(xdotool_, d_, list);
+  std::string window, list;
+  WindowBox l{};
+  ASSERT_TRUE(StartOnPage(&window, &list, &l));
   const std::string palette = WaitUnnamed(400, 80);
   ASSERT_FALSE(palette.empty()) << "the tool palette";
   const WindowBox p = Geometry(xdotool_, d_, palette);
