@@ -494,10 +494,19 @@ void OuvreAide(const char* page) {
   char chemin[2048];
   CheminAide(LangueInterface, page && *page ? page : "index.htm", chemin, sizeof chemin);
   // A page that was never built is told here: the browser would only show
-  // its own error, and the opening would pass for a success.
-  if (!chemin[0] || !KivoFileExists(chemin) || SystemDependantOpenDocument(chemin) != 0)
+  // its own error, and the opening would pass for a success. A page that is
+  // there but that no program of the desktop opens is told as such.
+  if (!chemin[0] || !KivoFileExists(chemin)) {
     AfficheErreur("Can't open file '%s'", chemin);
+  } else if (const int32_t ouverte = SystemDependantOpenDocument(chemin); ouverte != 0) {
+    SignaleOuvertureImpossible(chemin, ouverte);
+  }
   RestorePath();
+}
+
+void SignaleOuvertureImpossible(const char* chemin, int32_t reponse) {
+  if (reponse == kKivoNoApplication) AfficheErreur("No program is registered to open '%s'.", chemin);
+  else AfficheErreur("Can't open file '%s'", chemin);
 }
 
 int16_t NonImplemente() {

@@ -116,8 +116,12 @@ const char* NomSonApplication(int16_t n);
 void InitSons();
 
 // Opens the help page (null: "index.htm") of the interface language in the
-// browser; "Can't open file '%s'" when no browser takes it.
+// browser; "Can't open file '%s'" when it is missing or no browser takes
+// it, "No program is registered to open '%s'." when the desktop has none.
 void OuvreAide(const char* page);
+// Tells why a file or folder did not open, by the desktop's answer
+// (kKivoNoApplication: no program is registered for it), naming it.
+void SignaleOuvertureImpossible(const char* chemin, int32_t reponse);
 // Shows "Not implemented"; 0.
 int16_t NonImplemente();
 // The project player's slots that this shell leaves empty.

@@ -9,6 +9,7 @@
 #include "toolkit/base/clock.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/toolbox_utils.h"
 #include "toolkit/ui/windows.h"
@@ -80,6 +81,53 @@ void CadreXor(int16_t i) {
   PenMode(8);
 }
 
+// The cell under the mouse, followed with its frame while the button is down.
+int16_t SuitBoutonEnfonce(int16_t chaude) {
+  Point p{};
+  while (StillDown()) {
+    CadreXor(chaude);
+    int16_t ici = chaude;
+    while (ici == chaude && StillDown()) {
+      GetMouse(&p);
+      ici = CelluleSous(p);
+      Delay(1, nullptr);
+    }
+    CadreXor(chaude);
+    GetMouse(&p);
+    chaude = CelluleSous(p);
+  }
+  GetMouse(&p);
+  return CelluleSous(p);
+}
+
+// Opened by a click, the button already up: the grid stays until the next
+// press, the cell under the mouse framed meanwhile. -1 when Escape or
+// Ctrl+. leave it.
+int16_t AttendPression(int16_t chaude) {
+  CadreXor(chaude);
+  for (;;) {
+    EventRecord e{};
+    if (GetNextEvent(mDownMask | keyDownMask, &e)) {
+      if (e.what == mouseDown) break;
+      if (KivoIsCancelKey(&e)) {
+        CadreXor(chaude);
+        return -1;
+      }
+    }
+    Point p{};
+    GetMouse(&p);
+    const int16_t ici = CelluleSous(p);
+    if (ici != chaude) {
+      CadreXor(chaude);
+      chaude = ici;
+      CadreXor(chaude);
+    }
+    Delay(1, nullptr);
+  }
+  CadreXor(chaude);
+  return SuitBoutonEnfonce(chaude);
+}
+
 }  // namespace
 
 void ChargePaletteCouleurs() {
@@ -133,6 +181,10 @@ void DessineBoutonCouleur(const Rect* r, int16_t couleur, bool actif) {
   const ThemeButtonDrawInfo info{kThemeStateActive, 1, 0};
   Rect contenu = *r;
   GetThemeButtonContentBounds(r, 5, &info, &contenu);
+  // The content of a pop-up button keeps room on its right for an arrow
+  // that this button has not: the colour fills the whole face, as wide an
+  // edge on the right as on the left.
+  contenu.right = static_cast<int16_t>(r->right - (contenu.left - r->left));
   // Painted with the fore colour: a dialog erases with its theme's
   // background pattern, whatever the back colour.
   RGBColor encre{}, c{};
@@ -178,18 +230,13 @@ bool ChoisitCouleurPalette(int16_t genre, int16_t* couleur) {
   Point p{};
   GetMouse(&p);
   int16_t chaude = CelluleSous(p);
-  while (StillDown()) {
-    CadreXor(chaude);
-    int16_t ici = chaude;
-    while (ici == chaude && StillDown()) {
-      GetMouse(&p);
-      ici = CelluleSous(p);
-      Delay(1, nullptr);
-    }
-    CadreXor(chaude);
-    GetMouse(&p);
-    chaude = CelluleSous(p);
-  }
+  // A press held from the swatch picks where it is released; a click on
+  // the swatch (a dialog item tracks its click until the release) leaves
+  // the grid open for the next one.
+  chaude = StillDown() ? SuitBoutonEnfonce(chaude) : AttendPression(chaude);
+  // The grid's own clicks were the window's: none of them reaches the dialog
+  // below it.
+  FlushEvents(mDownMask | mUpMask, 0);
   DisposeWindow(fenetre);
   SetPort(sauve);
   if (chaude < 0 || chaude >= kCellules) return false;

@@ -179,6 +179,8 @@ ControlHandle CreeAscenseur(WindowPtr fenetre, int16_t item, int16_t valeur, int
   KivoReplaceDialogItemByControl(dialogue, item, controle);
   if (action) SetControlAction(controle, action);
   KivoSetControlFocusable(controle, true);
+  // The mouse wheel steps it as it steps the toolkit's own scroll bars.
+  KivoSetControlFeatures(controle, KivoGetControlFeatures(controle) | kControlTakesWheel);
   ShowControl(controle);
   return controle;
 }

@@ -67,8 +67,12 @@ bool EstFenetreFlottante(WindowPtr window) {
   return classe == kClasseFlottante;
 }
 
-WindowPtr FenetreDevant() {
-  for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow) {
+namespace {
+
+// The first window from `w` on that is visible and neither floating nor
+// without a class.
+WindowPtr PremiereFenetreDocument(WindowPtr w) {
+  for (; w; w = w->nextWindow) {
     if (!w->visible) continue;
     uint32_t classe = 0;
     KivoGetWindowClass(w, &classe);
@@ -76,6 +80,19 @@ WindowPtr FenetreDevant() {
   }
   return nullptr;
 }
+
+// The window a dialog `largeur` wide is placed over: the front window, or,
+// when it is too narrow to hold the dialog (the page list), the first
+// window behind it that can.
+WindowPtr FenetreDePlacement(WindowPtr devant, int16_t largeur) {
+  for (WindowPtr w = devant; w; w = PremiereFenetreDocument(w->nextWindow))
+    if (w->port.portRect.right - w->port.portRect.left >= largeur) return w;
+  return devant;
+}
+
+}  // namespace
+
+WindowPtr FenetreDevant() { return PremiereFenetreDocument(KivoGetWindowList()); }
 
 void DefinitProcActivationFenetre(ActivationFenetreProc proc) { gActivationFenetre = proc; }
 
@@ -161,7 +178,7 @@ DialogPtr OuvreDialogue(int16_t id, int32_t placement, bool, bool, bool devant, 
     if (placement != kPlacementCentreEcran) {
       Rect ecran;
       GetRectEcranFenetre(&dialogue->window, &ecran);
-      const Point p = PlaceDialogue(placement, ecran, largeur, hauteur, fenetre);
+      const Point p = PlaceDialogue(placement, ecran, largeur, hauteur, FenetreDePlacement(fenetre, largeur));
       FixePoliceDialogue(dialogue);
       MoveWindow(&dialogue->window, p.h, p.v, devant);
     }

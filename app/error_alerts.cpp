@@ -80,6 +80,8 @@ DialogPtr OuvreDialogueErreur(const char* texte, ContexteDialogue* contexte) {
   DialogPtr dialogue = OuvreDialogue(kDialogueErreur, kPlacementTiersEcran, false, false, true, contexte);
   if (!dialogue) return nullptr;
   DefAfficheItem(dialogue, kItemTexteErreur, DessineTexteErreur);
+  // Escape closes it as OK does: item 2 is the text.
+  SetDialogCancelItem(dialogue, 1);
   ShowWindow(&dialogue->window);
   DrawDialog(dialogue);
   return dialogue;

@@ -9,6 +9,7 @@
 
 #include "app/app_folders.h"
 #include "app/last_document.h"
+#include "app/page_window.h"
 #include "app/quality_dialogs.h"
 #include "app/settings/beam_window.h"
 #include "documents/document.h"
@@ -149,7 +150,9 @@ void OuvreFichierDialogue() {
   char dossier[kKivoPathBufferSize] = {0};
   KivoGetCurrentFolderPath(dossier);
   SetApplicationPath();
-  AjoutePage(dossier, nom);
+  // The page opened is shown whole, however it came (this dialog, the
+  // command line, a drop, the recent files).
+  if (AjoutePage(dossier, nom)) AjustePageFenetre();
   AjouteFichierRecent(1, dossier, nom);
   if (PreferencesApplication.AccicheQualiteNllePage && ListePages.ImageCourante) DialogueQualiteImage();
   MarqueDocumentModifie();

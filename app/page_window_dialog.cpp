@@ -79,8 +79,15 @@ void DessineAide(const Rect& vue) {
     SetFonteTexte(20, 14, 1);
     ForeColor(kNoir);
     const Rect& b = gPageFenetre.boutonAide;
-    MoveTo(static_cast<int16_t>(b.right + 8), static_cast<int16_t>((b.top + b.bottom) / 2));
-    KivoDrawCString(GetChaineLangue(3));
+    const auto h = static_cast<int16_t>(b.right + 8), v = static_cast<int16_t>((b.top + b.bottom) / 2);
+    MoveTo(h, v);
+    const char* libelle = GetChaineLangue(3);
+    FontInfo info{};
+    GetFontInfo(&info);
+    const auto largeur = KivoTextWidthUtf8(libelle, 0, static_cast<int32_t>(std::strlen(libelle)));
+    gPageFenetre.libelleAide = Rect{static_cast<int16_t>(v - info.ascent), h, static_cast<int16_t>(v + info.descent),
+                                    static_cast<int16_t>(h + largeur + 1)};
+    KivoDrawCString(libelle);
   }
 }
 
@@ -242,6 +249,7 @@ void DessineVuePage(WindowPtr window, int16_t) {
     PaintRect(&vue);
     ForeColor(kNoir);
     gPageFenetre.boutonAide = Rect{0, 0, 0, 0};
+    gPageFenetre.libelleAide = Rect{0, 0, 0, 0};
     if (ListePages.NbPages <= 0) DessineAide(vue);
   } else {
     DessinePageZoomee();
@@ -363,7 +371,8 @@ bool ClicFenetrePage(WindowPtr window, EventRecord* event, int16_t item) {
   GlobalToLocal(&point);
   switch (item) {
     case kItemVuePage:
-      if (ListePages.NbPages <= 0 && PtInRect(point, &gPageFenetre.boutonAide)) {
+      if (ListePages.NbPages <= 0 &&
+          (PtInRect(point, &gPageFenetre.boutonAide) || PtInRect(point, &gPageFenetre.libelleAide))) {
         OuvreAide(nullptr);
       } else if (event->modifiers & cmdKey) {
         Point page = point;

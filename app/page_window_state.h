@@ -20,6 +20,7 @@ struct EtatFenetrePage {
   bool supprimes = true;          // elements in state 2 drawn too
   bool centrage = false;
   Rect boutonAide{0, 0, 0, 0};    // colour icon 131 of the empty-window hint
+  Rect libelleAide{0, 0, 0, 0};   // its label, which opens the help as the icon does
   bool traitement = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/app_utilities.h"
 #include "app/dialog_context.h"
 #include "app/settings/beam_window.h"
 #include "app/windows/tool_palette.h"
@@ -45,6 +46,16 @@ void PlaceFenetre(WindowPtr fenetre, const Rect& aire) {
 }  // namespace
 
 void DefinitEcriturePalettesSortie(bool inscrire) { gInscrireSortie = inscrire; }
+
+Rect PremierePlacePalette(int16_t largeur, int16_t hauteur, int16_t dessous) {
+  // The page window's scroll bar (16) and a little room beside it.
+  constexpr int16_t kMarge = 24;
+  Rect ecran{};
+  GetRectEcranPrincipal(&ecran);
+  const auto droite = static_cast<int16_t>(ecran.right - kMarge);
+  const auto bas = static_cast<int16_t>(ecran.bottom - kMarge - dessous);
+  return Rect{static_cast<int16_t>(bas - hauteur), static_cast<int16_t>(droite - largeur), bas, droite};
+}
 
 bool LitFichierPalettes(PlacesPalettes* places) {
   *places = PlacesPalettes{};

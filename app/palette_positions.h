@@ -18,6 +18,13 @@ bool LitFichierPalettes(PlacesPalettes* places);
 // Writes the block with each rect whose window is open; false on a failed write.
 bool EcritFichierPalettes(const PlacesPalettes* places);
 
+// The place a floating window takes when no file gives it one: in the work
+// area's bottom-right corner, clear of the page list on the left and of the
+// page's start at the page window's top-left, above the page window's
+// scroll bar; `dessous` is the height kept free under it for the windows
+// placed there before it. Its content rect, `largeur` by `hauteur`.
+Rect PremierePlacePalette(int16_t largeur, int16_t hauteur, int16_t dessous);
+
 // Start-up: opens each window the file names at its place (when that place
 // still meets the window's screen), the tool palette at its default place
 // when there is no file.

@@ -113,6 +113,8 @@ DialogPtr OuvreDialogueQualiteImage(ContexteDialogue* contexte) {
   DialogPtr dialogue = OuvreDialogue(static_cast<int16_t>(kBaseDialoguePremiersPas + LangueInterface),
                                      kPlacementHautFenetre, false, false, true, contexte);
   if (!dialogue) return nullptr;
+  // Escape closes it as OK does: item 2 opens the help page.
+  SetDialogCancelItem(dialogue, 1);
   CurseurAttente();
   InstalleDessinValeurs(dialogue, kPremierItemPremiersPas);
   if (PageDocument* page = PageDuDocument(ListePages.PageCourante)) page->QualiteConnue = 0;

@@ -139,8 +139,10 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
 
   Attente attentes[2] = {{Dans(dossier, attendu)}, {autre.empty() ? std::string() : Dans(dossier, base + ("." + autre))}};
   ContexteDialogue contexte;
-  OuvreDialogue(static_cast<int16_t>(kBaseDialogueScanner + LangueInterface), kPlacementHautFenetre, false, false,
-                true, &contexte);
+  const auto id = static_cast<int16_t>(kBaseDialogueScanner + LangueInterface);
+  // Its only button, item 1, cancels: Escape too.
+  if (DialogPtr attente = OuvreDialogue(id, kPlacementHautFenetre, false, false, true, &contexte))
+    SetDialogCancelItem(attente, 1);
   bool arrive = false;
   bool fini = false;
   int statut = 0;

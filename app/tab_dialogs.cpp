@@ -125,6 +125,8 @@ void MontreOnglet(DialogPtr dialogue, int16_t onglet) {
   int16_t type = 0;
   GetDialogItem(dialogue, kItemOngletOK, &type, nullptr, nullptr);
   if ((type & 127) == kButtonDialogItem) SetDialogDefaultItem(dialogue, kItemOngletOK);
+  // The items taken away held the cancel item: Escape cancels every pane.
+  SetDialogCancelItem(dialogue, kItemOngletAnnuler);
   PoseBandeOnglets(dialogue);
   KivoPort* port = nullptr;
   GetPort(&port);

@@ -1,4 +1,4 @@
-// Redrawing the page window after a scroll of 16 page pixels (pixels moved, the uncovered band drawn), against redrawing the whole view, at zoom 1 and 3.
+// Redrawing the page window after a scroll of 16 page pixels (pixels moved, the uncovered band drawn), against redrawing the whole view, at zoom 1 and 3; and drawing an erase area's even veil over the view against the stipple pattern it replaced.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -7,6 +7,9 @@
 #include "app/page_window.h"
 #include "app/page_window_state.h"
 #include "bench/support/recognition_start.h"
+#include "documents/command_area_list.h"
+#include "documents/document.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreen_pixels.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/text/fonts.h"
@@ -85,6 +88,50 @@ void BM_PageRedrawWhole(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PageRedrawWhole)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// An erase area over most of the view, the current page's.
+void PrepareArea(benchmark::State& state) {
+  Prepare(state);
+  if (ListePages.NbPages == 0) {
+    AjouteEntreePage();
+    ListePages.PageCourante = 0;
+    const int16_t n = AjouteAireCommande(0);
+    if (AireCommande* aire = AireDeLaPage(0, n)) {
+      aire->Zone = Rect{100, 100, 1500, 1100};
+      aire->Genre = kAireEfface;
+    }
+  }
+  SetPortFenetrePage();
+}
+
+// The erase area drawn over the view: the white veil blended over the music.
+void BM_EraseAreaVeil(benchmark::State& state) {
+  PrepareArea(state);
+  for (auto _ : state) DessineAiresCommande();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EraseAreaVeil)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same rect painted with the stipple pattern it had, and framed.
+void BM_EraseAreaPattern(benchmark::State& state) {
+  PrepareArea(state);
+  static constexpr Pattern kTrame = {{0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD}};
+  Rect r = AireDeLaPage(0, 0)->Zone;
+  RectPageVersFenetre(&r);
+  for (auto _ : state) {
+    PenPat(&kTrame);
+    PenMode(patOr);
+    ForeColor(whiteColor);
+    BackColor(whiteColor);
+    PaintRect(&r);
+    PenNormal();
+    ForeColor(blueColor);
+    FrameRect(&r);
+    ForeColor(blackColor);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EraseAreaPattern)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

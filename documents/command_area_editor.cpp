@@ -14,9 +14,8 @@
 namespace {
 
 constexpr int32_t kNoir = 33;
-constexpr int32_t kBlanc = 30;
-constexpr int32_t kBleu = 409;
-constexpr Pattern kTrameEfface = {{0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD}};
+// The share of white over an erase area's music.
+constexpr RGBColor kVoileEfface{0x9999, 0x9999, 0x9999};
 
 bool MemePoint(Point a, Point b) { return a.h == b.h && a.v == b.v; }
 
@@ -125,20 +124,22 @@ void DessineAireCommande(const AireCommande* aire) {
       FrameRect(&r);
       break;
     case kAireEfface: {
+      // The music to be erased fades under an even white veil, still
+      // readable (a pattern would break its lines into dots), in a frame of
+      // the areas' colour of the preferences.
       PenState stylo;
       GetPenState(&stylo);
-      RGBColor devant, fond;
+      RGBColor devant;
       GetForeColor(&devant);
-      GetBackColor(&fond);
-      PenPat(&kTrameEfface);
-      PenMode(patOr);
-      ForeColor(kBlanc);
-      BackColor(kBlanc);
+      const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+      OpColor(&kVoileEfface);
+      RGBForeColor(&blanc);
+      PenMode(kBlendMode);
+      PenPat(&qd.black);
       PaintRect(&r);
       SetPenState(&stylo);
       RGBForeColor(&devant);
-      RGBBackColor(&fond);
-      ForeColor(kBleu);
+      CouleurAires();
       FrameRect(&r);
       break;
     }

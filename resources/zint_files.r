@@ -61,14 +61,14 @@ alias 'DLOG' 2062 { 2061 } alias 'DLOG' 2063 { 2061 } alias 'DLOG' 2064 { 2061 }
 alias 'DLOG' 2065 { 2061 } alias 'DLOG' 2066 { 2061 } alias 'DLOG' 2067 { 2061 }
 
 # The quality of a fresh scan (2070 + language): 1 keep it, 2 give up,
-# 3 scan again, 4 the first-steps help page, 5 to 9 the five values, then
-# their labels.
-DLOG 2070 { box 0 0 236 420 proc 5 visible 0 items 2070 title "Qualit\x8E de la num\x8Erisation" }
+# 3 scan again, 4 the first-steps help page (under the overall quality, above
+# the row of answers), 5 to 9 the five values, then their labels.
+DLOG 2070 { box 0 0 260 420 proc 5 visible 0 items 2070 title "Qualit\x8E de la num\x8Erisation" }
 DITL 2070 {
-  button 200 324 220 404 "Garder"
-  button 200 16 220 96 "Abandonner"
-  button 200 196 220 316 "Numériser à nouveau"
-  button 168 284 188 404 "Premiers pas"
+  button 224 324 244 404 "Garder"
+  button 224 16 244 96 "Abandonner"
+  button 224 196 244 316 "Numériser à nouveau"
+  button 188 284 208 404 "Premiers pas"
   user 52 210 72 404
   user 76 210 96 404
   user 100 210 120 404
@@ -81,12 +81,12 @@ DITL 2070 {
   static 158 16 176 204 "Qualité globale :"
   static 12 16 44 404 "Voici comment la page numérisée se prête à la reconnaissance."
 }
-DLOG 2071 { box 0 0 236 420 proc 5 visible 0 items 2071 title "Scan quality" }
+DLOG 2071 { box 0 0 260 420 proc 5 visible 0 items 2071 title "Scan quality" }
 DITL 2071 {
-  button 200 324 220 404 "Keep"
-  button 200 16 220 96 "Give up"
-  button 200 196 220 316 "Scan again"
-  button 168 284 188 404 "First steps"
+  button 224 324 244 404 "Keep"
+  button 224 16 244 96 "Give up"
+  button 224 196 244 316 "Scan again"
+  button 188 284 208 404 "First steps"
   user 52 210 72 404
   user 76 210 96 404
   user 100 210 120 404
@@ -150,8 +150,9 @@ DITL 2080 {
   static 142 16 162 384 ""
 }
 
-# The credits, behind the about box's picture.
-ALRT 139 { box 0 0 130 380 items 139 stages 0x5555 }
+# The credits, behind the about box's picture: placed as an alert over the
+# front window (the about box), inside the screen below the menu bar.
+ALRT 139 { box 0 0 130 380 items 139 stages 0x5555 position 0xB00A }
 DITL 139 {
   button 94 284 114 364 "OK"
   static 12 64 84 364 "ZInT stands on the Kivo toolkit. Thanks to everyone who tried its first pages of music."

@@ -204,17 +204,17 @@ alias 'MENU' 7000 { 2000 } alias 'MENU' 7001 { 2001 } alias 'MENU' 7002 { 2002 }
 alias 'MENU' 8000 { 2000 } alias 'MENU' 8001 { 2001 } alias 'MENU' 8002 { 2002 } alias 'MENU' 8003 { 2003 } alias 'MENU' 8004 { 2004 } alias 'MENU' 8005 { 2005 } alias 'MENU' 8006 { 2006 } alias 'MENU' 8007 { 2007 } alias 'MENU' 8008 { 2008 }
 
 # The languages, each in its own name (in Latin letters: menu texts are
-# Mac Roman).
+# Mac Roman); a language whose texts are still the English ones says so.
 MENU 127 {
   title "Langue"
   item "Français"
   item "English"
-  item "Italiano"
-  item "Deutsch"
-  item "Español"
-  item "Nihongo"
-  item "Português"
-  item "Nederlands"
+  item "Italiano (English)"
+  item "Deutsch (English)"
+  item "Español (English)"
+  item "Nihongo (English)"
+  item "Português (English)"
+  item "Nederlands (English)"
 }
 MENU 128 { title "Recent" }
 MENU 129 { title "Extras" }

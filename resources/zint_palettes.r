@@ -41,6 +41,19 @@ data 'PICT' 129 "FondListePages" {
   word 0x00FF
 }
 
+# The same tile in the greys of the dark look (its windows' grey, 0x2B).
+data 'PICT' 130 "FondListePagesSombre" {
+  word 88 word 0 word 0 word 32 word 32
+  word 0x0011 word 0x02FF
+  word 0x0C00 word 0xFFFE word 0 long 0x00480000 long 0x00480000 word 0 word 0 word 32 word 32 long 0
+  word 0x001A word 0x2626 word 0x2A2A word 0x3030
+  word 0x0031 word 0 word 0 word 32 word 32
+  word 0x001A word 0x3030 word 0x3535 word 0x3C3C
+  word 0x0031 word 0 word 0 word 16 word 16
+  word 0x0031 word 16 word 16 word 32 word 32
+  word 0x00FF
+}
+
 # The label of a colour item without colour (1900 + language), when the
 # interface strings have none.
 STR# 1900 { "Aucune" }

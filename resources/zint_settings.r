@@ -208,7 +208,7 @@ DITL 20014 {
   static 50 20 66 240 "Notes reconnues :"
   static 78 20 94 240 "Notes modifiées :"
   static 106 20 122 240 "Notes supprimées :"
-  static 134 20 150 240 "Zones de commande :"
+  static 134 20 150 240 "Aires de commande :"
 }
 
 DLOG 20001 { box 0 0 300 460 proc 5 visible 0 items 20020 title "Preferences" }

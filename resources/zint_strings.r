@@ -30,7 +30,8 @@ STR# 9998 { "日" }
 # 50: the music font is missing; 57, 58: the staff finder's page errors;
 # 59: no external editor chosen; 68 to 72: the scanner program's buttons;
 # 16, 17: the recent-files menu's headers of documents and images;
-# 66: the offer to download missing tutorials; 67: the tutorial list's title;
+# 66: the offer to download missing tutorials; 67: the tutorial list's title
+# (64: the same for one tutorial);
 # 8: the progress window's title around the document's name; 11: the
 # progress window's document line for an untitled document.
 STR# 1000 {
@@ -97,7 +98,7 @@ STR# 1000 {
   ""  # 61
   ""  # 62
   ""  # 63
-  ""  # 64
+  "%d tutoriel (%dh%02d)"  # 64
   "Ce tutoriel n'est pas encore sur cet ordinateur. Voulez-vous le télécharger maintenant ?"  # 65
   "Certains tutoriels ne sont pas encore sur cet ordinateur. Voulez-vous les télécharger maintenant ?"  # 66
   "%d tutoriels (%dh%02d)"  # 67
@@ -171,7 +172,7 @@ STR# 1001 {
   ""  # 61
   ""  # 62
   ""  # 63
-  ""  # 64
+  "%d tutorial (%dh%02d)"  # 64
   "This tutorial is not on this computer yet. Do you want to download it now?"  # 65
   "Some tutorials are not on this computer yet. Do you want to download them now?"  # 66
   "%d tutorials (%dh%02d)"  # 67

@@ -22,6 +22,7 @@ namespace {
 bool gCurlPret = false;
 char gVersionCurl[255] = {};
 bool gBavard = true;
+bool gInjoignable = false;  // the last transfer had no answer at all
 bool (*gAnnule)() = nullptr;
 bool (*gAccepte)(const char*) = nullptr;
 
@@ -86,6 +87,7 @@ Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, c
   AfficheEtatTelechargement("%s", GetChaineIndex(static_cast<int16_t>(2090 + LangueInterface), 1));
   Reception reception{resultat, false};
   bool reussi = false;
+  gInjoignable = false;
   if (CURL* curl = curl_easy_init()) {
     curl_easy_setopt(curl, CURLOPT_URL, adresse.c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -102,6 +104,7 @@ Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, c
     // Only a whole transfer answered with 200 counts: an error page, a
     // cancelled or failed transfer brings nothing.
     reussi = code == CURLE_OK && statut == 200 && !reception.echec;
+    gInjoignable = statut == 0 && code != CURLE_OK && code != CURLE_ABORTED_BY_CALLBACK && code != CURLE_WRITE_ERROR;
     if (gBavard && !reussi) std::printf("GetHttpHandle failed: %s, status %ld\n", curl_easy_strerror(code), statut);
     if (reussi && cookiesOut) {
       const char zero = 0;
@@ -181,6 +184,10 @@ bool MetAJourScriptTutoriels(bool offer) {
       if (l->type == kLigneTutoriel && !l->present) manquant = true;
     }
     if (offer && manquant) TelechargeTutorielsManquants();
+  } else if (gInjoignable) {
+    // Offline, or the server down: nothing came back to be judged.
+    AfficheErreur("Error #TU007 : Download error on '%s': the server %s could not be reached.", kScriptTutoriels,
+                  ServeurTutoriels());
   } else {
     AfficheErreur("Error #TU006 : Download error on '%s': the file is not valid.", kScriptTutoriels);
   }

@@ -302,8 +302,9 @@ int16_t RemplitListeTutoriels(std::vector<int16_t>* liste, char* titre, size_t t
     }
   }
   if (titre && tailleTitre) {
-    const char* format = GetChaineLangue(67);
-    if (!format[0] || !std::strstr(format, "%d")) format = "%d tutorials (%dh%02d)";
+    // One tutorial is counted in the singular (string 64), others in the plural (67).
+    const char* format = GetChaineLangue(nombre == 1 ? 64 : 67);
+    if (!format[0] || !std::strstr(format, "%d")) format = nombre == 1 ? "%d tutorial (%dh%02d)" : "%d tutorials (%dh%02d)";
     std::snprintf(titre, tailleTitre, format, nombre, minutes / 60, minutes % 60);
   }
   return nombre;

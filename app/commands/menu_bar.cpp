@@ -15,6 +15,7 @@
 #include "documents/document.h"
 #include "documents/recent_files.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/text/kivo_string.h"
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/scrap.h"
 #include "tutorials/tutorials_window.h"
@@ -84,6 +85,9 @@ void MetAJourMenuLangue() {
 int16_t IdMenu(int16_t k) { return static_cast<int16_t>(LangueInterface * 1000 + 1000 + k); }
 
 bool ChargeMenus() {
+  // The toolkit speaks the interface language too: the application menu's
+  // own items (Hide, Show All, Quit) follow the menus.
+  KivoSetLanguage(LangueInterface);
   const auto barre = static_cast<int16_t>(1000 + LangueInterface);
   Handle liste = GetNewMBar(barre);
   if (!liste) return false;

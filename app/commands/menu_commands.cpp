@@ -38,7 +38,9 @@ void MontreDossier(const DossierApp& dossier, const char* sousDossier) {
   std::string complet = chemin;
   if (complet.back() != '/') complet += '/';
   if (sousDossier) complet += std::string(sousDossier) + "/";
-  KivoRevealFolder(complet.c_str());
+  // A desktop without a file browser, or one that failed, is told.
+  const int32_t montre = KivoRevealFolder(complet.c_str());
+  if (montre != 1) SignaleOuvertureImpossible(complet.c_str(), montre);
 }
 
 }  // namespace
@@ -212,6 +214,8 @@ void GereMenuRecents(int16_t item) {
 
 bool AjouteFichierPages(const char* dossier, const char* nom, bool recent) {
   if (!AjoutePage(dossier, nom)) return false;
+  // The page opened is shown whole, as Open Image shows it.
+  AjustePageFenetre();
   if (recent) AjouteFichierRecent(kRecentImage, dossier, nom);
   MarqueDocumentModifie();
   return true;

@@ -8,6 +8,8 @@
 #include "app/app_utilities.h"
 #include "app/dialog_items.h"
 #include "app/page_window.h"
+#include "app/palette_positions.h"
+#include "app/windows/tool_palette.h"
 #include "recognition/tuning.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
@@ -110,7 +112,11 @@ DialogPtr OuvreDialogueAccroches() {
   GetPort(&sauve);
   Handle items = GetResource(FourCC("DITL"), kListeItemsAccroches);
   if (items) DetachResource(items);
-  gFenetre = NewDialog(nullptr, &kBornesFenetre, "", false, kProcFenetre, kInFrontOfAll, false, 0, items);
+  // Its first place stands above the tool palette's.
+  const Rect bornes = PremierePlacePalette(static_cast<int16_t>(kBornesFenetre.right - kBornesFenetre.left),
+                                           static_cast<int16_t>(kBornesFenetre.bottom - kBornesFenetre.top),
+                                           kHauteurPalette + 24);
+  gFenetre = NewDialog(nullptr, &bornes, "", false, kProcFenetre, kInFrontOfAll, false, 0, items);
   if (gFenetre) {
     CarboniseSetWindowClass(&gFenetre->window, kFloatingWindowClass);
     SelectWindow(&gFenetre->window);

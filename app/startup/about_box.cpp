@@ -24,6 +24,8 @@ DialogPtr OuvreAProposDe(ContexteDialogue* contexte) {
   DialogPtr dialogue = OuvreDialogue(kDialogueAPropos, kPlacementCentreEcran, false, false, true, contexte);
   if (!dialogue) return nullptr;
   DefAfficheItem(dialogue, 2, DessineImageAPropos);
+  // Escape closes it as OK does: item 2, the picture, shows the credits.
+  SetDialogCancelItem(dialogue, 1);
   ShowWindow(&dialogue->window);
   SetTexteItem(dialogue, 4, "Scanner : Rexton and SANE");
   SetPort(&dialogue->window.port);

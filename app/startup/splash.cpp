@@ -59,7 +59,8 @@ void DessineSplash(DialogPtr dialogue) {
 namespace {
 
 // Items 3 and 4: the product's name and what it does, centred in their boxes
-// (the dialog's static texts drawn here, in the splash's own sizes).
+// (the dialog's static texts drawn here, in the splash's own sizes; their
+// controls stay hidden, so that the dialog does not draw them a second time).
 void DessineTextesSplash(DialogPtr dialogue) {
   static constexpr struct {
     int16_t item;
@@ -90,29 +91,34 @@ void DessineTextesSplash(DialogPtr dialogue) {
 
 void AfficheSplash(bool demarrage) {
   if (!PreferencesApplication.SplashScreen) return;
-  const uint32_t debut = TickCount();
   DialogPtr dialogue = GetNewDialog(static_cast<int16_t>(kDialogueSplash + LangueInterface), nullptr, kInFrontOfAll);
   if (!dialogue) return;
   SetCurseur(kCurseurFleche);
   if (demarrage) HideDialogItem(dialogue, 1);
+  for (int16_t item : {int16_t{3}, int16_t{4}}) {
+    Handle controle = nullptr;
+    GetDialogItem(dialogue, item, nullptr, &controle, nullptr);
+    if (controle) HideControl(reinterpret_cast<ControlHandle>(controle));
+  }
   WindowPtr fenetre = &dialogue->window;
-  ShowWindow(fenetre);
   KivoPort* avant = qd.thePort;
   SetPortWindowPort(fenetre);
+  // Drawn whole before it shows: the window's first frame on the screen,
+  // and its fading in, show the splash, not its empty background.
   DrawDialog(dialogue);
   DessineTextesSplash(dialogue);
   DessineSplash(dialogue);
-  InvalWindowRect(fenetre, &fenetre->port.portRect);
+  ShowWindow(fenetre);
   KivoFlushAllWindows();
   SystemTask();
   JoueSonApplication(0);
-  // On a slow machine the start itself can use up the 180 ticks: the splash
-  // then still stays long enough to be painted and seen.
+  // Its three seconds count from the moment it is on the screen, however
+  // long the start took to get there.
   const uint32_t montre = TickCount();
   for (;;) {
     SystemTask();
     KivoFlushAllWindows();
-    if (demarrage && TickCount() - debut >= kDureeSplash && TickCount() - montre >= kDureeMinimaleSplash) break;
+    if (demarrage && TickCount() - montre >= kDureeSplash) break;
     if (Button()) break;
     usleep(10000);
   }

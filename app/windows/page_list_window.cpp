@@ -27,6 +27,7 @@ namespace {
 
 constexpr int16_t kDialogueListePages = 2010;
 constexpr int16_t kPictureTuile = 129;
+constexpr int16_t kPictureTuileSombre = 130;  // the same tile in the dark look's greys
 constexpr int16_t kLargeurFenetre = 120;
 constexpr int16_t kEcartIcones = 48;
 constexpr int16_t kBande = 24;
@@ -40,7 +41,9 @@ constexpr int16_t kIconesBoutons[] = {1000, 1001, 1002, 1007};
 
 DialogPtr gFenetre = nullptr;
 ControlHandle gAscenseur = nullptr;
-PicHandle gTuile = nullptr;  // loaded at the first drawing, kept for the process
+// The tiles, light and dark: each loaded at its first drawing, kept for the process.
+PicHandle gTuile = nullptr;
+PicHandle gTuileSombre = nullptr;
 
 WindowPtr Fenetre() { return gFenetre ? &gFenetre->window : nullptr; }
 
@@ -170,20 +173,22 @@ void DessineTuiles(const Rect& vue) {
   // Erased first: what a picture draws is not always counted in what the
   // window shows again, an erased rect is.
   EffaceRectBlanc(&vue);
-  if (!gTuile) {
-    gTuile = GetResource(FourCC("PICT"), kPictureTuile);
-    if (gTuile) DetachResource(gTuile);
+  const bool sombre = KivoIsDarkMode();
+  PicHandle& tuile = sombre ? gTuileSombre : gTuile;
+  if (!tuile) {
+    tuile = GetResource(FourCC("PICT"), sombre ? kPictureTuileSombre : kPictureTuile);
+    if (tuile) DetachResource(tuile);
   }
-  if (!gTuile) return;
+  if (!tuile) return;
   Rect cadre{};
-  KivoGetPictureFrame(gTuile, &cadre);
+  KivoGetPictureFrame(tuile, &cadre);
   const int16_t w = cadre.right, h = cadre.bottom;
   if (w <= 0 || h <= 0) return;
   for (int32_t y = vue.top; y < vue.bottom; y += h)
     for (int32_t x = vue.left; x < vue.right; x += w) {
-      const Rect tuile{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + h),
+      const Rect place{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + h),
                        static_cast<int16_t>(x + w)};
-      DrawPicture(gTuile, &tuile);
+      DrawPicture(tuile, &place);
     }
 }
 

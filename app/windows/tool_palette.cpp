@@ -5,10 +5,12 @@
 #include "app/custom_controls.h"
 #include "app/dialog_items.h"
 #include "app/page_window.h"
+#include "app/palette_positions.h"
 #include "documents/command_area_list.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/icons.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
@@ -129,6 +131,34 @@ bool DansClip(const Rect& r) {
   return dedans;
 }
 
+// A colour lifted halfway to white when it is dark (its luminance below half).
+void Eclaircit(RGBColor* c) {
+  const uint32_t luminance = (30u * c->red + 59u * c->green + 11u * c->blue) / 100u;
+  if (luminance >= 0x8000) return;
+  c->red = static_cast<uint16_t>((c->red + 0xFFFFu) / 2);
+  c->green = static_cast<uint16_t>((c->green + 0xFFFFu) / 2);
+  c->blue = static_cast<uint16_t>((c->blue + 0xFFFFu) / 2);
+}
+
+// A cell's 32 x 32 icon at (x, y). In the dark look its dark colours (the
+// move tool's blue, the delete tool's red, the empty cell's grey) are lifted
+// towards white, so that they stand out on the cells' dark faces.
+void DessineIconeCellule(int16_t id, int16_t x, int16_t y) {
+  KivoColorIcon icone = KivoIsDarkMode() ? GetCIcon(id) : nullptr;
+  if (!icone) {
+    DessineIcone32(id, x, y);
+    return;
+  }
+  auto* entete = reinterpret_cast<KivoColorIconHeader*>(*icone);
+  if (entete->table && *entete->table) {
+    auto* table = reinterpret_cast<ColorTable*>(*entete->table);
+    for (int16_t i = 0; i <= table->ctSize; ++i) Eclaircit(&table->ctTable[i].rgb);
+  }
+  const Rect r{y, x, static_cast<int16_t>(y + 32), static_cast<int16_t>(x + 32)};
+  KivoPlotCIconMode(&r, icone, srcCopy);
+  DisposeCIcon(icone);
+}
+
 }  // namespace
 
 void DessineCellulePalette(const Rect* r, int16_t icone, bool selectionne, bool actif) {
@@ -140,7 +170,7 @@ void DessineCellulePalette(const Rect* r, int16_t icone, bool selectionne, bool 
   } else {
     DessineIconeCouleur(r, selectionne ? kIconeCelluleEnfoncee : kIconeCelluleRelief);
   }
-  if (icone >= 1) DessineIcone32(icone, r->left, r->top);
+  if (icone >= 1) DessineIconeCellule(icone, r->left, r->top);
 }
 
 void DessineOutilPalette(WindowPtr fenetre, int16_t item) {
@@ -177,8 +207,11 @@ void DessineGrillePalette(WindowPtr fenetre, int16_t) {
       DessineCellulePalette(&cellule, kIconeCelluleVide, gSymbole == 0, true);
     } else {
       DessineCellulePalette(&cellule, 0, gSymbole == code, true);
-      ForeColor(blackColor);
+      // The glyph in the theme's label colour: black, white in the dark look;
+      // then black again, which the icons of the next cells are copied with.
+      KivoSetControlForeColor(nullptr);
       DessineSymbole(cellule, code);
+      ForeColor(blackColor);
     }
     if (bas) x += kCotePalette;
     ++index;
@@ -229,7 +262,7 @@ WindowPtr CreePalette() {
   Handle ressource = GetResource(FourCC("DITL"), kListeItemsPalette);
   Handle items = ressource ? KivoDuplicateHandle(ressource) : nullptr;
   if (!items) return nullptr;
-  const Rect bornes{88, 36, 168, 436};
+  const Rect bornes = PremierePlacePalette(kLargeurPalette, kHauteurPalette, 0);
   DialogPtr palette = NewDialog(nullptr, &bornes, "", false, kDefinitionFenetrePalette, kInFrontOfAll, false, 0, items);
   if (!palette) return nullptr;
   gPalette = palette;

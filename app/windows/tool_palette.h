@@ -17,6 +17,9 @@ enum : int16_t {
 constexpr int16_t kCellulesPalette = 52;
 constexpr int16_t kColonnesPalette = 26;
 constexpr int16_t kCotePalette = 32;
+// The palette's content: 400 x 80.
+constexpr int16_t kLargeurPalette = 400;
+constexpr int16_t kHauteurPalette = 80;
 
 // Opens the palette when it is closed; the palette either way.
 WindowPtr CreePalette();

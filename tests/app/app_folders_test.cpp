@@ -222,6 +222,12 @@ TEST_F(AppFolders, HelpPagesOpenFromTheCopiedDocsInTheLanguage) {
   EXPECT_EQ(gOuverts.size(), 1u);
   EXPECT_EQ(gErreurs, (std::vector<std::string>{"Can't open file '" + (docs / "French/firststep.htm").string() + "'",
                                                 "Can't open file '" + (docs / "French/index.htm").string() + "'"}));
+  // A desktop without a browser: the page is there, no program opens it.
+  gErreurs.clear();
+  gReponseOuverture = kKivoNoApplication;
+  OuvreAide("index.htm");
+  EXPECT_EQ(gErreurs, (std::vector<std::string>{"No program is registered to open '" +
+                                                (docs / "French/index.htm").string() + "'."}));
   LangueInterface = langue;
   KivoSetPlatformServices(nullptr);
 }

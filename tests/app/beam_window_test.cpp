@@ -7,6 +7,9 @@
 
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
+#include "app/app_utilities.h"
+#include "app/palette_positions.h"
+#include "app/windows/tool_palette.h"
 #include "recognition/tuning.h"
 #include "tests/app/support/settings_fixture.h"
 #include "tests/support/reference_png.h"
@@ -57,12 +60,18 @@ TEST_F(BeamWindow, OpensOnceFloatingAndClosesByTheViewCommand) {
   EXPECT_TRUE(EstFenetreFlottante(&d->window));
   EXPECT_TRUE(EstDialogueAccroches(&d->window.port));
   EXPECT_FALSE(EstDialogueAccroches(nullptr));
+  // Its first place: in the work area's bottom-right corner, above the tool
+  // palette's, clear of it.
   Rect place{};
   ASSERT_TRUE(GetRectDialogueAccroches(&place));
-  EXPECT_EQ(place.left, 200);
-  EXPECT_EQ(place.top, 200);
-  EXPECT_EQ(place.right, 550);
-  EXPECT_EQ(place.bottom, 256);
+  Rect ecran{};
+  GetRectEcranPrincipal(&ecran);
+  EXPECT_EQ(place.right, ecran.right - 24);
+  EXPECT_EQ(place.right - place.left, 350);
+  EXPECT_EQ(place.bottom - place.top, 56);
+  const Rect palette = PremierePlacePalette(kLargeurPalette, kHauteurPalette, 0);
+  EXPECT_LT(place.bottom, palette.top);
+  EXPECT_GE(place.top, ecran.top);
   EventRecord event{};
   EXPECT_FALSE(ClicDialogueAccroches(nullptr, &event, 1)) << "another dialog is not handled";
   FermeDialogueAccroches(nullptr);

@@ -135,6 +135,41 @@ TEST_F(ColourPalette, ReleasingOutsideTheGridReturnsFalseAndKeepsTheColour) {
   EXPECT_EQ(couleur, 12);
 }
 
+// A click on a swatch ends before the grid opens (the dialog item follows
+// the button until it goes up): the grid then waits for the next press.
+TEST_F(ColourPalette, AClickLeavesTheGridOpenForTheNextOne) {
+  StartPalettes(kPaletteCourte);
+  ChargePaletteCouleurs();
+  struct Case {
+    const char* what;
+    std::vector<KivoStep> then;
+    bool chosen;
+    int16_t colour;
+  } const cases[] = {
+      // Cell 5 lies under (500, 300): one cell right and two down is cell 70.
+      {"a click on a cell", {KivoStep::Move(515, 325), KivoStep::Down(515, 325), KivoStep::Up(515, 325)}, true, 70},
+      {"a press moved to another cell", {KivoStep::Down(515, 325), KivoStep::Move(535, 305), KivoStep::Up(535, 305)},
+       true, 8},
+      {"a click outside", {KivoStep::Move(100, 100), KivoStep::Down(100, 100), KivoStep::Up(100, 100)}, false, 5},
+      {"Escape", KivoStep::Key(kVKEscape, 27), false, 5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<KivoStep> steps{KivoStep::Down(500, 300), KivoStep::Up(500, 300)};
+    steps.insert(steps.end(), k.then.begin(), k.then.end());
+    session_.play(steps);
+    EventRecord e{};
+    ASSERT_TRUE(TakeMouseDown(&e));
+    ASSERT_TRUE(GetNextEvent(mUpMask, &e)) << "the swatch's click is over";
+    int16_t couleur = 5;
+    EXPECT_EQ(ChoisitCouleurPalette(kGenrePalette256, &couleur), k.chosen);
+    EXPECT_EQ(couleur, k.colour);
+    EXPECT_EQ(FrontWindow(), nullptr) << "the grid's window is gone";
+    EXPECT_FALSE(GetNextEvent(mDownMask | mUpMask, &e)) << "the grid's clicks stay the grid's";
+    FlushEvents(everyEvent, 0);
+  }
+}
+
 TEST_F(ColourPalette, SwatchesShowTheColourAndGreyWhenInactive) {
   StartPalettes();
   Offscreen(80, 30);
@@ -149,7 +184,9 @@ TEST_F(ColourPalette, SwatchesShowTheColourAndGreyWhenInactive) {
     DessineBoutonCouleur(&r, k.couleur, k.actif);
     RGBColor attendu{};
     KivoGetIndexedColor(k.montre, &attendu);
-    EXPECT_EQ(Pixel(40, 15), Rgb(attendu));
+    // The colour fills the button's face, its right half too.
+    for (int x : {6, 40, 70}) EXPECT_EQ(Pixel(x, 15), Rgb(attendu)) << x;
+    EXPECT_NE(Pixel(76, 15), Rgb(attendu)) << "the button's edge stays";
   }
 }
 

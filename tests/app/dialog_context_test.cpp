@@ -80,6 +80,23 @@ TEST_F(DialogContext, PlacementsOverTheFrontWindow) {
   EXPECT_EQ(centred.v, GetMBarHeight() + (768 - 100) / 2);
 }
 
+// A front window narrower than the dialog (the page list at the screen's
+// edge) gives way to the first window behind it that holds the dialog.
+TEST_F(DialogContext, ADialogWiderThanTheFrontWindowGoesOverTheWindowBehind) {
+  WindowPtr large = Make(8, true, Rect{100, 200, 600, 900});
+  WindowPtr etroite = Make(8, true, Rect{100, 0, 600, 120});
+  ASSERT_EQ(FenetreDevant(), etroite);
+  const Point over = OpenedAt(500, kPlacementSurFenetre);
+  EXPECT_EQ(over.h, 200 + (700 - 200) / 2);
+  EXPECT_EQ(over.v, 100 + (500 - 100) / 2);
+  Rect frame;
+  CarboniseGetWindowStructureBounds(large, &frame);
+  EXPECT_EQ(OpenedAt(500, kPlacementHautFenetre).h, (frame.left + frame.right) / 2 - 100);
+  // With no window behind that holds it, the front window keeps it.
+  HideWindow(large);
+  EXPECT_EQ(OpenedAt(500, kPlacementSurFenetre).h, 0) << "centred on the narrow window, kept on the screen";
+}
+
 TEST_F(DialogContext, TheContextLivesFromOpeningToClosing) {
   WindowPtr w = Make(8, true);
   SetPort(&w->port);

@@ -12,6 +12,7 @@
 #include "app/app_folders.h"
 #include "app/commands/commands.h"
 #include "app/application_colours.h"
+#include "app/commands/commands.h"
 #include "app/dialog_context.h"
 #include "app/external_programs.h"
 #include "app/file_dialogs.h"
@@ -44,6 +45,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/gtk/image_decoding.h"
 #include "toolkit/ui/scrap.h"
+#include "toolkit/ui/window_accessors.h"
 
 namespace {
 
@@ -340,6 +342,48 @@ TEST_F(PageCommands, EachChooserStartsWhereItsKindOfFileWasLastUsed) {
   DefinitCrochetsDocument(nullptr);
   DossiersApplication.Documents = DossierApp{};
   OublieDossiersDialogues();
+}
+
+// The open dialog and the other doors (the command line, a drop, the recent
+// files) show the page they open the same way: fitted to the page window.
+TEST_F(PageCommands, APageOpenedIsFittedWhicheverDoorItCameBy) {
+  Start(Source("zint_page_window.r"));
+  PreferencesApplication.AccicheQualiteNllePage = 0;
+  CreeFenetrePage();
+  ASSERT_TRUE(FenetrePageOuverte());
+  MakePng(pages_.file("large.png"), 1200, 1600, 100, 100, 120, 1500);
+  MakePng(pages_.file("large2.png"), 1200, 1600, 100, 100, 120, 1500);
+  static std::string chemin;
+  chemin = pages_.file("large.png");
+  const struct {
+    const char* door;
+    void (*open)();
+  } doors[] = {{"Open Image", [] {
+                  KivoSetFilePanelProcs(
+                      [](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
+                        choisi(chemin.c_str(), contexte);
+                        return 1;
+                      },
+                      nullptr);
+                  OuvreFichierDialogue();
+                  KivoSetFilePanelProcs(nullptr, nullptr);
+                }},
+               {"the command line", [] {
+                  const std::filesystem::path p(chemin.substr(0, chemin.size() - 4) + "2.png");
+                  AjouteFichierPages(p.parent_path().c_str(), p.filename().c_str(), true);
+                }}};
+  for (const auto& d : doors) {
+    SCOPED_TRACE(d.door);
+    ZoomUnitePage();
+    d.open();
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    Rect vue{};
+    GetRectVuePage(&vue);
+    EXPECT_FLOAT_EQ(ZoomFenetrePage(), ZoomAjuste(1200, 1600, static_cast<int16_t>(vue.right - vue.left),
+                                                  static_cast<int16_t>(vue.bottom - vue.top)));
+  }
+  FermeFenetrePage(GetDialogWindow(FenetrePage()));
+  KivoClearControlDefinitions();  // the page window's scroll bars registered theirs
 }
 
 // --- Scanning ---
@@ -680,6 +724,33 @@ TEST_F(PageCommands, TheAboutBoxLooksAsDrawnAndClosesOnOK) {
   EXPECT_EQ(session_.pending(), 0u);
   EXPECT_EQ(FrontWindow(), nullptr);
   DefinitFichierRessourcesApplication(-1);
+}
+
+// The credits behind the about box's picture stand over the about box, a
+// third of the way down, on the screen below the menu bar.
+TEST_F(PageCommands, TheCreditsAlertStandsOverTheAboutBox) {
+  ContexteDialogue contexte;
+  DialogPtr d = OuvreAProposDe(&contexte);
+  ASSERT_NE(d, nullptr);
+  MoveWindow(&d->window, 500, 300, true);
+  Rect about{};
+  KivoGetWindowContentRect(&d->window, &about);
+  static Rect alert;
+  alert = Rect{};
+  session_.play({KivoStep::KeyDown(kVKA, 'a')});  // an event for the alert's filter
+  EXPECT_EQ(Alert(kAlerteCredits,
+                  [](DialogPtr a, EventRecord*, int16_t* item) {
+                    KivoGetWindowContentRect(&a->window, &alert);
+                    *item = 1;
+                    return true;
+                  },
+                  1),
+            1);
+  FermeDialogue(&contexte);
+  EXPECT_EQ(alert.left + alert.right, about.left + about.right) << "centred across the about box";
+  EXPECT_GT(alert.top, about.top);
+  EXPECT_LT(alert.top, (about.top + about.bottom) / 2);
+  EXPECT_GE(alert.top, GetMBarHeight());
 }
 
 }  // namespace

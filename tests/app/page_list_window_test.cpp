@@ -171,6 +171,27 @@ TEST_F(PageList, AnEmptyDocumentShowsTheInsertionMarkAtTheTop) {
   EXPECT_EQ(p & 0x00FFFF, 0u) << std::hex << p;
 }
 
+// In the dark look the background is tiled in dark greys, not the light
+// checkerboard.
+TEST_F(PageList, TheDarkLookTilesTheBackgroundInDarkGreys) {
+  KivoSetDarkModeRequest(1);
+  KivoUpdateDarkMode();
+  ASSERT_TRUE(KivoIsDarkMode());
+  DialogPtr d = GetPortListePages();
+  DrawDialog(d);
+  const KivoPort& port = d->window.port;
+  // Below the icons and their labels, at the view's left: the background alone.
+  for (const int y : {440, 460, 470}) {
+    for (const int x : {4, 10, 20}) {
+      uint32_t p = 0;
+      std::memcpy(&p, port.contentBase + y * port.rowStride + x * 4, 4);
+      EXPECT_LT(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF), 3u * 0x50) << x << "," << y << " " << std::hex << p;
+    }
+  }
+  KivoSetDarkModeRequest(0);
+  KivoUpdateDarkMode();
+}
+
 TEST_F(PageList, LooksAsDrawnWithThreePages) {
   DialogPtr d = GetPortListePages();
   DrawDialog(d);

@@ -334,6 +334,73 @@ TEST_F(PageWindow, TheEmptyWindowShowsTheHintAndItsButtonOpensNothingElse) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A wheel turn over the page clicks its vertical bar's arrow end: the page
+// scrolls down, and back up, and the mouse stays where it was.
+TEST_F(PageWindow, TheWheelOverThePageScrollsIt) {
+  WindowPtr f = Open(500, 600);
+  ASSERT_NE(f, nullptr);
+  ShowPage(2000, 3000);
+  ControlHandle v = gPageFenetre.ascV;
+  const Point souris = GlobalOf(f, 250, 300);
+  struct Step {
+    int32_t steps;
+    bool scrollsDown;
+  } const turns[] = {{3, true}, {-3, false}};
+  for (const Step& t : turns) {
+    const int32_t avant = GetControl32BitValue(v);
+    session_.play({KivoStep::Move(souris.h, souris.v), KivoStep::Wheel(t.steps)});
+    EventRecord e{};
+    ASSERT_TRUE(TakeMouseDown(&e)) << "the wheel clicks the bar";
+    WindowPtr sous = nullptr;
+    ASSERT_EQ(FindWindow(e.where, &sous), inContent);
+    ASSERT_EQ(sous, f);
+    Point local = e.where;
+    SetPort(&f->port);
+    GlobalToLocal(&local);
+    const int16_t item = static_cast<int16_t>(FindDialogItem(FenetrePage(), local) + 1);
+    EXPECT_EQ(item, kItemAscenseurV);
+    EXPECT_TRUE(ClicFenetrePage(f, &e, item));
+    if (t.scrollsDown) EXPECT_GT(GetControl32BitValue(v), avant);
+    else EXPECT_LT(GetControl32BitValue(v), avant);
+    int32_t H = 0, V = 0;
+    GetValeursAscenseursPage(&H, &V);
+    EXPECT_EQ(gPageFenetre.dernierV, V) << "the view drew at the new value";
+    Point maintenant{};
+    KivoGetGlobalMouse(&maintenant);
+    EXPECT_EQ(maintenant.h, souris.h);
+    EXPECT_EQ(maintenant.v, souris.v);
+    FlushEvents(everyEvent, 0);
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The hint's label reads as a link: a click on it opens the help as a click
+// on its icon does (here the help page is missing, which is told); a click
+// beside it does not.
+TEST_F(PageWindow, TheHintsLabelOpensTheHelpAsItsIconDoes) {
+  WindowPtr f = Open(400, 500);
+  ASSERT_NE(f, nullptr);
+  DrawDialog(FenetrePage());
+  const Rect& b = gPageFenetre.boutonAide;
+  const auto v = static_cast<int16_t>((b.top + b.bottom) / 2);
+  const struct {
+    const char* what;
+    int16_t h;
+    bool opens;
+  } cases[] = {{"the icon", static_cast<int16_t>(b.left + 16), true},
+               {"the label's start", static_cast<int16_t>(b.right + 12), true},
+               {"the label's end", static_cast<int16_t>(b.right + 60), true},
+               {"far beside it", static_cast<int16_t>(b.right + 260), false}};
+  for (const auto& c : cases) {
+    errors.clear();
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = GlobalOf(f, c.h, static_cast<int16_t>(v - 2));
+    EXPECT_TRUE(ClicFenetrePage(f, &e, kItemVuePage));
+    EXPECT_EQ(!errors.empty(), c.opens) << c.what;
+  }
+}
+
 TEST_F(PageWindow, TheScrollBarsAreTheApplicationsOwnAndTheViewFollowsTheThumb) {
   WindowPtr f = Open(500, 600);
   ASSERT_NE(f, nullptr);

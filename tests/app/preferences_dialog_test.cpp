@@ -96,6 +96,23 @@ TEST_F(PreferencesDialog, CancelChangesNeitherTheRecordNorTheFile) {
   EXPECT_EQ(gTitles, 0);
 }
 
+// Escape and Ctrl+. cancel on a pane reached by Next as Cancel does; OK
+// stands behind them only to end a dialog that ran on.
+TEST_F(PreferencesDialog, EscapeAndControlPeriodCancelOnEveryPane) {
+  const std::vector<KivoStep> keys[] = {
+      KivoStep::Key(kVKEscape, 27),
+      {KivoStep::KeyDown(47, '.', KivoModCommand), KivoStep::KeyUp(47, '.', KivoModCommand)}};
+  for (const std::vector<KivoStep>& key : keys) {
+    next = 0;
+    script = Changes();
+    script.push_back([key](DialogPtr) { PlayWhenIdle(key); });
+    script.push_back(ClickItem(kItemOngletOK));
+    Run();
+    EXPECT_TRUE(Same(PreferencesApplication, Defaults())) << key[0].character;
+    EXPECT_EQ(gTitles, 0);
+  }
+}
+
 TEST_F(PreferencesDialog, TheDefaultsChangeOnlyTheWorkingCopyUntilOk) {
   PreferencesApplication.AutoriseSons = 0;
   PreferencesApplication.CouleurAires = 5;
@@ -156,6 +173,29 @@ TEST_F(PreferencesDialog, LooksAsDrawnInEnglishAndFrench) {
     Run();
     EXPECT_TRUE(matched) << c.image;
   }
+}
+
+// A click on the first swatch opens the colour grid over its colour; a
+// click one cell to the right picks the next colour, which OK keeps.
+TEST_F(PreferencesDialog, AClickOnASwatchThenOnTheGridChangesTheColour) {
+  next = 0;
+  script = {ClickItem(kItemOngletPrecedent), [](DialogPtr d) {
+              std::vector<KivoStep> steps = Click(d, 8);
+              const Point swatch = Global(d, 0, 0);
+              Rect r{};
+              GetDialogItem(d, 8, nullptr, nullptr, &r);
+              const auto h = static_cast<int16_t>(swatch.h + (r.left + r.right) / 2);
+              const auto v = static_cast<int16_t>(swatch.v + (r.top + r.bottom) / 2);
+              // The mouse rests on the swatch a moment after the click (the
+              // item's tracking reads to the release), then goes one cell right.
+              for (const KivoStep& s : {KivoStep::Move(h, v), KivoStep::Move(h, v), KivoStep::Move(h + 10, v),
+                                        KivoStep::Down(h + 10, v), KivoStep::Up(h + 10, v)})
+                steps.push_back(s);
+              PlayWhenIdle(steps);
+            },
+            ClickItem(kItemOngletOK)};
+  Run();
+  EXPECT_EQ(PreferencesApplication.CouleurNoteOk, Defaults().CouleurNoteOk + 1);
 }
 
 TEST_F(PreferencesDialog, TheColourPaneShowsEachSwatch) {

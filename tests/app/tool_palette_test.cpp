@@ -11,6 +11,7 @@
 #include "documents/document.h"
 #include "tests/app/support/palettes_fixture.h"
 #include "tests/support/reference_png.h"
+#include "toolkit/graphics/colour.h"
 
 namespace {
 
@@ -55,6 +56,30 @@ TEST_F(ToolPalette, ItFloatsWithTheGridAndItsBarAlongTheBottom) {
   Rect r{};
   EXPECT_TRUE(GetRectPalette(&r));
   EXPECT_EQ(r.right - r.left, 400);
+}
+
+// Without a palettes file the palette opens in the work area's bottom-right
+// corner: not over the page list at the screen's left edge, nor over the
+// page's start at the page window's top-left.
+TEST_F(ToolPalette, ItsFirstPlaceIsTheWorkAreasBottomRightCorner) {
+  Rect ecran{};
+  GetRectEcranPrincipal(&ecran);
+  Rect contenu{}, cadre{};
+  KivoGetWindowContentRect(fenetre_, &contenu);
+  CarboniseGetWindowStructureBounds(fenetre_, &cadre);
+  EXPECT_EQ(contenu.right, ecran.right - 24);
+  EXPECT_EQ(contenu.bottom, ecran.bottom - 24);
+  EXPECT_TRUE(cadre.left >= ecran.left && cadre.top >= ecran.top && cadre.right <= ecran.right &&
+              cadre.bottom <= ecran.bottom)
+      << "inside the work area";
+  // The page list (120 wide at the left edge) and the page window's first
+  // place (its content from 150, 32 below the work area's top).
+  const Rect liste{ecran.top, ecran.left, ecran.bottom, static_cast<int16_t>(ecran.left + 122)};
+  const Rect debutPage{static_cast<int16_t>(ecran.top + 32), static_cast<int16_t>(ecran.left + 150),
+                       static_cast<int16_t>(ecran.top + 332), static_cast<int16_t>(ecran.left + 450)};
+  Rect commun{};
+  EXPECT_FALSE(SectRect(&cadre, &liste, &commun)) << "clear of the page list";
+  EXPECT_FALSE(SectRect(&cadre, &debutPage, &commun)) << "clear of the page's start";
 }
 
 TEST_F(ToolPalette, TheEmptyCellGivesSymbolZeroAndTool0) {
@@ -211,6 +236,58 @@ TEST_F(ToolPalette, RedrawingTheToolButtonsLeavesTheGridAlone) {
     EXPECT_LE(droite - gauche + 1, 64) << "only the tool buttons, two by two";
     EXPECT_LE(bas - haut + 1, 64);
   }
+}
+
+// In the dark look the glyphs are drawn light on the cells' dark faces, the
+// tool icons' blue and red are lifted, and the chosen cells take the theme's
+// deep selection blue, not cyan.
+TEST_F(ToolPalette, TheDarkLookKeepsGlyphsIconsAndChoicesReadable) {
+  KivoSetDarkModeRequest(1);
+  KivoUpdateDarkMode();
+  ASSERT_TRUE(KivoIsDarkMode());
+  ChoisitSymbolePalette(fenetre_, Cell(0, 0));  // no symbol: the pencil and the empty cells chosen
+  DrawDialog(Dialog());
+  const KivoPort& port = fenetre_->port;
+  const auto pixel = [&](int x, int y) {
+    uint32_t p = 0;
+    std::memcpy(&p, port.contentBase + y * port.rowStride + x * 4, 4);
+    return p & 0xFFFFFF;
+  };
+  const auto luminance = [](uint32_t p) { return (30 * (p >> 16 & 0xFF) + 59 * (p >> 8 & 0xFF) + 11 * (p & 0xFF)) / 100; };
+  // The treble clef's cell (column 1, top row): light ink on the dark face.
+  int clairs = 0;
+  for (int y = 2; y < 30; ++y)
+    for (int x = 68 + 32 + 2; x < 68 + 64 - 2; ++x) clairs += luminance(pixel(x, y)) > 0xC0;
+  EXPECT_GT(clairs, 20) << "the glyph is light";
+  // The chosen tool (the pencil) and the chosen empty cells: a deep blue.
+  for (const Point p : {Point{4, 4}, Point{36, 72}}) {
+    const uint32_t face = pixel(p.h, p.v);
+    EXPECT_LT((face >> 8) & 0xFF, 0x90u) << std::hex << face << " at " << p.h << "," << p.v;
+    EXPECT_GT(face & 0xFF, (face >> 16) & 0xFF) << std::hex << face;
+  }
+  // The move tool's blue (item 4, right of the pencil) and the delete tool's
+  // red (item 3, under it) stand out: their coloured pixels are not dark.
+  struct Tool {
+    int16_t item;
+    bool (*coloured)(uint32_t);
+  } const tools[] = {{kItemOutil2Palette, [](uint32_t p) { return (p & 0xFF) > (p >> 16 & 0xFF) + 40; }},
+                     {kItemOutil1Palette, [](uint32_t p) { return (p >> 16 & 0xFF) > (p & 0xFF) + 40; }}};
+  for (const Tool& t : tools) {
+    Rect r{};
+    GetRectItem(Dialog(), t.item, &r);
+    int colores = 0, sombres = 0;
+    for (int y = r.top + 4; y < r.bottom - 4; ++y)
+      for (int x = r.left + 4; x < r.right - 4; ++x)
+        if (t.coloured(pixel(x, y))) {
+          ++colores;
+          sombres += luminance(pixel(x, y)) < 0x80;
+        }
+    EXPECT_GT(colores, 20) << t.item;
+    EXPECT_EQ(sombres, 0) << t.item;
+  }
+  EXPECT_TRUE(MatchesReferencePng(&fenetre_->port, "app", "tool-palette-dark", 40, 80));
+  KivoSetDarkModeRequest(0);
+  KivoUpdateDarkMode();
 }
 
 TEST_F(ToolPalette, LooksAsDrawn) {

@@ -113,7 +113,7 @@ TEST_F(TutorialsWindow, ListsTheShippedTutorialAndUnfoldsItsLanguageAndSection) 
   ASSERT_NE(OuvreFenetreTutoriels(), nullptr);
   EXPECT_TRUE(FenetreTutorielsOuverte());
   EXPECT_FALSE(ModeLecteurTutoriels());
-  EXPECT_EQ(Title(), "1 tutorials (0h01)");
+  EXPECT_EQ(Title(), "1 tutorial (0h01)") << "one tutorial, in the singular";
   EXPECT_EQ(Kinds(), (std::vector<int16_t>{kLigneLangue}));
   ClickRow(0);
   EXPECT_EQ(Kinds(), (std::vector<int16_t>{kLigneLangue, kLigneSection}));

@@ -193,7 +193,7 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   // counted in the window's title. The View menu's title stands at x 379.
   std::vector<std::string> tutorials;
   MenuItem(server.display(), 379, 12, 3, [&] {
-    tutorials = Windows(xdotool_, server.display(), "^1 tutorials \\(0h01\\)$");
+    tutorials = Windows(xdotool_, server.display(), "^1 tutorial \\(0h01\\)$");
     return !tutorials.empty();
   });
   ASSERT_EQ(tutorials.size(), 1u) << "the tutorials window lists one tutorial";

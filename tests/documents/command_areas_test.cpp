@@ -7,6 +7,7 @@
 #include "app/application_colours.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
+#include "documents/preferences.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_drivers.h"
 #include "recognition/recognition_offscreens.h"
@@ -275,9 +276,13 @@ TEST_F(AreaEditor, MoveResizeAndDelete) {
   EXPECT_EQ(NbAiresCommande(0), 0);
 }
 
-TEST_F(AreaEditor, EraseAreaIsDrawnAsALightPatternInABlueFrame) {
+// An erase area fades the music under it evenly (no pattern breaking its
+// lines into dots) and is framed in the areas' colour of the preferences.
+TEST_F(AreaEditor, EraseAreaIsAnEvenVeilInTheAreasColour) {
   const Rect tout{0, 0, 100, 120};
   PaintRect(&tout);  // a black page
+  const int16_t avant = PreferencesApplication.CouleurAires;
+  PreferencesApplication.CouleurAires = 205;  // red in the standard table
   Add(Rect{2, 2, 12, 14});
   Add(Rect{40, 40, 60, 60}, kAireImposeGlyphe, 1002);  // a stacked symbol: drawn without harm
   Add(Rect{70, 70, 80, 80}, 9);                          // unknown command: nothing
@@ -285,23 +290,26 @@ TEST_F(AreaEditor, EraseAreaIsDrawnAsALightPatternInABlueFrame) {
   const std::vector<uint32_t> p = Pixels();
   const size_t ligne = p.size() / 100;
   auto at = [&](int x, int y) { return p[static_cast<size_t>(y) * ligne + static_cast<size_t>(x)] & 0xFFFFFF; };
-  // Inside: rows of 0x77 and 0xDD, white where the pattern has a bit.
-  for (int y = 3; y < 11; ++y) {
-    const uint8_t motif = (y % 2 == 0) ? 0x77 : 0xDD;
-    for (int x = 3; x < 13; ++x) {
-      const bool blanc = (motif >> (7 - x % 8)) & 1;
-      EXPECT_EQ(at(x, y), blanc ? 0xFFFFFFu : 0u) << x << "," << y;
-    }
-  }
-  // The frame is blue, the outside untouched.
-  EXPECT_EQ(at(2, 2) & 0xFF, 0xFFu);
-  EXPECT_EQ(at(2, 2) >> 16, 0u);
-  EXPECT_EQ(at(8, 11) & 0xFF, 0xFFu);
+  // Inside: one grey, lighter than the ink and darker than the paper.
+  const uint32_t voile = at(3, 3);
+  EXPECT_GT(voile & 0xFF, 0x40u);
+  EXPECT_LT(voile & 0xFF, 0xE0u);
+  EXPECT_EQ(voile >> 16, voile & 0xFF) << "a grey";
+  for (int y = 3; y < 11; ++y)
+    for (int x = 3; x < 13; ++x) EXPECT_EQ(at(x, y), voile) << x << "," << y;
+  // The frame takes the preference's colour; the outside is untouched.
+  RGBColor aires{};
+  Index2Color(205, &aires);
+  const uint32_t cadre = (static_cast<uint32_t>(aires.red >> 8) << 16) | (static_cast<uint32_t>(aires.green >> 8) << 8) |
+                         (aires.blue >> 8);
+  EXPECT_EQ(at(2, 2), cadre);
+  EXPECT_EQ(at(8, 11), cadre);
   EXPECT_EQ(at(1, 1), 0u);
   EXPECT_EQ(at(75, 75), 0u);
   RGBColor c;
   GetForeColor(&c);
   EXPECT_EQ(c.red | c.green | c.blue, 0) << "black again afterwards";
+  PreferencesApplication.CouleurAires = avant;
 }
 
 TEST_F(AreaEditor, NoCurrentPageDrawsNothing) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <gio/gio.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -44,6 +46,22 @@ TEST_F(DesktopLaunchTest, URLGoesToItsSchemeHandler) {
   EXPECT_EQ(SystemDependantOpenURL("no scheme at all"), 0);
   EXPECT_EQ(SystemDependantOpenURL("kivonohandler://x"), 0);
   EXPECT_EQ(SystemDependantOpenURL("kivotest://\xFF"), 0);  // not UTF-8
+}
+
+// A file that no program of the desktop opens is told apart from a start
+// that failed.
+TEST_F(DesktopLaunchTest, AFileNoProgramOpensIsToldApart) {
+  const std::string path = TestDesktopRoot() + "/data.kivonone";
+  std::ofstream(path, std::ios::binary) << std::string("\x00\x01\x02\xFF", 4);
+  gchar* type = g_content_type_guess(path.c_str(), reinterpret_cast<const guchar*>("\x00\x01\x02\xFF"), 4, nullptr);
+  GAppInfo* handler = g_app_info_get_default_for_type(type, FALSE);
+  g_free(type);
+  if (handler) {
+    g_object_unref(handler);
+    GTEST_SKIP() << "this system opens any file";
+  }
+  EXPECT_EQ(SystemDependantOpenDocument(path.c_str()), kKivoNoApplication);
+  EXPECT_EQ(SystemDependantOpenDocument((TestDesktopRoot() + "/missing.txt").c_str()), -1) << "a failure stays -1";
 }
 
 TEST_F(DesktopLaunchTest, ShowInFolderOpensTheHoldingFolder) {

@@ -146,6 +146,19 @@ TEST_F(TutorialDownloads, ScriptUpdateNeedsTheEndMarker) {
   EXPECT_NE(ReadFile(Path("Video/zinttutorials.htm")).find("new.vlt"), std::string::npos);
 }
 
+// Without an answer (offline, the server down) the script is not called
+// invalid: the server could not be reached, and the old script stays.
+TEST_F(TutorialDownloads, AServerThatDoesNotAnswerIsToldAsUnreachable) {
+  WriteText(Path("Video/zinttutorials.htm"), Script("$LANGUE:FR $:old.vlt|1|1|a|Old$"));
+  const std::string ferme = "127.0.0.1:" + std::to_string(FreePort());
+  DefinitServeurTutoriels(ferme.c_str());
+  EXPECT_FALSE(MetAJourScriptTutoriels(false));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "Error #TU007 : Download error on 'zinttutorials.htm': the server " + ferme +
+                             " could not be reached.");
+  EXPECT_NE(ReadFile(Path("Video/zinttutorials.htm")).find("old.vlt"), std::string::npos);
+}
+
 TEST_F(TutorialDownloads, TutorialFilesBelow1025BytesAreRefused) {
   WriteText(Path("Video/zinttutorials.htm"),
             Script("$LANGUE:FR $:intro.mov|1|1|a|Intro$ $:small.vlt|1|1|a|Small$ $:gone.vlt|1|1|a|Gone$"));

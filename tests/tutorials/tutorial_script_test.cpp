@@ -153,6 +153,15 @@ TEST_F(TutorialScript, StateFileRoundTripAndLanguages) {
   EXPECT_TRUE(gEtatTutoriels.multiLangue);
 }
 
+TEST_F(TutorialScript, TheTitleCountsOneTutorialInTheSingular) {
+  WriteScript("$LANGUE:GB $SECTION:Basics$ $:a.vlt|10|1|a|Scores basics$ $FIN:");
+  ASSERT_TRUE(LitScriptTutoriels());
+  std::vector<int16_t> list;
+  char title[256];
+  EXPECT_EQ(RemplitListeTutoriels(&list, title, sizeof title), 1);
+  EXPECT_STREQ(title, "1 tutorial (0h10)");
+}
+
 TEST_F(TutorialScript, ListRowsFiltersAndSearch) {
   WriteScript("$LANGUE:GB $SECTION:Basics$ $:a.vlt|10|1|a|Scores basics$ $:b.vlt|65|1|a|Pages$ "
               "$SECTION:More$ $:c.vlt|5|1|a|More scores$ $LANGUE:FR $:d.vlt|1|1|a|Partitions$ $FIN:");

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr uint16_t kVKC = 8;
+constexpr uint16_t kVKPeriod = 47;
 
 constexpr const char* kSource = R"(
 DLOG 200 { box 40 40 160 340 proc 5 visible 1 items 200 title "Go to page" position 0x300A }
@@ -81,6 +82,9 @@ TEST_F(DialogEvents, TheModalLoopAnswersKeys) {
       {"Escape gives the cancel item", 200, KivoStep::Key(kVKEscape, 27), 2},
       {"Return with a static item 1 gives 0", 204, KivoStep::Key(kVKReturn, 13), 0},
       {"Escape gives 2 with no item 2", 205, KivoStep::Key(kVKEscape, 27), 2},
+      {"Command-period gives the cancel item, past the focused text", 200,
+       {KivoStep::KeyDown(kVKPeriod, '.', KivoModCommand)}, 2},
+      {"a period alone goes to the focused text", 200, KivoStep::Key(kVKPeriod, '.'), 4},
       {"Command-C without text gives -1", 205, {KivoStep::KeyDown(kVKC, 'c', KivoModCommand)}, -1},
       {"Command-C with text gives the edit item", 200, {KivoStep::KeyDown(kVKC, 'c', KivoModCommand)}, 4},
       {"a letter goes to the focused text", 200, KivoStep::Key(kVKA, 'a'), 4},

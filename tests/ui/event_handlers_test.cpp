@@ -124,6 +124,25 @@ TEST_F(EventHandlersTest, WheelGoesToTheWindowUnderTheMouse) {
   EXPECT_EQ(KivoMouseWheel(1), 0);
 }
 
+// The event pump hands a wheel turn to the wheel handler without any setting
+// up: over a window with a vertical bar, its arrow end is clicked; a control
+// marked as taking the wheel counts as such a bar.
+TEST_F(EventHandlersTest, TheNativeWheelReachesTheWindowUnderTheMouse) {
+  WindowPtr w = Make(0, true, Rect{100, 100, 300, 400});
+  const Rect bar{0, 280, 200, 295};
+  ControlHandle c = NewControl(w, &bar, "", true, 0, 0, 10, kControlUserPaneProc, 0);
+  ASSERT_NE(c, nullptr);
+  KivoSetControlFeatures(c, KivoGetControlFeatures(c) | kControlTakesWheel);
+  session_.play({KivoStep::Move(300, 150), KivoStep::Wheel(2)});
+  EventRecord down{};
+  bool taken = false;
+  for (int i = 0; i < 6 && !taken; ++i) taken = GetNextEvent(mDownMask, &down);
+  ASSERT_TRUE(taken) << "the wheel clicks the bar";
+  EXPECT_EQ(down.where.h, 100 + 287);
+  EXPECT_EQ(down.where.v, 100 + 196) << "near its lower end: the content moves up";
+  KivoSetControlTrackStep(0);
+}
+
 TEST_F(EventHandlersTest, WithoutAHandlerTheWheelClicksAnArrowOfTheBarOnTheRight) {
   WindowPtr w = Make(0, true, Rect{100, 100, 300, 400});  // content at global (100, 100)
   // One bar just left of the mouse, one far right of it, one hidden nearer still.

@@ -65,6 +65,7 @@ TEST_F(KivoAlerts, EscapeAnswersOnlyWithACancelButton) {
     int16_t answer;
   } cases[] = {
       {"Escape with a cancel button", "Cancel", nullptr, KivoStep::Key(kVKEscape, 27), 2},
+      {"Command-period with a cancel button", "Cancel", nullptr, {KivoStep::KeyDown(47, '.', KivoModCommand)}, 2},
       {"Return", "Cancel", "Don't save", KivoStep::Key(kVKReturn, 13), 1},
       {"Enter", nullptr, nullptr, KivoStep::Key(kVKEnter, 3), 1},
       {"Escape ignored without cancel, then Return", nullptr, nullptr,

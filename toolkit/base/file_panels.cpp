@@ -101,8 +101,7 @@ int32_t KivoRevealFolder(const char* path) {
   // The folder holding the path; a path ending in '/' is that folder.
   std::string folder = path;
   if (folder.back() == '/') folder += "aaaaa";
-  SystemDependantShowInFolder(folder.c_str());
-  return 1;
+  return SystemDependantShowInFolder(folder.c_str());
 }
 
 int32_t KivoOpenURL(const char* text) { return SystemDependantOpenURL(text); }

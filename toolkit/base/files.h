@@ -129,7 +129,7 @@ void KivoGetFileForOpen(StandardFileReply* reply, const char* filter);
 // cancelled.
 int16_t KivoGetFileForSave(const char* prompt, const char* defaultName, const char* filter, StandardFileReply* reply);
 // Shows the folder that holds `path` (a path ending in '/' shows that folder
-// itself); 1.
+// itself): SystemDependantShowInFolder's answer, 1 when shown.
 int32_t KivoRevealFolder(const char* path);
 // Opens a web address with the desktop's browser: 1 when it was taken.
 int32_t KivoOpenURL(const char* text);

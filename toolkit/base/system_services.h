@@ -41,12 +41,16 @@ int32_t KivoMakePathFolders(const char* path);
 OSErr KivoRename(const char* oldPath, const void* unused, const char* newPath);
 
 // Documents and URLs through the desktop's default applications, never a
-// shell. 0 when a handler took the document (else -1); 1 when one took the
-// URL (else 0).
+// shell. 0 when a handler took the document (else -1, or
+// kKivoNoApplication when the desktop has no program for it); 1 when one
+// took the URL (else 0).
+constexpr int32_t kKivoNoApplication = -2;
 int32_t SystemDependantOpenDocument(const char* path);
 int32_t SystemDependantOpenURL(const char* url);
 // Shows the folder that holds the path in the file browser; 1.
 int32_t KivoShowInFolder(const char* path);
+// The same: 1 when shown, 0 when not, kKivoNoApplication when the desktop
+// has no file browser.
 int32_t SystemDependantShowInFolder(const char* path);
 // Starts playing a sound file (relative to the current folder) and returns at
 // once: 1 while it plays, 0 when it can't be read as a sound or no audio
@@ -59,9 +63,9 @@ int32_t SystemDependantStopSound();
 // The platform layer's calls, installed at start-up; null members (or a null
 // table) leave the headless answers: nothing opens, nothing plays.
 struct KivoPlatformServices {
-  int32_t (*openDocument)(const char* path);  // 0 when taken
+  int32_t (*openDocument)(const char* path);  // 0 when taken, kKivoNoApplication without a program
   int32_t (*openURL)(const char* url);        // 1 when taken
-  int32_t (*showInFolder)(const char* path);  // 1 when shown
+  int32_t (*showInFolder)(const char* path);  // 1 when shown, kKivoNoApplication without a program
   int32_t (*playSoundFile)(const char* path); // 1 when playing
 };
 void KivoSetPlatformServices(const KivoPlatformServices* services);

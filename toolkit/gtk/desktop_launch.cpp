@@ -19,6 +19,35 @@ bool LaunchDefault(const char* uri) {
   return launched;
 }
 
+enum class Launch { kTaken, kNoApplication, kFailed };
+
+// Launches the desktop's program for a file URI: a file no program is
+// registered for is told apart from a start that failed.
+Launch LaunchFile(const char* uri) {
+  GFile* file = g_file_new_for_uri(uri);
+  if (!g_file_query_exists(file, nullptr)) {
+    SystemDependantLog("Can't open %s : no such file", uri);
+    g_object_unref(file);
+    return Launch::kFailed;
+  }
+  GError* error = nullptr;
+  GAppInfo* application = g_file_query_default_handler(file, nullptr, &error);
+  g_object_unref(file);
+  if (!application) {
+    SystemDependantLog("No application opens %s : %s", uri, error ? error->message : "");
+    g_clear_error(&error);
+    return Launch::kNoApplication;
+  }
+  GList uris{const_cast<char*>(uri), nullptr, nullptr};
+  const gboolean launched = g_app_info_launch_uris(application, &uris, nullptr, &error);
+  if (!launched) {
+    SystemDependantLog("Can't open %s : %s", uri, error ? error->message : "");
+    g_clear_error(&error);
+  }
+  g_object_unref(application);
+  return launched ? Launch::kTaken : Launch::kFailed;
+}
+
 // The file URI of a path, relative ones taken in the current folder.
 gchar* FileURI(const char* path, bool parent) {
   gchar* absolute = g_canonicalize_filename(path, nullptr);
@@ -42,9 +71,9 @@ gchar* FileURI(const char* path, bool parent) {
 int32_t KivoGioOpenDocument(const char* path) {
   if (!path || !*path) return -1;
   gchar* uri = FileURI(path, false);
-  const bool launched = uri && LaunchDefault(uri);
+  const Launch launch = uri ? LaunchFile(uri) : Launch::kFailed;
   g_free(uri);
-  return launched ? 0 : -1;
+  return launch == Launch::kTaken ? 0 : launch == Launch::kNoApplication ? kKivoNoApplication : -1;
 }
 
 int32_t KivoGioOpenURL(const char* url) {
@@ -58,7 +87,7 @@ int32_t KivoGioOpenURL(const char* url) {
 int32_t KivoGioShowInFolder(const char* path) {
   if (!path || !*path) return 0;
   gchar* uri = FileURI(path, true);
-  const bool launched = uri && LaunchDefault(uri);
+  const Launch launch = uri ? LaunchFile(uri) : Launch::kFailed;
   g_free(uri);
-  return launched ? 1 : 0;
+  return launch == Launch::kTaken ? 1 : launch == Launch::kNoApplication ? kKivoNoApplication : 0;
 }

@@ -8,6 +8,7 @@
 #include "toolkit/themes/hand_drawn_windows.h"
 #include "toolkit/themes/theme_controls.h"
 #include "toolkit/themes/theme_image_buttons.h"
+#include "toolkit/themes/themes.h"
 
 namespace {
 
@@ -28,6 +29,19 @@ uint32_t Mix(uint32_t a, uint32_t b, float t) {
     out |= static_cast<uint32_t>(ca + (cb - ca) * t + 0.5f) << shift;
   }
   return out;
+}
+
+// What stands pressed or chosen in the dark look: the theme's selection
+// colour (its menu bar's selected brush), else the look's own deep blue. A
+// bright cyan there would outshine the white label on it.
+uint32_t DarkSelection() {
+  constexpr uint16_t kSelectedBrush = 101;
+  RGBColor c{};
+  uint32_t size = sizeof c;
+  if (KivoGetProperty(KivoGetCurrentTheme(), kThemeBrushColourType, kSelectedBrush, &size, &c) == noErr &&
+      size == sizeof c)
+    return (static_cast<uint32_t>(c.red >> 8) << 16) | (static_cast<uint32_t>(c.green >> 8) << 8) | (c.blue >> 8);
+  return 0x2F6FD0;
 }
 
 // The 12 x 12 box of a check box or radio button: at the left, vertically centred.
@@ -78,7 +92,8 @@ void KivoMacDrawBezel(int16_t shape, ThemeDrawState state, uint16_t value, const
       else KivoFillRoundRectColorsF(0, r, 0xE5E5E5, 0xD8D8D8, 0xC8C8C8, radius);
     } else if (state == kThemeStatePressed) {
       if (shape == kMacBezelPush || value == 1) {
-        if (dark) KivoFillRoundRectColorsF(0, r, 0x00D6FF, 0x00D6FF, 0x00D6FF, radius);
+        const uint32_t selection = DarkSelection();
+        if (dark) KivoFillRoundRectColorsF(0, r, selection, selection, selection, radius);
         else KivoFillRoundRectColorsF(0, r, 0xB2CAE9, 0x8CBAEF, 0xBCE1F3, radius);
       } else {
         FillGreys(r, radius, 0.8f, 0.77f, 0.73f, 0.7f);

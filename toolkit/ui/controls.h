@@ -137,6 +137,7 @@ constexpr OSType kControlUserPaneTrackTag = FourCC("trak");
 constexpr OSType kControlFeaturesTag = FourCC("cfea");
 constexpr OSType kControlEditTextHandleTag = FourCC("than");
 constexpr uint32_t kControlHandlesTracking = 32;  // 'cfea' bit: the user pane tracks by itself
+constexpr uint32_t kControlTakesWheel = 0x1000000;  // 'cfea' bit: the mouse wheel clicks it like a scroll bar
 
 // A tab's 'tabi' record: two header words, then the name from byte 4.
 constexpr int32_t kControlTabInfoSize = 260;

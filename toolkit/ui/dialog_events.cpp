@@ -29,6 +29,7 @@ uint8_t KeyCodeOf(const EventRecord* e) { return static_cast<uint8_t>((e->messag
 
 bool HasFocusedText(DialogPtr d) { return d && d->editField > 0 && d->textH; }
 
+
 bool IsDialog(WindowPtr w) { return w && w->windowKind == 2; }
 
 // The edit command of a letter (with bit 0x20 cleared) on the focused text;
@@ -95,7 +96,7 @@ bool SelectKey(DialogPtr d, const EventRecord* e, int16_t* itemHit) {
     }
     return false;
   }
-  if ((e->message & 0xFFFF) == kEscapeMessage && d->cancelItem != 0) {
+  if (KivoIsCancelKey(e) && d->cancelItem != 0) {
     *itemHit = d->cancelItem;
     return true;
   }
@@ -217,6 +218,12 @@ bool DialogSelect(const EventRecord* event, DialogPtr* dialog, int16_t* itemHit)
   }
 }
 
+bool KivoIsCancelKey(const EventRecord* e) {
+  if (!e || (e->what != keyDown && e->what != autoKey)) return false;
+  if ((e->message & 0xFFFF) == kEscapeMessage || CharOf(e) == 27) return true;
+  return (e->modifiers & cmdKey) && CharOf(e) == '.';
+}
+
 bool KivoStandardFilter(DialogPtr dialog, EventRecord* event, int16_t* itemHit) {
   if (!dialog || !event || event->what != keyDown) return false;
   const uint8_t code = KeyCodeOf(event);
@@ -224,7 +231,7 @@ bool KivoStandardFilter(DialogPtr dialog, EventRecord* event, int16_t* itemHit) 
     *itemHit = dialog->defaultItem;
     return true;
   }
-  if (CharOf(event) == 27) {
+  if (KivoIsCancelKey(event)) {
     *itemHit = dialog->cancelItem;
     return true;
   }

@@ -21,6 +21,8 @@ bool DialogSelect(const EventRecord* event, DialogPtr* dialog, int16_t* itemHit)
 // Return and Enter answer the default item, Escape the cancel item (2 at
 // creation, item or not), Command-C, -V and -X the focused edit item.
 bool KivoStandardFilter(DialogPtr dialog, EventRecord* event, int16_t* itemHit);
+// Escape, or Command-period: the keys that answer a dialog's cancel item.
+bool KivoIsCancelKey(const EventRecord* event);
 // Runs the front dialog until one event is consumed; itemHit -1 for the edit
 // commands and when there is no dialog in front.
 void ModalDialog(KivoModalFilterProc filter, int16_t* itemHit);

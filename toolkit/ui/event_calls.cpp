@@ -6,6 +6,7 @@
 #include "toolkit/base/queues.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/ui/apple_events.h"
+#include "toolkit/ui/event_handlers.h"
 #include "toolkit/ui/event_internal.h"
 #include "toolkit/ui/events.h"
 
@@ -22,7 +23,8 @@ void* NoWindow() { return nullptr; }
 void NoWindowCall(void*, bool) {}
 void Nothing() {}
 void NoEvent(const EventRecord*) {}
-void NoWheel(int16_t) {}
+// The wheel goes to the window under the mouse.
+void Wheel(int16_t steps) { KivoMouseWheel(steps); }
 void NoDrop(void*, Point, const char*) {}
 int32_t PostRequest(uint32_t code, const char* path) { return KivoOpenDocumentEvent(path, code); }
 int32_t DefaultDoubleClick() { return 500; }
@@ -38,7 +40,7 @@ KivoEventHooks DefaultHooks() {
   h.idle = NoEvent;
   h.eventReturned = NoEvent;
   h.systemTask = Nothing;
-  h.wheel = NoWheel;
+  h.wheel = Wheel;
   h.flushWindows = Nothing;
   h.fileDropped = NoDrop;
   h.activated = Nothing;

@@ -250,8 +250,8 @@ int16_t KivoAlert(WindowPtr parent, int16_t kind, const char* message, const cha
       const uint8_t code = static_cast<uint8_t>((e.message >> 8) & 0xFF);
       if (e.what == keyDown && (code == 0x24 || code == 0x4C || c == 3)) {
         candidate = 1;
-      } else if (e.what == keyDown && c == 27) {
-        // Escape is the cancel button's: without one, item 2 may be the other button.
+      } else if (e.what == keyDown && KivoIsCancelKey(&e)) {
+        // Escape and Command-period are the cancel button's: without one, item 2 may be the other button.
         candidate = d->cancelItem;
       } else if (IsDialogEvent(&e)) {
         DialogPtr which = nullptr;

@@ -11,14 +11,11 @@
 
 namespace {
 
-// A control with this feature bit takes wheel clicks like a scroll bar.
-constexpr uint32_t kTakesWheelFeature = 0x1000000;
-
 bool TakesWheel(ControlHandle control) {
   const KivoControlRecord& c = **control;
   if (!c.visible) return false;
   return c.procID == scrollBarProc || c.procID == kControlScrollBarProc || c.procID == kControlScrollBarLiveProc ||
-         (KivoGetControlFeatures(control) & kTakesWheelFeature) != 0;
+         (KivoGetControlFeatures(control) & kControlTakesWheel) != 0;
 }
 
 // With the window's port current: a mouse down and up posted on the arrow of

@@ -27,8 +27,10 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/window_fixture.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/system_services.h"
 #include "toolkit/gtk/image_decoding.h"
 #include "toolkit/text/fonts.h"
+#include "toolkit/text/kivo_string.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/window_accessors.h"
@@ -272,6 +274,75 @@ TEST_F(Commandes, TheLanguageMenuSelectsLanguageItemMinusOne) {
   std::string octets((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
   EXPECT_EQ(octets, std::string("\x01\x02\x00\x00", 4)) << "the language file names French";
   EXPECT_TRUE(gErreurs.empty());
+}
+
+// A language whose interface texts are the English ones (its list's own
+// name is "English") says so in the language menu.
+TEST_F(Commandes, TheLanguagesThatFallBackToEnglishAreMarked) {
+  MenuHandle langues = GetMenuHandle(kMenuLangue);
+  ASSERT_NE(langues, nullptr);
+  for (int16_t n = 1; n <= CountMenuItems(langues); ++n) {
+    const KivoMenuItem* item = KivoGetMenuItem(langues, n);
+    ASSERT_NE(item, nullptr);
+    const std::string texte = item->text ? item->text : "";
+    const std::string nom = GetChaineIndex(static_cast<int16_t>(1000 + n - 1), 1);
+    const bool repli = n - 1 != kLangueAnglais && nom == "English";
+    EXPECT_EQ(texte.find("(English)") != std::string::npos, repli) << texte;
+  }
+}
+
+// In French the application menu's own items are French, as the menus are.
+TEST_F(Commandes, TheApplicationMenusOwnItemsSpeakTheInterfaceLanguage) {
+  static std::vector<std::string> titres;
+  titres.clear();
+  KivoNativeMenuOps ops{};
+  ops.clearMainMenu = [] { titres.clear(); };
+  ops.addMenuToMenu = [](void*, const char*, KivoPort*) -> void* { return &titres; };
+  ops.addMenuItem = [](void*, const char* titre, uint8_t, uint8_t, bool, bool, KivoPort*, int32_t) {
+    titres.emplace_back(titre);
+  };
+  ops.emptyMenu = [](void*) {};
+  ops.systemVersion = [] { return uint32_t{0x0A0F00}; };
+  KivoSetNativeMenuOps(&ops);
+  KivoSetLanguage(kLangueAnglais);  // a system in English
+  GereMenu(CommandeMenu(kMenuLangue, 1));
+  KivoRebuildMacMenuBar();
+  KivoSetNativeMenuOps(nullptr);
+  ASSERT_EQ(LangueInterface, kLangueFrancais);
+  const auto a = [](const char* debut) {
+    for (const std::string& t : titres)
+      if (t.rfind(debut, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(a("Masquer")) << "Hide";
+  EXPECT_TRUE(a("Tout afficher")) << "Show All";
+  EXPECT_TRUE(a("Quitter")) << "Quit";
+  EXPECT_FALSE(a("Quit ")) << "no English left";
+  GereMenu(CommandeMenu(kMenuLangue, 2));
+}
+
+// The Help menu's documentation folder on a desktop without a file
+// browser: the folder is named and the missing program told, not silence.
+TEST_F(Commandes, TheDocumentationFolderWithoutAFileBrowserIsToldByName) {
+  const fs::path docs = dossier_.path() / "docs";
+  fs::create_directories(docs);
+  fs::current_path(docs);
+  KivoGetVolAndDir(&DossiersApplication.Docs.volume, &DossiersApplication.Docs.dossier);
+  fs::current_path(home_.preferences());
+  static std::string montre;
+  montre.clear();
+  const KivoPlatformServices services{nullptr, nullptr, [](const char* chemin) {
+                                        montre = chemin;
+                                        return kKivoNoApplication;
+                                      },
+                                      nullptr};
+  KivoSetPlatformServices(&services);
+  GereMenu(CommandeMenu(IdMenu(kMenuAide), 4));
+  KivoSetPlatformServices(nullptr);
+  EXPECT_FALSE(montre.empty()) << "the desktop was asked";
+  ASSERT_EQ(gErreurs.size(), 1u);
+  EXPECT_EQ(gErreurs[0].rfind("No program is registered to open '", 0), 0u) << gErreurs[0];
+  EXPECT_NE(gErreurs[0].find(docs.filename().string()), std::string::npos) << gErreurs[0];
 }
 
 TEST_F(Commandes, BackspaceTakesAnUndoSnapshotAndDeletesTheCurrentPage) {

@@ -1,0 +1,307 @@
+// End to end under Xvfb, bare and under openbox: the key and time dialog opened from the page list stands beside it and goes with Escape or Ctrl+.; the mouse wheel scrolls the page; the palette's first place leaves the page list free; a click on a colour swatch of the preferences opens the colour grid; the credits alert stands over the about box; the splash shows whole from its first frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/support/zint_program.h"
+#include "tests/support/screenshot_diff.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scenarios run twice: on the bare server and under openbox.
+struct Session {
+  const char* name;
+  bool windowManager;
+};
+
+class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Session> {
+ protected:
+  // The server, the window manager when the session asks for one (its start
+  // announced by a file), and the program's home; false when a tool is missing.
+  bool Begin(bool splash = false) {
+    server_ = std::make_unique<Xvfb>();
+    if (!server_->ok() || xdotool_.empty() || import_.empty()) return false;
+    d_ = server_->display();
+    const fs::path prefs = root_ / "home/config/Velmar Preferences";
+    fs::create_directories(prefs);
+    // The key and time question before each recognition; no splash unless asked.
+    std::ofstream(prefs / "ZintStd.cfg") << "DebutConfig\nModeArmature 0\nFinConfig\n";
+    if (!splash) std::ofstream(prefs / "ZintPref.cfg") << "DebutConfig\nSplashScreen 0\nFinConfig\n";
+    Environment(d_);
+    if (GetParam().windowManager) {
+      const std::string openbox = FindProgram("openbox");
+      if (openbox.empty()) return false;
+      const fs::path started = root_ / "openbox-started";
+      wm_ = std::make_unique<Child>(std::vector<std::string>{openbox, "--startup", "touch " + started.string()},
+                                    std::vector<std::string>{}, false);
+      for (int waited = 0; waited < 20000 && !fs::exists(started); waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!fs::exists(started)) return false;
+    }
+    return true;
+  }
+  void TearDown() override {
+    zint_.reset();
+    wm_.reset();
+    server_.reset();
+    ZintProgram::TearDown();
+  }
+  // The one window whose name matches, once it is there (empty after the bound).
+  std::string WaitWindow(const std::string& name, int milliseconds = 20000) {
+    for (int waited = 0; waited < milliseconds; waited += 100) {
+      const auto ids = Windows(xdotool_, d_, name);
+      if (ids.size() == 1) return ids[0];
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+  }
+  // True once no window has that name.
+  bool WaitGone(const std::string& name, int milliseconds = 10000) {
+    for (int waited = 0; waited < milliseconds; waited += 100) {
+      if (Windows(xdotool_, d_, name).empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // A visible window of the program with that name and about that size (its
+  // frame on top); empty after the bound. The program's own windows, not a
+  // window manager's frames around them.
+  std::string WaitSized(const std::string& name, int w, int h, int milliseconds = 10000) {
+    for (int waited = 0; waited < milliseconds; waited += 200) {
+      Child search({xdotool_, "search", "--onlyvisible", "--classname", "ZInT"}, {"DISPLAY=" + d_}, true);
+      std::vector<std::string> ids;
+      for (std::string id = search.ReadLine(3000); !id.empty(); id = search.ReadLine(500)) ids.push_back(id);
+      search.Wait(3000);
+      for (const std::string& id : ids) {
+        Child named({xdotool_, "getwindowname", id}, {"DISPLAY=" + d_}, true);
+        const std::string title = named.ReadLine(3000);
+        named.Wait(3000);
+        if (title != name) continue;
+        const WindowBox b = Geometry(xdotool_, d_, id);
+        if (b.w >= w && b.w <= w + 20 && b.h >= h && b.h <= h + 30) return id;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(200, milliseconds)));
+    }
+    return {};
+  }
+  std::string WaitUnnamed(int w, int h, int milliseconds = 10000) { return WaitSized("", w, h, milliseconds); }
+  // The keys to the window until it is gone (destroyed); false when it stays.
+  bool CloseWith(const std::string& window, const std::string& keys) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Keys(d_, window, keys);
+      for (int waited = 0; waited < 3000; waited += 100) {
+        if (Geometry(xdotool_, d_, window).w == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    return false;
+  }
+  // The program started with the arguments: its page window once it shows
+  // (empty when it never came).
+  std::string Start(const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> command{ZINT_PROGRAM};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    zint_ = std::make_unique<Child>(command, std::vector<std::string>{}, true);
+    return zint_->started() ? WaitWindow(kPageWindowTitle, 60000) : std::string();
+  }
+  // The program started on the test page: its page window and its page
+  // list's place; false when either never came.
+  bool StartOnPage(std::string* window, std::string* list, WindowBox* listBox) {
+    if (Start({std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png"}).empty()) return false;
+    *window = PageWindow(d_);
+    *list = WaitWindow("^Pages$");
+    if (window->empty() || list->empty()) return false;
+    *listBox = Geometry(xdotool_, d_, *list);
+    return true;
+  }
+  // An item of a menu (its title at `h` of the menu bar, `down` keys from its
+  // top) until `find` finds the window it opens; that window, or empty.
+  template <typename Find>
+  std::string FromMenu(int h, int down, Find find) {
+    std::string found;
+    MenuItem(d_, h, 12, down, [&] {
+      found = find();
+      return !found.empty();
+    });
+    return found;
+  }
+  // A click at a point of the window until `find` finds the window it opens.
+  template <typename Find>
+  std::string ClickUntil(const std::string& window, int h, int v, Find find) {
+    std::string found;
+    for (int attempt = 0; attempt < 3 && found.empty(); ++attempt) {
+      ClickIn(d_, window, h, v);
+      found = find();
+    }
+    return found;
+  }
+  std::unique_ptr<Xvfb> server_;
+  std::unique_ptr<Child> wm_;
+  std::unique_ptr<Child> zint_;
+  std::string d_;
+};
+
+constexpr const char* kKeyDialog = "^Key and time signature$";
+
+// The pixels of the PNG's rect (x0, y0) - (x1, y1) darker than mid-grey; -1
+// when the file cannot be read.
+int DarkPixels(const std::string& png, int x0, int y0, int x1, int y1) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+  int dark = -1;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    dark = 0;
+    const unsigned char* p = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    for (int y = y0; y < y1 && y < h; ++y)
+      for (int x = x0; x < x1 && x < w; ++x) {
+        const unsigned char* q = p + y * stride + x * 4;
+        dark += q[0] + q[1] + q[2] < 3 * 0x60;
+      }
+  }
+  cairo_surface_destroy(s);
+  return dark;
+}
+
+// The page list's recognise-all button asks for the key beside the list, not
+// over it; Escape cancels. Space asks again from the page window; Ctrl+.
+// cancels.
+TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  std::string window, list;
+  WindowBox l{};
+  ASSERT_TRUE(StartOnPage(&window, &list, &l));
+
+  // The fourth button at the list's bottom left: recognise all.
+  std::string dialog = ClickUntil(list, 56, l.h - 7, [&] { return WaitWindow(kKeyDialog, 15000); });
+  ASSERT_FALSE(dialog.empty()) << "the key and time question";
+  const WindowBox k = Geometry(xdotool_, d_, dialog);
+  EXPECT_GE(k.x, l.x + l.w) << "beside the page list, not over it";
+  EXPECT_LE(k.x + k.w, 800);
+  EXPECT_GE(k.y, 24) << "below the menu bar";
+  Keys(d_, dialog, "Escape");
+  EXPECT_TRUE(WaitGone(kKeyDialog)) << "Escape cancels";
+
+  dialog.clear();
+  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+    Keys(d_, window, "space");
+    dialog = WaitWindow(kKeyDialog, 8000);
+  }
+  ASSERT_FALSE(dialog.empty());
+  Keys(d_, dialog, "ctrl+period");
+  EXPECT_TRUE(WaitGone(kKeyDialog)) << "Ctrl+. cancels";
+  EXPECT_FALSE(fs::exists(Results() / "anna-magdalena-05.msf")) << "nothing was recognised";
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+}
+
+// The palette opens clear of the page list; the wheel over the page moves it.
+TEST_P(DialogsXvfb, ThePaletteLeavesThePageListFreeAndTheWheelScrollsThePage) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  std::string window, list;
+  WindowBox l{};
+  ASSERT_TRUE(StartOnPage(&window, &list, &l));
+  const std::string palette = WaitUnnamed(400, 80);
+  ASSERT_FALSE(palette.empty()) << "the tool palette";
+  const WindowBox p = Geometry(xdotool_, d_, palette);
+  EXPECT_GE(p.x, l.x + l.w) << "clear of the page list";
+  EXPECT_LE(p.x + p.w, 800);
+  EXPECT_LE(p.y + p.h, 600);
+
+  // At actual size the page runs below the window: the wheel moves it up.
+  Keys(d_, window, "ctrl+0");
+  const WindowBox w = Geometry(xdotool_, d_, window);
+  const std::string before = (root_ / "wheel-before.png").string(), after = (root_ / "wheel-after.png").string();
+  RunTool({xdotool_, "mousemove", "--window", window, std::to_string(w.w / 3), std::to_string(w.h / 3)}, d_);
+  ASSERT_TRUE(SteadyShot(d_, window, before));
+  RunTool({xdotool_, "click", "--repeat", "3", "5"}, d_);
+  EXPECT_TRUE(ShotUntil(d_, window, after, 20, [&](const std::string& shot) {
+    return DifferingPixels(shot, before) > 1000;
+  })) << "the wheel scrolls the page";
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+}
+
+// Preferences > Colours: a click on a swatch opens the colour grid, a click
+// in it picks the next colour (the swatch changes); Escape then cancels.
+TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const std::string window = Start();
+  ASSERT_FALSE(window.empty());
+  // File > Preferences: the sixth item the keys reach (without a page, Save
+  // As and the score editor's are disabled).
+  const std::string prefs = FromMenu(64, 6, [&] { return WaitWindow("^Preferences$", 1000); });
+  ASSERT_FALSE(prefs.empty()) << "the preferences";
+  // The Colours tab, then the first swatch (below the window's title bar).
+  ClickIn(d_, prefs, 208, 41);
+  const std::string before = (root_ / "swatch-before.png").string(), after = (root_ / "swatch-after.png").string();
+  ASSERT_TRUE(ShotUntil(d_, prefs, before, 20, [&](const std::string&) { return true; }));
+  // One click: a second one would land in the grid, which opens under the mouse.
+  ClickIn(d_, prefs, 266, 80);
+  const std::string grid = WaitUnnamed(320, 80, 30000);
+  ASSERT_FALSE(grid.empty()) << "the colour grid";
+  // The swatch's colour lies under the mouse: the next cell is 10 pixels right.
+  RunTool({xdotool_, "mousemove_relative", "--sync", "10", "0"}, d_);
+  RunTool({xdotool_, "click", "1"}, d_);
+  for (int waited = 0; waited < 10000 && Geometry(xdotool_, d_, grid).w > 0; waited += 100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Geometry(xdotool_, d_, grid).w, 0) << "the grid goes once a cell is picked";
+  EXPECT_TRUE(ShotUntil(d_, prefs, after, 20, [&](const std::string& shot) { return DifferingPixels(shot, before) > 50; }))
+      << "the swatch shows the colour picked";
+  Keys(d_, prefs, "Escape");
+  EXPECT_TRUE(WaitGone("^Preferences$")) << "Escape cancels the preferences";
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+}
+
+// The credits behind the about box's picture stand over the about box.
+TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const std::string window = Start();
+  ASSERT_FALSE(window.empty());
+  const std::string about = FromMenu(24, 1, [&] { return WaitSized("ZInT", 400, 220, 1000); });
+  ASSERT_FALSE(about.empty()) << "the about box";
+  const WindowBox a = Geometry(xdotool_, d_, about);
+  const std::string alert = ClickUntil(about, 200, 60, [&] { return WaitUnnamed(380, 130, 15000); });
+  ASSERT_FALSE(alert.empty()) << "the credits";
+  const WindowBox c = Geometry(xdotool_, d_, alert);
+  EXPECT_NEAR(c.x + c.w / 2, a.x + a.w / 2, 12) << "centred across the about box";
+  EXPECT_GE(c.y, a.y);
+  EXPECT_LT(c.y, a.y + a.h / 2);
+  EXPECT_GE(c.y, 24) << "below the menu bar";
+  // Return closes the credits, then the about box.
+  EXPECT_TRUE(CloseWith(alert, "Return")) << "the credits close";
+  EXPECT_TRUE(CloseWith(about, "Return")) << "the about box closes";
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+}
+
+// The splash shows its texts from its first frame on the screen.
+TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
+  if (!Begin(true)) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  zint_ = std::make_unique<Child>(std::vector<std::string>{ZINT_PROGRAM}, std::vector<std::string>{}, true);
+  ASSERT_TRUE(zint_->started());
+  const std::string shot = (root_ / "splash.png").string();
+  std::string splash;
+  bool taken = false;
+  for (int waited = 0; waited < 30000 && !taken; waited += 50) {
+    splash = WaitSized("ZInT", 400, 226, 50);
+    taken = !splash.empty() && Shot(d_, splash, shot);
+  }
+  ASSERT_TRUE(taken) << "the splash";
+  EXPECT_GT(DarkPixels(shot, 150, 30, 260, 90), 100) << "the title is there from the first frame; see " << shot;
+  const std::string window = WaitWindow(kPageWindowTitle, 60000);
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, DialogsXvfb,
+                         ::testing::Values(Session{"bare", false}, Session{"openbox", true}),
+                         [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
+
+}  // namespace
