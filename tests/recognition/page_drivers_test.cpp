@@ -230,6 +230,15 @@ TEST_F(PageDrivers, AChordOfOneVoiceIsNotDroppedToFitTheBar) {
   EXPECT_GE(blanches, 3) << "the left hand's half-note chord";
 }
 
+TEST_F(PageDrivers, NotesOfABarThatFitsNothingStayInsideTheBar) {
+  const std::vector<MesureLue> mesures = SystemeAVoix(dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 10u);  // five bars a staff
+  for (size_t b = 0; b < mesures.size(); ++b) {
+    EXPECT_EQ(mesures[b].divTemp, 0) << "bar " << b << ": the time stays four-four";
+    for (const int32_t place : mesures[b].places) EXPECT_LT(place, kDureeRonde) << "bar " << b % 5 << " of part " << mesures[b].partie;
+  }
+}
+
 // Recognises a cut-out of one treble staff and checks that no bar changes its clef and that no note of
 // the music file (written to `musique`) is read below the guitar's lowest string, on the third ledger
 // line under the treble staff (heads read in a bass clef fall an octave and more lower).
