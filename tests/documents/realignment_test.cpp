@@ -188,6 +188,18 @@ TEST_F(Realignment, APickupBarBesideADeclaredTimeKeepsEveryLaterBarMeasured) {
   }
 }
 
+TEST_F(Realignment, AFirstBarOfTheTimeIsNoPickupBeforeABarReadTooLong) {
+  // No time read; in both parts the first bar holds three quarters, the second four (a note read one
+  // value too long), the next four three each: every bar is three-four.
+  NewModel(2, 6);
+  for (int16_t p = 0; p < 2; ++p)
+    for (int16_t b = 0; b < 6; ++b)
+      for (int16_t k = 0; k < (b == 1 ? 4 : 3); ++k) AddModelNote(p, b, kDureeNoire, static_cast<int16_t>(k * 200));
+  ASSERT_TRUE(RecaleAccords());
+  ASSERT_TRUE(RecaleDivisionsTemporelles());
+  for (int16_t b = 0; b < 6; ++b) EXPECT_EQ(Bar(1, b)->Armature.Duree, 120960) << "bar " << b;
+}
+
 void FourFour(int16_t part, int16_t bar) {
   ArmatureConversion& a = Bar(part, bar)->Armature;
   a.Numerateur = 4;

@@ -230,6 +230,20 @@ TEST_F(PageDrivers, AChordOfOneVoiceIsNotDroppedToFitTheBar) {
   EXPECT_GE(blanches, 3) << "the left hand's half-note chord";
 }
 
+TEST_F(PageDrivers, ThreeFourThatMostBarsMeasureWinsOverTheDefaultTime) {
+  // A later staff of a minuet, no time printed on it: seven of its eight bars hold three quarters.
+  ListePages.ImageCourante = LoadDataPage("staff-anna-no-time.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const std::vector<MesureLue> mesures = LitMesures(dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 8u);
+  EXPECT_EQ(mesures[0].divTemp, 304);
+  // The bars keep their notes as read: a dotted half, and a quarter and four eighths.
+  EXPECT_EQ(mesures[0].durees, std::vector<int32_t>{3 * kDureeNoire});
+  EXPECT_EQ(mesures[3].durees, (std::vector<int32_t>{kDureeNoire, kDureeCroche, kDureeCroche, kDureeCroche, kDureeCroche}));
+}
+
 TEST_F(PageDrivers, NotesOfABarThatFitsNothingStayInsideTheBar) {
   const std::vector<MesureLue> mesures = SystemeAVoix(dossier_.file("gamme.msf"));
   ASSERT_EQ(mesures.size(), 10u);  // five bars a staff
