@@ -6,6 +6,7 @@
 #include "documents/document.h"
 #include "documents/music_file.h"
 #include "documents/preferences.h"
+#include "documents/realignment.h"
 #include "documents/result_file.h"
 #include "documents/tagged_text.h"
 
@@ -54,6 +55,35 @@ void WriteWord(const char* mot) {
   if (mot) EcritMot(mot);
 }
 
+// Where the chords of a bar start. A bar that the re-fit could not fit keeps its notes as they were
+// read, and when they take longer than the bar their places would run past its end, into the next
+// bar: there the places are squeezed into the bar, so that each note starts inside it and the last
+// chord's shortest note ends with it (the durations stay as read). Notes that fill a whole number of
+// bars are bars read as one, and keep their places.
+struct PlacesMesure {
+  int64_t numerateur = 1;
+  int64_t denominateur = 1;
+  int32_t Place(int32_t debut) const {
+    return static_cast<int32_t>((debut * numerateur + denominateur / 2) / denominateur);
+  }
+};
+
+PlacesMesure PlacesDeLaMesure(const MesureConversion* mesure, const NoteConversion* notes, int32_t count) {
+  PlacesMesure places;
+  const int32_t duree = mesure->Armature.Duree;
+  const int32_t prise = count > 0 ? DureeMesuree(notes, count) : 0;
+  // Notes that fill two bars or more exactly are bars whose bar line was missed: they keep their places.
+  if (duree <= 0 || prise <= duree || prise % duree == 0) return places;
+  int32_t derniere = 0;  // the last chord's shortest note
+  for (int32_t i = count - 1; i >= 0 && notes[i].PosMesure == notes[count - 1].PosMesure; --i) {
+    const int32_t e = notes[i].DureeEffective;
+    if (e != 0 && (derniere == 0 || e < derniere)) derniere = e;
+  }
+  places.numerateur = duree > derniere ? duree - derniere : 0;
+  places.denominateur = prise > derniere ? prise - derniere : 1;
+  return places;
+}
+
 }  // namespace
 
 int16_t CodeTonalite(int16_t dieses, int16_t bemols) {
@@ -87,6 +117,7 @@ bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef) {
   EcritCleCourt("NbNotes", static_cast<int16_t>(count));
   int32_t start = 0;
   int32_t shortest = kDureeMaxAccord;
+  const PlacesMesure places = PlacesDeLaMesure(mesure, notes, count);
   for (int32_t i = 0; i < count; ++i) {
     if (TesteInterruption()) {
       gAbandonEcriture = true;
@@ -95,7 +126,7 @@ bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef) {
     const NoteConversion& n = notes[i];
     DebutBlocNumero("DebutNote", static_cast<int16_t>(i + 1));
     EcritCleEntier("DureeNote", n.DureeEffective);
-    EcritCleEntier("PosNote", start);
+    EcritCleEntier("PosNote", places.Place(start));
     if (n.Tuplet != 0) EcritCleCourt("Tuplet", n.Tuplet);
     if (n.Silence) {
       EcritCleCourt("Interligne", kInterligneSilence);

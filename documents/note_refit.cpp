@@ -170,11 +170,15 @@ void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, in
     TryIfFits(r, i, before, base + kScoreGarde, changes, depth);
   }
   if (changes >= kMaxChangements) return;
-  // Drop.
-  r.w[i] = ni;
-  r.w[i].DureeBase = 0;
-  r.w[i].DureeEffective = 0;
-  TryIfFits(r, i, before, base, changes + 1, depth);
+  // Drop, for a rest only: a recognised head is never lost to reach a fit (a bar whose voices stand at
+  // different places measures too long, and dropping heads to fit it loses printed notes). A bar that
+  // fits only without some head fits nothing, and keeps its notes as recognised.
+  if (ni.Silence) {
+    r.w[i] = ni;
+    r.w[i].DureeBase = 0;
+    r.w[i].DureeEffective = 0;
+    TryIfFits(r, i, before, base, changes + 1, depth);
+  }
   // One dot less.
   if (ni.Pointes > 0) {
     r.w[i] = ni;

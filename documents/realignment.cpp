@@ -1,5 +1,9 @@
 // Chord joining by horizontal distance, and one time signature per bar voted over the parts.
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "app/progress.h"
 #include "documents/realignment.h"
 #include "toolkit/base/memory.h"
@@ -57,6 +61,41 @@ void SignatureFromDuration(ArmatureConversion* a) {
   }
 }
 
+// A time that bars are written in: two, three, four, six, nine or twelve beats.
+bool MesureUsuelle(int32_t duree) {
+  ArmatureConversion a{};
+  a.Duree = duree;
+  SignatureFromDuration(&a);
+  if (CalculeDureeArmature(&a) != duree) return false;
+  switch (a.Numerateur) {
+    case 2: case 3: case 4: case 6: case 9: case 12: return true;
+    default: return false;
+  }
+}
+
+// Bars that must agree on a length before it stands against a signature: two bars are too few to
+// overrule one (a pickup and a bar cut short say nothing of the time).
+constexpr size_t kAccordMinimal = 3;
+
+// The measured lengths of the page's bars that hold notes, every part's, and the one that more than
+// half of them, and at least kAccordMinimal, agree on when it makes a usual time (0 when there is none).
+int32_t DureeCommune(std::vector<int32_t>* durees) {
+  for (int16_t p = 0; p < EtatConversion.NbPortees; ++p) {
+    PorteeConversion* part = PartieConversion(p);
+    for (int16_t b = 0; b < part->NbMesures; ++b) {
+      MesureConversion* bar = MesureDePartie(part, b);
+      const int32_t d = DureeMesuree(NotesDeMesure(bar), bar->NbNotes);
+      if (d > 0) durees->push_back(d);
+    }
+  }
+  std::map<int32_t, size_t> votes;
+  for (const int32_t d : *durees) ++votes[d];
+  for (const auto& [duree, nombre] : votes) {
+    if (2 * nombre > durees->size() && nombre >= kAccordMinimal && MesureUsuelle(duree)) return duree;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool RecaleDivisionsTemporelles() {
@@ -80,6 +119,16 @@ bool RecaleDivisionsTemporelles() {
       }
       SetDuration(&declared[p]);
     }
+    // A signature that no bar measures gives way to the length most bars agree on (the time was
+    // misread, or it was not printed on the page and the default stands): its candidates vote for that.
+    std::vector<int32_t> durees;
+    const int32_t commune = DureeCommune(&durees);
+    auto candidat = [&](const ArmatureConversion& a) {
+      if (commune == 0 || a.Duree <= 0 || std::find(durees.begin(), durees.end(), a.Duree) != durees.end()) return a;
+      ArmatureConversion mesuree{};
+      mesuree.Duree = commune;
+      return mesuree;
+    };
     int32_t chosen = -1;
     for (int16_t b = 0; b < EtatConversion.NbMesures; ++b) {
       if (TesteInterruption()) {
@@ -87,7 +136,7 @@ bool RecaleDivisionsTemporelles() {
         break;
       }
       int32_t count = 0;
-      candidates[count++] = declared[0];
+      candidates[count++] = candidat(declared[0]);
       for (int16_t p = 0; p < parts; ++p) {
         PorteeConversion* part = PartieConversion(p);
         MesureConversion* bar = MesureDePartie(part, b);
@@ -102,15 +151,19 @@ bool RecaleDivisionsTemporelles() {
         SetDuration(&declared[p]);
         measured[p] = ArmatureConversion{};
         measured[p].Duree = bar ? DureeMesuree(NotesDeMesure(bar), bar->NbNotes) : 0;
-        // A piece's first bar shorter than the next is a pickup: it measures the anacrusis, not the time,
-        // so it votes for the length of the bar after it.
+        // A piece's first bar that is clearly short is a pickup: it measures the anacrusis, not the time,
+        // so it votes for the length most bars take, or, when they agree on none, for the length of the
+        // bar after it when it is at most half of that (a next bar read one value too long is no sign).
         MesureConversion* next = b == 0 ? MesureDePartie(part, 1) : nullptr;
         const int32_t following = next ? DureeMesuree(NotesDeMesure(next), next->NbNotes) : 0;
-        if (measured[p].Duree > 0 && following > measured[p].Duree) measured[p].Duree = following;
+        const int32_t pris = commune != 0 ? commune : following;
+        const bool court = commune != 0 ? measured[p].Duree < commune
+                                        : static_cast<int64_t>(2) * measured[p].Duree <= following;
+        if (b == 0 && measured[p].Duree > 0 && court) measured[p].Duree = pris;
       }
       for (int16_t p = 0; p < parts; ++p) {
         candidates[count++] = measured[p];
-        candidates[count++] = declared[p];
+        candidates[count++] = candidat(declared[p]);
       }
       int32_t best = 0;
       for (int32_t i = 0; i < count; ++i) {

@@ -119,7 +119,7 @@ TEST_F(Conversion, HandMadePageGivesTheGoldenMusicFile) {
   EXPECT_EQ(n0[9].Glyphe, static_cast<uint32_t>(kGlypheAppogiature));
   EXPECT_EQ(n0[0].Etat, kNoteReconnue);
   const NotePortee* n1 = reinterpret_cast<const NotePortee*>(*b.Staff(1).Notes);
-  EXPECT_EQ(n1[4].Etat, kNoteSupprimee);  // the spurious eighth was dropped
+  EXPECT_EQ(n1[4].Etat, kNoteReconnue);  // the eighth too many is kept: no head is dropped to fit a bar
   EXPECT_EQ(n1[5].Etat, kNoteReconnue);
   LibereTablesConversion();
 }

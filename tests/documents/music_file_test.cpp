@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/app_strings.h"
 #include "app/progress.h"
@@ -119,6 +121,35 @@ TEST_F(MusicWriter, HeaderLinesAndChordStarts) {
   EXPECT_NE(text.find("please don't use!)\n \nDebutDocument "), std::string::npos);
   EXPECT_NE(text.find("DebutNote 3 \n\t \t \t \t DureeNote 40320 \n\t \t \t \t PosNote 20160 "),
             std::string::npos);
+}
+
+TEST_F(MusicWriter, NotesOfABarTakingLongerThanItStartInsideIt) {
+  // Four-four bars holding five quarters (squeezed in: the last ends with the bar), eight quarters (two
+  // bars read as one: they keep their places) and four quarters (as they are).
+  const int16_t counts[] = {5, 8, 4};
+  NewModel(1, 3);
+  for (int16_t b = 0; b < 3; ++b) {
+    ArmatureConversion& a = Bar(0, b)->Armature;
+    a.Numerateur = 4;
+    a.Denominateur = 4;
+    a.Duree = CalculeDureeArmature(&a);
+    for (int16_t k = 0; k < counts[b]; ++k) AddModelNote(0, b, kDureeNoire, static_cast<int16_t>(k * 100)).DureeEffective = kDureeNoire;
+  }
+  const std::string text = Write();
+  std::vector<std::vector<int32_t>> places;
+  for (size_t at = text.find("DebutMesure "); at != std::string::npos; at = text.find("DebutMesure ", at + 1)) {
+    places.emplace_back();
+    const size_t end = text.find("FinMesure ", at);
+    for (size_t p = text.find("PosNote ", at); p < end; p = text.find("PosNote ", p + 1))
+      places.back().push_back(std::atoi(text.c_str() + p + 8));
+  }
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[0], (std::vector<int32_t>{0, 30240, 60480, 90720, 120960}));
+  for (int16_t b : {1, 2}) {
+    std::vector<int32_t> quarters;
+    for (int16_t k = 0; k < counts[b]; ++k) quarters.push_back(k * kDureeNoire);
+    EXPECT_EQ(places[static_cast<size_t>(b)], quarters) << "bar " << b;
+  }
 }
 
 }  // namespace

@@ -188,6 +188,18 @@ TEST_F(Realignment, APickupBarBesideADeclaredTimeKeepsEveryLaterBarMeasured) {
   }
 }
 
+TEST_F(Realignment, AFirstBarOfTheTimeIsNoPickupBeforeABarReadTooLong) {
+  // No time read; in both parts the first bar holds three quarters, the second four (a note read one
+  // value too long), the next four three each: every bar is three-four.
+  NewModel(2, 6);
+  for (int16_t p = 0; p < 2; ++p)
+    for (int16_t b = 0; b < 6; ++b)
+      for (int16_t k = 0; k < (b == 1 ? 4 : 3); ++k) AddModelNote(p, b, kDureeNoire, static_cast<int16_t>(k * 200));
+  ASSERT_TRUE(RecaleAccords());
+  ASSERT_TRUE(RecaleDivisionsTemporelles());
+  for (int16_t b = 0; b < 6; ++b) EXPECT_EQ(Bar(1, b)->Armature.Duree, 120960) << "bar " << b;
+}
+
 void FourFour(int16_t part, int16_t bar) {
   ArmatureConversion& a = Bar(part, bar)->Armature;
   a.Numerateur = 4;
@@ -203,17 +215,22 @@ TEST_F(Realignment, EmptyBarGetsOneRestOfTheWholeBar) {
   EXPECT_TRUE(NotesDeMesure(Bar(0, 0))[0].Silence);
 }
 
-TEST_F(Realignment, SpuriousNoteIsDropped) {
-  NewModel(1, 1);
-  FourFour(0, 0);
-  AddModelNote(0, 0, kDureeNoire, 0);
-  AddModelNote(0, 0, kDureeNoire, 250);
-  AddModelNote(0, 0, kDureeNoire, 500);
-  AddModelNote(0, 0, kDureeNoire, 600, 1);  // a spurious eighth
-  AddModelNote(0, 0, kDureeNoire, 750);
-  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
-  EXPECT_EQ(MeilleurScoreRecalage(), 4000);
-  EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 40320, 40320}));
+TEST_F(Realignment, ABarThatFitsOnlyWithoutAHeadKeepsEveryHead) {
+  // Four quarters and an eighth between them (another voice's head, or a spurious one): the bar fits
+  // only without a head, which is no fit; a rest too many is dropped.
+  for (const bool rest : {false, true}) {
+    NewModel(1, 1);
+    FourFour(0, 0);
+    AddModelNote(0, 0, kDureeNoire, 0);
+    AddModelNote(0, 0, kDureeNoire, 250);
+    AddModelNote(0, 0, kDureeNoire, 500);
+    AddModelNote(0, 0, rest ? kDureeCroche : kDureeNoire, 600, rest ? 0 : 1).Silence = rest;
+    AddModelNote(0, 0, kDureeNoire, 750);
+    ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+    EXPECT_EQ(MeilleurScoreRecalage(), rest ? 4000 : -1);
+    if (rest) EXPECT_EQ(Durations(0, 0), std::vector<int32_t>(4, 40320));
+    else EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{40320, 40320, 40320, 20160, 40320}));
+  }
 }
 
 TEST_F(Realignment, WrongDivisionIsMended) {
@@ -342,7 +359,8 @@ TEST_F(Realignment, VoiceHeadOverlappingItsNextHeadTakesItsPartnersDivisions) {
 TEST_F(Realignment, AbortStopsThePasses) {
   NewModel(1, 1);
   FourFour(0, 0);
-  for (int16_t k = 0; k < 9; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 100));
+  // Nine rests: the search tries dropping each, long enough to poll for the abort more than once.
+  for (int16_t k = 0; k < 9; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(k * 100)).Silence = 1;
   SetInterruption(true);
   EXPECT_FALSE(RecaleNotesMesure(Bar(0, 0)));
   EXPECT_EQ(Bar(0, 0)->NbNotes, 9);  // left as it was

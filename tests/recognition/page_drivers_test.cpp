@@ -180,6 +180,79 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
 }
 
+// A bar of a music file: its part (from 1), the time written at its start (0 when none), and each
+// note's duration, place in the bar and pitch (-9999 for a rest), grace notes left out.
+struct MesureLue {
+  int32_t partie = 0;
+  int32_t divTemp = 0;
+  std::vector<int32_t> durees, places, hauteurs;
+};
+
+std::vector<MesureLue> LitMesures(const std::string& chemin) {
+  std::vector<MesureLue> mesures;
+  std::ifstream f(chemin);
+  std::string mot;
+  int32_t partie = 0, valeur = 0;
+  bool appogiature = false;
+  while (f >> mot) {
+    if (mot == "DebutPortee") ++partie;
+    else if (mot == "DebutAppogiature" || mot == "FinAppogiature") appogiature = mot == "DebutAppogiature";
+    else if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}});
+    else if (mesures.empty() || appogiature) continue;
+    else if (mot == "DivTemp" && f >> valeur) mesures.back().divTemp = valeur;
+    else if (mot == "DureeNote" && f >> valeur) mesures.back().durees.push_back(valeur);
+    else if (mot == "PosNote" && f >> valeur) mesures.back().places.push_back(valeur);
+    else if (mot == "Interligne" && f >> valeur) mesures.back().hauteurs.push_back(valeur);
+  }
+  return mesures;
+}
+
+// A piano system in four-four: in its fourth bar the left hand has a rest, a half-note chord of three
+// heads and a quarter-note chord, while the right hand's two voices stand at other places, so that
+// the bar's places add up to more than the bar. Recognised and written to `musique`.
+std::vector<MesureLue> SystemeAVoix(const std::string& musique) {
+  ListePages.ImageCourante = LoadDataPage("staff-liszt-left-hand-chord.png");
+  if (!ListePages.ImageCourante || !ReconnaitPage(0) || AnalysePage.NbPortees != 2) {
+    ADD_FAILURE() << "the system was not read as two staves";
+    return {};
+  }
+  return LitMesures(musique);
+}
+
+TEST_F(PageDrivers, AChordOfOneVoiceIsNotDroppedToFitTheBar) {
+  const std::vector<MesureLue> mesures = SystemeAVoix(dossier_.file("gamme.msf"));
+  const auto gauche = std::find_if(mesures.begin(), mesures.end(), [](const MesureLue& m) { return m.partie == 2; });
+  ASSERT_GE(mesures.end() - gauche, 4);
+  const MesureLue& m = gauche[3];
+  int16_t blanches = 0;
+  for (size_t i = 0; i < m.durees.size() && i < m.hauteurs.size(); ++i)
+    if (m.hauteurs[i] != -9999 && m.durees[i] == kDureeBlanche) ++blanches;
+  EXPECT_GE(blanches, 3) << "the left hand's half-note chord";
+}
+
+TEST_F(PageDrivers, ThreeFourThatMostBarsMeasureWinsOverTheDefaultTime) {
+  // A later staff of a minuet, no time printed on it: seven of its eight bars hold three quarters.
+  ListePages.ImageCourante = LoadDataPage("staff-anna-no-time.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const std::vector<MesureLue> mesures = LitMesures(dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 8u);
+  EXPECT_EQ(mesures[0].divTemp, 304);
+  // The bars keep their notes as read: a dotted half, and a quarter and four eighths.
+  EXPECT_EQ(mesures[0].durees, std::vector<int32_t>{3 * kDureeNoire});
+  EXPECT_EQ(mesures[3].durees, (std::vector<int32_t>{kDureeNoire, kDureeCroche, kDureeCroche, kDureeCroche, kDureeCroche}));
+}
+
+TEST_F(PageDrivers, NotesOfABarThatFitsNothingStayInsideTheBar) {
+  const std::vector<MesureLue> mesures = SystemeAVoix(dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 10u);  // five bars a staff
+  for (size_t b = 0; b < mesures.size(); ++b) {
+    EXPECT_EQ(mesures[b].divTemp, 0) << "bar " << b << ": the time stays four-four";
+    for (const int32_t place : mesures[b].places) EXPECT_LT(place, kDureeRonde) << "bar " << b % 5 << " of part " << mesures[b].partie;
+  }
+}
+
 // Recognises a cut-out of one treble staff and checks that no bar changes its clef and that no note of
 // the music file (written to `musique`) is read below the guitar's lowest string, on the third ledger
 // line under the treble staff (heads read in a bass clef fall an octave and more lower).
