@@ -122,7 +122,7 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   const int64_t hauteurAbs = e.hauteur < 0 ? -static_cast<int64_t>(e.hauteur) : e.hauteur;
   if (e.largeur <= 0 || hauteurAbs == 0) return refuse("Can't extract bitMapInfo.");
   if (e.largeur > 32767 || hauteurAbs > 32767) return refuse("BMP: image over 32767 pixels on a side.");
-  if (e.largeur * hauteurAbs > kKivoMaxImagePixels) return refuse("BMP: image over the size limit.");
+  if (!KivoImageSizeAllowed(e.largeur, hauteurAbs)) return refuse("BMP: image over the size limit.");
   // The headers read again must give the caller's rectangle.
   if (!image || image->top != 0 || image->left != 0 || image->right != e.largeur || image->bottom != hauteurAbs)
     return refuse("BMP: Bad header.");

@@ -222,8 +222,9 @@ bool ReadRows(const std::string& path, Gathered* g) {
       [](void* data, int32_t w, int32_t h) {
         auto* g = static_cast<Gathered*>(data);
         g->width = w, g->height = h;
+        if (g->refuse) return false;
         g->words.assign(static_cast<size_t>(w) * h, 0);
-        return !g->refuse;
+        return true;
       },
       [](void* data, int32_t first, int32_t count, const uint32_t* words, int32_t stride) {
         auto* g = static_cast<Gathered*>(data);
@@ -299,6 +300,44 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   EXPECT_EQ(refused.next, 0) << "no rows after a refusal";
   Gathered missing;
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
+}
+
+// The band reader checks the pixel limit from the header, as the whole-image
+// decoder does: no side may pass for the limit of the whole image. A plain
+// PNG (libpng) and an interlaced one (gdk-pixbuf) both, at the limit and one
+// pixel under it; and the crafted headers of 30000 x 30000 and 16384 x 16384.
+TEST_F(ImageDecoding, BandsOfAnImageOverThePixelLimitAreRefusedFromItsHeader) {
+  TempFolder folder;
+  GdkPixbuf* pixbuf = TestPicture(false);
+  const std::string plain = folder.file("plain.png");
+  WriteFile(plain, Encode(pixbuf, "png"));
+  g_object_unref(pixbuf);
+  struct Case {
+    std::string path;
+    int64_t limit;
+    bool read;
+  };
+  const std::string interlaced = std::string(ZINT_TEST_DATA) + "/images/interlaced.png";
+  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+  const Case cases[] = {
+      {plain, 128, true},
+      {plain, 127, false},
+      {interlaced, 0, true},
+      {interlaced, 16, false},
+      {crashes + "F4-png-30000x30000-crafted.image", 0, false},
+      {crashes + "G1-png-rows-no-pixel-limit.image", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " at " + std::to_string(c.limit));
+    KivoSetMaxImagePixels(c.limit);
+    Gathered g;
+    g.refuse = !c.read;  // a size given for an image to refuse is refused here, at once
+    EXPECT_EQ(ReadRows(c.path, &g), c.read);
+    if (!c.read) {
+      EXPECT_EQ(g.width, 0) << "refused before the reader was given a size";
+    }
+  }
+  KivoSetMaxImagePixels(0);
 }
 
 // A header declaring a huge image is refused when the decoder announces the

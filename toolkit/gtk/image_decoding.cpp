@@ -49,8 +49,7 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
   auto* check = static_cast<SizeCheck*>(data);
   check->width = width;
   check->height = height;
-  if (width < 1 || height < 1 || width > 32767 || height > 32767 ||
-      static_cast<int64_t>(width) * height > KivoMaxImagePixels()) {
+  if (!KivoImageSizeAllowed(width, height)) {
     check->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
   }
@@ -198,7 +197,7 @@ struct PngRows {
 void PngFails(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarns(png_structp, png_const_charp) {}
 
-enum class PngResult { kRead, kFailed, kNotPlain };
+enum class PngResult { kRead, kFailed, kNotPlain, kRefused };
 
 // Everything after the jump point: libpng's errors come back there.
 PngResult ReadPngBody(PngRows* c, const KivoImageRowsReader& reader) {
@@ -210,9 +209,10 @@ PngResult ReadPngBody(PngRows* c, const KivoImageRowsReader& reader) {
   const int channels = kind == PNG_COLOR_TYPE_GRAY ? 1 : kind == PNG_COLOR_TYPE_RGB ? 3 : 4;
   if (png_get_bit_depth(c->png, c->info) != 8 || png_get_interlace_type(c->png, c->info) != PNG_INTERLACE_NONE ||
       png_get_valid(c->png, c->info, PNG_INFO_tRNS) ||
-      (kind != PNG_COLOR_TYPE_GRAY && kind != PNG_COLOR_TYPE_RGB && kind != PNG_COLOR_TYPE_RGB_ALPHA) ||
-      width < 1 || height < 1 || width > 32767 || height > 32767)
+      (kind != PNG_COLOR_TYPE_GRAY && kind != PNG_COLOR_TYPE_RGB && kind != PNG_COLOR_TYPE_RGB_ALPHA))
     return PngResult::kNotPlain;
+  // A size the header asks for is checked before anything is made for it.
+  if (!KivoImageSizeAllowed(width, height)) return PngResult::kRefused;
   c->row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * channels));
   c->words = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(width) * kRowsPerBand * 4));
   if (!c->row || !c->words) return PngResult::kNotPlain;
@@ -273,7 +273,7 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
   if (!image) return false;
   const int32_t width = image->width, height = image->height;
   bool done = false;
-  if (width >= 1 && height >= 1 && width <= 32767 && height <= 32767 && reader.begin(reader.data, width, height)) {
+  if (KivoImageSizeAllowed(width, height) && reader.begin(reader.data, width, height)) {
     const int32_t stride = width * 4;
     std::vector<uint32_t> words(static_cast<size_t>(width) * kRowsPerBand);
     for (int32_t first = 0; first < height; first += kRowsPerBand) {

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int64_t kMaxImagePixels = 16 * 1024 * 1024;
+// The largest text size a picture may ask for, in points after scaling to
+// the destination (a size the text engine and the 16-bit font metrics hold).
+constexpr float kMaxTextSize = 32767.0f;
 
 bool IsBlank(char c) { return static_cast<uint8_t>(c) < 33; }
 
@@ -579,7 +582,8 @@ void PlayFPCT(Handle picture, const KivoFRect* destination, const KivoPictureHoo
         next.size = p.Float() * p.ScaleX();
         next.face = p.Value();
         next.angle = p.Float();
-        if (p.Finite({next.size})) ts = next;
+        // A size past the bound (1e30) is refused like a value that is no number.
+        if (p.Finite({next.size}) && next.size >= 0.0f && next.size <= kMaxTextSize) ts = next;
         break;
       }
       case kFPCTText: PlayText(p, ts); break;
