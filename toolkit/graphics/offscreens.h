@@ -115,6 +115,9 @@ PixPatHandle KivoDuplicatePixPat(PixPatHandle pattern);
 void KivoFillRectPixPat(const Rect* r, PixPatHandle pattern);
 // The colour of pattern pixel (x, y), 0xAARRGGBB premultiplied; false outside it.
 bool KivoPixPatPixel(PixPatHandle pattern, int32_t x, int32_t y, uint32_t* argb);
+// Tiles a tiled fill has made from a pattern's pixels (for the tests: the
+// same pattern filled again reuses its tile).
+int32_t KivoPatternTileBuildCount();
 
 // ---------------------------------------------------------------------------
 // Images.

@@ -36,6 +36,7 @@ struct FontConfigState {
   // fontconfig costs its substitution rules. Forgotten when a font is added,
   // and when names read from files have made it large.
   std::map<std::string, Match> matches[2];
+  int32_t queries = 0;
 };
 
 FontConfigState& State() {
@@ -210,10 +211,13 @@ bool KivoMatchFontFamily(const char* name, bool strict, char* family, int32_t si
     return m->second.found;
   }
   const bool found = MatchFamily(config, name, strict, family, size);
+  ++State().queries;
   if (known.size() >= 256) known.clear();
   known.emplace(name, Match{found, found ? std::string(family) : std::string()});
   return found;
 }
+
+int32_t KivoFontMatchQueryCount() { return State().queries; }
 
 bool KivoMeasureFontFile(const char* path, int index, int32_t* ascent, int32_t* descent, int32_t* leading,
                          int32_t* maxWidth) {
