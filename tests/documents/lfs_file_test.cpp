@@ -14,7 +14,7 @@
 #include "documents/recent_files.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
-#include "tests/support/largest_allocation.h"
+#include "tests/support/heap_requests.h"
 #include "toolkit/base/files.h"
 
 namespace {
@@ -284,9 +284,9 @@ TEST_F(LfsFile, APageWhosePdfScaleAsksForMorePixelsThanAnyPageIsRefused) {
   WriteFile(Path("forced.lfs"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.lfs_file"));
   WriteFile(Path("G2-lfs-forced-pdf-scale.pdf"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.pdf"));
   Errors().clear();
-  LargestAllocation largest;
+  HeapRequests heap;
   EXPECT_TRUE(ChargeDocumentLfs(root_.c_str(), "forced.lfs", true));
-  EXPECT_LT(largest.bytes(), size_t{16} << 20);
+  EXPECT_LT(heap.largest(), size_t{16} << 20);
   ASSERT_EQ(ListePages.NbPages, 1);
   EXPECT_FLOAT_EQ(PageDuDocument(0)->ForceEchellePdf, 10.5f);
   EXPECT_EQ(ListePages.ImageCourante, nullptr);

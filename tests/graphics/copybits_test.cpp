@@ -14,7 +14,7 @@
 
 #include "tests/graphics/support/test_port.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/largest_allocation.h"
+#include "tests/support/heap_requests.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/memory_testing.h"
 #include "toolkit/graphics/colour.h"
@@ -516,9 +516,9 @@ TEST_F(CopyBitsTest, HugeMaskedDestinationIsResampledOnlyWhereThePortShowsIt) {
     TestPort port(16, 16, depth);
     port.Clear(depth == 8 ? 0 : 0xFFFFFFFFu);
     const Rect s{0, 0, 5, 8}, d{-16000, -5000, 16000, 5000};
-    LargestAllocation largest;
+    HeapRequests heap;
     CopyBits(&source.port()->portBits, nullptr, &s, &d, srcCopy, nullptr);
-    EXPECT_LT(largest.bytes(), size_t{1} << 20);
+    EXPECT_LT(heap.largest(), size_t{1} << 20);
     // The port lies where the source's right half is: transparent, so the
     // port keeps its white.
     EXPECT_EQ(port.Pixel(8, 8), depth == 8 ? 0u : 0xFFFFFFFFu);

@@ -15,7 +15,7 @@
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
 #include "tests/recognition/support/recognition_setup.h"
-#include "tests/support/largest_allocation.h"
+#include "tests/support/heap_requests.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
 
@@ -113,10 +113,10 @@ TEST_F(PageLoading, APageFileAskingForMorePixelsThanAnyPageIsRefusedFromItsHeade
     std::snprintf(page.LibPath, sizeof page.LibPath, "%s/", folder.path().c_str());
     std::snprintf(page.NomFichier, sizeof page.NomFichier, "page.png");
     KivoOffscreen* image = nullptr;
-    LargestAllocation largest;
+    HeapRequests heap;
     EXPECT_EQ(ChargeFichierGraphique(&page, &image), 2);
     EXPECT_EQ(image, nullptr);
-    EXPECT_LT(largest.bytes(), size_t{16} << 20);
+    EXPECT_LT(heap.largest(), size_t{16} << 20);
   }
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }

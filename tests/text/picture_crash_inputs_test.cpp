@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/largest_allocation.h"
+#include "tests/support/heap_requests.h"
 #include "tests/text/text_fixture.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/pictures/pictures.h"
@@ -54,12 +54,12 @@ TEST_F(PictureCrashInputs, EachIsPlayedOrRefusedWithinThePort) {
       TestPort port(40, 40, depth);
       // What the port shows is what it costs: no block near the size of a
       // huge destination or source rect (gigabytes were asked for before).
-      LargestAllocation largest;
+      HeapRequests heap;
       const Rect r{0, 0, 40, 40};
       DrawPicture(picture, &r);
       const KivoFRect destination{0, 0, 40, 40};
       KivoPlayPicture(picture, &destination, nullptr, 30.0f);
-      EXPECT_LT(largest.bytes(), size_t{16} << 20);
+      EXPECT_LT(heap.largest(), size_t{16} << 20);
       DisposeHandle(picture);
     }
   }

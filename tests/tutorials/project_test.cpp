@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/largest_allocation.h"
+#include "tests/support/heap_requests.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
 #include "tools/lzh_encoder.h"
@@ -276,9 +276,9 @@ TEST_F(ProjectFiles, PackedBlocksShareOneBudgetOfUnpackedBytes) {
 // inside it is over what the project may still unpack (340 MB and seconds
 // were spent before, a block at a time).
 TEST_F(ProjectFiles, NestedBlocksCannotMultiplyAProjectsCost) {
-  LargestAllocation largest;
+  HeapRequests heap;
   ChargeProjet(&projet_, (std::string(ZINT_TEST_DATA) + "/crashes/G3-lzh-nested-64mb-blocks.project_file").c_str());
-  EXPECT_LE(largest.bytes(), static_cast<size_t>(kTailleMaxBlocs) + 64);
+  EXPECT_LE(heap.total(), static_cast<size_t>(kTailleMaxBlocs) + (size_t{1} << 20));
   EXPECT_EQ(NbLignesVueTexte(&projet_), 0);
 }
 
