@@ -340,6 +340,20 @@ TEST_F(ImageDecoding, BandsOfAnImageOverThePixelLimitAreRefusedFromItsHeader) {
   KivoSetMaxImagePixels(0);
 }
 
+// The least a JPEG can hold is a bit for each 8 x 8 block: a page of one
+// colour, the most a JPEG compresses, still holds more and decodes.
+TEST_F(ImageDecoding, AJpegOfOneColourHoldsEnoughBytesToDecode) {
+  GdkPixbuf* plain = gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, 2048, 1024);
+  gdk_pixbuf_fill(plain, 0xE0E0E0FFu);
+  const std::vector<uint8_t> jpeg = Encode(plain, "jpeg");
+  g_object_unref(plain);
+  ASSERT_GE(jpeg.size(), size_t{2048} * 1024 / 512);
+  char reason[256] = "";
+  KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(jpeg.data(), static_cast<int32_t>(jpeg.size()), reason);
+  ASSERT_NE(image, nullptr) << reason;
+  KivoGetGraphicsHooks().releaseImage(image);
+}
+
 // A header declaring a huge image is refused when the decoder announces the
 // size, before it allocates: in well under a second and a few megabytes.
 TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
@@ -354,6 +368,10 @@ TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
       {"crash-bmp-pixel-offset-past-end.image", "the BMP data end before its headers or pixels"},
       // Its decoder sized the palette from the colour count first.
       {"crash-bmp-colour-count-past-end.image", "the BMP data end before its headers or pixels"},
+      // A few hundred bytes of JPEG within the pixel limit: the decoder made
+      // up every row its data lacked (40 s for 49 million pixels).
+      {"crash-jpeg-240-bytes-of-49m-pixels.image", "a JPEG of 4105 x 12026 pixels cannot be held in 240 bytes: its data end early"},
+      {"crash-jpeg-303-bytes-of-29m-pixels.image", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
