@@ -6,6 +6,7 @@
 #include "app/app_strings.h"
 #include "app/error_dialog.h"
 #include "app/temporary_files.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/system_services.h"
@@ -183,7 +184,7 @@ OSErr CreeRepertoire(const char* nom, int32_t* dossier, bool* cree) {
   }
   OSErr erreur = noErr;
   if (!entre) {
-    std::printf("CreeRepertoire [%s] failed\n", nom);
+    SystemDependantLog("CreeRepertoire [%s] failed", nom);
     erreur = nsvErr;
   } else {
     int16_t volume = 0;
@@ -192,7 +193,7 @@ OSErr CreeRepertoire(const char* nom, int32_t* dossier, bool* cree) {
     if (erreur == noErr && dossier) *dossier = id;
     char ici[252] = {0};
     if (!KivoGetCwd(ici, sizeof ici)) ici[0] = 0;
-    std::printf("CreeRepertoire set to [%s]\n", ici);
+    SystemDependantLog("CreeRepertoire set to [%s]", ici);
   }
   PopPath();
   return erreur;

@@ -83,13 +83,7 @@ void HiliteFenetresApplication(WindowPtr fenetre) {
   }
 }
 
-void GetRectEcranFenetre(WindowPtr window, Rect* r) {
-  Rect structure = window ? Rect{} : KivoMainScreenBounds();
-  if (window) CarboniseGetWindowStructureBounds(window, &structure);
-  KivoDeviceBoundsForPoint(static_cast<int16_t>((structure.top + structure.bottom) / 2),
-                           static_cast<int16_t>((structure.left + structure.right) / 2), r);
-  r->top = static_cast<int16_t>(r->top + GetMBarHeight());
-}
+void GetRectEcranFenetre(WindowPtr window, Rect* r) { KivoGetWindowScreenRect(window, nullptr, r); }
 
 Point PlaceDialogue(int32_t placement, const Rect& ecran, int16_t largeur, int16_t hauteur, WindowPtr fenetre) {
   if ((placement == kPlacementSurFenetre || placement == kPlacementHautFenetre) && !fenetre)

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,20 +27,8 @@ constexpr size_t kLongueurNomEditeur = 255;
 constexpr size_t kLongueurDossierEditeur = 781;
 
 char gLienEditeur[kLongueurLien + 1] = "";
-// Programs started and not yet seen to end: reaped at the next start, so
-// that none stays a zombie for long.
+// Programs started and not yet seen to end.
 std::vector<pid_t> gLances;
-
-void RamasseProgrammesFinis() {
-  for (size_t i = 0; i < gLances.size();) {
-    int statut = 0;
-    if (waitpid(gLances[i], &statut, WNOHANG) != 0) {
-      gLances.erase(gLances.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-}
 
 // The program a path stands for: itself, or "bin/<name>" inside a folder.
 std::string ProgrammeDe(const char* chemin) {
@@ -71,7 +60,33 @@ bool LitLigne(FILE* flux, char* texte, size_t taille) {
 
 }  // namespace
 
-bool LanceProgramme(const char* const* arguments) {
+void RamasseProgrammesFinis() {
+  for (size_t i = 0; i < gLances.size();) {
+    int statut = 0;
+    if (waitpid(gLances[i], &statut, WNOHANG) != 0) {
+      gLances.erase(gLances.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+bool ProgrammeTermine(pid_t pid, int* statut) {
+  int etat = 0;
+  pid_t vu;
+  while ((vu = waitpid(pid, &etat, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (vu == 0) return false;
+  // Ended (or never ours): forgotten either way.
+  std::erase(gLances, pid);
+  if (statut) *statut = vu == pid ? etat : 0;
+  return true;
+}
+
+namespace {
+
+// Starts the program, its output in `journal` when one is given.
+bool Lance(const char* const* arguments, const char* journal, pid_t* pid) {
   RamasseProgrammesFinis();
   if (!arguments || !arguments[0] || !arguments[0][0]) return false;
   const std::string programme = ProgrammeDe(arguments[0]);
@@ -79,10 +94,21 @@ bool LanceProgramme(const char* const* arguments) {
   argv.push_back(const_cast<char*>(programme.c_str()));
   for (const char* const* a = arguments + 1; *a; ++a) argv.push_back(const_cast<char*>(*a));
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (!KivoSpawnDetached(programme.c_str(), argv.data(), &pid)) return false;
-  gLances.push_back(pid);
+  pid_t lance = 0;
+  const bool parti = journal ? KivoSpawnDetachedTo(programme.c_str(), argv.data(), journal, &lance)
+                             : KivoSpawnDetached(programme.c_str(), argv.data(), &lance);
+  if (!parti) return false;
+  gLances.push_back(lance);
+  if (pid) *pid = lance;
   return true;
+}
+
+}  // namespace
+
+bool LanceProgramme(const char* const* arguments, pid_t* pid) { return Lance(arguments, nullptr, pid); }
+
+bool LanceProgrammeJournal(const char* const* arguments, const char* journal, pid_t* pid) {
+  return journal && Lance(arguments, journal, pid);
 }
 
 bool LanceApplication(const char* chemin, int16_t, int32_t, const char* argument) {

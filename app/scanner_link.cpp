@@ -3,6 +3,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "documents/document.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/string_utils.h"
 
@@ -51,6 +53,26 @@ struct Attente {
     return stable;
   }
 };
+
+// Why the scanner program ended: the last of its own messages ("Rexton: ..."),
+// else its status.
+std::string RaisonFin(const std::string& journal, int statut) {
+  std::string raison;
+  if (FILE* f = std::fopen(journal.c_str(), "rb")) {
+    char ligne[512];
+    while (std::fgets(ligne, sizeof ligne, f)) {
+      std::string l = ligne;
+      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+      if (l.rfind("Rexton: ", 0) == 0) raison = l.substr(8);
+    }
+    std::fclose(f);
+  }
+  if (!raison.empty() && WIFEXITED(statut)) return raison;
+  char texte[64];
+  if (WIFSIGNALED(statut)) std::snprintf(texte, sizeof texte, "ended by signal %d", WTERMSIG(statut));
+  else std::snprintf(texte, sizeof texte, "exit status %d", WEXITSTATUS(statut));
+  return texte;
+}
 
 }  // namespace
 
@@ -102,32 +124,50 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
     PopPath();
     programme = Dans(application, "Rexton");
   }
-  std::printf("Path to scan manager : [%s]\n", programme.c_str());
-  std::printf("Scanning [%s/%s]\n", dossier, nom);
+  SystemDependantLog("Path to scan manager : [%s]", programme.c_str());
+  SystemDependantLog("Scanning [%s/%s]", dossier, nom);
   const std::vector<std::string> arguments = ArgumentsScanner(programme.c_str(), dossier, base);
   std::vector<const char*> argv;
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  if (!LanceProgramme(argv.data())) std::printf("Can't start %s\n", programme.c_str());
+  // What the scanner program says goes to its own file, so that the terminal
+  // stays quiet and a failure can be told to the user.
+  const std::string journal = Dans(dossier, kJournalScanner);
+  pid_t pid = 0;
+  if (!LanceProgrammeJournal(argv.data(), journal.c_str(), &pid)) {
+    std::remove(journal.c_str());
+    AfficheErreur("Can't start the scanner program '%s'.", programme.c_str());
+    return false;
+  }
 
   Attente attentes[2] = {{Dans(dossier, attendu)}, {autre.empty() ? std::string() : Dans(dossier, base + ("." + autre))}};
   ContexteDialogue contexte;
   OuvreDialogue(static_cast<int16_t>(kBaseDialogueScanner + LangueInterface), kPlacementHautFenetre, false, false,
                 true, &contexte);
   bool arrive = false;
+  bool fini = false;
+  int statut = 0;
   for (bool attend = true; attend;) {
     int16_t item = kAucunItem;
     AttendEvenementDialogue(&contexte, &item);
     if (item == 1) break;
+    // Seen before the files: a program that wrote its file and ended in
+    // between leaves that file whole.
+    if (!fini) fini = ProgrammeTermine(pid, &statut);
     for (Attente& a : attentes) {
-      if (a.chemin.empty() || !a.Complet()) continue;
+      if (a.chemin.empty() || !(a.Complet() || (fini && a.taille > 0))) continue;
       arrive = std::rename(a.chemin.c_str(), cible.c_str()) == 0;
       attend = false;
       break;
     }
+    // A scanner program gone without a file leaves nothing to wait for.
+    if (fini) break;
     if (attend && item == kAucunItem) usleep(20000);
   }
   FermeDialogue(&contexte);
+  if (fini && !arrive && !(WIFEXITED(statut) && WEXITSTATUS(statut) == 0))
+    AfficheErreur("The scanner program stopped without a scan: %s", RaisonFin(journal, statut).c_str());
+  std::remove(journal.c_str());
   return arrive;
 }
 
@@ -193,6 +233,14 @@ bool AcquierePages() {
   PushPath();
   if (!gDossierScanConnu) {
     KivoGetVolAndDir(&gVolumeScan, &gDossierScan);
+    // Scans are the user's files: never saved inside the installation,
+    // whose folder is current whenever no other one was chosen.
+    const DossierApp& application = DossiersApplication.Application;
+    const DossierApp& documents = DossiersApplication.Documents;
+    if (gVolumeScan == application.volume && gDossierScan == application.dossier && documents.dossier != 0) {
+      gVolumeScan = documents.volume;
+      gDossierScan = documents.dossier;
+    }
     gDossierScanConnu = true;
   }
   char temporaire[kKivoPathBufferSize] = {0};

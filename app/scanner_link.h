@@ -7,6 +7,8 @@
 #include "toolkit/base/types.h"
 
 constexpr const char* kFichierScan = "VelmarScanFile.tmp";
+// What the scanner program prints, beside the scan while it runs.
+constexpr const char* kJournalScanner = "Rexton.log";
 
 // The scanner program's arguments: the program, then "-path" the folder,
 // "-name" the base name, "-nbbits 8", "-resolution 200", "-kind" ScanMode,
@@ -22,8 +24,10 @@ void DefinitProgrammeScanner(const char* chemin);
 // Scans one page into `nom` of the current folder (the temporary folder):
 // starts the scanner program and shows the wait dialog until its file
 // (the name with the "FileType" extension, or its other spelling) is there
-// and complete, then renames it to `nom`. The wait dialog's item 1 gives up.
-// The depth gets 1 and the resolution 200. True when a file arrived.
+// and complete, then renames it to `nom`. The wait dialog's item 1 gives up;
+// the wait also ends when the scanner program ends without a file, and a
+// program that cannot start, or stops on a failure, is reported with what
+// it said. The depth gets 1 and the resolution 200. True when a file arrived.
 bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution);
 
 // The acquisition command: scans, shows the quality of the scan when the

@@ -1,14 +1,25 @@
 // The temporary-file table: each open temporary file with the path it is deleted by.
+//
+// A temporary file is locked (flock) by the process that made it for as long
+// as it is open, and the kernel lets the lock go however the process ends:
+// the purge at start-up removes the files nobody holds (left by a crash or a
+// kill) and never those of a program that still runs.
 #include "app/temporary_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/app_folders.h"
 #include "app/error_dialog.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -45,9 +56,12 @@ EntreeTemporaire* EntreeLibre() {
       KivoNewBlockClear(taille * static_cast<int32_t>(sizeof(EntreeTemporaire)), FourCC("tmpf")));
   if (!table) return nullptr;
   if (gTable) std::memcpy(table, gTable, static_cast<size_t>(gTaille) * sizeof(EntreeTemporaire));
-  KivoDisposeBlock(gTable);
+  // The signal handler reads the table: the new one is whole before it is
+  // seen, and the old one goes only afterwards.
+  EntreeTemporaire* ancienne = gTable;
   gTable = table;
   gTaille = taille;
+  KivoDisposeBlock(ancienne);
   return &gTable[taille - 10];
 }
 
@@ -56,7 +70,12 @@ EntreeTemporaire* EntreeLibre() {
 FILE* CreeFichierTemporaire() {
   char dossier[kKivoPathBufferSize] = {0};
   PushPath();
-  const bool dossierPret = KivoUseTemporaryFolder() == noErr && KivoGetCurrentFolderPath(dossier);
+  // The application's temporary folder once it is made, else the system's
+  // (a program without the application's folders).
+  const DossierApp& temporaire = DossiersApplication.Temporaire;
+  const OSErr entre = temporaire.dossier != 0 ? KivoSetCurrentFolder(temporaire.volume, temporaire.dossier)
+                                              : KivoUseTemporaryFolder();
+  const bool dossierPret = entre == noErr && KivoGetCurrentFolderPath(dossier);
   PopPath();
   EntreeTemporaire* entree = dossierPret ? EntreeLibre() : nullptr;
   if (!entree) {
@@ -71,10 +90,19 @@ FILE* CreeFichierTemporaire() {
     const int ecrits = std::snprintf(entree->chemin, sizeof entree->chemin, "%s%sZint%d.tmp", dossier,
                                      separateur, static_cast<int>(gCompteur++));
     if (ecrits < 0 || ecrits >= static_cast<int>(sizeof entree->chemin)) break;
-    const int fd = open(entree->chemin, O_RDWR | O_CREAT | O_EXCL, 0600);
+    const int fd = open(entree->chemin, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       break;
+    }
+    // Locked from its first moment; a purge that took it just before (it
+    // holds the lock while it removes) leaves it without a name: next name.
+    struct stat etat {};
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (fstat(fd, &etat) != 0 || etat.st_nlink == 0) {
+      close(fd);
+      continue;
     }
     entree->fichier = fdopen(fd, "wb+");
     if (entree->fichier) return entree->fichier;
@@ -88,13 +116,20 @@ FILE* CreeFichierTemporaire() {
 }
 
 void PurgeFichiersTemporaires() {
-  for (;;) {
-    DirectoryListing listing;
-    if (KivoOpenDirectory("Zint*.tmp", 0, &listing) == 0) return;
-    char nom[sizeof listing.name];
-    std::snprintf(nom, sizeof nom, "%s", listing.name);
-    KivoCloseDirectory(&listing);
-    if (std::remove(nom) != 0) return;
+  std::vector<std::string> noms;
+  DirectoryListing listing;
+  for (int16_t trouve = KivoOpenDirectory("Zint*.tmp", 0, &listing); trouve; trouve = KivoReadDirectory(&listing))
+    noms.emplace_back(listing.name);
+  KivoCloseDirectory(&listing);
+  for (const std::string& nom : noms) {
+    // A file that a running program holds locked is its own.
+    const int fd = open(nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      continue;
+    }
+    std::remove(nom.c_str());
+    if (fd >= 0) close(fd);
   }
 }
 
@@ -120,8 +155,34 @@ int32_t TailleFichier(FILE* fichier) {
 }
 
 void EffaceFichiersTemporairesSurSignal() {
-  for (int32_t i = 0; i < gTaille; ++i)
-    if (gTable[i].fichier && gTable[i].chemin[0]) unlink(gTable[i].chemin);
+  EntreeTemporaire* table = gTable;
+  const int32_t taille = gTaille;
+  for (int32_t i = 0; table && i < taille; ++i)
+    if (table[i].fichier && table[i].chemin[0]) unlink(table[i].chemin);
+}
+
+namespace {
+
+// SIGTERM and SIGINT: the temporary files go (only calls safe in a
+// handler), then the signal ends the program as it would have.
+void SurSignalFin(int signal) {
+  EffaceFichiersTemporairesSurSignal();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void EffaceFichiersTemporairesAuxSignaux() {
+  struct sigaction action {};
+  action.sa_handler = SurSignalFin;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT}) {
+    struct sigaction avant {};
+    // A signal the starter chose to ignore stays ignored.
+    if (sigaction(signal, nullptr, &avant) == 0 && avant.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 int32_t NbEntreesFichiersTemporaires() { return gTaille; }

@@ -38,6 +38,14 @@ bool ChampAccepte(const char* texte, size_t taille, const char* quoi) {
   return true;
 }
 
+// An untitled document's name in the questions: interface string 11 of the
+// language ("Untitled document").
+const char* NomSansTitre() {
+  const char* nom = GetChaineIndex(static_cast<int16_t>(1000 + LangueInterface), 11);
+  if (!*nom) nom = GetChaineIndex(1001, 11);
+  return *nom ? nom : "Untitled document";
+}
+
 // The save question of the toolkit: message and buttons from the string list
 // of the interface language (+ 2000).
 int16_t QuestionAlerte(const char* nom) {
@@ -137,7 +145,6 @@ bool AjoutePage(const char* dossier, const char* nom) {
       !ChampAccepte(nom, sizeof PageDocument::NomFichier, "file name")) {
     return false;
   }
-  FermeImageCourante();
   char chemin[1040];
   ConstruitChemin(dossier, nom, chemin, sizeof chemin);
   if (!FichierExiste(chemin)) {
@@ -146,6 +153,9 @@ bool AjoutePage(const char* dossier, const char* nom) {
   }
   const int16_t nombre = NbPagesFichier(dossier, nom);
   if (nombre <= 0) return false;
+  FermeImageCourante();
+  const int16_t avant = ListePages.PageCourante;
+  const bool modifie = ListePages.Modifie != 0;
   int16_t premiere = -1;
   for (int16_t p = 1; p <= nombre; ++p) {
     const int16_t n = AjouteEntreePage();
@@ -156,11 +166,20 @@ bool AjoutePage(const char* dossier, const char* nom) {
     entree->NumPage = p;
     entree->ForceEchellePdf = 0.0f;
     MarquePagePdf(dossier, nom, n);
+    if (!SelectionnePage(n, false)) {
+      // The image can't be read (the load has said why, once): no page for it.
+      SupprimeEntreePage(n);
+      continue;
+    }
     if (premiere < 0) premiere = n;
-    SelectionnePage(n, false);
     CreeIconePageCourante();
   }
-  if (premiere < 0) return false;
+  if (premiere < 0) {
+    // Nothing was added: the document and its current page are as they were.
+    if (!modifie) MarqueDocumentNonModifie();
+    SelectionnePage(avant, false);
+    return false;
+  }
   SelectionnePage(premiere, false);
   CreeIconePageCourante();
   return true;
@@ -204,8 +223,11 @@ void InserePageCourante(const PageDocument* entree) {
 
 bool DemandeSauveDocument() {
   if (!ListePages.Modifie) return true;
-  const int16_t reponse = Crochets().QuestionSauvegarde ? Crochets().QuestionSauvegarde(ListePages.NomDocument)
-                                                         : QuestionAlerte(ListePages.NomDocument);
+  // Copied: the strings come back in one shared buffer, which the question reuses.
+  char nom[sizeof ListePages.NomDocument];
+  std::snprintf(nom, sizeof nom, "%s", ListePages.NomDocument[0] ? ListePages.NomDocument : NomSansTitre());
+  const int16_t reponse =
+      Crochets().QuestionSauvegarde ? Crochets().QuestionSauvegarde(nom) : QuestionAlerte(nom);
   if (reponse == 1) return SauveDocumentLfs(false);
   return reponse != 2;
 }

@@ -3,8 +3,8 @@
 
 STR 128 "ProductName" { "ZInT" }
 
-# The version: the splash shows the short text after "V ".
-vers 1 { major 1 minor 0x00 stage 0x80 release 0 region 0 short "1.0" long "1.0, \xC2\xA9 Velmar" }
+# The version resource is made by the build from the project's version
+# (zint_version.r.in).
 
 # Cursors: 128 the arrow, 129 the watch, 130 the crosshair of the page tools.
 CURS 128 {

@@ -297,7 +297,12 @@ def compare(music, midi, staccato=False):
 
 def run(recognise, data, pieces, source="pdf", staccato=False):
     pieces = pieces or sorted(f[:-5] for f in os.listdir(data) if f.endswith(".midi"))
-    out = tempfile.mkdtemp(prefix="zint-accuracy-")
+    with tempfile.TemporaryDirectory(prefix="zint-accuracy-") as out:
+        run_in(recognise, data, pieces, source, staccato, out)
+
+
+def run_in(recognise, data, pieces, source, staccato, out):
+    """The run, its music files written into the folder `out`."""
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
     print(f"{'piece':28} {'ref':>5} {'found':>5} {'pitch':>6} {'p+dur':>6} {'onset':>6} {'F1':>6} {'oct':>4}   times per page (ms)")
     for piece in pieces:

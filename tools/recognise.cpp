@@ -1,4 +1,5 @@
 // recognise: runs the page drivers on image and PDF files and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,15 +83,56 @@ void EffaceSortiesTemporaires() {
   if (gMusiqueTemporaire[0]) unlink(gMusiqueTemporaire);
 }
 
-// SIGINT and SIGTERM: the temporary files go (only calls that are safe in a
-// handler), then the signal ends the program as it would have.
+// The process the user started; the workers are forked from it.
+pid_t gProcessusPrincipal = 0;
+
+// Removes a folder with what it holds, two levels deep (the run's folder,
+// its per-file folders and their files), with calls that are safe in a
+// signal handler.
+void EffaceDossierSurSignal(int parent, const char* nom, int niveau) {
+  const int fd = openat(parent, nom, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    char tampon[4096];
+    for (;;) {
+      const ssize_t n = getdents64(fd, tampon, sizeof tampon);
+      if (n <= 0) break;
+      for (ssize_t p = 0; p < n;) {
+        const auto* entree = reinterpret_cast<const dirent64*>(tampon + p);
+        p += entree->d_reclen;
+        const char* e = entree->d_name;
+        if (e[0] == '.' && (e[1] == 0 || (e[1] == '.' && e[2] == 0))) continue;
+        // A folder refuses to be unlinked as a file.
+        if (unlinkat(fd, e, 0) != 0 && niveau > 0) EffaceDossierSurSignal(fd, e, niveau - 1);
+      }
+    }
+    close(fd);
+  }
+  unlinkat(parent, nom, AT_REMOVEDIR);
+}
+
+// SIGINT and SIGTERM: the workers are stopped (each removes its own files),
+// the temporary files go (only calls that are safe in a handler), then the
+// signal ends the program as it would have. Both signals are held while it
+// runs, so that Ctrl-C and a SIGTERM together clean up once.
 void SurSignal(int signal) {
+  const bool principal = getpid() == gProcessusPrincipal;
+  if (principal) StopWorkersOnSignal();
   EffaceSortiesTemporaires();
   EffaceFichiersTemporairesSurSignal();
   if (gDossierFichier[0]) rmdir(gDossierFichier);
-  if (gDossierTemporaire[0]) rmdir(gDossierTemporaire);
+  if (principal && gDossierTemporaire[0]) EffaceDossierSurSignal(AT_FDCWD, gDossierTemporaire, 1);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+void InstalleSurSignal() {
+  struct sigaction action {};
+  action.sa_handler = SurSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 void FinTemporaires() {
@@ -426,15 +468,18 @@ int main(int argc, char** argv) {
   // Absolute, so that no change of the current folder can lose it.
   char sortieAbsolue[PATH_MAX];
   if (!realpath(sortie[0] ? sortie : ".", sortieAbsolue)) std::snprintf(sortieAbsolue, sizeof sortieAbsolue, "%s", sortie);
-  std::snprintf(gDossierTemporaire, sizeof gDossierTemporaire, "%s/.recognise-XXXXXX", sortieAbsolue);
-  if (!mkdtemp(gDossierTemporaire)) {
+  gProcessusPrincipal = getpid();
+  InstalleSurSignal();
+  char modele[sizeof gDossierTemporaire];
+  std::snprintf(modele, sizeof modele, "%s/.recognise-XXXXXX", sortieAbsolue);
+  // Named for the handler only once the folder is there.
+  if (mkdtemp(modele)) std::memcpy(gDossierTemporaire, modele, sizeof modele);
+  if (!gDossierTemporaire[0]) {
     std::fprintf(stderr, "recognise: can't write into the output folder %s: %s\n", sortie[0] ? sortie : ".",
                  std::strerror(errno));
     return 2;
   }
   std::atexit(FinTemporaires);
-  std::signal(SIGINT, SurSignal);
-  std::signal(SIGTERM, SurSignal);
 
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   InstalleMessagesOutil("recognise");

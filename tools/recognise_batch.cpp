@@ -28,6 +28,22 @@ struct Worker {
   int current = -1;  // the file being recognised, -1 when idle
 };
 
+// The workers as a signal handler sees them: a fixed table, each entry
+// written with SIGINT and SIGTERM blocked, so that no worker started is
+// missing from it when a handler runs.
+constexpr int kMaxWorkers = 1024;
+volatile pid_t gWorkerPids[kMaxWorkers];
+volatile sig_atomic_t gWorkerCount = 0;
+
+// Blocks (or restores) the two signals that stop the program.
+void BlockStopSignals(sigset_t* previous) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, previous);
+}
+
 struct Message {
   int32_t file;
   int32_t ok;
@@ -95,6 +111,20 @@ void CloseWorker(Worker* w) {
 
 }  // namespace
 
+void StopWorkersOnSignal() {
+  const int count = gWorkerCount;
+  for (int i = 0; i < count; ++i)
+    if (gWorkerPids[i] > 0) kill(gWorkerPids[i], SIGTERM);
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = gWorkerPids[i];
+    if (pid <= 0) continue;
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    gWorkerPids[i] = 0;
+  }
+  gWorkerCount = 0;
+}
+
 int DefaultWorkerCount() {
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
@@ -121,7 +151,15 @@ int RecogniseBatch(const char* const* files, int count, int workers, RecogniseFi
       close(down[1]);
       break;
     }
+    sigset_t previous;
+    BlockStopSignals(&previous);
     const pid_t pid = fork();
+    if (pid > 0 && gWorkerCount < kMaxWorkers) {
+      gWorkerPids[gWorkerCount] = pid;
+      gWorkerCount = gWorkerCount + 1;
+    }
+    if (pid == 0) gWorkerCount = 0;  // a worker has no workers of its own
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (pid == 0) {
       close(down[1]);
       close(up[0]);
@@ -215,6 +253,10 @@ int RecogniseBatch(const char* const* files, int count, int workers, RecogniseFi
     while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  sigset_t previous;
+  BlockStopSignals(&previous);
+  gWorkerCount = 0;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   std::signal(SIGPIPE, sigpipe);
   return failures;
 }

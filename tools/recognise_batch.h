@@ -15,3 +15,9 @@ int DefaultWorkerCount();
 // others go on. Gives the number of files that failed. One worker, or one
 // file, runs in this process.
 int RecogniseBatch(const char* const* files, int count, int workers, RecogniseFileProc recognise);
+
+// For a signal handler of the process that runs the batch (only calls that
+// are safe there): ends the running workers with SIGTERM, so that each
+// removes its own files, and waits until every one has gone. A worker's own
+// handler finds no workers.
+void StopWorkersOnSignal();

@@ -10,6 +10,7 @@
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/copybits.h"
+#include "toolkit/ui/sound.h"
 #include "tutorials/player.h"
 #include "tutorials/step_objects.h"
 #include "tutorials/tutorial_folders.h"
@@ -21,6 +22,10 @@ void (*gJoueurSons)(int16_t id) = nullptr;
 KivoPort* gPortLecteur = nullptr;
 int16_t gFichierRessources = -1;
 LecteurMusiqueProc gLecteurMusique = nullptr;
+// The sound channel of a step sound: the sampled synthesizer, channel
+// option 160.
+constexpr int16_t kSynthetiseurEchantillons = 5;
+constexpr int32_t kOptionCanal = 160;
 
 uint32_t Maintenant() { return gHorloge ? gHorloge() : TickCount(); }
 
@@ -245,8 +250,15 @@ void JoueSonRessource(int16_t id) {
   const int16_t courant = CurResFile();
   if (gFichierRessources >= 0) UseResFile(gFichierRessources);
   Handle son = GetResource(FourCC("snd "), id);
-  // No sampled-sound channel on this platform yet: a found sound plays nothing.
-  (void)son;
+  if (son) {
+    DetachResource(son);
+    SndChannelPtr canal = nullptr;
+    if (SndNewChannel(&canal, kSynthetiseurEchantillons, kOptionCanal, nullptr) == noErr) {
+      SndPlay(canal, son, true);  // the player keeps its own copy of the sound
+      SndDisposeChannel(canal, true);
+    }
+    DisposeHandle(son);
+  }
   UseResFile(courant);
 }
 

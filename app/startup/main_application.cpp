@@ -16,11 +16,13 @@
 #include "app/commands/commands.h"
 #include "app/document_requests.h"
 #include "app/error_dialog.h"
+#include "app/external_programs.h"
 #include "app/language_file.h"
 #include "app/last_document.h"
 #include "app/page_window.h"
 #include "app/palette_positions.h"
 #include "app/progress.h"
+#include "app/temporary_files.h"
 #include "app/settings/beam_window.h"
 #include "app/startup/splash.h"
 #include "app/windows/page_list_window.h"
@@ -31,6 +33,7 @@
 #include "documents/recognition_settings.h"
 #include "recognition/page_drivers.h"
 #include "recognition/tuning.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/resources.h"
@@ -138,9 +141,9 @@ void InitPolices() {
     const bool propre = !(std::strlen(liste.name) > 3 && std::strncmp(liste.name, "Ve ", 3) == 0);
     const int16_t erreur = KivoLoadFontFile(liste.name, 0, kKivoFontsFolder, propre);
     if (erreur == 0) {
-      std::printf("Font '%s' installed\n", liste.name);
+      SystemDependantLog("Font '%s' installed", liste.name);
     } else {
-      std::printf("Error %d while installing Font '%s' \n", erreur, liste.name);
+      SystemDependantLog("Error %d while installing Font '%s' ", erreur, liste.name);
     }
   }
   KivoCloseDirectory(&liste);
@@ -151,7 +154,7 @@ void InitTambrel() {
   int16_t numero = 0;
   if (!KivoFontNameExists("STambrel", &numero)) AfficheErreur("%s", GetChaineLangue(50));
   IdPoliceMusique = numero;
-  std::printf("InitTambrel : id %d\n", IdPoliceMusique);
+  SystemDependantLog("InitTambrel : id %d", IdPoliceMusique);
 }
 
 void InitCouleurs() {
@@ -160,6 +163,8 @@ void InitCouleurs() {
 }
 
 void InitApplication() {
+  // A program ended by kill or Ctrl+C leaves no temporary file behind.
+  EffaceFichiersTemporairesAuxSignaux();
   if (!getcwd(gDossierDepart, sizeof gDossierDepart)) gDossierDepart[0] = 0;
   KivoInitToolkit(0, 1);
   KivoWriteAppPathFile("Lfs");
@@ -212,10 +217,12 @@ void LibereAvantSortie() {
   KivoClearControlDefinitions();
 }
 
-// Over the page view the cursor shows the palette's tool.
+// Over the page view the cursor shows the palette's tool; programs started
+// and ended since (the scanner program, the editors) are reaped.
 void IdleApplication() {
   Point point{};
   if (GetSourisPage(&point)) AjusteCurseurPage(point);
+  RamasseProgrammesFinis();
 }
 
 void MainApplication(int16_t argc, char** argv) {
@@ -240,8 +247,14 @@ void MainApplication(int16_t argc, char** argv) {
     RangeFenetreListePages();
   }
   MetAJourMenus();
+  // Being started is being made active: the requests that started the
+  // program (or that waited for it) are read now, with or without a window
+  // manager to give it the focus.
+  KivoTakeCommandFile();
   for (;;) {
     IdleApplication();
+    // A document request read from the command file, when nothing else waits.
+    KivoPostWaitingRequest();
     EventRecord evenement;
     if (WaitNextEvent(everyEvent, &evenement, 4, nullptr)) TraiteEvenement(&evenement);
     IdleTutoriels();

@@ -1,32 +1,53 @@
 // AddCommand: one request of the desktop for one document.
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "companions/dispatcher/velmar_manager.h"
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/locked_append.h"
 
 namespace {
+
+// A request that goes nowhere is said on standard error and in the log: the
+// desktop runs the dispatcher without a terminal.
+void Say(const char* format, ...) {
+  char text[1400];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "VelmarManager: %s\n", text);
+  SystemDependantLog("VelmarManager: %s", text);
+}
 
 // The path as the command file carries it: absolute, and refused when the
 // reader would cut it (a control character ends its path) or overflow.
 bool RequestPath(const char* path, std::string* out) {
-  if (!path || !*path) return false;
+  if (!path || !*path) {
+    Say("an empty path was given, request refused");
+    return false;
+  }
   std::string absolute = path;
   if (absolute[0] != '/') {
     char folder[4096];
-    if (!getcwd(folder, sizeof folder)) return false;
+    if (!getcwd(folder, sizeof folder)) {
+      Say("the current folder can't be read: %s was not passed on", path);
+      return false;
+    }
     absolute = std::string(folder) + "/" + absolute;
   }
   for (unsigned char c : absolute) {
     if (c < 32) {
-      std::fprintf(stderr, "VelmarManager: the path holds a control character (code %d), request refused\n", c);
+      Say("the path holds a control character (code %d), request refused", c);
       return false;
     }
   }
   if (absolute.size() > kDispatchMaxPath) {
-    std::fprintf(stderr, "VelmarManager: the path is longer than %zu bytes, request refused\n", kDispatchMaxPath);
+    Say("the path is longer than %zu bytes, request refused", kDispatchMaxPath);
     return false;
   }
   *out = absolute;
@@ -36,21 +57,27 @@ bool RequestPath(const char* path, std::string* out) {
 }  // namespace
 
 int16_t AddCommand(const char* verb, const char* path) {
+  return AddCommandFor(nullptr, verb, path);
+}
+
+int16_t AddCommandFor(const DispatchKind* served, const char* verb, const char* path) {
   std::string document;
   if (!verb || !RequestPath(path, &document)) return kDispatchRefusedPath;
-  const DispatchKind& kind = DispatchKindOf(document.c_str());
+  const DispatchKind& kind = served ? *served : DispatchKindOf(document.c_str());
   char requestFile[4096];
-  if (!GetPreferenceFilePath(kind.requestFile, requestFile, sizeof requestFile)) return kDispatchNoPreferences;
+  if (!GetPreferenceFilePath(kind.requestFile, requestFile, sizeof requestFile)) {
+    Say("no preferences folder (HOME and XDG_CONFIG_HOME are unset): %s was not passed on", document.c_str());
+    return kDispatchNoPreferences;
+  }
   const std::string line = std::string(verb) + " " + document + "\n";
-  if (!AppendLocked(requestFile, line.data(), line.size())) {
-    std::fprintf(stderr, "VelmarManager: can't append to %s\n", requestFile);
+  if (!KivoAppendLocked(requestFile, line.data(), line.size())) {
+    Say("can't append to %s: %s was not passed on", requestFile, document.c_str());
     return kDispatchCantWrite;
   }
   char appPath[kDispatchMaxAppPath + 1];
   if (GetPathApp(kind.appPathFile, appPath, sizeof appPath) && LaunchApp(appPath)) return kDispatchLaunched;
   for (const char* name : kind.fallbacks)
     if (name && LaunchAppInAppFolder(name)) return kDispatchLaunched;
-  std::fprintf(stderr, "VelmarManager: no application found for %s; the request waits in %s\n", document.c_str(),
-               requestFile);
+  Say("no application found for %s; the request waits in %s for the next start", document.c_str(), requestFile);
   return kDispatchNoApplication;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "companions/dispatcher/velmar_manager.h"
+#include "toolkit/base/files.h"
 #include "toolkit/base/program_spawn.h"
 
 namespace {
@@ -35,9 +36,8 @@ bool StartDetached(const std::string& program) {
 // This installation's prefix: the folder above the one holding the program.
 std::string InstallationPrefix() {
   char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  std::string path(self, static_cast<size_t>(n));
+  if (!KivoResolveExecutablePath(nullptr, self, sizeof self)) return {};
+  std::string path(self);
   for (int i = 0; i < 2; ++i) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return {};

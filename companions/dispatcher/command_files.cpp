@@ -1,12 +1,7 @@
 // The dispatcher's command files: which file a document's request goes to,
-// where the preferences folder is, and how the files are read and appended.
-#include <fcntl.h>
+// where the preferences folder is, and how the application path file is read.
 #include <strings.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +29,14 @@ const DispatchKind& DispatchKindOf(const char* path) {
   if (cmp_extension(path, "pdf")) return kKinds[0];
   if (cmp_extension(path, "lfs")) return kKinds[1];
   return kKinds[2];
+}
+
+const DispatchKind* DispatchKindServing(const char* name) {
+  if (!name) return nullptr;
+  for (const DispatchKind& kind : kKinds)
+    for (const char* application : kind.fallbacks)
+      if (application && std::strcmp(application, name) == 0) return &kind;
+  return nullptr;
 }
 
 bool cmp_extension(const char* path, const char* ext) {
@@ -84,34 +87,4 @@ bool FileExist(const char* path) {
   if (!file) return false;
   std::fclose(file);
   return true;
-}
-
-bool AppendLocked(const char* path, const char* bytes, size_t length) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    while (flock(fd, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        close(fd);
-        return false;
-      }
-    }
-    struct stat opened {}, named {};
-    const bool current = fstat(fd, &opened) == 0 && stat(path, &named) == 0 && opened.st_dev == named.st_dev &&
-                         opened.st_ino == named.st_ino;
-    if (!current) {  // taken by the reader meanwhile: append to a fresh file
-      close(fd);
-      continue;
-    }
-    size_t done = 0;
-    while (done < length) {
-      const ssize_t n = write(fd, bytes + done, length - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    const bool closed = close(fd) == 0;
-    return done == length && closed;
-  }
-  return false;
 }

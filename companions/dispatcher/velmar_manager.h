@@ -28,6 +28,9 @@ struct DispatchKind {
 
 // The row of the document's kind: "pdf", then "lfs", else the third.
 const DispatchKind& DispatchKindOf(const char* path);
+// The row whose applications include `name` (an application's desktop entry
+// sends every document it registers there); null when none serves it.
+const DispatchKind* DispatchKindServing(const char* name);
 
 // True when ext is shorter than path, the path ends with ext (ignoring case)
 // and the character before it is '.'.
@@ -59,11 +62,8 @@ int LaunchAppInAppFolder(const char* name);
 bool FileExist(const char* path);
 
 // Appends "<verb> <absolute path>\n" to the request file of the document's
-// kind and starts its serving application (or a fallback).
+// kind and starts its serving application (or a fallback). Every result but
+// kDispatchLaunched is said on standard error and in the log.
 int16_t AddCommand(const char* verb, const char* path);
-
-// Appends the bytes as one write to the file, creating it (mode 0600), under
-// an exclusive lock. A reader renames the file away and then locks it before
-// reading: when the name no longer leads to the file opened, the writer
-// opens the new one, so no line lands in a file already read.
-bool AppendLocked(const char* path, const char* bytes, size_t length);
+// The same with the row given (null: by the document's kind).
+int16_t AddCommandFor(const DispatchKind* kind, const char* verb, const char* path);

@@ -8,6 +8,12 @@
 #include "companions/scanner/rexton_window.h"
 
 int main(int argc, char** argv) {
+  if (RextonAsksForHelp(argc, argv)) {
+    RextonUsage(stdout);
+    return 0;
+  }
+  // Lines in the order they were written when both outputs share a file.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   RextonSettings settings;
   std::string missing;
   if (ParseRextonOptions(argc, argv, &settings, &missing, true) != kRextonOptionsOK) {

@@ -85,6 +85,35 @@ int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* se
   return kRextonOptionsOK;
 }
 
+bool RextonAsksForHelp(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i] ? argv[i] : "";
+    if (!std::strcmp(argument, "--help") || !std::strcmp(argument, "-h")) return true;
+    for (const Option& option : kOptions)
+      if (!std::strcmp(argument, option.name)) {
+        ++i;  // its value
+        break;
+      }
+  }
+  return false;
+}
+
+void RextonUsage(FILE* out) {
+  std::fprintf(out,
+               "usage: Rexton [-path FOLDER] [-name NAME] [-filetype bmp|png|tiff|tif|jpg|jpeg]\n"
+               "              [-kind 0|1|2] [-nbbits BITS] [-resolution DPI] [-modequit 0|1]\n"
+               "              [-str_open_scanner TEXT] [-str_close_scanner TEXT] [-str_preview TEXT]\n"
+               "              [-str_cancel TEXT] [-str_scan TEXT]\n"
+               "  Shows the scanners and scans pages into FOLDER/NAME.TYPE (default:\n"
+               "  ~/Pictures/image_1.tiff, image_2.tiff, ...).\n"
+               "  -kind: 0 black and white, 1 grey, 2 colour (default); a scanner without\n"
+               "  the kind asked for steps up to the next one. -nbbits: bits per sample\n"
+               "  (default 8). -resolution: dots per inch (default: the first of 300 or more).\n"
+               "  -modequit 1: the program ends once the file is written.\n"
+               "  -str_...: the buttons' texts; the -str_scan text takes the file type at %%s.\n"
+               "  --help shows this text.\n");
+}
+
 RextonFileType RextonFileTypeOf(const std::string& word) {
   if (word == "bmp") return RextonFileType::kBMP;
   if (word == "png") return RextonFileType::kPNG;
@@ -144,6 +173,21 @@ std::string RextonNextName(const RextonSettings& settings, int16_t* counter) {
   if (!settings.destName.empty()) return settings.destName;
   *counter = static_cast<int16_t>(*counter + 1);
   return "image_" + std::to_string(*counter);
+}
+
+std::string RextonKindName(int32_t kind) {
+  switch (kind) {
+    case kRextonKindBlackAndWhite: return "black and white";
+    case kRextonKindGray: return "grey";
+    case kRextonKindRGB: return "colour (RGB)";
+    default: return "colour kind " + std::to_string(kind);
+  }
+}
+
+std::string RextonKindNote(int32_t before, int32_t after) {
+  if (before == after) return {};
+  return "Rexton has switched from " + RextonKindName(before) + " to " + RextonKindName(after) +
+         ": the next scan is in " + RextonKindName(after) + ".";
 }
 
 int16_t RextonKindAfterRefusal(int32_t* kind, std::string* message) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Pixel kinds, as the application passes them with -kind.
@@ -41,6 +42,11 @@ constexpr int16_t kRextonMissingValue = -1;  // an option was the last argument
 int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* settings, std::string* missing,
                            bool echo = false);
 
+// True when the command line asks for the usage ("--help" or "-h" where an
+// option, not its value, stands); RextonUsage prints it.
+bool RextonAsksForHelp(int argc, const char* const* argv);
+void RextonUsage(FILE* out);
+
 // The file type of a -filetype word: lower-case words only; anything else TIFF.
 RextonFileType RextonFileTypeOf(const std::string& word);
 // The extension a scan file gets: the word itself for a word of its type,
@@ -66,6 +72,11 @@ std::string RextonNextName(const RextonSettings& settings, int16_t* counter);
 // to grey, grey to RGB, each with its message; 0 is returned when the kind
 // changed, -1 when nothing happens (RGB or another kind).
 int16_t RextonKindAfterRefusal(int32_t* kind, std::string* message);
+// The kind in words: "black and white", "grey", "colour (RGB)".
+std::string RextonKindName(int32_t kind);
+// What Rexton did when a refusal took the kind from `before` to `after`, to
+// follow the refusal's message; empty when the kind stayed.
+std::string RextonKindNote(int32_t before, int32_t after);
 
 // Copies at most `limit` bytes of the text, never cutting a UTF-8 character.
 std::string RextonCutText(const std::string& text, size_t limit);

@@ -14,7 +14,7 @@ int16_t Refused(RextonSettings* settings, std::string* message) {
   if (RextonKindAfterRefusal(&kind, message) == 0) {
     settings->kind = kind;
   } else {
-    *message = "The scanner can't scan in this colour mode.";
+    *message = "The scanner can't scan in " + RextonKindName(RextonEffectiveKind(*settings)) + ".";
   }
   return kRextonKindRefused;
 }

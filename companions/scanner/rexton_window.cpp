@@ -46,6 +46,7 @@ struct Rexton {
 struct Outcome {
   Rexton* rexton;
   Work work;
+  int32_t kindBefore = -1;  // the colour kind the work started with
   int16_t code = 0;
   std::string message;
   std::string path;
@@ -67,7 +68,7 @@ void UpdateControls(Rexton* r) {
   gtk_button_set_label(GTK_BUTTON(r->previewButton),
                        OverviewControlTitle(*r->settings, r->work == Work::kOverview).c_str());
   gtk_button_set_label(GTK_BUTTON(r->scanButton), ScanControlTitle(*r->settings, r->work == Work::kScan).c_str());
-  gtk_widget_set_sensitive(r->openButton, idle);
+  gtk_widget_set_sensitive(r->openButton, idle && (open || !r->scanners.empty()));
   gtk_widget_set_sensitive(r->refresh, idle);
   gtk_widget_set_sensitive(r->source, idle && open);
   gtk_widget_set_sensitive(r->previewButton, open && (idle || r->work == Work::kOverview));
@@ -76,10 +77,11 @@ void UpdateControls(Rexton* r) {
   gtk_window_set_title(GTK_WINDOW(r->window), title.c_str());
 }
 
-// The alert sheet: the message and "OK".
-void ShowSheet(Rexton* r, const std::string& message) {
+// The alert sheet: the message, what was done about it, and "OK".
+void ShowSheet(Rexton* r, const std::string& message, const std::string& note = {}) {
   GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(r->window), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_NONE, "%s", message.c_str());
+  if (!note.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", note.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
@@ -118,6 +120,8 @@ gboolean Finished(gpointer data) {
     gtk_main_quit();
     return G_SOURCE_REMOVE;
   }
+  // The buttons show that the work has ended while a sheet tells its outcome.
+  UpdateControls(r);
   switch (outcome->work) {
     case Work::kListing:
       r->scanners = std::move(outcome->scanners);
@@ -139,10 +143,13 @@ gboolean Finished(gpointer data) {
           OpenSession(r);
         }
       }
+      gtk_label_set_text(GTK_LABEL(r->status), RextonListingStatus(r->scanners).c_str());
       if (outcome->code != kRextonScanDone) ShowSheet(r, outcome->message);
       break;
     case Work::kOverview:
-      if (outcome->code == kRextonScanDone) {
+      if (outcome->code == kRextonKindRefused) {
+        ShowSheet(r, outcome->message, RextonKindNote(outcome->kindBefore, r->settings->kind));
+      } else if (outcome->code == kRextonScanDone) {
         const RextonImage& image = outcome->image;
         if (r->preview) g_object_unref(r->preview);
         r->preview = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, image.width, image.height);
@@ -178,6 +185,8 @@ gboolean Finished(gpointer data) {
           return G_SOURCE_REMOVE;
         }
         KivoGioOpenDocument(r->settings->destPath.c_str());
+      } else if (outcome->code == kRextonKindRefused) {
+        ShowSheet(r, outcome->message, RextonKindNote(outcome->kindBefore, r->settings->kind));
       } else if (outcome->code != kRextonScanCancelled) {
         ShowSheet(r, outcome->message);
       }
@@ -200,6 +209,7 @@ void StartWork(Rexton* r, Work work) {
     auto outcome = std::make_unique<Outcome>();
     outcome->rexton = r;
     outcome->work = work;
+    outcome->kindBefore = r->settings->kind;
     const RextonScanProgress progress = ProgressTo(r);
     switch (work) {
       case Work::kListing:
@@ -344,8 +354,8 @@ GtkWidget* Build(Rexton* r) {
   g_object_unref(r->store);
   gtk_tree_view_append_column(GTK_TREE_VIEW(r->list), gtk_tree_view_column_new_with_attributes(
                                                           "Scanners", gtk_cell_renderer_text_new(), "text", 0, nullptr));
-  gtk_widget_set_size_request(r->list, 220, -1);
   GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scroller, 220, -1);
   gtk_container_add(GTK_CONTAINER(scroller), r->list);
   gtk_box_pack_start(GTK_BOX(left), scroller, TRUE, TRUE, 0);
   r->refresh = gtk_button_new_with_label("Refresh");

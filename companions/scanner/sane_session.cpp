@@ -126,10 +126,17 @@ int16_t RextonListScanners(std::vector<RextonScanner>* scanners, std::string* me
   }
   for (const SANE_Device** d = devices; d && *d; ++d) {
     const SANE_Device& device = **d;
+    const std::string name = device.name ? device.name : "";
+    // Two scanners of one model differ only by their device names.
     std::string label = std::string(device.vendor ? device.vendor : "") + " " + (device.model ? device.model : "");
-    scanners->push_back({device.name ? device.name : "", label});
+    label += " (" + name + ")";
+    scanners->push_back({name, label});
   }
   return kRextonScanDone;
+}
+
+std::string RextonListingStatus(const std::vector<RextonScanner>& scanners) {
+  return scanners.empty() ? "No scanner found. Connect one, switch it on and press Refresh." : "";
 }
 
 int16_t RextonOpenSession(const std::string& name, RextonSession* session, std::string* message) {

@@ -25,7 +25,7 @@ struct RextonImage {
 
 struct RextonScanner {
   std::string name;   // SANE device name, e.g. "test:0"
-  std::string label;  // vendor and model, for the list
+  std::string label;  // vendor, model and name in brackets, for the list
 };
 
 // Results of the scan calls.
@@ -36,6 +36,8 @@ constexpr int16_t kRextonKindRefused = -9933;    // the scanner refuses the pixe
 
 // Lists the scanners SANE finds (sane_init must have run).
 int16_t RextonListScanners(std::vector<RextonScanner>* scanners, std::string* message);
+// The window's status line after a listing: what to do when none was found.
+std::string RextonListingStatus(const std::vector<RextonScanner>& scanners);
 
 struct RextonSession {
   SANE_Handle handle = nullptr;

@@ -134,9 +134,13 @@ void KeyLayout() {
   Write("kchr", "two-tables-dead-key.kchr", k.data(), k.size());
 }
 
-// The colour icon, the resource files themselves.
+// The colour icon, the resource files themselves. The staged resource files
+// change with their sources, and any whole one serves the reader as a seed:
+// each is taken once, and a copy the corpus holds already is kept, so that
+// the seeds stay as committed.
 void Resources(const char* appFolder) {
   for (const char* name : {"Wkivo/DAriz.rsr", "zint.rsr", "Wkivo/kchr.rsr"}) {
+    if (std::filesystem::exists(gRoot / "resource_file" / std::filesystem::path(name).filename())) continue;
     const std::string path = std::string(appFolder) + "/" + name;
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

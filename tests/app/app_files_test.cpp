@@ -1,12 +1,19 @@
 // The application's own files: temporary files and their table, the list dialog's filter, the last-document record, the floating windows' places, and the editor links.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/app_folders.h"
 #include "app/error_dialog.h"
 #include "app/external_programs.h"
 #include "app/file_dialogs.h"
@@ -105,6 +112,72 @@ TEST_F(AppFiles, PurgeRemovesOnlyTheApplicationsTemporaryFiles) {
   EXPECT_FALSE(std::filesystem::exists(dossier.file("Zint12.tmp")));
   EXPECT_TRUE(std::filesystem::exists(dossier.file("Other.tmp")));
   EXPECT_TRUE(std::filesystem::exists(dossier.file("Zint5.cfg")));
+}
+
+// The application's temporary folder made current for the test's length.
+class TemporaryFolder : public AppFiles {
+ protected:
+  void SetUp() override {
+    AppFiles::SetUp();
+    avantDossier_ = DossiersApplication.Temporaire;
+    PushPath();
+    ASSERT_EQ(KivoChdir(dossier_.path().c_str()), 0);
+    KivoGetVolAndDir(&DossiersApplication.Temporaire.volume, &DossiersApplication.Temporaire.dossier);
+    PopPath();
+  }
+  void TearDown() override {
+    DossiersApplication.Temporaire = avantDossier_;
+    AppFiles::TearDown();
+  }
+  std::vector<std::string> Restants() const {
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(dossier_.path())) noms.push_back(e.path().filename());
+    std::sort(noms.begin(), noms.end());
+    return noms;
+  }
+  TempFolder dossier_;
+  DossierApp avantDossier_{};
+};
+
+TEST_F(TemporaryFolder, ThePurgeLeavesTheFilesOfAProgramThatRuns) {
+  FILE* ouvert = CreeFichierTemporaire();
+  ASSERT_NE(ouvert, nullptr);
+  ASSERT_EQ(std::filesystem::path(CheminFichierTemporaire(ouvert)).parent_path(), dossier_.path())
+      << "made in the application's temporary folder";
+  // One left by a program that was killed, one another program holds.
+  std::ofstream(dossier_.file("Zint900.tmp")) << "left";
+  std::ofstream(dossier_.file("Zint901.tmp")) << "held";
+  const int tenu = open(dossier_.file("Zint901.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(tenu, LOCK_EX), 0);
+  PushPath();
+  ASSERT_EQ(KivoChdir(dossier_.path().c_str()), 0);
+  PurgeFichiersTemporaires();
+  PopPath();
+  const std::string nom = NomDe(ouvert);
+  EXPECT_EQ(Restants(), (std::vector<std::string>{nom, "Zint901.tmp"}));
+  close(tenu);
+  DisposeFichierTemporaire(ouvert);
+  EXPECT_EQ(Restants(), std::vector<std::string>{"Zint901.tmp"});
+}
+
+TEST_F(TemporaryFolder, TermAndInterruptLeaveNoTemporaryFile) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    // The program, in a child: two spools open when the signal comes.
+    EXPECT_EXIT(
+        {
+          EffaceFichiersTemporairesAuxSignaux();
+          for (int i = 0; i < 2; ++i) {
+            FILE* f = CreeFichierTemporaire();
+            if (!f || std::fputs("spool", f) < 0 || std::fflush(f) != 0) std::exit(3);
+            if (std::filesystem::path(CheminFichierTemporaire(f)).parent_path() != dossier_.path()) std::exit(5);
+          }
+          std::raise(signal);
+          std::exit(4);
+        },
+        ::testing::KilledBySignal(signal), "");
+    EXPECT_EQ(Restants(), std::vector<std::string>{}) << "nothing is left";
+  }
 }
 
 TEST(ListDialogFilter, TheExtensionIsEverythingAfterTheFirstDot) {

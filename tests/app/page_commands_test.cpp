@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/app_folders.h"
 #include "app/application_colours.h"
@@ -14,8 +16,10 @@
 #include "app/page_clipboard.h"
 #include "app/page_window.h"
 #include "app/quality_dialogs.h"
+#include "app/external_programs.h"
 #include "app/scanner_link.h"
 #include "app/startup/about_box.h"
+#include "app/startup/main_application.h"
 #include "app/temporary_files.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
@@ -40,12 +44,15 @@
 
 namespace {
 
-std::string Source(const char* nom) {
-  std::ifstream in(std::string(ZINT_TEST_DATA "/../../resources/") + nom);
+std::string Text(const std::string& chemin) {
+  std::ifstream in(chemin);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
+std::string Source(const char* nom) { return Text(std::string(ZINT_TEST_DATA "/../../resources/") + nom); }
+// The version resource, which the build makes from the project's version.
+std::string SourceVersion() { return Text(ZINT_BUILD_DIR "/resources/zint_version.r"); }
 
 // Dialogs on a headless screen, the application's file dialogs and strings,
 // and an empty document whose pages are PNG files of a private folder.
@@ -53,7 +60,8 @@ class PageCommands : public AppDialogLayer {
  protected:
   void SetUp() override {
     AppDialogLayer::SetUp();
-    Start(Source("zint.r") + Source("zint_strings.r") + Source("zint_dialogs.r") + Source("zint_files.r"));
+    Start(Source("zint.r") + SourceVersion() + Source("zint_strings.r") + Source("zint_dialogs.r") +
+          Source("zint_files.r"));
     KivoInstallImageDecoding();
     InitCouleursApplication();
     InitReglagesDefaut();
@@ -311,6 +319,22 @@ TEST_F(Scanning, AScanBecomesAPageNamedAfterTheDocument) {
   EXPECT_EQ(ListePages.NbPages, 2);
 }
 
+TEST_F(Scanning, AScanStartedInTheApplicationFolderIsSavedInTheDocumentsFolder) {
+  // The application's folder is current at the first scan, as after start-up.
+  TempFolder installation, documents;
+  ASSERT_EQ(KivoChdir(documents.path().c_str()), 0);
+  KivoGetVolAndDir(&DossiersApplication.Documents.volume, &DossiersApplication.Documents.dossier);
+  ASSERT_EQ(KivoChdir(installation.path().c_str()), 0);
+  KivoGetVolAndDir(&DossiersApplication.Application.volume, &DossiersApplication.Application.dossier);
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  const bool ajoute = AcquierePages();
+  DossiersApplication.Application = DossierApp{};
+  DossiersApplication.Documents = DossierApp{};
+  ASSERT_TRUE(ajoute);
+  EXPECT_TRUE(std::filesystem::exists(documents.file("page-1.png")));
+  EXPECT_FALSE(std::filesystem::exists(installation.file("page-1.png"))) << "nothing saved in the installation";
+}
+
 TEST_F(Scanning, ScannerClosedWithoutAFileAddsNothing) {
   // No image: the user gives up in the wait dialog (Return is its item 1).
   session_.play(KivoStep::Key(kVKReturn, 13));
@@ -379,6 +403,76 @@ TEST_F(Scanning, AskingForANewScanRunsTheScannerAgainWithoutAddingAPage) {
   for (std::string l; std::getline(in, l);) ++n;
   EXPECT_EQ(n, 2) << "the scanner ran again";
   EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kFichierScan)));
+}
+
+TEST_F(Scanning, AScannerProgramThatCannotStartIsReportedWithoutWaiting) {
+  DefinitProgrammeScanner(temporaire_.file("no-such-scanner").c_str());
+  // Return would end a wait: it stays unread, since nothing waits.
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  const size_t pas = session_.pending();
+  EXPECT_FALSE(AcquierePages());
+  EXPECT_EQ(session_.pending(), pas) << "no wait dialog was shown";
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Can't start the scanner program '" + temporaire_.file("no-such-scanner") + "'.");
+  EXPECT_EQ(ListePages.NbPages, 0);
+  EXPECT_EQ(FrontWindow(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kJournalScanner)));
+}
+
+// The scanner program ends without a file: the wait ends with it, and a
+// failure is told with the program's own words (or its status).
+TEST_F(Scanning, TheWaitEndsWhenTheScannerProgramEndsWithoutAFile) {
+  struct Cas {
+    const char* etat;     // FAKE_SCAN_EXIT
+    const char* message;  // FAKE_SCAN_SAYS
+    const char* erreur;   // the alert, or none
+  };
+  const Cas cas[] = {
+      {"0", "", nullptr},
+      {"1", "Rexton: no display", "The scanner program stopped without a scan: no display"},
+      {"3", "", "The scanner program stopped without a scan: exit status 3"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.etat);
+    errors.clear();
+    setenv("FAKE_SCAN_EXIT", c.etat, 1);
+    setenv("FAKE_SCAN_SAYS", c.message, 1);
+    // Were the end not seen, the file would come after a minute (and fail the test).
+    std::atomic<bool> fini{false};
+    std::thread garde([&] {
+      for (int i = 0; i < 6000 && !fini; ++i) usleep(10000);
+      if (!fini) std::filesystem::copy_file(image_, temporaire_.file("VelmarScanFile.png"));
+    });
+    const bool ajoute = AcquierePages();
+    fini = true;
+    garde.join();
+    EXPECT_FALSE(ajoute);
+    EXPECT_EQ(errors, c.erreur ? std::vector<std::string>{c.erreur} : std::vector<std::string>{});
+    EXPECT_EQ(FrontWindow(), nullptr) << "the wait dialog is closed";
+    EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kJournalScanner))) << "its output file is removed";
+  }
+  unsetenv("FAKE_SCAN_EXIT");
+  unsetenv("FAKE_SCAN_SAYS");
+}
+
+TEST(StartedPrograms, AnEndedProgramIsReapedByTheMainLoop) {
+  const char* arguments[] = {"/bin/true", nullptr};
+  pid_t pid = 0;
+  ASSERT_TRUE(LanceProgramme(arguments, &pid));
+  const std::string etat = "/proc/" + std::to_string(pid) + "/stat";
+  // Ended and not yet reaped: a zombie ('Z' after the name in brackets).
+  bool zombie = false;
+  for (int i = 0; i < 2000 && !zombie; ++i) {
+    std::ifstream in(etat);
+    std::string ligne;
+    std::getline(in, ligne);
+    const size_t fin = ligne.rfind(')');
+    zombie = fin != std::string::npos && ligne.compare(fin, 3, ") Z") == 0;
+    if (!zombie) usleep(10000);
+  }
+  ASSERT_TRUE(zombie);
+  IdleApplication();
+  EXPECT_FALSE(std::filesystem::exists(etat)) << "reaped";
 }
 
 TEST(ScannerNames, TheOtherSpellingsOfAnExtension) {

@@ -1,4 +1,4 @@
-// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages; a staff recognised by a Ctrl-click, zoomed in and out with the keys and scrolled matches its screenshot; the page list and the tool palette beside the page window; Ctrl+Q quits.
+// End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages; a staff recognised by a Ctrl-click, zoomed in and out with the keys and scrolled matches its screenshot; the page list and the tool palette beside the page window; Ctrl+Q quits, and the terminal got nothing but the log file its diagnostics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +135,18 @@ TEST_F(ZintProgram, StartsShowsThePageAndQuitsOnControlQ) {
     status = zint.Wait(8000);
   }
   EXPECT_EQ(status, 0) << "Quit ends the program with status 0 and no leak report";
+
+  // The terminal got nothing: a start, a recognition and a quit have
+  // nothing a user must read; the diagnostics are in the log file.
+  std::string said;
+  for (std::string line = zint.ReadLine(2000); !line.empty(); line = zint.ReadLine(2000)) said += line + "\n";
+  EXPECT_EQ(said, "");
+  std::ifstream log(home / "config/LogKivo.txt");
+  std::stringstream logged;
+  logged << log.rdbuf();
+  for (const char* line : {"SystemDependantInitScreens : 1 screen(s) founds", "CreeRepertoire set to",
+                           "Notification received"})
+    EXPECT_NE(logged.str().find(line), std::string::npos) << line;
 }
 
 // The help menu item hands the built index page to the desktop's handler of
@@ -348,10 +360,14 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
 TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
-  // An application folder with everything but "zint.rsr".
+  // An application folder with everything but "zint.rsr". The program is
+  // the build's own file under a second name: a symbolic link would lead
+  // the program back to the build's folder.
   const fs::path app = root_ / "ZInT";
   fs::create_directories(app / "bin");
-  fs::create_symlink(ZINT_PROGRAM, app / "bin/ZInT");
+  std::error_code linked;
+  fs::create_hard_link(ZINT_PROGRAM, app / "bin/ZInT", linked);
+  if (linked) fs::copy_file(ZINT_PROGRAM, app / "bin/ZInT");
   for (const char* part : {"Wkivo", "Themes", "Fonts", "Docs", "Demos"})
     fs::create_directory_symlink(fs::path(ZINT_APP_DIR) / part, app / part);
   fs::create_directory_symlink(".", app / "Rsrc");

@@ -97,6 +97,23 @@ TEST(FolderStack, CurrentFolderQueries) {
   EXPECT_EQ(fs::current_path(), a.path());
 }
 
+TEST(FolderStack, ACurrentFolderThatIsGoneIsReportedInThisSystemsWords) {
+  CurrentFolderSaver saver;
+  ErrorCapture errors;
+  TempFolder a;
+  const fs::path gone = a.path() / "gone";
+  fs::create_directories(gone);
+  fs::current_path(gone);
+  fs::remove(gone);
+  char name[kKivoPathBufferSize];
+  EXPECT_EQ(KivoGetCurrentFolder(nullptr, name, nullptr), 0);
+  ASSERT_EQ(errors.messages().size(), 1u);
+  const std::string said = errors.messages()[0];
+  EXPECT_EQ(said.find("macOS"), std::string::npos) << said;
+  EXPECT_NE(said.find("current folder"), std::string::npos) << said;
+  EXPECT_NE(said.find("desktop's settings"), std::string::npos) << said;
+}
+
 TEST(FolderStack, SwitchingByPath) {
   CurrentFolderSaver saver;
   TempFolder f;

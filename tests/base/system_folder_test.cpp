@@ -1,6 +1,7 @@
 // The search for the toolkit's system-files folder.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,13 +116,41 @@ TEST_F(SystemFolder, TableIsFilledOnce) {
   EXPECT_EQ(KivoGetToolkitFolder(kKivoSystemFilesFolder), system);
 }
 
-TEST_F(SystemFolder, MissingSystemFilesExitWithTheMessage) {
-  ScopedEnv env("WKIVO", nullptr);
-  Launch();
-  // The test runs again in the child, in a temporary folder of its own.
-  EXPECT_EXIT(KivoFindSystemFolder(), ::testing::ExitedWithCode(1),
-              "Impossible de trouver le repertoire contenant les fichiers du systeme W-KIVO sur :\n"
-              "[^\n]*/ZInT/\nc:\\\\wkivo\n(.|\n)*Impossible to find the path containing the W-KIVO system files on:");
+TEST_F(SystemFolder, MissingSystemFilesExitWithTheFoldersLookedInInTheUsersLanguage) {
+  ScopedEnv wkivo("WKIVO", nullptr);
+  ScopedEnv all("LC_ALL", nullptr);
+  ScopedEnv messages("LC_MESSAGES", nullptr);
+  ScopedEnv language("LANGUAGE", nullptr);
+  // The folder holds a blank and a letter outside ASCII, as an installation's may.
+  app_ = root_.path() / "Programmes à moi" / "ZInT";
+  fs::create_directories(app_ / "bin");
+  std::string app;  // the folder as a pattern
+  for (char c : app_.string()) {
+    if (std::strchr(".[]()*+?{}|^$\\", c)) app += '\\';
+    app += c;
+  }
+  const std::string alert = "^The program has encountered an error:\n";
+  struct Case {
+    const char* lang;
+    std::string said;  // the whole message, as a pattern
+  } const cases[] = {
+      {"fr_FR.UTF-8",
+       alert + "Impossible de trouver le repertoire contenant les fichiers du systeme W-KIVO sur :\n" + app + "/Wkivo/\n" +
+           app + "/\nVerifiez la presence d'un repertoire contenant les fichiers W-KIVO\nA defaut, reinstallez le "
+           "logiciel\n"},
+      {"en_GB.UTF-8", alert + "Impossible to find the path containing the W-KIVO system files on:\n" + app + "/Wkivo/\n" +
+                          app + "/\nEnsure a subdirectory containing the W-KIVO system files exists\nIf all seems "
+                          "correct, reinstall the software\n"},
+      {"de_DE.UTF-8", alert + "Impossible to find the path containing the W-KIVO system files on:\n" + app + "/Wkivo/\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    ScopedEnv lang("LANG", c.lang);
+    Launch();
+    // The test runs again in the child, in a temporary folder of its own.
+    EXPECT_EXIT(KivoFindSystemFolder(), ::testing::ExitedWithCode(1), c.said);
+    KivoResetToolkitFoldersForTesting();
+  }
 }
 
 TEST_F(SystemFolder, WithoutInterfaceTheSearchStopsAtWkivo) {

@@ -85,8 +85,11 @@ TEST_F(InstallTest, InstallsWhatExistsAndUninstallLeavesThePrefixAsItWas) {
   EXPECT_EQ(access((prefix_ / "bin/VelmarManager").c_str(), X_OK), 0);
   EXPECT_EQ(access((prefix_ / "lib/velmar/ZInT/Rexton").c_str(), X_OK), 0);
   const std::string text = ReadFileText(entry);
-  EXPECT_NE(text.find("Exec=\"" + (prefix_ / "bin/VelmarManager").string() + "\" %F\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Exec=\"" + (prefix_ / "bin/VelmarManager").string() + "\" --print %F\n"), std::string::npos);
+  // Every document the entry registers goes to ZInT; it offers no printing, which ZInT does not do.
+  EXPECT_NE(text.find("Exec=\"" + (prefix_ / "bin/VelmarManager").string() + "\" --app ZInT %F\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Print"), std::string::npos) << text;
   EXPECT_NE(text.find("MimeType=application/x-zint-lfs;application/pdf;"), std::string::npos);
 
   int status = -1;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,9 @@ TEST(AddCommand, PathsTheReaderWouldCutAreRefused) {
     SCOPED_TRACE(path.size());
     EXPECT_EQ(AddCommand("open", path.c_str()), kDispatchRefusedPath);
   }
-  EXPECT_TRUE(fs::is_empty(home.preferences()));
+  // Nothing but the log of what was refused.
+  for (const auto& entry : fs::directory_iterator(home.preferences()))
+    EXPECT_EQ(entry.path().filename(), "LogKivo.txt");
   // The longest path that fits is carried whole.
   const std::string longest = "/" + std::string(kDispatchMaxPath - 5, 'b') + ".lfs";
   ASSERT_EQ(longest.size(), kDispatchMaxPath);
@@ -159,6 +162,61 @@ TEST(VelmarManager, RefusedPathGivesAMessageAndAFailureStatus) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(said.find("control character"), std::string::npos) << said;
   EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open /s/good.lfs\n");
+}
+
+// ZInT's desktop entry runs "VelmarManager --app ZInT %F": whatever their
+// kind, its documents go to ZInT's request file and ZInT is started.
+TEST(VelmarManager, EveryDocumentOfAnApplicationsEntryGoesToThatApplication) {
+  TempHome home;
+  const fs::path log = home.home() / "starts.log";
+  MakeFakeApplication(home.home() / "Programs", "ZInT", log);
+  std::ofstream(home.preferences() / "VelmarManagerAppLfs.cmd") << (home.home() / "Programs/ZInT").string();
+  const std::vector<std::string> documents{"/s/page.png", "/s/Scan.JPEG", "/s/page.tif", "/s/page.bmp",
+                                           "/s/score.pdf", "/s/book.lfs"};
+  std::vector<std::string> arguments{VELMAR_MANAGER, "--app", "ZInT"};
+  arguments.insert(arguments.end(), documents.begin(), documents.end());
+  int status = -1;
+  const std::string said = RunProgram(arguments, &status);
+  EXPECT_EQ(status, 0) << said;
+  std::string lines;
+  for (const std::string& d : documents) lines += "open " + d + "\n";
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), lines);
+  EXPECT_FALSE(fs::exists(home.preferences() / "VelmarManagerPdf.cmd")) << "not the PDF reader's";
+  EXPECT_FALSE(fs::exists(home.preferences() / "VelmarManagerVlr.cmd")) << "not the score editors'";
+  EXPECT_EQ(WaitForStarts(log, 6), 6);
+}
+
+TEST(VelmarManager, ARequestThatReachesNoApplicationFailsWithAMessage) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    const char* said;  // a part of what it says
+  } const cases[] = {
+      {"no application to start", {VELMAR_MANAGER, "--app", "ZInT", "/s/page.png"}, 1, "no application found"},
+      {"an application it does not serve", {VELMAR_MANAGER, "--app", "Frobnicator", "/s/page.png"}, 2,
+       "no application named 'Frobnicator'"},
+      {"--app without a name", {VELMAR_MANAGER, "--app"}, 2, "no application named ''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    int status = -1;
+    const std::string said = RunProgram(c.arguments, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+  // The request waits in the file for ZInT's next start.
+  TempHome home;
+  int status = -1;
+  RunProgram({VELMAR_MANAGER, "--app", "ZInT", "/s/page.png"}, &status);
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open /s/page.png\n");
+  // Without any preferences folder nothing can be passed on.
+  setenv("XDG_CONFIG_HOME", "", 1);
+  setenv("HOME", "", 1);
+  const std::string said = RunProgram({VELMAR_MANAGER, "/s/page.png"}, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(said.find("no preferences folder"), std::string::npos) << said;
 }
 
 }  // namespace

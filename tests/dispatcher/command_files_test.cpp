@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "companions/dispatcher/velmar_manager.h"
+#include "toolkit/base/locked_append.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -94,7 +95,7 @@ TEST(AppendLocked, LineGoesToTheNewFileWhenTheReaderTookTheOldOne) {
   ASSERT_GE(reader, 0);
   ASSERT_EQ(flock(reader, LOCK_EX), 0);
   bool appended = false;
-  std::thread writer([&] { appended = AppendLocked(name.c_str(), "open /b.lfs\n", 12); });
+  std::thread writer([&] { appended = KivoAppendLocked(name.c_str(), "open /b.lfs\n", 12); });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   fs::rename(name, folder.file("taken.cmd"));
   flock(reader, LOCK_UN);
@@ -108,7 +109,7 @@ TEST(AppendLocked, LineGoesToTheNewFileWhenTheReaderTookTheOldOne) {
 
 TEST(AppendLocked, FailsWhereTheFileCantBeMade) {
   TempFolder folder;
-  EXPECT_FALSE(AppendLocked(folder.file("no/such/folder.cmd").c_str(), "x", 1));
+  EXPECT_FALSE(KivoAppendLocked(folder.file("no/such/folder.cmd").c_str(), "x", 1));
 }
 
 }  // namespace

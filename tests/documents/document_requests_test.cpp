@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "documents/recent_files.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
+#include "tests/support/file_text.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/ui/events.h"
 
@@ -151,6 +153,67 @@ TEST_F(DocumentRequests, DroppedFilesAddPagesOrLoadTheDocument) {
   char apres[kKivoPathBufferSize];
   KivoGetCurrentFolderPath(apres);
   EXPECT_STREQ(apres, avant) << "the current folder is given back";
+}
+
+// A file that is no image: one alert, no page, the document as it was.
+TEST_F(DocumentRequests, AFileThatIsNoImageGivesOneAlertAndNoPage) {
+  const std::string png = ReadFileText(Path("page.png"));
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } const cases[] = {
+      {"garbage.png", "this is no image at all, only words"},
+      {"header only.png", png.substr(0, 8)},
+      {"zeros.jpg", std::string(600, '\0')},
+      {"words.pdf", "%PDF-1.4 and then nothing a reader can use"},
+  };
+  for (const bool avecPage : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (avecPage ? " after a page" : " first"));
+      VideDocument();
+      MarqueDocumentNonModifie();
+      if (avecPage) {
+        ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+        MarqueDocumentNonModifie();
+      }
+      std::ofstream(Path(c.name), std::ios::binary) << c.bytes;
+      Errors().clear();
+      EXPECT_EQ(Open({Path(c.name)}), std::vector<OSErr>{noErr});
+      // (This fixture has no application folder for the handler to go back to.)
+      std::vector<std::string> alertes;
+      for (const std::string& e : Errors())
+        if (e.find("Can't set application path") == std::string::npos) alertes.push_back(e);
+      EXPECT_EQ(alertes.size(), 1u) << "one alert: " << ::testing::PrintToString(alertes);
+      EXPECT_EQ(ListePages.NbPages, avecPage ? 1 : 0) << "no page for it";
+      if (avecPage) {
+        EXPECT_EQ(ListePages.PageCourante, 0);
+      }
+      EXPECT_EQ(ListePages.ImageCourante != nullptr, avecPage) << "the page shown before is shown again";
+      EXPECT_EQ(ListePages.Modifie, 0) << "nothing to save";
+      EXPECT_EQ(gQuestions, 0);
+    }
+  }
+}
+
+// The save question names an untitled document as the page window does.
+TEST_F(DocumentRequests, TheSaveQuestionNamesAnUntitledDocument) {
+  std::vector<std::string> asked;
+  static std::vector<std::string>* gAsked = nullptr;
+  gAsked = &asked;
+  crochets_.QuestionSauvegarde = [](const char* nom) -> int16_t {
+    gAsked->emplace_back(nom);
+    return 2;
+  };
+  DefinitCrochetsDocument(&crochets_);
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  MarqueDocumentModifie();
+  EXPECT_FALSE(DemandeSauveDocument());
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "Sonate.lfs");
+  EXPECT_FALSE(DemandeSauveDocument());
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "Untitled document");
+  EXPECT_EQ(asked[1], "Sonate.lfs");
+  gAsked = nullptr;
 }
 
 }  // namespace

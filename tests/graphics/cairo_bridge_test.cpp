@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "tests/graphics/support/test_port.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/reference_png.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/graphics_hooks.h"
@@ -151,6 +153,109 @@ TEST_F(CairoBridge, ContextClipRectanglesNarrowLaterDrawing) {
   KivoDisposeRectList(list);
 }
 
+// The pixels of a bare context as rows of '#' (not white) and '.'.
+std::string ContextAscii(cairo_t* cr) {
+  cairo_surface_t* surface = cairo_get_target(cr);
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* data = cairo_image_surface_get_data(surface);
+  std::string out;
+  for (int y = 0; y < h; ++y) {
+    if (y) out += '\n';
+    for (int x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, data + y * stride + x * 4, 4);
+      out += (p & 0xFFFFFF) == 0xFFFFFF ? '.' : '#';
+    }
+  }
+  return out;
+}
+
+Handle RectList(std::initializer_list<Rect> rects) {
+  Handle list = NewHandle(static_cast<int32_t>(rects.size() * sizeof(Rect)), FourCC("sdcr"));
+  size_t i = 0;
+  for (const Rect& r : rects) std::memcpy(*list + i++ * sizeof(Rect), &r, sizeof r);
+  return list;
+}
+
+TEST_F(CairoBridge, ContextsClipToRectangleListsInBufferPixels) {
+  struct Case {
+    const char* name;
+    Handle list;
+    double scale;
+    std::vector<std::string> painted;
+  };
+  Handle two = RectList({Rect{0, 0, 1, 1}, Rect{2, 3, 3, 4}});
+  Handle none = RectList({});
+  const Case cases[] = {
+      {"two rectangles at scale 2", two, 2,
+       {"##......", "##......", "........", "........", "......##", "......##"}},
+      {"the same at scale 1", two, 1, {"#.......", "........", "...#....", "........", "........", "........"}},
+      {"an empty list leaves nothing drawable", none, 1,
+       {"........", "........", "........", "........", "........", "........"}},
+      {"no list: no clip", nullptr, 1, {"########", "########", "########", "########", "########", "########"}},
+  };
+  for (const Case& c : cases) {
+    cairo_t* cr = CocoaCreateBitmapContext(8, 6, 32, true, false);
+    ASSERT_NE(cr, nullptr);
+    cairo_scale(cr, 3, 3);  // a drawing transform does not move the rectangles
+    KivoSaveCGState(cr);
+    KivoClipToRects(cr, c.list, c.scale);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    KivoRestoreCGState(cr);
+    EXPECT_EQ(ContextAscii(cr), AsciiOf(c.painted)) << c.name;
+    cairo_paint(cr);
+    EXPECT_EQ(ContextAscii(cr), AsciiOf({"########", "########", "########", "########", "########", "########"}))
+        << c.name << ": the restored state has no clip";
+    CocoaReleaseBitmapContext(cr);
+  }
+  // A clip narrows the clip already there.
+  cairo_t* cr = CocoaCreateBitmapContext(4, 2, 32, true, false);
+  Handle left = RectList({Rect{0, 0, 2, 2}}), top = RectList({Rect{0, 0, 1, 4}});
+  KivoClipToRects(cr, left, 1);
+  KivoClipToRects(cr, top, 1);
+  cairo_paint(cr);
+  EXPECT_EQ(ContextAscii(cr), AsciiOf({"##..", "...."}));
+  CocoaReleaseBitmapContext(cr);
+  // The plain-buffer marker and a null context are left alone.
+  auto* marker = reinterpret_cast<cairo_t*>(1);
+  KivoClipToRects(marker, two, 1);
+  KivoSaveCGState(marker);
+  KivoRestoreCGState(marker);
+  KivoClipToRects(nullptr, two, 1);
+  KivoSaveCGState(nullptr);
+  for (Handle h : {two, none, left, top}) DisposeHandle(h);
+}
+
+TEST_F(CairoBridge, ScreenTransferCopiesARegionBetweenBuffersOfOneScale) {
+  TestPort source(6, 4, 32, 2);
+  FillSquare(source.port(), 0, 0, 6, 4);  // all black
+  RgnHandle region = NewRgn();
+  const Rect middle{1, 2, 3, 4};
+  RectRgn(region, &middle);
+  cairo_t* same = CocoaCreateBitmapContext(12, 8, 32, true, false);
+  EXPECT_EQ(SystemDependantScreenTransfer(source.port(), region, same, 2), 1);
+  EXPECT_EQ(ContextAscii(same), AsciiOf({"............", "............", "....####....", "....####....",
+                                         "....####....", "....####....", "............", "............"}));
+  {
+    ErrorCapture errors;
+    cairo_t* other = CocoaCreateBitmapContext(6, 4, 32, true, false);
+    EXPECT_EQ(SystemDependantScreenTransfer(source.port(), region, other, 1), 0);
+    ASSERT_EQ(errors.messages().size(), 1u);
+    EXPECT_EQ(errors.messages()[0], "SystemDependantScreenTransfer : not done");
+    EXPECT_EQ(ContextAscii(other), AsciiOf({"......", "......", "......", "......"})) << "nothing copied";
+    // A plain buffer is skipped without a word.
+    TestPort plain(6, 4, 8, 2);
+    EXPECT_EQ(SystemDependantScreenTransfer(plain.port(), region, same, 2), 0);
+    EXPECT_EQ(errors.messages().size(), 1u);
+    CocoaReleaseBitmapContext(other);
+  }
+  CocoaReleaseBitmapContext(same);
+  DisposeRgn(region);
+}
+
 TEST_F(CairoBridge, LinesAndOpenPathsStroke) {
   TestPort port(8, 8, 32, 1);
   CocoaDrawFloatLine(port.port(), 65535, 0, 0, 255, 2, false, 0, 4, 8, 4, 2);
@@ -255,8 +360,29 @@ TEST_F(CairoBridge, DrawingPngForTheEye) {
   const float curve[] = {14, 4, 14, 4, 18, 0, 22, 12, 22, 8, 22, 12};
   CocoaDrawFloatPath(port.port(), curve, 2, 0, 0, 65535, 1, 0, 0, 0, true, 1.5f, 10.0f);
   CocoaDrawFloatLine(port.port(), 65535, 0, 0, 255, 0, true, 2, 14, 22, 10, 1);
-  const std::string path = port.WritePng("cairo-bridge-scale2");
+  const std::string path = port.WritePng("cairo-bridge-scale2");  // sixteen times larger, for the eye
   EXPECT_FALSE(path.empty());
+  // The square without anti-aliasing: points (2, 2)-(10, 8) are buffer
+  // pixels (4, 4)-(20, 16) at scale 2, black to their edges.
+  struct Case {
+    int x, y;
+    uint32_t pixel;
+  };
+  const Case cases[] = {{4, 4, 0xFF000000u},   {19, 15, 0xFF000000u}, {3, 4, 0xFFFFFFFFu},
+                        {20, 10, 0xFFFFFFFFu}, {10, 16, 0xFFFFFFFFu}, {2, 30, 0xFFFFFFFFu}};
+  for (const Case& c : cases) EXPECT_EQ(port.Pixel(c.x, c.y), c.pixel) << c.x << "," << c.y;
+  // The blue curve leaves from (14, 4) and ends at (22, 12); the red line
+  // runs from (2, 14) to (22, 10).
+  const auto red = [&](int x, int y) { return static_cast<int>((port.Pixel(x, y) >> 16) & 0xFF); };
+  const auto blue = [&](int x, int y) { return static_cast<int>(port.Pixel(x, y) & 0xFF); };
+  const auto blueness = [&](int x, int y) { return blue(x, y) - red(x, y); };
+  const auto redness = [&](int x, int y) { return red(x, y) - blue(x, y); };
+  EXPECT_GT(blueness(28, 8), 100) << "the curve's start";
+  EXPECT_GT(blueness(43, 23), 100) << "the curve's end";
+  EXPECT_GT(redness(4, 28), 60) << "the line's start";
+  EXPECT_GT(redness(43, 20), 60) << "the line's end";
+  // And the whole picture as it was checked by eye.
+  EXPECT_TRUE(MatchesReferencePng(port.port(), "graphics", "cairo-bridge-scale2", 2));
 }
 
 }  // namespace

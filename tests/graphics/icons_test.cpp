@@ -13,6 +13,7 @@
 #include "tests/support/current_folder.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/graphics/colour.h"
 
 namespace {
 
@@ -57,6 +58,50 @@ TEST_F(IconTest, OneBitIconOrsItsBlackPixels) {
   EXPECT_EQ(port.Pixel(5, 5) & 0xFFFFFF, 0u);        // the diagonal
   EXPECT_EQ(port.Pixel(6, 5) & 0xFFFFFF, 0x00FF00u);  // white leaves the ground
   PlotIcon(&r, nullptr);
+}
+
+TEST_F(IconTest, SmallIconOfAListIsOredInBlackKeepingTheDrawingState) {
+  // Two small icons: the first all black, the second a frame with a dot.
+  Handle icons = NewHandleClear(64, FourCC("test"));
+  ASSERT_NE(icons, nullptr);
+  auto* bytes = reinterpret_cast<uint8_t*>(*icons);
+  for (int i = 0; i < 32; ++i) bytes[i] = 0xFF;
+  uint8_t* second = bytes + 32;
+  second[0] = second[1] = second[30] = second[31] = 0xFF;  // rows 0 and 15
+  for (int row = 1; row < 15; ++row) {
+    second[row * 2] = 0x80;      // column 0
+    second[row * 2 + 1] = 0x01;  // column 15
+  }
+  second[7 * 2] |= 0x01;  // row 7, column 7
+  TestPort port(20, 20);
+  port.Clear(0xFF00FF00u);
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  PenMode(patXor);
+  KivoPlotSmallIcon(icons, 1, Point{3, 2});
+  struct Case {
+    int x, y;
+    uint32_t rgb;
+  };
+  const Case cases[] = {
+      {2, 3, 0}, {17, 3, 0}, {2, 18, 0}, {17, 18, 0},  // the frame's corners, at the point
+      {9, 10, 0},                                       // the dot
+      {8, 10, 0x00FF00}, {5, 6, 0x00FF00},              // white bits leave the ground
+      {1, 3, 0x00FF00}, {18, 3, 0x00FF00}, {2, 19, 0x00FF00},  // outside 16 x 16
+  };
+  for (const Case& c : cases) EXPECT_EQ(port.Pixel(c.x, c.y) & 0xFFFFFF, c.rgb) << c.x << "," << c.y;
+  EXPECT_EQ(qd.thePort->rgbFgColor.red, 0xFFFF) << "the fore colour is kept";
+  EXPECT_EQ(qd.thePort->pnMode, patXor) << "the pen mode is kept";
+  // An index past the end, or negative, draws nothing.
+  port.Clear(0xFF00FF00u);
+  KivoPlotSmallIcon(icons, 2, Point{0, 0});
+  KivoPlotSmallIcon(icons, -1, Point{0, 0});
+  KivoPlotSmallIcon(nullptr, 0, Point{0, 0});
+  EXPECT_EQ(port.Pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+  KivoPlotSmallIcon(icons, 0, Point{0, 0});
+  EXPECT_EQ(port.Pixel(15, 15) & 0xFFFFFF, 0u);
+  EXPECT_EQ(port.Pixel(16, 16) & 0xFFFFFF, 0x00FF00u);
+  DisposeHandle(icons);
 }
 
 TEST_F(IconTest, CorruptColourIconDataIsRefused) {

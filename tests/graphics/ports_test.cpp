@@ -177,4 +177,73 @@ TEST_F(Ports, RecordsMadeAndFreedWholeAndTheirAccessors) {
   SetPort(previous);
 }
 
+TEST_F(Ports, AccessorsOfTheTextPenColoursAndDepth) {
+  KivoPort* previous = GetQDGlobalsThePort();
+  KivoPort* port = CreateNewPortCore();
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(GetQDGlobalsThePortCore(), port);
+  TextFont(4);
+  TextFace(3);
+  TextMode(srcOr);
+  TextSize(10.5f);
+  port->spExtra = 7;
+  EXPECT_EQ(GetPortTextFontCore(port), 4);
+  EXPECT_EQ(GetPortTextFace(port), 3);
+  EXPECT_EQ(GetPortTextMode(port), srcOr);
+  EXPECT_EQ(GetPortTextSizeF(port), 10.5f);
+  EXPECT_EQ(KivoGetPortSpaceExtra(port), 7);
+  EXPECT_EQ(KivoGetPortSpaceExtra(nullptr), 0);
+  const RGBColor red{0xFFFF, 0, 0}, grey{0x8000, 0x8000, 0x8000};
+  RGBForeColor(&red);
+  RGBBackColor(&grey);
+  RGBColor fore{}, back{};
+  EXPECT_EQ(GetPortForeColor(port, &fore), &fore);
+  EXPECT_EQ(fore.red, 0xFFFF);
+  EXPECT_EQ(GetPortBackColor(port, &back)->green, 0x8000);
+  port->windowWord = 0x12345678;
+  uint32_t word = 0;
+  EXPECT_EQ(KivoGetPortStateWord(port, &word), 0x12345678u);
+  EXPECT_EQ(word, 0x12345678u);
+  EXPECT_FALSE(IsPortPictureBeingDefined(port));
+  EXPECT_EQ(KivoGetPortBitMapCore(port), &port->portBits);
+  BitMap screen{};
+  EXPECT_EQ(GetQDGlobalsScreenBits(&screen), &screen);
+  EXPECT_TRUE(EqualRect(&screen.bounds, &qd.screenBits.bounds));
+  RgnHandle visible = NewRgn();
+  EXPECT_TRUE(EqualRect(&(*GetPortVisibleRegion(port, visible))->rgnBBox, &(*port->visRgn)->rgnBBox));
+  DisposeRgn(visible);
+  // A bit map is one bit deep; a pixel map as deep as its pixels.
+  struct Case {
+    uint16_t rowBytes;
+    uint16_t depth;
+    bool colour;
+    int16_t pixDepth;
+  };
+  for (const Case& c : {Case{0x0010, 32, false, 1}, Case{0x8010, 32, true, 32}, Case{0x8010, 8, true, 8}}) {
+    port->portBits.rowBytes = c.rowBytes;
+    port->depth = c.depth;
+    EXPECT_EQ(IsPortColor(port), c.colour) << c.rowBytes;
+    EXPECT_EQ(GetPixDepth(port), c.pixDepth) << c.rowBytes;
+  }
+  EXPECT_EQ(GetPixDepth(nullptr), 0);
+  // The content inside the frame of the buffer.
+  port->portRect = Rect{0, 0, 30, 40};
+  const int16_t insets[4] = {22, 1, 2, 3};
+  std::memcpy(port->contentInsets, insets, sizeof insets);
+  Rect inner;
+  KivoGetPortInnerBounds(port, &inner);
+  const Rect expected{22, 1, 52, 41};
+  EXPECT_TRUE(EqualRect(&inner, &expected));
+  port->frameMode = 1;
+  KivoGetPortInnerBounds(port, &inner);
+  const Rect whole{0, 0, 30, 40};
+  EXPECT_TRUE(EqualRect(&inner, &whole));
+  port->frameMode = 0;
+  EXPECT_EQ(KivoInitZone(0), 32);
+  port->portBits.rowBytes = 0;
+  std::memset(port->contentInsets, 0, sizeof port->contentInsets);
+  KivoDisposePort(port);
+  SetPort(previous);
+}
+
 }  // namespace

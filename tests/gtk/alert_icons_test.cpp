@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/gtk/support/xvfb_server.h"
+#include "tests/gtk/support/gtk_on_xvfb.h"
 #include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/gtk/desktop_services.h"
@@ -14,10 +14,7 @@ namespace {
 TEST(AlertIconsUnderXvfb, StopNoteAndCautionAreDrawnOverATransparentGround) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("GDK_BACKEND", "x11", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus in tests
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  ASSERT_TRUE(StartGtkOn(server));
   KivoInstallCairoBridge();  // 32-bit off-screens with a Cairo context
   for (int16_t kind : {0, 1, 2}) {
     KivoPort* off = KivoNewOffscreen(32, 32, 32, 1);

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "tests/gtk/support/desktop_environment.h"
+#include "tests/gtk/support/gtk_on_xvfb.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/gtk/gtk_platform_ui.h"
 
-#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 namespace fs = std::filesystem;
 
@@ -100,12 +101,38 @@ TEST(Language, CodeTable) {
 }
 
 TEST(Appearance, ForcedAnswers) {
+  // A forced answer holds whatever the desktop says; unforced, the answer
+  // is the desktop's (light without a display).
   KivoForceDarkAppearance(1);
   EXPECT_EQ(SystemDependantIsDarkMode(), 1);
   KivoForceDarkAppearance(0);
   EXPECT_EQ(SystemDependantIsDarkMode(), 0);
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
+  ASSERT_TRUE(StartGtkOn(server));
+  GtkSettings* settings = gtk_settings_get_default();
+  ASSERT_NE(settings, nullptr);
+  struct Case {
+    const char* name;
+    gboolean preferDark;
+    const char* theme;
+    int16_t forced;  // -1: not forced
+    int16_t answer;
+  };
+  const Case cases[] = {
+      {"a light desktop", FALSE, "Adwaita", -1, 0},
+      {"a desktop that prefers dark", TRUE, "Adwaita", -1, 1},
+      {"a dark theme", FALSE, "Adwaita-dark", -1, 1},
+      {"forced light on a dark desktop", TRUE, "Adwaita-dark", 0, 0},
+      {"forced dark on a light desktop", FALSE, "Adwaita", 1, 1},
+      {"no longer forced", TRUE, "Adwaita", -1, 1},
+  };
+  for (const Case& c : cases) {
+    g_object_set(settings, "gtk-application-prefer-dark-theme", c.preferDark, "gtk-theme-name", c.theme, nullptr);
+    KivoForceDarkAppearance(c.forced);
+    EXPECT_EQ(SystemDependantIsDarkMode(), c.answer) << c.name;
+  }
   KivoForceDarkAppearance(-1);
-  EXPECT_EQ(SystemDependantIsDarkMode(), 0) << "no desktop settings without a display: light";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +27,9 @@ void Put32(std::vector<char>& b, uint32_t v) {
   Put16(b, static_cast<uint16_t>(v >> 16));
 }
 
-// A tenth of a second of 8-bit mono silence at 8 kHz, as a WAVE file.
-std::string WriteWave(const std::string& name) {
+// A tenth of a second of 8-bit mono silence at 8 kHz, as the bytes of a
+// WAVE image.
+std::vector<char> WaveBytes() {
   const uint32_t samples = 800;
   std::vector<char> b;
   for (char c : std::string("RIFF")) b.push_back(c);
@@ -43,6 +45,11 @@ std::string WriteWave(const std::string& name) {
   for (char c : std::string("data")) b.push_back(c);
   Put32(b, samples);
   b.insert(b.end(), samples, static_cast<char>(0x80));
+  return b;
+}
+
+std::string WriteWave(const std::string& name) {
+  const std::vector<char> b = WaveBytes();
   const std::string path = TestDesktopRoot() + "/" + name;
   std::ofstream(path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
   return path;
@@ -88,6 +95,21 @@ TEST_F(SoundPlayerTest, FilesThatAreNoSoundGiveZero) {
   const std::string wave = WriteWave("cut.wav");
   std::filesystem::resize_file(wave, 20);
   EXPECT_EQ(SystemDependantPlaySoundFile(wave.c_str(), 1), 0);
+}
+
+TEST_F(SoundPlayerTest, WaveImagesFromMemoryPlay) {
+  std::vector<char> wave = WaveBytes();
+  EXPECT_TRUE(SystemDependantPlayWave(wave.data(), static_cast<int32_t>(wave.size()), true));
+  // The player keeps a copy of its own: the caller's bytes may go at once.
+  std::fill(wave.begin(), wave.end(), 0);
+  wave = WaveBytes();
+  // Waited for: it returns once the sound ended.
+  EXPECT_TRUE(SystemDependantPlayWave(wave.data(), static_cast<int32_t>(wave.size()), false));
+  const std::string text = "this is text, not a sound";
+  EXPECT_FALSE(SystemDependantPlayWave(text.data(), static_cast<int32_t>(text.size()), true));
+  EXPECT_FALSE(SystemDependantPlayWave(wave.data(), 20, true)) << "a header cut short";
+  EXPECT_FALSE(SystemDependantPlayWave(nullptr, 100, true));
+  EXPECT_FALSE(SystemDependantPlayWave(wave.data(), 0, true));
 }
 
 TEST_F(SoundPlayerTest, DefaultOutputAnswersAtOnce) {

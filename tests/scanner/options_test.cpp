@@ -156,6 +156,28 @@ TEST(RextonOptions, ScanTitleTakesOnlyItsOwnPlaceholder) {
   }
 }
 
+TEST(RextonOptions, HelpIsAskedWhereAnOptionStands) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"--help"}, true},
+      {{"-h"}, true},
+      {{"-kind", "1", "--help"}, true},
+      {{"-name", "--help"}, false},  // a page named so
+      {{"-str_scan", "-h", "-modequit", "1"}, false},
+      {{"-kind", "1"}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "Rexton");
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_EQ(RextonAsksForHelp(static_cast<int>(arguments.size()), arguments.data()), c.help);
+  }
+}
+
 TEST(RextonKind, RefusalStepsUpOneKind) {
   struct Case {
     int32_t kind;
@@ -178,6 +200,24 @@ TEST(RextonKind, RefusalStepsUpOneKind) {
     EXPECT_EQ(kind, c.after);
     EXPECT_EQ(message, c.message);
   }
+}
+
+TEST(RextonKind, TheNoteNamesWhatTheStepUpDid) {
+  struct Case {
+    int32_t before, after;
+    const char* note;
+  };
+  const Case cases[] = {
+      {0, 1, "Rexton has switched from black and white to grey: the next scan is in grey."},
+      {1, 2, "Rexton has switched from grey to colour (RGB): the next scan is in colour (RGB)."},
+      {2, 2, ""},
+      {-1, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    EXPECT_EQ(RextonKindNote(c.before, c.after), c.note);
+  }
+  EXPECT_EQ(RextonKindName(5), "colour kind 5");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The Rexton program: a missing option value stops it before anything else;
+// --help prints the usage;
 // under a private X server in quit mode, one press of Return scans one grey
 // PNG of the size asked for and ends the program with status 0.
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ TEST(RextonProgram, OptionWithoutValueExitsNonZero) {
     const std::string said = RunProgram({REXTON, "-kind", "1", option}, &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(said.find(std::string("the option ") + option + " needs a value"), std::string::npos) << said;
+  }
+}
+
+TEST(RextonProgram, HelpPrintsTheUsageAndNeedsNoDisplay) {
+  for (const char* help : {"--help", "-h"}) {
+    SCOPED_TRACE(help);
+    int status = -1;
+    const std::string said = RunProgram({REXTON, "-kind", "1", help}, &status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said.rfind("usage: Rexton ", 0), 0u) << said;
+    EXPECT_NE(said.find("-modequit"), std::string::npos) << said;
+    EXPECT_EQ(said.find("[--help]"), std::string::npos) << "the arguments are not echoed: " << said;
   }
 }
 

@@ -65,6 +65,31 @@ class ScanTest : public ::testing::Test {
   int16_t counter_ = 0;
 };
 
+TEST(ScannerList, TwoScannersOfOneModelShowTheirDeviceNames) {
+  struct Case {
+    const char* configuration;
+    bool backend;
+    std::vector<std::string> labels;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"number_of_devices 2", true, {"Noname frontend-tester (test:0)", "Noname frontend-tester (test:1)"}, ""},
+      {"", false, {}, "No scanner found. Connect one, switch it on and press Refresh."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.configuration);
+    SaneTestDevice device(c.configuration, c.backend);
+    ASSERT_TRUE(device.Start());
+    std::vector<RextonScanner> scanners;
+    std::string message;
+    ASSERT_EQ(RextonListScanners(&scanners, &message), kRextonScanDone) << message;
+    std::vector<std::string> labels;
+    for (const RextonScanner& s : scanners) labels.push_back(s.label);
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(RextonListingStatus(scanners), c.status);
+  }
+}
+
 TEST_F(ScanTest, GreyPNGOfTheSizeTheResolutionGives) {
   Open();
   settings_.kind = kRextonKindGray;

@@ -188,14 +188,32 @@ TEST_F(Recognise, WritesTheDumpOfEachPage) {
   EXPECT_EQ(Names(dump.path()), (std::set<std::string>{"page-p1.txt", "page-p1.png"}));
 }
 
-TEST_F(Recognise, InterruptedItRemovesItsTemporaryFiles) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
+// Stopped while it works, by a signal to the program alone (kill) or to its
+// whole process group (Ctrl-C at a terminal): it ends by that signal, its
+// workers with it, and leaves nothing in the output and spool folders.
+TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
+  struct Cas {
+    const char* name;
+    int signal;
+    bool group;
+    std::vector<std::string> files;
+  };
+  const Cas cases[] = {
+      {"SIGTERM, one file", SIGTERM, false, {"a/page.png"}},
+      {"SIGINT, one file", SIGINT, false, {"a/page.png"}},
+      {"SIGTERM, three files in three workers", SIGTERM, false, {"a/page.png", "b/page.png", "my score.png"}},
+      {"SIGINT to the group (Ctrl-C), three workers", SIGINT, true, {"a/page.png", "b/page.png", "my score.png"}},
+  };
+  for (const Cas& c : cases) {
+    SCOPED_TRACE(c.name);
     fs::remove_all(out_.path());
     fs::create_directories(out_.path());
-    const std::string program = ZINT_RECOGNISE, outFolder = out_.path().string(), input = in_.file("a/page.png");
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("-o"),
-                            const_cast<char*>(outFolder.c_str()), const_cast<char*>(input.c_str()), nullptr};
+    std::vector<std::string> arguments{ZINT_RECOGNISE, "-j", std::to_string(c.files.size()), "-o",
+                                       out_.path().string()};
+    for (const std::string& f : c.files) arguments.push_back(in_.file(f));
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e)
       if (std::string(*e).rfind("TMPDIR=", 0) != 0) entries.emplace_back(*e);
@@ -207,18 +225,28 @@ TEST_F(Recognise, InterruptedItRemovesItsTemporaryFiles) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A group of its own, as a terminal gives a command: the workers join it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     // Stopped while it works: once its spool files exist (or after 20 s).
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (Names(spool_.path()).empty() && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(Names(spool_.path()).empty()) << "no spool file seen";
-    kill(pid, signal);
+    kill(c.group ? -pid : pid, c.signal);
     int raw = 0;
     waitpid(pid, &raw, 0);
-    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == c.signal);
+    // Nothing of the group is left, not even a worker not yet reaped.
+    const bool left = kill(-pid, 0) == 0;
+    EXPECT_FALSE(left) << "a worker process is left";
+    if (left) kill(-pid, SIGKILL);
     EXPECT_TRUE(Names(out_.path()).empty());
     EXPECT_TRUE(Names(spool_.path()).empty());
   }

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/resource_fixture.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/resources.h"
 #include "toolkit/graphics/offscreen_pixels.h"
+#include "toolkit/ui/sound.h"
 #include "tutorials/player.h"
 
 namespace {
@@ -282,6 +285,77 @@ TEST_F(Player, SoundsAndStepMusic) {
   ExporteMusiqueEtape(&projet_, 0);
   EXPECT_EQ(gMusic, "MSF");
   EXPECT_FALSE(std::filesystem::exists(Path("VLBuilder.mus")));
+}
+
+// The sound player's double: what reaches it.
+struct PlayedWave {
+  std::string head;  // the image's first four bytes
+  int32_t size;
+  bool async;
+};
+std::vector<PlayedWave> gPlayed;
+bool RecordWave(const void* bytes, int32_t size, bool async) {
+  gPlayed.push_back({std::string(static_cast<const char*>(bytes), 4), size, async});
+  return true;
+}
+
+// A format-1 'snd ' of one data type and one command, with a standard
+// header over `samples` 8-bit samples at 11025 Hz.
+std::string SndResource(uint32_t samples) {
+  std::string b;
+  const auto put16 = [&](uint16_t v) { b += {static_cast<char>(v >> 8), static_cast<char>(v)}; };
+  const auto put32 = [&](uint32_t v) {
+    put16(static_cast<uint16_t>(v >> 16));
+    put16(static_cast<uint16_t>(v));
+  };
+  for (uint16_t v : {1, 1, 5}) put16(v);  // format 1, one data type: the sampled synthesizer,
+  put32(0x80);                            // with its init
+  for (uint16_t v : {1, 0x8051, 0}) put16(v);  // one buffer command
+  put32(20);
+  for (uint32_t v : {0u, samples, 11025u << 16, 0u, 0u}) put32(v);  // the standard header
+  b += {0, 60};  // encoding 0, base note
+  b.append(samples, static_cast<char>(0x80));
+  return b;
+}
+
+TEST_F(Player, AStepSoundReachesTheSoundPlayerFromTheProjectsResourceFile) {
+  WriteBytes(Path("sounds.rsr"), BuildResourceFile({{FourCC("snd "), 128, "", SndResource(100)},
+                                                    {FourCC("snd "), 129, "", SndResource(300)}}));
+  WriteBytes(Path("other.rsr"), BuildResourceFile({{FourCC("TEXT"), 1, "", "x"}}));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder_);
+  const int16_t file = OpenResFile("sounds.rsr");
+  const int16_t other = OpenResFile("other.rsr");  // the current file is another one
+  std::filesystem::current_path(previous);
+  ASSERT_GT(file, 0);
+  ASSERT_GT(other, 0);
+  DefinitJoueurSons(nullptr);
+  DefinitFichierRessourcesLecteur(file);
+  const KivoSoundPlatform player{RecordWave, nullptr, nullptr};
+  KivoSetSoundPlatform(&player);
+  struct Case {
+    int16_t sound;
+    std::vector<int32_t> sizes;  // each a WAVE image of the samples and its header
+  };
+  const Case cases[] = {{1, {100}}, {2, {300}}, {3, {100, 300}}, {5, {}}, {9, {}}};
+  for (const Case& c : cases) {
+    gPlayed.clear();
+    JoueSonEtape(c.sound);
+    ASSERT_EQ(gPlayed.size(), c.sizes.size()) << c.sound;
+    for (size_t i = 0; i < gPlayed.size(); ++i) {
+      EXPECT_EQ(gPlayed[i].head, "RIFF") << c.sound;
+      EXPECT_EQ(gPlayed[i].size - c.sizes[i], gPlayed[0].size - c.sizes[0]) << c.sound << ": one header size";
+      EXPECT_GT(gPlayed[i].size, c.sizes[i]) << c.sound;
+      EXPECT_TRUE(gPlayed[i].async) << c.sound << ": the player does not wait for it";
+    }
+    EXPECT_EQ(CurResFile(), other) << c.sound << ": the current resource file comes back";
+  }
+  EXPECT_EQ(KivoQueuedSoundCount(), 0);
+  EXPECT_FALSE(KivoSoundIsPlaying()) << "the channel is disposed after each sound";
+  KivoSetSoundPlatform(nullptr);
+  DefinitFichierRessourcesLecteur(-1);
+  CloseResFile(other);
+  CloseResFile(file);
 }
 
 TEST_F(Player, EmptyProjectStops) {

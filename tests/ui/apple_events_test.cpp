@@ -1,10 +1,7 @@
 // High-level requests: the request message and its file record, the handler table, and the command files read on activation (lines with blanks, without a last newline, print requests, empty, truncated and corrupt files, and appends while the file is read).
 #include "toolkit/ui/apple_events.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +16,7 @@
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/locked_append.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/ui/headless_events.h"
@@ -80,11 +78,13 @@ class AppleEvents : public ::testing::Test {
     KivoResetAppleEventHandlers();
     KivoResetEventState();
   }
-  // Every queued request through the handler table; their results.
+  // Every request, queued or waiting, through the handler table as the
+  // main loop hands them over; their results.
   static std::vector<OSErr> Dispatch() {
     std::vector<OSErr> results;
     EventRecord e;
-    while (GetNextEvent(highLevelEventMask, &e)) results.push_back(AEProcessEvent(&e));
+    for (KivoPostWaitingRequest(); GetNextEvent(highLevelEventMask, &e); KivoPostWaitingRequest())
+      results.push_back(AEProcessEvent(&e));
     return results;
   }
   std::string RequestFile() const { return home_.preferences() / "VelmarManagerLfs.cmd"; }
@@ -248,23 +248,6 @@ TEST_F(AppleEvents, PathFileNamesTheApplicationFolder) {
   EXPECT_EQ(s.str(), base) << "no line end";
 }
 
-// The dispatcher's append: locked, and started again on a fresh file when
-// the reader took the old one meanwhile.
-void AppendLocked(const std::string& path, const std::string& line) {
-  for (;;) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    flock(fd, LOCK_EX);
-    struct stat opened {}, named {};
-    if (fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino) {
-      ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-      close(fd);
-      return;
-    }
-    close(fd);
-  }
-}
-
 std::atomic<int> gPosted{0};
 int32_t CountRequest(uint32_t, const char*) {
   ++gPosted;
@@ -280,11 +263,13 @@ TEST_F(AppleEvents, LinesAppendedWhileReadingWaitForTheNextRead) {
   const std::string file = RequestFile();
   const std::string line = "open " + documents_.path().string() + "/page.png\n";
   std::thread writer([&] {
-    for (int i = 0; i < kLines; ++i) AppendLocked(file, line);
+    for (int i = 0; i < kLines; ++i) ASSERT_TRUE(KivoAppendLocked(file.c_str(), line.data(), line.size()));
   });
   for (int i = 0; i < 200; ++i) KivoReadCommandFile();
   writer.join();
   KivoReadCommandFile();
+  while (KivoPostWaitingRequest()) {
+  }  // the counting hook queues nothing: the queue stays empty
   KivoGetEventHooks().postRequest = poster;
   EXPECT_EQ(gPosted.load(), kLines) << "no request lost, none read twice";
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -301,6 +286,54 @@ TEST_F(AppleEvents, AFileTakenByAnEarlierRunIsReadFirst) {
   EXPECT_EQ(gSeen[0].name, "first.png");
   EXPECT_EQ(gSeen[1].name, "second.png");
   EXPECT_FALSE(std::filesystem::exists(RequestFile() + ".taken"));
+}
+
+TEST_F(AppleEvents, EveryRequestOfALongFileIsDeliveredWhateverComesMeanwhile) {
+  const std::string d = documents_.path().string();
+  KivoWriteAppPathFile("Lfs");
+  struct Case {
+    const char* what;
+    int requests;
+    int keysBetween;  // key presses posted after each request handled
+  } const cases[] = {
+      {"a file of 100 requests", 100, 0},
+      {"a file of 100 requests while keys come in bursts fuller than the queue", 100, 25},
+      {"a file of 21 requests", 21, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSeen.clear();
+    std::string text;
+    for (int i = 0; i < c.requests; ++i) text += "open " + d + "/page " + std::to_string(i) + ".png\n";
+    WriteRequests(text);
+    KivoReadCommandFile();
+    // The main loop's way: every event kind taken, requests handled as they
+    // come; a modal loop now and then takes every kind of event too.
+    int keys = 0;
+    EventRecord e;
+    for (int turn = 0; turn < 20 * c.requests + 100; ++turn) {
+      if (turn % 7 == 0) {
+        for (int k = 0; k < 3; ++k) PostEvent(keyDown, 'b');
+        while (GetNextEvent(everyEvent, &e)) {
+        }
+      }
+      KivoPostWaitingRequest();
+      if (!GetNextEvent(everyEvent, &e)) continue;
+      if (e.what == kHighLevelEvent) {
+        AEProcessEvent(&e);
+        for (int k = 0; k < c.keysBetween; ++k) PostEvent(keyDown, 'a');
+      } else if (e.what == keyDown) {
+        ++keys;
+      }
+    }
+    ASSERT_EQ(gSeen.size(), static_cast<size_t>(c.requests)) << "every request delivered";
+    for (int i = 0; i < c.requests; ++i) EXPECT_EQ(gSeen[i].name, "page " + std::to_string(i) + ".png") << "in order";
+    if (c.keysBetween > 0) {
+      EXPECT_GT(keys, 0) << "the keys came too";
+    }
+    EXPECT_EQ(KivoWaitingRequestCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(RequestFile()));
+  }
 }
 
 }  // namespace

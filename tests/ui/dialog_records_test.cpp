@@ -13,6 +13,7 @@
 #include "tests/ui/support/window_fixture.h"
 #include "tools/resource_source.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/ui/dialog_events.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ DITL 203 {
 }
 DITL 204 { static 0 0 10 10 "first" button 0 20 10 30 "OK" }
 dctb 200 { entry 0 65535 65535 65000 }
+DLOG 205 { box 0 0 60 80 visible 1 items 205 title "Tinted" }
+DITL 205 { button 40 10 55 70 "OK" }
+dctb 205 { entry 0 8192 32768 61440 }
 )";
 
 ControlHandle AsControl(Handle h) { return reinterpret_cast<ControlHandle>(h); }
@@ -73,6 +77,31 @@ class DialogRecords : public WindowLayer {
   TempHome home_;
   OpenResources resources_{{}};
 };
+
+TEST_F(DialogRecords, AColourTableColoursTheBackgroundAndUpdatesKeepIt) {
+  DialogPtr d = GetNewDialog(205, nullptr, kInFrontOfAll);
+  ASSERT_NE(d, nullptr);
+  const auto pixel = [d](int16_t h, int16_t v) {
+    int32_t rowBytes = 0;
+    Ptr content = KivoGetPortPixels(&d->window.port, nullptr, &rowBytes, nullptr);
+    uint32_t p = 0;
+    std::memcpy(&p, content + v * rowBytes + h * 4, 4);
+    return p & 0xFFFFFF;
+  };
+  EXPECT_EQ(d->window.port.rgbBkColor.green, 32768);
+  EXPECT_EQ(pixel(5, 5), 0x2080F0u);
+  // The dialog's update erases in the same colour.
+  EventRecord update{};
+  update.what = updateEvt;
+  update.message = reinterpret_cast<uintptr_t>(&d->window);
+  InvalWindowRect(&d->window, &d->window.port.portRect);
+  DialogPtr hit = nullptr;
+  int16_t item = 0;
+  DialogSelect(&update, &hit, &item);
+  EXPECT_EQ(hit, d);
+  EXPECT_EQ(pixel(5, 5), 0x2080F0u);
+  DisposeDialog(d);
+}
 
 TEST_F(DialogRecords, TheGoToPageDialogHasFourItemsAndItsDefault) {
   DialogPtr d = GetNewDialog(200, nullptr, kInFrontOfAll);

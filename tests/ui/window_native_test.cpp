@@ -22,6 +22,7 @@ namespace {
 struct Recorder {
   std::vector<std::string> calls;
   std::vector<Rect> drawn;
+  std::vector<KivoPort*> drawnPorts;
   std::vector<Rect> frames;
   std::vector<double> opacities;
   int native = 0;
@@ -41,8 +42,9 @@ void Show(WindowPtr w) { Note("show", w); }
 void Hide(WindowPtr w) { Note("hide", w); }
 void Front(WindowPtr w) { Note("front", w); }
 void Opacity(WindowPtr, double o) { gRec->opacities.push_back(o); }
-bool Draw(KivoPort*, const Rect* r, void*) {
+bool Draw(KivoPort* port, const Rect* r, void*) {
   gRec->drawn.push_back(*r);
+  gRec->drawnPorts.push_back(port);
   return true;
 }
 void Outline(const Rect*) {}
@@ -119,6 +121,100 @@ TEST_F(NativeWindowTest, FlushCopiesEachPendingRectOnceAndEmptiesThem) {
   rec_.drawn.clear();
   KivoFlushAllWindows();
   EXPECT_TRUE(rec_.drawn.empty());
+}
+
+TEST_F(NativeWindowTest, PendingRedisplayGoesBackToFrontAndHiddenWindowsKeepTheirs) {
+  WindowPtr back = Titled(0, "Back", true);
+  WindowPtr front = Titled(0, "Front", true);
+  WindowPtr hidden = Titled(0, "Hidden", false);
+  ASSERT_EQ(FrontWindow(), front);
+  KivoFlushPendingRedisplay();
+  rec_.drawnPorts.clear();
+  for (WindowPtr w : {front, back, hidden}) KivoInvalWindowRect(&w->port, 1, 1, 5, 5);
+  KivoInvalWindowRect(&front->port, 100, 100, 120, 120);  // a second slot of the front window
+  KivoFlushPendingRedisplay();
+  const std::vector<KivoPort*> order = {&back->port, &front->port, &front->port};
+  EXPECT_EQ(rec_.drawnPorts, order) << "the back window first, each slot of a window once";
+  EXPECT_FALSE(EmptyRect(&hidden->port.pendingRects[0])) << "a hidden window keeps its rects for its showing";
+  rec_.drawnPorts.clear();
+  KivoFlushPendingRedisplay();
+  EXPECT_TRUE(rec_.drawnPorts.empty());
+  // A window without a native window only forgets its first rect.
+  back->cocoaWindow = nullptr;
+  KivoInvalWindowRect(&back->port, 1, 1, 5, 5);
+  KivoFlushPendingRedisplay();
+  EXPECT_TRUE(rec_.drawnPorts.empty());
+  EXPECT_TRUE(EmptyRect(&back->port.pendingRects[0]));
+  back->cocoaWindow = &rec_.native;
+}
+
+TEST_F(NativeWindowTest, AllBackingsAreCopiedWholeAfterAThemeChange) {
+  WindowPtr a = Titled(0, "A", true);
+  WindowPtr b = Titled(1059, "B", false);
+  KivoFlushPendingRedisplay();
+  rec_.drawn.clear();
+  KivoRedrawAllBackings();
+  ASSERT_EQ(rec_.drawn.size(), 2u) << "every window of the list, hidden ones too";
+  for (size_t i = 0; i < 2; ++i) {
+    KivoPort* port = i == 0 ? &b->port : &a->port;  // the list's order: the palette floats in front
+    const int16_t s = port->portBits.backingScale > 0 ? port->portBits.backingScale : 1;
+    const Rect whole{0, 0, static_cast<int16_t>(port->bufferHeight / s), static_cast<int16_t>(port->bufferWidth / s)};
+    EXPECT_TRUE(EqualRect(&rec_.drawn[i], &whole)) << i;
+  }
+}
+
+TEST_F(NativeWindowTest, ADrawerClosesByRollingBackToItsParentsSideAtSpeedTen) {
+  KivoTheme* theme = KivoNewPropertyList();
+  KivoSetCurrentTheme(theme, "Speed");
+  WindowPtr parent = Titled(0, "Parent", true);
+  for (bool right : {true, false}) {
+    const Rect bounds{0, 0, 150, 120};
+    WindowPtr d = KivoNewWindowRecord(nullptr, &bounds, "Drawer", false, 20, kInFrontOfAll, false, 0, 8);
+    KivoSetDrawerParent(d, parent, right);
+    ShowWindow(d);
+    Rect full;
+    KivoGetNativeWindowFrame(d, &full);
+    rec_.frames.clear();
+    KivoCloseDrawer(d);
+    EXPECT_FALSE(d->visible);
+    ASSERT_GE(rec_.frames.size(), 2u);
+    const int32_t width = full.right - full.left, height = full.bottom - full.top;
+    const int16_t scale = d->port.portBits.backingScale > 0 ? d->port.portBits.backingScale : 1;
+    const int32_t n = KivoRollFrameCount(KivoAnimationSpeedFactor(10, right ? 2 : 5, 100), scale, width, height, 1.0);
+    EXPECT_EQ(static_cast<int32_t>(rec_.frames.size()), n + 1) << right << ": the frames at speed 10, then the whole";
+    for (size_t i = 0; i + 1 < rec_.frames.size(); ++i) {
+      if (right)
+        EXPECT_EQ(rec_.frames[i].left, full.left) << "a right drawer keeps its left edge at the parent";
+      else
+        EXPECT_EQ(rec_.frames[i].right, full.right) << "a left drawer keeps its right edge at the parent";
+    }
+    uint32_t size = 0;
+    EXPECT_EQ(KivoGetProperty(theme, kThemeValueType, kThemeAnimationSpeedValue, &size, nullptr), errPropertyNotFound)
+        << "the speed setting is taken away again";
+    DisposeWindow(d);
+  }
+  // A speed that was set comes back.
+  const int16_t speed = 70;
+  KivoSetProperty(theme, kThemeValueType, kThemeAnimationSpeedValue, sizeof speed, &speed);
+  const Rect bounds{0, 0, 150, 120};
+  WindowPtr d = KivoNewWindowRecord(nullptr, &bounds, "Drawer", true, 20, kInFrontOfAll, false, 0, 8);
+  KivoSetDrawerParent(d, parent, true);
+  KivoCloseDrawer(d);
+  EXPECT_EQ(KivoGetAnimationSpeed(), 70);
+  KivoDisposeCurrentTheme();
+}
+
+TEST_F(NativeWindowTest, AShadowGoesWithAFrameNumberBelowAThousand) {
+  WindowPtr w = Titled(0, "Doc", false);
+  struct Case {
+    int16_t number;
+    bool shadow;
+  };
+  for (const Case& c : {Case{0, true}, Case{999, true}, Case{1000, false}, Case{1002, false}, Case{-1, true}}) {
+    w->shadow.numbers[0] = c.number;
+    EXPECT_EQ(KivoWindowWantsShadow(w), c.shadow) << c.number;
+  }
+  EXPECT_FALSE(KivoWindowWantsShadow(nullptr));
 }
 
 TEST_F(NativeWindowTest, TransparencyByClassIsClampedAndAnIndexedPortIgnoresIt) {

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "tests/ui/support/fake_screens.h"
+#include "tests/ui/support/open_resources.h"
 #include "tests/ui/support/window_fixture.h"
 #include "toolkit/base/clock.h"
+#include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/themes/theme_window_regions.h"
+#include "toolkit/themes/themes.h"
 #include "toolkit/ui/headless_events.h"
 #include "toolkit/ui/screens.h"
 
@@ -260,15 +264,107 @@ TEST_F(WindowOpsTest, WidgetLayoutOfATitleBar) {
   }
 }
 
+// The pixels of a port's buffer, to see that an outline left nothing behind.
+std::vector<uint8_t> PortBytes(const KivoPort* port);
+
 TEST_F(WindowOpsTest, GrowIconDrawsWithTheWindowsPort) {
-  WindowPtr w = Document();
-  SetPort(nullptr);
-  DrawGrowIcon(w);
-  EXPECT_EQ(qd.thePort, nullptr);
+  KivoTheme* theme = KivoNewPropertyList();
+  const uint8_t one = 1;
+  KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
+  KivoSetCurrentTheme(theme, "Hand");
+  const Rect bounds{100, 100, 150, 180};
+  WindowPtr w = KivoNewWindowRecord(nullptr, &bounds, "", true, 8, kInFrontOfAll, true, 0, 8);
+  WindowPtr other = Make(0, true, Rect{300, 300, 340, 340});
+  // The content painted green: only the grow box will be drawn over it.
+  SetPort(&w->port);
+  const RGBColor green{0, 0xC000, 0};
+  RGBForeColor(&green);
+  PaintRect(&w->port.portRect);
+  const std::vector<uint8_t> otherBefore = PortBytes(&other->port);
+  for (KivoPort* current : {&other->port, static_cast<KivoPort*>(nullptr)}) {
+    SetPort(current);
+    DrawGrowIcon(w);
+    EXPECT_EQ(qd.thePort, current) << "the current port comes back";
+  }
+  EXPECT_EQ(PortBytes(&other->port), otherBefore) << "nothing lands in the current port";
+  // The grow box covers the window's bottom-right 15 x 15 points, the green
+  // stays everywhere else.
+  int32_t rowBytes = 0;
+  Ptr content = KivoGetPortPixels(&w->port, nullptr, &rowBytes, nullptr);
+  int32_t boxGreen = 0, outsideChanged = 0;
+  for (int32_t v = 0; v < 50; ++v)
+    for (int32_t h = 0; h < 80; ++h) {
+      uint32_t p = 0;
+      std::memcpy(&p, content + v * rowBytes + h * 4, 4);
+      const bool green = (p & 0xFFFFFF) == 0x00C000;
+      if (v >= 35 && h >= 65)
+        boxGreen += green;
+      else
+        outsideChanged += !green;
+    }
+  EXPECT_EQ(boxGreen, 0) << "the grow box is drawn in the window's corner";
+  EXPECT_EQ(outsideChanged, 0) << "and nowhere else";
+  KivoDisposeCurrentTheme();
 }
 
+TEST_F(WindowOpsTest, WindowColourFromAColourTable) {
+  WindowPtr w = Document();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> table;
+    RGBColor colour;  // the back colour afterwards
+  };
+  const Case cases[] = {
+      {"the first entry's words",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x00, 0x80, 0x00, 0xF0, 0x00},
+       {0x1000, 0x8000, 0xF000}},
+      {"too short: kept", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55, 0x55}, {0x1000, 0x8000, 0xF000}},
+      {"white stays white", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0xFFFF, 0xFFFF, 0xFFFF}},
+  };
+  for (const Case& c : cases) {
+    Handle table = NewHandle(static_cast<int32_t>(c.table.size()), FourCC("wctb"));
+    std::memcpy(*table, c.table.data(), c.table.size());
+    SetWinColor(w, table);
+    DisposeHandle(table);
+    EXPECT_EQ(w->port.rgbBkColor.red, c.colour.red) << c.name;
+    EXPECT_EQ(w->port.rgbBkColor.green, c.colour.green) << c.name;
+    EXPECT_EQ(w->port.rgbBkColor.blue, c.colour.blue) << c.name;
+    // The content is erased in it.
+    int32_t rowBytes = 0;
+    Ptr content = KivoGetPortPixels(&w->port, nullptr, &rowBytes, nullptr);
+    uint32_t p = 0;
+    std::memcpy(&p, content + 50 * rowBytes + 50 * 4, 4);
+    const uint32_t rgb = static_cast<uint32_t>((c.colour.red >> 8) << 16 | (c.colour.green >> 8) << 8 | c.colour.blue >> 8);
+    EXPECT_EQ(p & 0xFFFFFF, rgb) << c.name;
+  }
+  SetWinColor(w, nullptr);
+  SetWinColor(nullptr, nullptr);
+}
 
-// The pixels of a port's buffer, to see that an outline left nothing behind.
+TEST_F(WindowOpsTest, DeskAccessoriesAreFoundInTheNewestFileAndNeverOpened) {
+  // Driver names are stored with their leading period.
+  OpenResources older({{FourCC("DRVR"), 5, ".Clock", "x"}, {FourCC("DRVR"), 3, ".Notes", "x"}});
+  ASSERT_GT(older.file(), 0);
+  // The newer file beside it (the folder is current).
+  WriteBytes("newer.rsr", BuildResourceFile({{FourCC("DRVR"), 12, ".Calc", "x"}, {FourCC("DRVR"), 7, ".Clock", "x"}}));
+  const int16_t newer = OpenResFile("newer.rsr");
+  ASSERT_GT(newer, 0);
+  ASSERT_NE(newer, older.file());
+  struct Case {
+    const char* name;
+    int16_t id;
+  };
+  const Case cases[] = {{"Calc", 12}, {"Clock", 7}, {"Notes", 3}, {"Puzzle", -1}};
+  for (const Case& c : cases) {
+    UseResFile(older.file());  // not the newest
+    EXPECT_EQ(OpenDeskAcc(c.name), c.id) << c.name;
+    EXPECT_EQ(CurResFile(), older.file()) << c.name << ": the current file comes back";
+  }
+  EXPECT_EQ(OpenDeskAcc(nullptr), -1);
+  CloseResFile(newer);
+  EXPECT_EQ(FrontWindow(), nullptr) << "nothing was opened";
+}
+
 std::vector<uint8_t> PortBytes(const KivoPort* port) {
   int32_t rowBytes = 0;
   Rect bounds;

@@ -25,6 +25,44 @@ class WindowUpdateTest : public WindowLayer {
   }
 };
 
+TEST_F(WindowUpdateTest, WindowPortBackingsAreSetUpReleasedAndClosed) {
+  KivoPort port{};
+  OpenPort(&port);
+  port.portRect = Rect{0, 0, 30, 40};
+  port.globalTop = 50;
+  port.globalLeft = 60;
+  const int16_t insets[4] = {22, 1, 1, 1};
+  std::memcpy(port.contentInsets, insets, sizeof insets);
+  port.pendingRects[2] = Rect{1, 1, 5, 5};
+  for (int round = 0; round < 2; ++round) {  // a second set-up frees the first buffer
+    KivoInitWindowPortBitmap(&port);
+    EXPECT_EQ(port.portBits.baseAddr, reinterpret_cast<Ptr>(1)) << "one backing of its own";
+    EXPECT_TRUE(Same(port.portBits.bounds, qd.screenBits.bounds));
+    EXPECT_EQ(port.globalTop, 0);
+    EXPECT_EQ(port.globalLeft, 0);
+    for (int16_t inset : port.contentInsets) EXPECT_EQ(inset, 0);
+    for (const Rect& slot : port.pendingRects) EXPECT_TRUE(EmptyRect(&slot));
+    EXPECT_NE(port.hasBuffer, 0u);
+    EXPECT_EQ(port.depth, 32);
+    const int16_t s = port.portBits.backingScale;
+    EXPECT_GE(s, 1);
+    EXPECT_EQ(port.bufferWidth, 40 * s);
+    EXPECT_EQ(port.bufferHeight, 30 * s);
+  }
+  KivoDisposeWindowPortBitmap(&port);
+  EXPECT_EQ(port.hasBuffer, 0u);
+  EXPECT_EQ(port.bufferBase, nullptr);
+  KivoInitWindowPortBitmap(&port);
+  KivoCloseWindowPort(&port);
+  EXPECT_EQ(port.visRgn, nullptr);
+  EXPECT_EQ(port.clipRgn, nullptr);
+  EXPECT_EQ(port.bufferBase, nullptr);
+  EXPECT_EQ(port.portBits.baseAddr, nullptr);
+  KivoDisposeWindowPortBitmap(nullptr);
+  KivoCloseWindowPort(nullptr);
+  EXPECT_EQ(KivoGetDesktopView(), nullptr) << "the desktop is the desktop environment's";
+}
+
 TEST_F(WindowUpdateTest, InvalRectGivesAnUpdateEventForThatWindow) {
   WindowPtr other = Make(0, true, Rect{400, 500, 500, 700});
   WindowPtr w = Make(0, true);

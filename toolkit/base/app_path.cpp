@@ -1,4 +1,8 @@
 // The application's own path and the names derived from it.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
@@ -34,6 +38,20 @@ void AppFileName(const char* executablePath) {
   DropComponents(folder, 1);
   if (!folder[0]) return;  // a bare name: the program runs from the current folder
   if (KivoChdir(folder) != 0) SystemDependantLog("Can't set path to [%s]\n", folder);
+}
+
+bool KivoResolveExecutablePath(const char* argv0, char* path, size_t size) {
+  if (!path || size == 0) return false;
+  char resolved[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+  if (n > 0) {
+    resolved[n] = 0;
+  } else if (!argv0 || !*argv0 || !realpath(argv0, resolved)) {
+    return false;
+  }
+  if (std::strlen(resolved) >= size) return false;
+  std::strcpy(path, resolved);
+  return true;
 }
 
 int16_t KivoGetAppParentPath(char* path) {

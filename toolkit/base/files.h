@@ -90,6 +90,10 @@ int16_t KivoMatchWildcard(const char* name, const char* pattern);
 
 // The application's own path (set once at start-up by the platform entry).
 void AppFileName(const char* executablePath);
+// The running program's own file, links resolved (/proc/self/exe), so that a
+// link to the program in a bin/ folder elsewhere still leads to its folder;
+// argv0 made absolute when the system can't say. False when neither fits.
+bool KivoResolveExecutablePath(const char* argv0, char* path, size_t size);
 int16_t KivoGetAppParentPath(char* path);
 void KivoGetAppBundleBase(char* path);
 void KivoGetAppName(char* name);

@@ -28,8 +28,8 @@ int32_t gTemporaryFolder = 0;
 void ReportRegisterError(OSErr error) {
   if (error == kKivoCwdUnreadable) {
     KivoErrorMessage(
-        "The program can not access the user's folder, check that you have allowed this in your macOS system "
-        "preferences.");
+        "The program can not access the current folder: it was removed, or its permissions do not allow it. "
+        "Check the folder's permissions in your file manager or your desktop's settings.");
   } else {
     KivoErrorMessage("Error# %d Can't extract the current folder path.", error);
   }

@@ -14,7 +14,8 @@ namespace {
 OSErr gMemError = noErr;
 int32_t gAllocatorMode = 0;
 KivoMemoryCounters gCounters{};
-KivoMallocProc gMalloc = std::malloc;
+void* PlainMalloc(size_t size) { return KivoMalloc(static_cast<uint32_t>(size)); }
+KivoMallocProc gMalloc = PlainMalloc;
 
 constexpr uint8_t kGuardByte = 0xDC;
 constexpr uint16_t kRecordInUse = 0x80;
@@ -276,7 +277,11 @@ int32_t KivoGetAllocatorMode() { return gAllocatorMode; }
 
 KivoMemoryCounters KivoGetMemoryCounters() { return gCounters; }
 
-void KivoSetMallocProc(KivoMallocProc proc) { gMalloc = proc ? proc : std::malloc; }
+void KivoSetMallocProc(KivoMallocProc proc) { gMalloc = proc ? proc : PlainMalloc; }
+
+void* KivoMalloc(uint32_t size) { return std::malloc(size); }
+void* KivoRealloc(void* p, uint32_t size) { return std::realloc(p, size); }
+void KivoFree(void* p) { std::free(p); }
 
 int32_t KivoGrowZone() { return 1; }
 
@@ -360,7 +365,7 @@ void KivoDisposeBlock(void* p) {
   --gCounters.blocks;
   switch (gAllocatorMode) {
     case 1:
-      std::free(p);
+      KivoFree(p);
       break;
     case 2:
       gCounters.bytes -= HeaderOf(p)->size;
@@ -389,7 +394,7 @@ Handle NewHandle(int32_t size, OSType tag) {
       record->size = static_cast<uint32_t>(size);
       record->data = size ? gMalloc(static_cast<size_t>(size)) : nullptr;
       if (size && !record->data) {
-        std::free(record);
+        KivoFree(record);
         return nullptr;
       }
       return reinterpret_cast<Handle>(record);
@@ -430,8 +435,8 @@ void DisposeHandle(Handle h) {
   switch (gAllocatorMode) {
     case 1: {
       auto* record = reinterpret_cast<PlainHandleRecord*>(h);
-      std::free(record->data);
-      std::free(record);
+      KivoFree(record->data);
+      KivoFree(record);
       break;
     }
     case 2:
@@ -473,10 +478,10 @@ void SetHandleSize(Handle h, int32_t size) {
       auto* record = reinterpret_cast<PlainHandleRecord*>(h);
       gMemError = noErr;
       if (size == 0) {
-        std::free(record->data);
+        KivoFree(record->data);
         record->data = nullptr;
       } else {
-        void* moved = std::realloc(record->data, static_cast<size_t>(size));
+        void* moved = KivoRealloc(record->data, static_cast<uint32_t>(size));
         if (!moved) {
           gMemError = memFullErr;
           return;

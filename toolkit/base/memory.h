@@ -19,6 +19,11 @@ void KivoSetMemError(OSErr code);
 void KivoSetAllocatorMode(int32_t mode);
 int32_t KivoGetAllocatorMode();
 
+// The system allocator under the plain-allocation mode (sizes of 32 bits).
+void* KivoMalloc(uint32_t size);
+void* KivoRealloc(void* p, uint32_t size);
+void KivoFree(void* p);
+
 // Plain heap blocks.
 Ptr NewPtr(uint32_t size);
 Ptr NewPtrLocked(uint32_t size);

@@ -3,22 +3,47 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 
 extern char** environ;
 
-bool KivoSpawnDetached(const char* program, char* const argv[], pid_t* pid) {
+namespace {
+
+// `output`, when given, is opened here first so that a file that cannot be
+// made fails the start instead of the child.
+bool Spawn(const char* program, char* const argv[], const char* output, pid_t* pid) {
   if (!program || !*program || !argv) return false;
+  int fd = -1;
+  if (output) {
+    fd = open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, fd, 2);
+  }
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t started = 0;
   const int failed = posix_spawn(&started, program, &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (fd >= 0) close(fd);
   if (failed) return false;
   if (pid) *pid = started;
   return true;
+}
+
+}  // namespace
+
+bool KivoSpawnDetached(const char* program, char* const argv[], pid_t* pid) {
+  return Spawn(program, argv, nullptr, pid);
+}
+
+bool KivoSpawnDetachedTo(const char* program, char* const argv[], const char* output, pid_t* pid) {
+  return output && Spawn(program, argv, output, pid);
 }

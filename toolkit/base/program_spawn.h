@@ -8,3 +8,6 @@
 // environment; does not wait. True, and its process id in *pid when asked,
 // when the program started.
 bool KivoSpawnDetached(const char* program, char* const argv[], pid_t* pid);
+// The same with the program's standard output and error written to `output`
+// (created or emptied); false when that file cannot be made.
+bool KivoSpawnDetachedTo(const char* program, char* const argv[], const char* output, pid_t* pid);

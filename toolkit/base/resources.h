@@ -42,6 +42,7 @@ void UpdateResFile(int16_t refNum);
 int16_t CurResFile();
 // The file opened last (-1 when none is open).
 int16_t KivoNewestResFile();
+inline int16_t KivoGetNewestResFile() { return KivoNewestResFile(); }
 void UseResFile(int16_t refNum);
 void SetResLoad(Boolean load);
 

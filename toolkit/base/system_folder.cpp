@@ -1,12 +1,14 @@
 // The search for the toolkit's system-files folder and the toolkit folder table.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/folders_testing.h"
 #include "toolkit/base/no_ui_mode.h"
 #include "toolkit/base/string_utils.h"
+#include "toolkit/base/system_language.h"
 #include "toolkit/base/system_services.h"
 
 namespace {
@@ -33,7 +35,12 @@ bool SystemFileHere() {
 // program happens to stand).
 bool TryFolder(const char* path) { return KivoChdir(path) == 0 && SystemFileHere(); }
 
-bool Search(const char* parent, char* tried, size_t triedSize) {
+// The folders looked in, one a line, for the message of a failed search.
+void Tried(std::string* tried, const char* folder) {
+  if (folder && *folder) *tried += std::string(folder) + "\n";
+}
+
+bool Search(const char* parent, std::string* tried) {
   char candidate[4096];
   const size_t parentLength = std::strlen(parent);
   std::snprintf(candidate, sizeof candidate, "%s%sWkivo/", parent,
@@ -41,27 +48,32 @@ bool Search(const char* parent, char* tried, size_t triedSize) {
   const bool entered = KivoChdir(candidate) == 0;
   if (KivoIsNoUI()) return true;
   if (entered && SystemFileHere()) return true;
+  Tried(tried, candidate);
 
   const char* named = std::getenv("WKIVO");
   if (named && *named && KivoChdir(named) == 0) return true;
+  if (named) Tried(tried, named);
 
   if (TryFolder(parent)) return true;
+  Tried(tried, parent);
 
+  // A folder named by the profile; this platform's profile names none, and
+  // there is no drive "c:" to fall back on.
   char folder[1024];
-  if (!KivoGetSystemFilesFolder(folder)) std::strcpy(folder, "c:\\wkivo");
+  if (!KivoGetSystemFilesFolder(folder)) return false;
   size_t length = std::strlen(folder);
   if (length && folder[length - 1] == '$') {
     folder[length - 1] = 0;
     std::strncat(folder, KivoGetAppBundleName(), sizeof folder - length - 1);
     length = std::strlen(folder);
   }
-  std::snprintf(tried, triedSize, "%s", folder);
-  if (length) {
-    if (TryFolder(folder)) return true;
-    std::snprintf(candidate, sizeof candidate, "%s%sWkivo/", folder, folder[length - 1] == '/' ? "" : "/");
-    if (TryFolder(candidate)) return true;
-  }
-  return KivoFindFileInTree("c:", kSystemFile) != 0;
+  if (!length) return false;
+  if (TryFolder(folder)) return true;
+  std::snprintf(candidate, sizeof candidate, "%s%sWkivo/", folder, folder[length - 1] == '/' ? "" : "/");
+  if (TryFolder(candidate)) return true;
+  Tried(tried, folder);
+  Tried(tried, candidate);
+  return false;
 }
 
 }  // namespace
@@ -82,16 +94,22 @@ void KivoFindSystemFolder() {
   KivoSetOpenPanelFolder(documents);
   KivoSetSavePanelFolder(documents);
 
-  char tried[1024] = {};
-  if (!Search(parent, tried, sizeof tried)) {
-    KivoErrorMessage(
-        "Impossible de trouver le repertoire contenant les fichiers du systeme W-KIVO sur :\n%s\n%s\n"
-        "Verifiez la presence d'un repertoire contenant les fichiers W-KIVO\n"
-        "A defaut, reinstallez le logiciel\n"
-        "Impossible to find the path containing the W-KIVO system files on:\n%s\n%s\n"
-        "Ensure a subdirectory containing the W-KIVO system files exists\n"
-        "If all seems correct, reinstall the software",
-        parent, tried, parent, tried);
+  std::string tried;
+  if (!Search(parent, &tried)) {
+    // Said once, in the user's language, with the folders looked in.
+    if (KivoGetSystemLanguage() == 0) {
+      KivoErrorMessage(
+          "Impossible de trouver le repertoire contenant les fichiers du systeme W-KIVO sur :\n%s"
+          "Verifiez la presence d'un repertoire contenant les fichiers W-KIVO\n"
+          "A defaut, reinstallez le logiciel",
+          tried.c_str());
+    } else {
+      KivoErrorMessage(
+          "Impossible to find the path containing the W-KIVO system files on:\n%s"
+          "Ensure a subdirectory containing the W-KIVO system files exists\n"
+          "If all seems correct, reinstall the software",
+          tried.c_str());
+    }
     std::exit(1);
   }
   gToolkitFolders[2] = CurrentId();

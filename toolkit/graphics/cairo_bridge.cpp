@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
@@ -453,29 +454,67 @@ void KivoDisposeRectList(Handle list) {
   if (list) DisposeHandle(list);
 }
 
+void KivoClipToRects(_cairo* context, Handle rects, double scale) {
+  if (!context || context == kPlainBuffer || !rects) return;
+  // The rectangles are buffer points times the scale, whatever the drawing
+  // transform is just now.
+  cairo_matrix_t drawing;
+  cairo_get_matrix(context, &drawing);
+  cairo_identity_matrix(context);
+  cairo_new_path(context);
+  const int32_t n = GetHandleSize(rects) / static_cast<int32_t>(sizeof(Rect));
+  const auto* list = reinterpret_cast<const Rect*>(*rects);
+  for (int32_t i = 0; i < n; ++i) {
+    const Rect& r = list[i];
+    cairo_rectangle(context, r.left * scale, r.top * scale, (r.right - r.left) * scale, (r.bottom - r.top) * scale);
+  }
+  cairo_close_path(context);
+  cairo_clip(context);  // no rectangle: nothing stays drawable
+  cairo_set_matrix(context, &drawing);
+}
+
+int16_t SystemDependantScreenTransfer(KivoPort* source, RgnHandle region, _cairo* destination,
+                                      int16_t destinationScale) {
+  cairo_t* from = source ? ContextOf(source) : nullptr;
+  if (!from || !region || !destination || destination == kPlainBuffer) return 0;  // a plain block: skipped
+  const int16_t scale = ScaleOf(source);
+  if (scale != (destinationScale > 0 ? destinationScale : 1)) {
+    KivoErrorMessage("SystemDependantScreenTransfer : not done");
+    return 0;
+  }
+  Handle rects = KivoRgnToRectList(source, region);
+  if (!rects) return 0;
+  cairo_surface_t* pixels = cairo_get_target(from);
+  cairo_surface_mark_dirty(pixels);  // raster verbs write the words directly
+  cairo_save(destination);
+  cairo_identity_matrix(destination);
+  KivoClipToRects(destination, rects, scale);
+  cairo_set_operator(destination, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(destination, pixels, 0, 0);
+  cairo_paint(destination);
+  cairo_restore(destination);
+  KivoDisposeRectList(rects);
+  return 1;
+}
+
+void KivoSaveCGState(_cairo* context) {
+  if (context && context != kPlainBuffer) cairo_save(context);
+}
+
+void KivoRestoreCGState(_cairo* context) {
+  if (context && context != kPlainBuffer) cairo_restore(context);
+}
+
 void KivoPortClipToRects(KivoPort* port, Handle list) {
   cairo_t* cr = port ? ContextOf(port) : nullptr;
   if (!cr) return;
   cairo_identity_matrix(cr);
   cairo_reset_clip(cr);
-  if (!list) return;
-  const double s = ScaleOf(port);
-  const int32_t n = GetHandleSize(list) / static_cast<int32_t>(sizeof(Rect));
-  const auto* rects = reinterpret_cast<const Rect*>(*list);
-  for (int32_t i = 0; i < n; ++i) {
-    const Rect& r = rects[i];
-    cairo_rectangle(cr, r.left * s, r.top * s, (r.right - r.left) * s, (r.bottom - r.top) * s);
-  }
-  if (n == 0) cairo_rectangle(cr, 0, 0, 0, 0);
-  cairo_clip(cr);
+  KivoClipToRects(cr, list, ScaleOf(port));
 }
 
-void KivoPortSaveGState(KivoPort* port) {
-  if (cairo_t* cr = port ? ContextOf(port) : nullptr) cairo_save(cr);
-}
+void KivoPortSaveGState(KivoPort* port) { KivoSaveCGState(port ? ContextOf(port) : nullptr); }
 
-void KivoPortRestoreGState(KivoPort* port) {
-  if (cairo_t* cr = port ? ContextOf(port) : nullptr) cairo_restore(cr);
-}
+void KivoPortRestoreGState(KivoPort* port) { KivoRestoreCGState(port ? ContextOf(port) : nullptr); }
 
 void KivoPortBufferHook(KivoPort*, int32_t) {}

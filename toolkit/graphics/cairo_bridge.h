@@ -70,6 +70,19 @@ float KivoUniTextRunWidth(const uint16_t* text, int32_t count);
 // region, moved by the port's left and top insets unless in frame mode.
 Handle KivoRgnToRectList(KivoPort* port, RgnHandle rgn);
 void KivoDisposeRectList(Handle list);
+// Clips a context (not the plain-buffer marker 1) to the rectangles of a
+// rectangle list, each side times `scale` in the buffer's pixels; an empty
+// list leaves nothing drawable, no list does nothing. The save and restore of
+// the context's state ignore the marker too.
+void KivoClipToRects(_cairo* context, Handle rects, double scale);
+void KivoSaveCGState(_cairo* context);
+// Copies a region (local points of the source port) of a port's buffer into
+// a context at the same place: 1 when copied. Buffers of different scales
+// are reported ("SystemDependantScreenTransfer : not done") and a port
+// without a context (a plain buffer) is skipped; 0 then.
+int16_t SystemDependantScreenTransfer(KivoPort* source, RgnHandle region, _cairo* destination,
+                                      int16_t destinationScale);
+void KivoRestoreCGState(_cairo* context);
 // Clips the port's context to the rectangles (buffer points, times the
 // backing scale); null resets the clip.
 void KivoPortClipToRects(KivoPort* port, Handle list);

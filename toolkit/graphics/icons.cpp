@@ -40,6 +40,22 @@ void PlotIcon(const Rect* r, Handle icon) {
   CopyBits(&bits, nullptr, &src, r, srcOr, nullptr);
 }
 
+void KivoPlotSmallIcon(Handle icons, int16_t index, Point where) {
+  constexpr int32_t kSmallIconBytes = 32;  // 16 rows of 2 bytes
+  if (!icons || !*icons || index < 0) return;
+  const int32_t offset = index * kSmallIconBytes;
+  if (GetHandleSize(icons) < offset + kSmallIconBytes) return;
+  Ptr state = nullptr;
+  if (KivoSaveDrawingState(&state) != noErr) state = nullptr;
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  BitMap bits{*icons + offset, 2, 1, Rect{0, 0, 16, 16}};
+  const Rect src{0, 0, 16, 16};
+  const Rect dst{where.v, where.h, static_cast<int16_t>(where.v + 16), static_cast<int16_t>(where.h + 16)};
+  CopyBits(&bits, nullptr, &src, &dst, srcOr, nullptr);
+  if (state) KivoRestoreDrawingState(state, true);
+}
+
 KivoColorIcon KivoColorIconFromData(const uint8_t* d, int32_t size) {
   if (!d || size < kHeaderBytes) return nullptr;
   const int32_t pixRowBytes = Big16(d + 4) & 0x7FFF;

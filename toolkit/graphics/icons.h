@@ -16,6 +16,10 @@ using KivoColorIcon = Handle;
 
 Handle GetIcon(int16_t id);
 void PlotIcon(const Rect* r, Handle icon);
+// Small icon `index` of a handle of 32-byte one-bit 16 x 16 icons, ORed in
+// black at the point (its top-left); the drawing state is kept. An index
+// past the handle's end draws nothing.
+void KivoPlotSmallIcon(Handle icons, int16_t index, Point where);
 KivoColorIcon GetCIcon(int16_t id);
 // The colour icon of 'cicn' resource data read big-endian; 0 when any part
 // lies outside the data or is inconsistent.

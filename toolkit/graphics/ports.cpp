@@ -142,6 +142,10 @@ void ClosePort(KivoPort* port) {
   ReleaseBuffer(port);
 }
 
+void KivoReleasePortBuffer(KivoPort* port) {
+  if (port) ReleaseBuffer(port);
+}
+
 void GetPort(KivoPort** port) { *port = qd.thePort; }
 void GetPortCore(KivoPort** port) { *port = qd.thePort; }
 KivoPort* GetQDGlobalsThePort() { return qd.thePort; }

@@ -266,6 +266,32 @@ void GetPortBoundsCore(KivoPort* port, Rect* rect);
 void GetPortBounds(KivoPort* port, Rect* rect);
 BitMap* GetPortBitMapForCopyBits(KivoPort* port);
 void GetPortClipRegion(KivoPort* port, RgnHandle region);
+void KivoDisposePort(KivoPort* port);
+int16_t GetPortTextFontCore(const KivoPort* port);
+uint8_t GetPortTextFace(const KivoPort* port);
+int16_t GetPortTextMode(const KivoPort* port);
+float GetPortTextSizeF(const KivoPort* port);
+int32_t KivoGetPortSpaceExtra(const KivoPort* port);  // 0 for a null port
+// The content's rect in the port's buffer: the port rect's size placed at
+// the content insets (at 0, 0 in frame mode).
+void KivoGetPortInnerBounds(const KivoPort* port, Rect* rect);
+KivoPort* GetQDGlobalsThePortCore();
+// Copies the screen bit map into `bits`; returns it.
+BitMap* GetQDGlobalsScreenBits(BitMap* bits);
+bool IsPortPictureBeingDefined(const KivoPort* port);
+// The 32-bit drawing-state word after the pen fields, also stored through
+// `word` when given.
+uint32_t KivoGetPortStateWord(const KivoPort* port, uint32_t* word);
+RGBColor* GetPortForeColor(const KivoPort* port, RGBColor* colour);
+RGBColor* GetPortBackColor(const KivoPort* port, RGBColor* colour);
+// Copies the port's visible region into `region`; returns it.
+RgnHandle GetPortVisibleRegion(const KivoPort* port, RgnHandle region);
+// A colour port has the high bit of its row bytes set; a bit map's depth is 1.
+bool IsPortColor(const KivoPort* port);
+int16_t GetPixDepth(const KivoPort* port);
+BitMap* KivoGetPortBitMapCore(KivoPort* port);
+// The memory-zone start-up step: nothing to do; 32.
+int32_t KivoInitZone(int32_t unused);
 // The bounding box of the port's clip region (empty for a null port); returns rect.
 Rect* KivoGetPortClipBounds(KivoPort* port, Rect* rect);
 void SetPortCore(KivoPort* port);
@@ -288,6 +314,8 @@ void KivoHandleDisplayChanges();
 void KivoSetPortBufferSize(KivoPort* port, int16_t width, int16_t height, int16_t h, int16_t v,
                            bool force);
 void KivoResizePortBuffer(KivoPort* port);
+// Frees the port's pixel buffer and clears its buffer fields.
+void KivoReleasePortBuffer(KivoPort* port);
 Ptr KivoGetPortPixels(const KivoPort* port, Rect* bounds, int32_t* rowBytes, int16_t* depth);
 
 // Accessors.

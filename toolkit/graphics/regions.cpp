@@ -113,9 +113,11 @@ void OffsetRgn(RgnHandle rgn, int16_t dh, int16_t dv) {
 
 bool EmptyRgn(RgnHandle rgn) { return !rgn || EmptyRect(&(*rgn)->rgnBBox); }
 
-void GetRegionBounds(RgnHandle rgn, Rect* bounds) {
+void GetRegionBoundsCore(RgnHandle rgn, Rect* bounds) {
   if (rgn && bounds) *bounds = (*rgn)->rgnBBox;
 }
+
+void GetRegionBounds(RgnHandle rgn, Rect* bounds) { GetRegionBoundsCore(rgn, bounds); }
 
 bool PtInRgn(Point pt, RgnHandle rgn) {
   if (!rgn || !PtInRect(pt, &(*rgn)->rgnBBox)) return false;

@@ -33,6 +33,7 @@ bool EmptyRgn(RgnHandle rgn);
 bool PtInRgn(Point pt, RgnHandle rgn);
 bool RectInRgn(const Rect* r, RgnHandle rgn);
 bool KivoRectWithinRgn(const Rect* r, RgnHandle rgn);
+void GetRegionBoundsCore(RgnHandle rgn, Rect* bounds);
 void GetRegionBounds(RgnHandle rgn, Rect* bounds);
 
 // Set operations. On a result that would not fit a region record dst becomes

@@ -12,6 +12,7 @@
 #include "toolkit/base/file_types.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/memory.h"
 
 namespace {
 
@@ -92,11 +93,14 @@ GtkWidget* FormatRow(const std::vector<std::string>& formats, const char* defaul
 
 }  // namespace
 
-int16_t KivoGtkOpenPanel(const char* filter, void (*chosen)(const char* path, void* context), void* context) {
+namespace {
+
+int16_t RunOpenPanel(const char* filter, bool multiple, void (*chosen)(const char* path, void* context),
+                     void* context) {
   if (!gdk_display_get_default() || !chosen) return 0;
   Panel panel("Open", GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
   StartIn(panel.chooser(), KivoGetOpenPanelFolder());
-  gtk_file_chooser_set_select_multiple(panel.chooser(), FALSE);
+  gtk_file_chooser_set_select_multiple(panel.chooser(), multiple);
   const std::vector<std::string> extensions = KivoFilterExtensions(filter);
   if (!extensions.empty()) {
     GtkFileFilter* types = gtk_file_filter_new();
@@ -121,6 +125,41 @@ int16_t KivoGtkOpenPanel(const char* filter, void (*chosen)(const char* path, vo
   }
   g_slist_free_full(files, g_free);
   return any;
+}
+
+char* CopyPath(const char* path) {
+  const size_t n = std::strlen(path) + 1;
+  auto* copy = static_cast<char*>(KivoMalloc(static_cast<uint32_t>(n)));
+  if (copy) std::memcpy(copy, path, n);
+  return copy;
+}
+
+void CollectPath(const char* path, void* context) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(path);
+}
+
+}  // namespace
+
+int16_t KivoGtkOpenPanel(const char* filter, void (*chosen)(const char* path, void* context), void* context) {
+  return RunOpenPanel(filter, false, chosen, context);
+}
+
+char** CocoaOpenFileDialog(const char* filter, bool allowMultiple) {
+  std::vector<std::string> paths;
+  if (!RunOpenPanel(filter, allowMultiple, CollectPath, &paths) || paths.empty()) return nullptr;
+  auto** list = static_cast<char**>(KivoMalloc(static_cast<uint32_t>((paths.size() + 1) * sizeof(char*))));
+  if (!list) return nullptr;
+  size_t n = 0;
+  for (const std::string& path : paths)
+    if (char* copy = CopyPath(path.c_str())) list[n++] = copy;
+  list[n] = nullptr;
+  return list;
+}
+
+void KivoDisposePathList(char** list) {
+  if (!list) return;
+  for (char** p = list; *p; ++p) KivoFree(*p);
+  KivoFree(list);
 }
 
 int16_t KivoGtkSavePanel(const char* prompt, const char* defaultName, const char* filter, char* path, size_t size,
@@ -150,3 +189,9 @@ int16_t KivoGtkSavePanel(const char* prompt, const char* defaultName, const char
 }
 
 void KivoGtkInstallFilePanels() { KivoSetFilePanelProcs(KivoGtkOpenPanel, KivoGtkSavePanel); }
+
+char* CocoaSaveFileDialog(const char* prompt, const char* defaultName, const char* filter, int16_t* selectedFormat) {
+  std::vector<char> path(kKivoPathBufferSize);
+  if (!KivoGtkSavePanel(prompt, defaultName, filter, path.data(), path.size(), selectedFormat)) return nullptr;
+  return CopyPath(path.data());
+}

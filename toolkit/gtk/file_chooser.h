@@ -12,5 +12,13 @@ int16_t KivoGtkOpenPanel(const char* filter, void (*chosen)(const char* path, vo
 // choice puts its extension on the typed name. 1 with the path written.
 int16_t KivoGtkSavePanel(const char* prompt, const char* defaultName, const char* filter, char* path, size_t size,
                          int16_t* selectedFormat);
+// The panels by their classic names. The open panel answers the chosen
+// paths, in the panel's order, as a null-terminated list (each path and the
+// list from KivoMalloc; KivoDisposePathList frees them), or null on cancel.
+// The save panel answers the path (from KivoMalloc) or null on cancel; the
+// chosen format's index goes to `selectedFormat` when given.
+char** CocoaOpenFileDialog(const char* filter, bool allowMultiple);
+void KivoDisposePathList(char** list);
+char* CocoaSaveFileDialog(const char* prompt, const char* defaultName, const char* filter, int16_t* selectedFormat);
 // Makes them the toolkit's file panels.
 void KivoGtkInstallFilePanels();

@@ -272,6 +272,10 @@ void KivoGtkStopEvents() {
 
 bool KivoGtkEventsRunning() { return gBackend.running; }
 
+void KivoGtkPushRequestsWaiting() {
+  if (gBackend.running) PushActivation(kNativeRequestsWaiting);
+}
+
 void KivoGtkAttachWindow(GtkWidget* window, void* toolkitWindow) {
   if (!gBackend.running || !window) return;
   g_object_set_data(G_OBJECT(window), kOwnerKey, toolkitWindow);

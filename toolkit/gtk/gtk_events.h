@@ -13,6 +13,9 @@ bool KivoGtkStartEvents(int* argc, char*** argv);
 // Removes everything KivoGtkStartEvents installed.
 void KivoGtkStopEvents();
 bool KivoGtkEventsRunning();
+// Another start of the program left requests in the request file: the pump
+// reads it (and brings the windows forward) when it takes this event.
+void KivoGtkPushRequestsWaiting();
 
 // Routes a native top-level window's input (buttons, motion, keys through
 // GtkIMContextSimple, wheel, focus as activation, file drops) to the

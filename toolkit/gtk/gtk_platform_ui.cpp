@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/gtk/desktop_services.h"
 #include "toolkit/gtk/file_chooser.h"
+#include "toolkit/gtk/platform_services.h"
 #include "toolkit/gtk/toolkit_startup.h"
 #include "toolkit/ui/alert_icons.h"
 #include "toolkit/ui/cursors.h"
@@ -149,7 +151,7 @@ void HideApplication() {
   for (GtkWidget* w : gWindows) gtk_window_iconify(GTK_WINDOW(w));
 }
 
-const KivoSoundPlatform kSound = {nullptr, Beep, nullptr};
+const KivoSoundPlatform kSound = {SystemDependantPlayWave, Beep, nullptr};
 
 }  // namespace
 
@@ -162,10 +164,10 @@ int16_t SystemDependantIsDarkMode() {
   g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme, nullptr);
   int16_t dark = 0;
   if (preferDark) {
-    std::printf("SystemDependantIsDarkMode [%s]\n", "Dark");
+    SystemDependantLog("SystemDependantIsDarkMode [%s]", "Dark");
     dark = 1;
   } else if (theme && (std::strstr(theme, "dark") || std::strstr(theme, "Dark"))) {
-    std::printf("SystemDependantIsDarkMode [%.255s]\n", theme);
+    SystemDependantLog("SystemDependantIsDarkMode [%.255s]", theme);
     dark = 1;
   }
   g_free(theme);

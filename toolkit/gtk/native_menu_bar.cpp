@@ -213,3 +213,10 @@ void KivoAttachMenuAccelerators(void* gtkWindow) {
   if (g_slist_find(groups, gAccel)) return;
   gtk_window_add_accel_group(window, gAccel);
 }
+
+void* CocoaAddMenuToMenu(void* parent, const char* title, KivoPort* icon) { return AddMenuToMenu(parent, title, icon); }
+
+void CocoaAddMenuItem(void* menu, const char* title, uint8_t key, uint8_t modifiers, bool enabled, bool checked,
+                      KivoPort* icon, int32_t tag) {
+  AddMenuItem(menu, title, key, modifiers, enabled, checked, icon, tag);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/gtk/gtk_events.h"
 #include "toolkit/ui/platform_hooks.h"
 #include "toolkit/ui/screens.h"
@@ -185,6 +186,7 @@ void Place(NativeWindow* nw) {
 }
 
 void ApplyClass(NativeWindow* nw) {
+  SystemDependantSetWindowShadow(nw->owner);
   const KivoNativeClassInfo info = KivoNativeInfoForClass(nw->owner->windowClass);
   GtkWindow* win = GTK_WINDOW(nw->window);
   GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
@@ -254,9 +256,7 @@ void ClassChanged(WindowPtr w) {
   if (NativeWindow* nw = Of(w)) ApplyClass(nw);
 }
 
-void TitleChanged(WindowPtr w) {
-  if (NativeWindow* nw = Of(w)) gtk_window_set_title(GTK_WINDOW(nw->window), w->title);
-}
+void TitleChanged(WindowPtr w) { SystemDependantSetWindowTitle(w, w->title); }
 
 void Show(WindowPtr w) {
   NativeWindow* nw = Of(w);
@@ -351,6 +351,14 @@ void AnimationFrame(WindowPtr w, const Rect* frame, int16_t dh, int16_t dv, doub
   g_usleep(8000);
 }
 
+// The graphics layer asks for a window's place: the frame on the screen is
+// taken once the program's own placement has settled.
+void ReadWindowPosition(KivoPort* port) {
+  for (NativeWindow* nw : gWindows)
+    if (nw->owner && &nw->owner->port == port) SystemDependantGetWindowPosition(nw->owner);
+}
+void IgnoreWindowPosition(KivoPort*) {}
+
 const KivoWindowPlatform kPlatform = {Create,      Dispose,     FrameChanged, ClassChanged, TitleChanged,
                                       Show,        Hide,        OrderFront,   SetOpacity,   DrawBacking,
                                       ShowOutline, HideOutline, Miniaturise,  AnimationFrame};
@@ -373,6 +381,7 @@ bool KivoGtkStartWindows() {
   if (!KivoGtkEventsRunning()) return false;
   gStarted = true;
   KivoSetWindowPlatform(&kPlatform);
+  KivoGetGraphicsHooks().readWindowPosition = ReadWindowPosition;
   WatchScreen();
   return true;
 }
@@ -383,6 +392,7 @@ void KivoGtkStopWindows() {
   HideOutline();
   CocoaCloseWindowOverlay();
   KivoSetWindowPlatform(nullptr);
+  KivoGetGraphicsHooks().readWindowPosition = IgnoreWindowPosition;
   gStarted = false;
 }
 
@@ -524,4 +534,102 @@ void CocoaDeminiaturize(void* native) {
   nw->miniaturised = false;
   if (nw->owner) nw->owner->flags &= ~0x100u;
   gtk_window_deiconify(GTK_WINDOW(nw->window));
+}
+
+// ---------------------------------------------------------------------------
+// The native window calls of the window layer, by their classic names.
+
+namespace {
+
+// A shadow asked for before the window exists on the server waits for it.
+constexpr const char* kShadowKey = "kivo-shadow";
+
+void ApplyShadow(GtkWidget* window) {
+  GdkWindow* g = gtk_widget_get_window(window);
+  if (!g) return;
+  // Window managers draw no shadow of their own under undecorated windows;
+  // compositors read this property (1 shadow, 0 none).
+  const gulong on = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(window), kShadowKey)) == 2 ? 1 : 0;
+  gdk_property_change(g, gdk_atom_intern_static_string("_COMPTON_SHADOW"), gdk_atom_intern_static_string("CARDINAL"),
+                      32, GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(&on), 1);
+}
+
+void OnRealizeApplyShadow(GtkWidget* window, gpointer) { ApplyShadow(window); }
+
+}  // namespace
+
+void* CocoaNewWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, WindowPtr owner) {
+  if (!owner || !gStarted) return nullptr;
+  if (!owner->cocoaWindow) Create(owner);
+  CocoaSetWindowFrame(owner->cocoaWindow, left, top, static_cast<int16_t>(right - left),
+                      static_cast<int16_t>(bottom - top), nullptr, true, true, false, nullptr);
+  return owner->cocoaWindow;
+}
+
+void KivoCreateCocoaWindow(WindowPtr window, const Rect* portRect) {
+  if (!window || !portRect) return;
+  // The port rect with the frame around it, where the window stands (the
+  // frame call applies the global scale).
+  Rect frame;
+  KivoGetNativeWindowFrame(window, &frame);
+  const int16_t* in = window->port.contentInsets;
+  frame.right = static_cast<int16_t>(frame.left + in[1] + (portRect->right - portRect->left) + in[3]);
+  frame.bottom = static_cast<int16_t>(frame.top + in[0] + (portRect->bottom - portRect->top) + in[2]);
+  if (!CocoaNewWindow(frame.left, frame.top, frame.right, frame.bottom, window)) return;
+  SystemDependantSetWindowClass(window);
+  // Frame and buffer agree once the bounds are set again where they are.
+  Rect content;
+  KivoGetWindowContentRect(window, &content);
+  KivoSetWindowBounds(window, nullptr, &content, false, false, true, false);
+}
+
+void CocoaCloseWindow(void* nativeWindow) {
+  NativeWindow* nw = Of(nativeWindow);
+  if (nw && nw->owner) Dispose(nw->owner);
+}
+
+void CocoaShowWindow(void* nativeWindow) {
+  NativeWindow* nw = Of(nativeWindow);
+  if (nw && nw->owner) Show(nw->owner);
+}
+
+void CocoaOrderFront(void* nativeWindow) {
+  NativeWindow* nw = Of(nativeWindow);
+  if (nw && nw->owner) OrderFront(nw->owner);
+}
+
+void CocoaOrderOut(void* nativeWindow) {
+  NativeWindow* nw = Of(nativeWindow);
+  if (nw && nw->owner) Hide(nw->owner);
+}
+
+void CocoaFlushWindow(void* nativeWindow) {
+  if (Of(nativeWindow)) gdk_display_flush(gdk_display_get_default());
+}
+
+void SystemDependantSetWindowClass(WindowPtr window) { ClassChanged(window); }
+
+void SystemDependantSetWindowTitle(WindowPtr window, const char* title) {
+  if (NativeWindow* nw = Of(window)) gtk_window_set_title(GTK_WINDOW(nw->window), title ? title : "");
+}
+
+void SystemDependantSetWindowTransparency(WindowPtr window, int32_t thousandths) {
+  SetOpacity(window, (1000 - std::clamp(thousandths, 0, 1000)) / 1000.0);
+}
+
+void SystemDependantSetWindowShadow(WindowPtr window) {
+  NativeWindow* nw = Of(window);
+  if (!nw) return;
+  GObject* object = G_OBJECT(nw->window);
+  const bool first = !g_object_get_data(object, kShadowKey);
+  g_object_set_data(object, kShadowKey, GUINT_TO_POINTER(KivoWindowWantsShadow(window) ? 2u : 1u));
+  if (gtk_widget_get_realized(nw->window))
+    ApplyShadow(nw->window);
+  else if (first)
+    g_signal_connect(nw->window, "realize", G_CALLBACK(OnRealizeApplyShadow), nullptr);
+}
+
+void SystemDependantGetWindowPosition(WindowPtr window) {
+  NativeWindow* nw = Of(window);
+  if (nw && !nw->settle) ArmSettle(nw, 0);
 }

@@ -77,3 +77,27 @@ struct KivoNativeClassInfo {
 };
 // An unknown class is logged and taken as a normal window.
 KivoNativeClassInfo KivoNativeInfoForClass(uint32_t windowClass);
+
+// The window layer's native calls by their classic names. CocoaNewWindow
+// makes (once) the owner's native window and places it at the frame rect
+// (toolkit points); KivoCreateCocoaWindow makes it for the port rect with
+// the frame around it, applies the class and sets the bounds again so that
+// frame and buffer agree. The others act on the native window of a toolkit
+// window.
+void* CocoaNewWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, KivoWindowRecord* owner);
+void KivoCreateCocoaWindow(KivoWindowRecord* window, const Rect* portRect);
+void CocoaCloseWindow(void* nativeWindow);
+void CocoaShowWindow(void* nativeWindow);
+void CocoaOrderFront(void* nativeWindow);
+void CocoaOrderOut(void* nativeWindow);
+void CocoaFlushWindow(void* nativeWindow);
+void SystemDependantSetWindowClass(KivoWindowRecord* window);
+void SystemDependantSetWindowTitle(KivoWindowRecord* window, const char* title);
+// Transparency in thousandths: the native opacity is (1000 - t) / 1000.
+void SystemDependantSetWindowTransparency(KivoWindowRecord* window, int32_t thousandths);
+// The window's shadow as KivoWindowWantsShadow says, told to compositors
+// through the _COMPTON_SHADOW property (also once the window is realised).
+void SystemDependantSetWindowShadow(KivoWindowRecord* window);
+// The record takes the frame the window has on the screen once the
+// program's own placement has settled (see kKivoPlacementSettleMs).
+void SystemDependantGetWindowPosition(KivoWindowRecord* window);

@@ -13,5 +13,10 @@ int32_t KivoGioOpenURL(const char* url);         // 1 when an application took i
 int32_t KivoGioShowInFolder(const char* path);   // 1 when the folder was opened, else 0
 int32_t KivoGstPlaySoundFile(const char* path);  // 1 while it plays, else 0
 
+// The sound channels' player: a WAVE image from memory (the bytes are
+// copied), started at once; without `async` it returns when the sound ended.
+// True while it plays.
+bool SystemDependantPlayWave(const void* bytes, int32_t size, bool async);
+
 // Stops and frees every sound still playing (also done at exit).
 void KivoGstStopAllSounds();

@@ -1,6 +1,8 @@
-// Sound files played through GStreamer: each sound in its own playbin,
-// started without waiting for it to end; ended sounds are freed at the next
-// call or at exit.
+// Sounds played through GStreamer: sound files each in its own playbin, and
+// the sound channels' WAVE images from memory; each started without waiting
+// for it to end (unless asked to), ended sounds freed at the next call or at
+// exit.
+#include <gio/gio.h>
 #include <gst/gst.h>
 
 #include <cstdio>
@@ -70,30 +72,82 @@ void Keep(GstElement* pipeline) {
   gSounds[kMaxSounds - 1] = pipeline;
 }
 
-// A paused pipeline that decoded its first buffer, or null.
-GstElement* Preroll(const gchar* uri) {
+// Pauses the pipeline until it decoded its first buffer; false (the
+// pipeline disposed) when it cannot.
+bool Preroll(GstElement*& pipeline) {
+  GstStateChangeReturn result = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  if (result == GST_STATE_CHANGE_ASYNC) result = gst_element_get_state(pipeline, nullptr, nullptr, kPrerollTimeout);
+  if (result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC) {
+    Dispose(pipeline);
+    return false;
+  }
+  return true;
+}
+
+GstElement* MakeOutput() {
+  return gst_element_factory_make(gOutputElement ? gOutputElement : "autoaudiosink", nullptr);
+}
+
+// A playbin for the file, or null.
+GstElement* FilePipeline(const gchar* uri) {
   GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
-  GstElement* output = gst_element_factory_make(gOutputElement ? gOutputElement : "autoaudiosink", nullptr);
+  GstElement* output = MakeOutput();
   if (!pipeline || !output) {
     if (pipeline) gst_object_unref(pipeline);
     if (output) gst_object_unref(output);
     return nullptr;
   }
   g_object_set(pipeline, "uri", uri, "audio-sink", output, "flags", kPlayAudioOnly, nullptr);
-  GstStateChangeReturn result = gst_element_set_state(pipeline, GST_STATE_PAUSED);
-  if (result == GST_STATE_CHANGE_ASYNC) result = gst_element_get_state(pipeline, nullptr, nullptr, kPrerollTimeout);
-  if (result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC) {
-    Dispose(pipeline);
+  return pipeline;
+}
+
+// A pipeline reading a WAVE image from a copy of the bytes, or null.
+GstElement* WavePipeline(const void* bytes, int32_t size) {
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstElement* parts[] = {gst_element_factory_make("giostreamsrc", nullptr),
+                         gst_element_factory_make("wavparse", nullptr),
+                         gst_element_factory_make("audioconvert", nullptr),
+                         gst_element_factory_make("audioresample", nullptr), MakeOutput()};
+  bool complete = pipeline != nullptr;
+  for (GstElement* part : parts) complete = complete && part;
+  if (!complete) {
+    for (GstElement* part : parts)
+      if (part) gst_object_unref(part);
+    if (pipeline) gst_object_unref(pipeline);
+    return nullptr;
+  }
+  GBytes* copy = g_bytes_new(bytes, static_cast<gsize>(size));
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(copy);
+  g_bytes_unref(copy);
+  g_object_set(parts[0], "stream", stream, nullptr);
+  g_object_unref(stream);
+  for (GstElement* part : parts) gst_bin_add(GST_BIN(pipeline), part);
+  if (!gst_element_link_many(parts[0], parts[1], parts[2], parts[3], parts[4], nullptr)) {
+    gst_object_unref(pipeline);
     return nullptr;
   }
   return pipeline;
 }
 
+// The element the pipeline sends its sound to.
+GstElement* OutputOf(GstElement* pipeline) {
+  GstElement* output = nullptr;
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(pipeline), "audio-sink")) {
+    g_object_get(pipeline, "audio-sink", &output, nullptr);  // a playbin: a reference of our own
+    return output;
+  }
+  GstIterator* sinks = gst_bin_iterate_sinks(GST_BIN(pipeline));
+  GValue item = G_VALUE_INIT;
+  if (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK) output = GST_ELEMENT(g_value_dup_object(&item));
+  g_value_unset(&item);
+  gst_iterator_free(sinks);
+  return output;
+}
+
 // True when the automatic output found no audio device and fell back to a
 // fake one, which would swallow the sound while reporting success.
 bool OutputIsFake(GstElement* pipeline) {
-  GstElement* output = nullptr;
-  g_object_get(pipeline, "audio-sink", &output, nullptr);
+  GstElement* output = OutputOf(pipeline);
   if (!output) return true;
   bool fake = false;
   if (GST_IS_BIN(output) && !gOutputElement) {
@@ -115,6 +169,34 @@ bool OutputIsFake(GstElement* pipeline) {
   return fake;
 }
 
+// Prerolls the pipeline, checks its output and starts it; the playing
+// pipeline is kept. False (the pipeline disposed) when it does not play.
+bool Start(GstElement* pipeline, const char* what) {
+  if (!pipeline || !Preroll(pipeline)) return false;
+  if (OutputIsFake(pipeline)) {
+    Dispose(pipeline);
+    SystemDependantLog("%s: no audio output", what);
+    return false;
+  }
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    Dispose(pipeline);
+    return false;
+  }
+  Keep(pipeline);
+  return true;
+}
+
+// Waits for the sound to end (or fail), at most its length and a second.
+void WaitForEnd(GstElement* pipeline) {
+  gint64 length = 0;
+  if (!gst_element_query_duration(pipeline, GST_FORMAT_TIME, &length) || length < 0) length = 0;
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* message = gst_bus_timed_pop_filtered(bus, static_cast<GstClockTime>(length) + GST_SECOND,
+                                                   static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  if (message) gst_message_unref(message);
+  gst_object_unref(bus);
+}
+
 }  // namespace
 
 int32_t KivoGstPlaySoundFile(const char* path) {
@@ -122,25 +204,31 @@ int32_t KivoGstPlaySoundFile(const char* path) {
   gchar* uri = path && *path ? gst_filename_to_uri(path, &error) : nullptr;
   g_clear_error(&error);
   if (!uri || !StartGStreamer()) {
-    std::printf("SystemDependantPlaySoundFile can't open file '%s'\n", path ? path : "");
+    SystemDependantLog("SystemDependantPlaySoundFile can't open file '%s'", path ? path : "");
     g_free(uri);
     return 0;
   }
   FreeEndedSounds();
-  GstElement* pipeline = Preroll(uri);
+  GstElement* pipeline = FilePipeline(uri);
   g_free(uri);
-  if (pipeline && OutputIsFake(pipeline)) {
-    Dispose(pipeline);
-    SystemDependantLog("SystemDependantPlaySoundFile: no audio output");
-  }
-  if (!pipeline || gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    if (pipeline) Dispose(pipeline);
-    std::printf("SystemDependantPlaySoundFile err on '%s'\n", path);
+  if (!Start(pipeline, "SystemDependantPlaySoundFile")) {
+    SystemDependantLog("SystemDependantPlaySoundFile err on '%s'", path);
     return 0;
   }
-  std::printf("SystemDependantPlaySoundFile play '%s'\n", path);
-  Keep(pipeline);
+  SystemDependantLog("SystemDependantPlaySoundFile play '%s'", path);
   return 1;
+}
+
+bool SystemDependantPlayWave(const void* bytes, int32_t size, bool async) {
+  if (!bytes || size <= 0 || !StartGStreamer()) return false;
+  FreeEndedSounds();
+  GstElement* pipeline = WavePipeline(bytes, size);
+  if (!Start(pipeline, "SystemDependantPlayWave")) {
+    SystemDependantLog("SystemDependantPlayWave: the sound (%d bytes) can't be played", size);
+    return false;
+  }
+  if (!async) WaitForEnd(pipeline);
+  return true;
 }
 
 void KivoGstStopAllSounds() {

@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
+#include <vector>
 
 #include "toolkit/base/clock.h"
 #include "toolkit/base/error_message.h"
@@ -69,14 +71,19 @@ int KivoMain(int argc, char** argv, KivoApplicationMain applicationMain) {
     std::fputs("Kivo: the display cannot be opened\n", stderr);
     return 1;
   }
-  std::puts("*** Kivo release 64 bits starting");
-  AppFileName(argc > 0 ? argv[0] : "");
+  // The start's diagnostics go to the log file: the terminal is the user's.
+  SystemDependantLog("*** Kivo release 64 bits starting");
+  // The program's own file, not the link it may have been started through:
+  // its folder holds the application's files.
+  char self[kKivoPathBufferSize];
+  AppFileName(KivoResolveExecutablePath(argc > 0 ? argv[0] : nullptr, self, sizeof self) ? self
+                                                                                          : (argc > 0 ? argv[0] : ""));
   StartTimer1000();
   char line[96];
   KivoFormatStartTime(TickCount() - start, line, sizeof line);
-  std::fputs(line, stdout);
-  std::puts("Notification received : myFinishLaunching");
-  std::fflush(stdout);
+  line[std::strcspn(line, "\n")] = 0;
+  SystemDependantLog("%s", line);
+  SystemDependantLog("Notification received : myFinishLaunching");
   if (!applicationMain) return 1;
   return applicationMain(static_cast<int16_t>(gArgc), gArgv);
 }
@@ -142,7 +149,12 @@ void CocoaFatalErrorAlert(const char* message) {
 }
 
 void CocoaActivateApplication() {
-  std::puts("CocoaActivateApplication");
+  SystemDependantLog("CocoaActivateApplication");
+  // Back to front, so that each window comes above those behind it and the
+  // front one (a modal dialog, say) ends in front.
+  std::vector<WindowPtr> windows;
   for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow)
-    if (w->visible && w->cocoaWindow) gtk_window_present(GTK_WINDOW(KivoGtkNativeWidget(w->cocoaWindow)));
+    if (w->visible && w->cocoaWindow) windows.push_back(w);
+  for (auto w = windows.rbegin(); w != windows.rend(); ++w)
+    gtk_window_present(GTK_WINDOW(KivoGtkNativeWidget((*w)->cocoaWindow)));
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "toolkit/base/property_lists.h"
+#include "toolkit/base/system_language.h"
 #include "toolkit/graphics/quickdraw.h"
 
 using KivoTheme = PropertyList;
@@ -246,11 +247,6 @@ void KivoDisposeThemeBackgroundPicture();
 void KivoDrawDesktopBackground();
 void KivoDrawDesktopBackgroundInto(KivoPort* desktop);
 
-// Toolkit language: 0 French, 1 English, 2 Italian, 3 German, 4 Spanish,
-// 5 Japanese, 6 Portuguese, 7 Dutch.
-int16_t KivoGetSystemLanguage();
-// The language of a preferred-language entry ("de-DE", "fr", "ja_JP.UTF-8").
-int16_t KivoLanguageFromCode(const char* code);
 bool KivoIsJapanese();
 // Opens the toolkit resource file "DAriz.rsr"; ends the program when missing.
 void KivoCheckInitResFile();

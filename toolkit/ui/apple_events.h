@@ -118,7 +118,20 @@ void KivoForgetCommandFileSuffix();
 // so that lines the dispatcher appends meanwhile wait for the next
 // activation), posts its requests in file order, deletes it, then brings
 // the application forward. Nothing is read before a suffix was kept.
+// However many lines the file holds, every request is delivered: they wait
+// in a list of their own and enter the event queue one at a time, from the
+// application's main loop (KivoPostWaitingRequest), never into the hands
+// of a modal loop that would drop them.
 void KivoReadCommandFile();
+// The same without bringing the application forward (the end of the start).
+void KivoTakeCommandFile();
+// Posts the first waiting request when the event queue is empty (so that no
+// later event can push it out before it is taken); one refused by the
+// request hook gives its turn to the next. True when one was posted. The
+// application's main loop calls it before it waits for the next event.
+bool KivoPostWaitingRequest();
+int32_t KivoWaitingRequestCount();
+void KivoForgetWaitingRequests();
 
 // Reads request lines from text: calls post(verb, path) for each complete
 // request ("open" and "print" and any other verb alike; the caller picks).

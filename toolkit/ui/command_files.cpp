@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
@@ -42,12 +44,17 @@ std::string ReadAll(int fd) {
   return text;
 }
 
+// Requests read and not yet in the event queue, in file order. The queue
+// holds 20 events and lets the oldest go when full, and modal loops take
+// every kind of event and drop the requests: a request enters the queue
+// only when it is empty and the main loop is about to take it.
+std::deque<std::pair<uint32_t, std::string>> gWaiting;
+
 void PostRequest(const char* verb, const char* path, void*) {
-  const KivoEventHooks& hooks = KivoGetEventHooks();
   if (std::strcmp(verb, "open") == 0) {
-    hooks.postRequest(kKivoOpenDocumentRequest, path);
+    gWaiting.emplace_back(kKivoOpenDocumentRequest, path);
   } else if (std::strcmp(verb, "print") == 0) {
-    hooks.postRequest(kKivoPrintDocumentRequest, path);
+    gWaiting.emplace_back(kKivoPrintDocumentRequest, path);
   }
 }
 
@@ -77,6 +84,19 @@ void TakeLeftover(const char* taken) {
 }
 
 }  // namespace
+
+bool KivoPostWaitingRequest() {
+  // A request refused when posted (its folder is gone: logged) lets the next one go.
+  while (!gWaiting.empty() && KivoQueuedEventCount() == 0) {
+    const std::pair<uint32_t, std::string> request = std::move(gWaiting.front());
+    gWaiting.pop_front();
+    if (KivoGetEventHooks().postRequest(request.first, request.second.c_str())) return true;
+  }
+  return false;
+}
+
+int32_t KivoWaitingRequestCount() { return static_cast<int32_t>(gWaiting.size()); }
+void KivoForgetWaitingRequests() { gWaiting.clear(); }
 
 const char* KivoGetCommandFileSuffix() { return gSuffix; }
 void KivoForgetCommandFileSuffix() { gSuffix[0] = 0; }
@@ -123,17 +143,19 @@ int32_t KivoParseCommandText(const char* text, size_t size, KivoCommandLineProc 
   return posted;
 }
 
-void KivoReadCommandFile() {
+void KivoTakeCommandFile() {
   char folder[4096];
-  if (gSuffix[0] && KivoGetUserPreferencesPath(folder, sizeof folder) == noErr) {
-    char name[300];
-    std::snprintf(name, sizeof name, "VelmarManager%s.cmd", gSuffix);
-    char path[4096];
-    if (KivoGetPreferenceFilePath(name, path, sizeof path) == noErr) {
-      const std::string taken = std::string(path) + ".taken";
-      TakeLeftover(taken.c_str());
-      TakeRequestFile(path, taken.c_str());
-    }
-  }
+  if (!gSuffix[0] || KivoGetUserPreferencesPath(folder, sizeof folder) != noErr) return;
+  char name[300];
+  std::snprintf(name, sizeof name, "VelmarManager%s.cmd", gSuffix);
+  char path[4096];
+  if (KivoGetPreferenceFilePath(name, path, sizeof path) != noErr) return;
+  const std::string taken = std::string(path) + ".taken";
+  TakeLeftover(taken.c_str());
+  TakeRequestFile(path, taken.c_str());
+}
+
+void KivoReadCommandFile() {
+  KivoTakeCommandFile();
   KivoGetEventHooks().activateApplication();
 }

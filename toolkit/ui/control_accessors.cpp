@@ -27,6 +27,14 @@ int16_t KivoTrackControlCore(ControlHandle control, Point point, ControlActionPr
 
 void HiliteControlRef(ControlHandle control, int16_t state) { HiliteControl(control, state); }
 
+PropertyList* GetControlProperties(ControlHandle control) {
+  return control && *control ? (*control)->properties : nullptr;
+}
+
+void SetControlVisibilityCore(ControlHandle control, bool draw, bool visible) {
+  SetControlVisibility(control, visible, draw);
+}
+
 void KivoSetControlFocusable(ControlHandle control, bool on) {
   const uint32_t features = KivoGetControlFeatures(control);
   KivoSetControlFeatures(control, on ? features | kFocusableFeature : features & ~kFocusableFeature);

@@ -114,14 +114,8 @@ DialogPtr GetNewDialog(int16_t dialogID, void* storage, WindowPtr behind) {
   if (!dialog) return nullptr;
   if (Handle dctb = GetResource(FourCC("dctb"), t.itemsID)) {
     RGBColor colour;
-    if (KivoParseDctbColour(reinterpret_cast<const uint8_t*>(*dctb), GetHandleSize(dctb), &colour)) {
-      KivoPort* remembered = nullptr;
-      GetPort(&remembered);
-      SetPort(&dialog->window.port);
-      RGBBackColor(&colour);
-      EraseRect(&dialog->window.port.portRect);
-      SetPort(remembered);
-    }
+    if (KivoParseDctbColour(reinterpret_cast<const uint8_t*>(*dctb), GetHandleSize(dctb), &colour))
+      KivoSetWindowBackColour(&dialog->window, &colour);
     ReleaseResource(dctb);
   }
   if (t.visible) {

@@ -36,6 +36,11 @@ OSErr KivoInstallEventHandler(PropertyList* handlers, uint32_t eventClass, uint3
   return KivoSetProperty(handlers, eventClass, eventKind, sizeof entry, &entry);
 }
 
+OSErr SetEventParameter(PropertyList* parameters, uint32_t name, uint32_t type, uint32_t size, const void* data) {
+  if (!parameters) return paramErr;
+  return KivoSetProperty(parameters, name, type, size, data);
+}
+
 int32_t KivoSendEventToTarget(const KivoEventTarget* target, const PropertyList* parameters) {
   if (!target || !target->handlers) return kEventNotHandledErr;
   HandlerEntry entry{};

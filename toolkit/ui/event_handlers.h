@@ -20,6 +20,8 @@ using KivoEventHandlerProc = int32_t (*)(KivoEventTarget* target, PropertyList* 
 // Installs a handler for (class, kind) in a handler list.
 OSErr KivoInstallEventHandler(PropertyList* handlers, uint32_t eventClass, uint32_t eventKind,
                               KivoEventHandlerProc proc, void* userData);
+// Sets a named parameter (name, type, bytes) of an event's parameter list.
+OSErr SetEventParameter(PropertyList* parameters, uint32_t name, uint32_t type, uint32_t size, const void* data);
 // Queues the handler's call with copies of the target and the parameters:
 // 0, or -9874 when the target is null or has no handler for the event.
 int32_t KivoSendEventToTarget(const KivoEventTarget* target, const PropertyList* parameters);

@@ -124,6 +124,7 @@ int16_t GetDblTime();
 int16_t GetCaretTime();
 // Forgets the cached double-click and caret times (read again next time).
 void KivoForgetEventTimes();
+inline void KivoResetTimeCaches() { KivoForgetEventTimes(); }
 void KivoSetButtonState(int16_t state);
 int16_t KivoGetButtonState();
 // Key map bits for a virtual key code (0-127).
@@ -213,11 +214,15 @@ enum KivoNativeType : int16_t {
   kNativeKeyDown = 10,
   kNativeKeyUp = 11,
   kNativeFlagsChanged = 12,
-  kNativeAppDefined = 13,  // subtype 1 or 9 activation, 2 deactivation
+  kNativeAppDefined = 13,  // subtype 1 or 9 activation, 2 deactivation, kNativeRequestsWaiting
   kNativeScrollWheel = 22,
   kNativeFileDrop = 100,   // paths in `paths`
   kNativeOther = 200,      // anything the platform keeps for itself
 };
+
+// The application-defined subtype of requests left by another start: the
+// request file is read as on activation.
+constexpr int16_t kNativeRequestsWaiting = 10;
 
 // Characters of the special keys, as the pump's key table reads them.
 enum : uint16_t {
@@ -270,6 +275,9 @@ const KivoNativeEventSource* KivoGetNativeEventSource();
 // The pump: takes at most one native event and turns it into toolkit events.
 // 1 when an event was handled, 0 when none was waiting.
 int32_t CocoaProcessNextEvent();
+// Hands the files dropped since the last call to their windows' drop
+// handlers, each path in order (the pump does it after every event).
+void KivoDeliverPendingDrop();
 // 1 when a native event is waiting.
 int32_t CocoaPeekEvent();
 // Posts the key down for a key code and a UTF-16 character, with the

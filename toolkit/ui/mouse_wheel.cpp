@@ -60,10 +60,10 @@ int32_t KivoMouseWheel(int32_t delta) {
   const uint32_t modifiers = KivoModifiersFromNativeFlags(KivoGetNativeModifierFlags());
   const uint16_t axis = 1;
   const int32_t amount = -delta;
-  KivoSetProperty(parameters, FourCC("mloc"), FourCC("qdpt"), sizeof location, location);
-  KivoSetProperty(parameters, FourCC("kmod"), FourCC("magn"), sizeof modifiers, &modifiers);
-  KivoSetProperty(parameters, FourCC("mwax"), FourCC("mwax"), sizeof axis, &axis);
-  KivoSetProperty(parameters, FourCC("mwdl"), FourCC("long"), sizeof amount, &amount);
+  SetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), sizeof location, location);
+  SetEventParameter(parameters, FourCC("kmod"), FourCC("magn"), sizeof modifiers, &modifiers);
+  SetEventParameter(parameters, FourCC("mwax"), FourCC("mwax"), sizeof axis, &axis);
+  SetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), sizeof amount, &amount);
   int32_t handled = KivoSendEventToTarget(&target, parameters) == kEventNotHandledErr ? 0 : 1;
   KivoReleasePropertyList(parameters);
   if (!handled) handled = ClickScrollBarArrow(w, where, delta);

@@ -90,6 +90,8 @@ void Activation(int16_t subtype) {
     KivoForgetEventTimes();
     hooks.activated();
     KivoReadCommandFile();
+  } else if (subtype == kNativeRequestsWaiting) {
+    KivoReadCommandFile();
   } else if (subtype == 2) {
     PostEvent(osEvt, kSuspendMessage);
     KivoPlatformDeactivated();
@@ -123,6 +125,7 @@ void KivoResetNativePump() {
   gActive = false;
   gDrops.clear();
   KivoForgetCommandFileSuffix();
+  KivoForgetWaitingRequests();
 }
 
 int32_t CocoaPeekEvent() {
@@ -249,3 +252,5 @@ int32_t CocoaProcessNextEvent() {
   if (outer) gInPump = false;
   return 1;
 }
+
+void KivoDeliverPendingDrop() { DeliverPendingDrop(); }

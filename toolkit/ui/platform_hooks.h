@@ -45,3 +45,20 @@ struct KivoWindowPlatform {
 // Installs the table (null: none).
 void KivoSetWindowPlatform(const KivoWindowPlatform* platform);
 const KivoWindowPlatform* KivoGetWindowPlatform();
+
+// ---------------------------------------------------------------------------
+// Fixed points where the window code tells the platform what happens; GTK
+// needs none of them, so they stay empty here.
+void SystemDependantRefreshDesktop();                          // after a screen or theme change
+void SystemDependantBeginWindowVisibility(KivoWindowRecord* window);  // around show, hide and dispose
+void SystemDependantEndWindowVisibility(KivoWindowRecord* window);
+void SystemDependantWindowChanged(KivoWindowRecord* window);   // after show, hide, move, resize; before dispose
+void CocoaWindowsChanged();                                    // after visibility, bounds or screen changes
+void SystemDependantPortBufferDropped(KivoPort* port);
+void SystemDependantInvalScreenRect(const Rect* global);      // a screen rectangle to refresh
+void SystemDependantFlushWindow(KivoWindowRecord* window);    // before a window's pending rects are copied
+
+// A window port's backing: the reference cleared and a 32-bit buffer made
+// for the port rect; and the buffer freed, both fields cleared.
+void SystemDependantInitPortBitmap(KivoPort* port);
+void SystemDependantDisposePortBitmap(KivoPort* port);

@@ -69,7 +69,7 @@ int16_t SystemDependantInitScreens(bool force) {
   DisposeDevices();
   const int32_t n = ScreenCount();
   if (n <= 0) return 0;
-  std::printf("SystemDependantInitScreens : %d screen(s) founds\n", static_cast<int>(n));
+  SystemDependantLog("SystemDependantInitScreens : %d screen(s) founds", static_cast<int>(n));
   gDeviceList = NewHandle(0, FourCC("coco"));
   if (!gDeviceList) return 0;
   for (int32_t i = 0; i < n; ++i) {
@@ -83,8 +83,8 @@ int16_t SystemDependantInitScreens(bool force) {
     (*device)->gdDepth = info.depth;
     (*device)->gdScale = info.scale;
     const Rect& b = (*device)->gdRect;
-    std::printf("                    screen %d [L%d,T%d,R%d,B%d]\n", static_cast<int>(i + 1), b.left, b.top, b.right,
-                b.bottom);
+    SystemDependantLog("                    screen %d [L%d,T%d,R%d,B%d]", static_cast<int>(i + 1), b.left, b.top,
+                       b.right, b.bottom);
     PtrAndHand(&device, gDeviceList, sizeof device);
   }
   return DeviceCount() > 0 ? 1 : 0;

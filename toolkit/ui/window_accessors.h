@@ -15,6 +15,8 @@ inline WindowPtr GetWindowFromPort(KivoPort* port) { return reinterpret_cast<Win
 // Region codes of the window bounds.
 enum : int16_t { kWindowStructureBounds = 32, kWindowContentBounds = 33 };
 
+inline DialogPtr GetDialogFromWindowCore(WindowPtr window) { return GetDialogFromWindow(window); }
+
 BitMap* KivoGetWindowPortBitMap(WindowPtr window);
 void GetWindowPortBounds(WindowPtr window, Rect* bounds);
 // Global bounds of the content (33) or structure (32) region.
@@ -30,6 +32,56 @@ int16_t GetDialogKeyboardFocusItemCore(DialogPtr dialog);
 // Sizes the window; with update, its new port rectangle is erased with the
 // window's background and invalidated.
 void SizeWindow(WindowPtr window, int16_t width, int16_t height, bool update);
+// The theme's region of the code (32 structure, 33 content, or a part's
+// code) for the window as it stands, in global coordinates.
+OSStatus GetWindowRegion(WindowPtr window, int16_t regionCode, RgnHandle region);
+// A new region holding a copy of the port's visible region (the caller
+// disposes it).
+RgnHandle KivoGetWindowVisibleRgn(WindowPtr window);
+// The bounds of the port's clip region; returns `bounds`.
+Rect* KivoGetWindowClipBounds(WindowPtr window, Rect* bounds);
+// The top frame inset: the height of the title bar and its edge.
+int16_t KivoGetWindowTitleBarHeight(WindowPtr window);
+// The usable rect of the screen holding `at`'s centre, else of the first
+// screen it meets (`at` null: the window's structure; no window either: the
+// main screen): the screen below the menu bar.
+void KivoGetWindowScreenRect(WindowPtr window, const Rect* at, Rect* usable);
+// Places the window by its frame (structure) or its content, both global:
+// the frame is kept up and down inside the usable rect of the screen it goes
+// to, the window comes to the front, and with update its new port rect is
+// erased and invalidated as SizeWindow does.
+void KivoSetWindowStructureBounds(WindowPtr window, const Rect* structure, bool update);
+void KivoSetWindowContentBounds(WindowPtr window, const Rect* content, bool update);
+// The keyboard focus frame around a rect of the current port: without theme
+// backgrounds a black frame 2 points outside it (drawn in the back colour
+// when `focused` is off), else the theme's focus ring.
+void KivoDrawFocusFrame(const Rect* rect, bool focused);
+// The default theme's name into a buffer of at least 8 bytes.
+void KivoGetDefaultThemeName(char* name);
+int32_t KivoGetCaretBlinkMs();
+// Whether the current port's font gives every private-use character
+// U+F000-U+F0FF the same width at size 100: checked once per record, and
+// only while the text-input flag holds; the text size is kept.
+struct KivoFontMonospaceCheck {
+  uint8_t checked;
+  uint8_t proportional;
+};
+void KivoCheckFontMonospaced(KivoFontMonospaceCheck* record);
+
+// Forwards of the classic entries.
+inline void MoveWindowRef(WindowPtr window, int16_t h, int16_t v, bool front) { MoveWindow(window, h, v, front); }
+inline void ShowWindowRef(WindowPtr window) { ShowWindow(window); }
+inline void SelectWindowRef(WindowPtr window) { SelectWindow(window); }
+inline int32_t DragWindowRef(WindowPtr window, Point start, const Rect* bounds) {
+  return DragWindow(window, start, bounds);
+}
+inline void SetWRefConRef(WindowPtr window, uint64_t refCon) { SetWRefCon(window, refCon); }
+inline void CarboniseSelectWindow(WindowPtr window) { SelectWindow(window); }
+inline void CarboniseMoveWindow(WindowPtr window, int16_t h, int16_t v, bool front) { MoveWindow(window, h, v, front); }
+inline void CarboniseSizeWindow(WindowPtr window, int16_t width, int16_t height, bool update) {
+  SizeWindow(window, width, height, update);
+}
+inline void CarboniseGetPortBounds(KivoPort* port, Rect* bounds) { GetPortBoundsCore(port, bounds); }
 
 // The control definition registry: a 12-byte record per definition kind
 // (procID / 16), registered by the application and read when controls are
@@ -50,6 +102,9 @@ int16_t CarboniseSetMagicWindow(WindowPtr window, uint64_t value);
 
 // Control entries (control_accessors.cpp). FindControlRef answers 0 for a
 // null window without touching the control.
+PropertyList* GetControlProperties(ControlHandle control);
+// The arguments in the order of this entry: draw, then visible.
+void SetControlVisibilityCore(ControlHandle control, bool draw, bool visible);
 int16_t FindControlRef(Point point, WindowPtr window, ControlHandle* control);
 int16_t TrackControlRef(ControlHandle control, Point point, ControlActionProcPtr action);
 int16_t KivoFindControlCore(Point point, WindowPtr window, ControlHandle* control);

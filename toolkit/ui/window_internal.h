@@ -5,6 +5,11 @@
 
 int32_t KivoStandardWindowDefProc(int16_t variant, KivoWindowRecord* window, int16_t message, int32_t param);
 bool KivoIsLinked(WindowPtr w);
+// Moves a linked window directly behind another linked one, whatever their
+// layers (drawers live behind their parents).
+void KivoLinkDirectlyBehind(WindowPtr w, WindowPtr other);
+// A window going away: the drawers that name it as parent forget it.
+void KivoForgetDrawersOf(WindowPtr w);
 bool KivoIsFloating(WindowPtr w);
 void KivoNoteHilite(WindowPtr w, bool on);
 WindowPtr KivoTakeActiveWindow();

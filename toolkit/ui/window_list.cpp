@@ -23,8 +23,16 @@ WindowPtr gOverlayList = nullptr;  // menu windows: never in the main list
 WindowPtr gActiveWindow = nullptr;
 WindowPtr gLastDeactivated = nullptr;
 
-// The layer key: 104 is ordered as 103.
-uint32_t LayerOf(WindowPtr w) { return w->windowClass == kMovableModalWindowClass ? kModalWindowClass : w->windowClass; }
+// The layer key: 104 is ordered as 103, and a drawer takes its parent's
+// layer (it lives directly behind the parent).
+uint32_t LayerOf(WindowPtr w) {
+  for (int32_t depth = 0; depth < 8 && w->windowClass == kDrawerWindowClass; ++depth) {
+    WindowPtr parent = KivoGetDrawerParent(w);
+    if (!parent) break;
+    w = parent;
+  }
+  return w->windowClass == kMovableModalWindowClass ? kModalWindowClass : w->windowClass;
+}
 
 void Unlink(WindowPtr w) {
   for (WindowPtr* p = &gWindowList; *p; p = &(*p)->nextWindow) {
@@ -61,6 +69,13 @@ int16_t BrushForClass(WindowPtr w, uint32_t windowClass, bool* known) {
 }  // namespace
 
 WindowPtr KivoGetWindowList() { return gWindowList; }
+
+void KivoLinkDirectlyBehind(WindowPtr w, WindowPtr other) {
+  if (!w || !other || w == other || other->nextWindow == w || !KivoIsLinked(w) || !KivoIsLinked(other)) return;
+  Unlink(w);
+  w->nextWindow = other->nextWindow;
+  other->nextWindow = w;
+}
 WindowPtr KivoGetActiveWindow() { return gActiveWindow; }
 void KivoNoteHilite(WindowPtr w, bool on) {
   if (on)
@@ -115,6 +130,7 @@ void BringToFront(WindowPtr w) {
   while (before && LayerOf(before) < LayerOf(w)) before = before->nextWindow;
   InsertBefore(w, before);
   if (w->visible) KivoNativeWindowChanged(w, kKivoNativeFront);
+  KivoAttachDrawers(w);  // a window's drawers stay directly behind it
 }
 
 void SendBehind(WindowPtr w, WindowPtr other) {
@@ -345,6 +361,7 @@ void CloseWindow(WindowPtr w) {
   if (w->visible) KivoShowHideWindow(w, false);
   KillControls(w);  // the window's controls go with it
   Unlink(w);
+  KivoForgetDrawersOf(w);
   KivoCallWindowDefProc(w, wDispose, 0);
   const bool reselect = w->hilited && ((w->windowClass >= kAlertWindowClass && w->windowClass <= kMovableModalWindowClass) ||
                                        w->windowClass == kDocumentWindowClass);
@@ -360,7 +377,7 @@ void CloseWindow(WindowPtr w) {
   w->eventHandlers = w->windowProperties = nullptr;
   KivoRemoveDeferredHandlers(w);  // a queued call never reaches a closed window
   KivoNativeWindowDisposed(w);
-  ClosePort(&w->port);
+  KivoCloseWindowPort(&w->port);
 }
 
 void DisposeWindow(WindowPtr w) {

@@ -24,11 +24,6 @@ Rect NativeFrame(WindowPtr w) {
               static_cast<int16_t>(r.bottom + in[2]), static_cast<int16_t>(r.right + in[3])};
 }
 
-void FlushList(WindowPtr list) {
-  for (WindowPtr w = list; w; w = w->nextWindow)
-    if (Native(w)) KivoFlushPortRects(&w->port, w->cocoaWindow, gPlatform->drawBacking);
-}
-
 }  // namespace
 
 void KivoSetWindowPlatform(const KivoWindowPlatform* platform) { gPlatform = platform; }
@@ -64,9 +59,7 @@ void KivoGetNativeWindowFrame(WindowPtr w, Rect* global) {
 }
 
 void KivoFlushAllWindows() {
-  if (!gPlatform || !gPlatform->drawBacking) return;
-  FlushList(KivoGetWindowList());
-  FlushList(KivoGetOverlayWindowList());
+  if (gPlatform && gPlatform->drawBacking) KivoFlushPendingRedisplay();
 }
 
 void KivoShowDragOutline(const Rect* global) {
@@ -102,6 +95,8 @@ void KivoSetWindowEffectLevel(WindowPtr w, int32_t value) {
 void KivoEnableWindowAnimation(WindowPtr w, bool enable) {
   if (w) w->noAnimation = enable ? 0 : 1;
 }
+
+bool KivoWindowWantsShadow(WindowPtr w) { return w && w->shadow.numbers[0] < 1000; }
 
 void KivoApplyClassEffects(WindowPtr w) {
   if (!w) return;

@@ -7,10 +7,12 @@
 #include "toolkit/base/no_ui_mode.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/themes/theme_window_regions.h"
 #include "toolkit/ui/events.h"
+#include "toolkit/ui/platform_hooks.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/window_internal.h"
 
@@ -93,6 +95,7 @@ void SelectWindow(WindowPtr w) {
 
 void KivoShowHideWindow(WindowPtr w, bool show) {
   if (!w || (w->visible != 0) == show) return;
+  SystemDependantBeginWindowVisibility(w);
   if (show) {
     w->visible = 1;
     InvalWindowRect(w, &w->port.portRect);
@@ -101,6 +104,9 @@ void KivoShowHideWindow(WindowPtr w, bool show) {
     KivoAnimateWindow(w, false);
     w->visible = 0;
   }
+  SystemDependantEndWindowVisibility(w);
+  KivoAttachDrawers(w);
+  CocoaWindowsChanged();
 }
 
 void ShowWindow(WindowPtr w) {
@@ -125,7 +131,7 @@ void ShowHide(WindowPtr w, bool show) {
   }
 }
 
-void KivoSetWindowBounds(WindowPtr w, WindowPtr, const Rect* content, bool, bool, bool force, bool) {
+void KivoSetWindowBounds(WindowPtr w, WindowPtr, const Rect* content, bool, bool, bool force, bool attachDrawers) {
   if (!w || !content) return;
   Rect old;
   KivoGetWindowContentRect(w, &old);
@@ -164,6 +170,7 @@ void KivoSetWindowBounds(WindowPtr w, WindowPtr, const Rect* content, bool, bool
   KivoInvalWindowRect(&w->port, 0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1));
   SetPort(remembered);
   KivoNativeWindowChanged(w, kKivoNativeFrame);
+  if (attachDrawers) KivoAttachDrawers(w);
 }
 
 void MoveWindow(WindowPtr w, int16_t h, int16_t v, bool front) {
@@ -193,7 +200,9 @@ void KivoMoveSizeWindow(WindowPtr w, int16_t h, int16_t v, int16_t width, int16_
   ClearZoomed(w);
 }
 
-int32_t DragWindow(WindowPtr w, Point start, const Rect* bounds) {
+int32_t DragWindow(WindowPtr w, Point start, const Rect* bounds) { return KivoDragWindowLive(w, start, bounds); }
+
+int32_t KivoDragWindowLive(WindowPtr w, Point start, const Rect* bounds) {
   if (!w) return 0;
   Rect limit = bounds ? *bounds : qd.screenBits.bounds;
   if (limit.top == 0) {
@@ -215,6 +224,8 @@ int32_t DragWindow(WindowPtr w, Point start, const Rect* bounds) {
     }
     Delay(1, nullptr);  // one tick a turn (the scripted clock in tests)
   }
+  // The window manager may have had the last word on where it stands.
+  KivoGetGraphicsHooks().readWindowPosition(&w->port);
   if (last.h == start.h && last.v == start.v) return 0;
   ClearZoomed(w);
   return 1;
@@ -258,6 +269,40 @@ int32_t GrowWindow(WindowPtr w, Point start, const Rect* limits) {
     w->port.globalTop = outline.top;
   }
   return (height << 16) + width;
+}
+
+void KivoSetWindowBackColour(WindowPtr w, const RGBColor* colour) {
+  if (!w || !colour) return;
+  KivoPort* remembered = qd.thePort;
+  SetPort(&w->port);
+  BackPat(&qd.white);  // the colour, not the theme's brush
+  RGBBackColor(colour);
+  EraseRect(&w->port.portRect);
+  SetPort(remembered);
+}
+
+void SetWinColor(WindowPtr w, Handle table) {
+  // The first entry's red, green and blue words, big-endian at bytes 10-15.
+  if (!w || !table || !*table || GetHandleSize(table) < 16) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(*table);
+  const auto word = [b](int32_t at) { return static_cast<uint16_t>(b[at] << 8 | b[at + 1]); };
+  const RGBColor colour{word(10), word(12), word(14)};
+  KivoSetWindowBackColour(w, &colour);
+}
+
+int16_t OpenDeskAcc(const char* name) {
+  // Looked up in the newest file; nothing is opened.
+  const int16_t current = CurResFile();
+  if (KivoGetNewestResFile() >= 0) UseResFile(KivoGetNewestResFile());
+  int16_t id = -1;
+  if (Handle driver = name ? GetNamedResource(FourCC("DRVR"), name) : nullptr) {
+    ResType type = 0;
+    char found[256] = {};
+    GetResInfo(driver, &id, &type, found);
+    ReleaseResource(driver);
+  }
+  UseResFile(current);
+  return id;
 }
 
 Rect KivoStandardStateRect(WindowPtr w) {

@@ -257,6 +257,7 @@ static void ApplyThemeToWindows() {
     KivoDrawWindowFrame(w, 0);
     InvalWindowRect(w, &w->port.portRect);
   }
+  KivoRedrawAllBackings();
 }
 
 void KivoInitWindows() {

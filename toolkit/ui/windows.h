@@ -66,6 +66,7 @@ enum : uint32_t {
 };
 
 // Part codes of FindWindow.
+using WindowPartCode = int16_t;
 enum : int16_t {
   inDesk = 0,
   inMenuBar = 1,
@@ -158,6 +159,36 @@ Rect KivoStandardStateRect(WindowPtr window);
 bool TrackBox(WindowPtr window, Point start, int16_t part);
 bool TrackGoAway(WindowPtr window, Point start);
 int32_t DragWindow(WindowPtr window, Point start, const Rect* bounds);
+// DragWindow's body: the window follows the mouse while the button is down,
+// its top kept below the limit's (the menu bar and the frame when the limit
+// starts at 0); 1 when it moved.
+int32_t KivoDragWindowLive(WindowPtr window, Point start, const Rect* bounds);
+// The window's back colour, its port rect erased in it.
+void KivoSetWindowBackColour(WindowPtr window, const RGBColor* colour);
+// The back colour from the first entry of a colour table (a 'dctb' or
+// 'wctb' image: red, green and blue big-endian at bytes 10-15).
+void SetWinColor(WindowPtr window, Handle table);
+// The id of the 'DRVR' resource of that name in the newest resource file
+// (the current file is kept); -1 when there is none. Nothing is opened.
+int16_t OpenDeskAcc(const char* name);
+
+// Drawers: windows of class 20 that live directly behind a parent and slide
+// out of its right (or left) side. Their second property list names them.
+constexpr OSType kDrawerCreator = FourCC("drwr");
+constexpr OSType kDrawerParentTag = FourCC("fthr");  // the parent window, 8 bytes
+constexpr OSType kDrawerSideTag = FourCC("isrt");    // 1 right side (also when absent), 0 left
+// The drawer's parent, null when it has none or it was disposed.
+WindowPtr KivoGetDrawerParent(WindowPtr drawer);
+// Names the drawer's parent and side; 0, or an error of the property list.
+int16_t KivoSetDrawerParent(WindowPtr drawer, WindowPtr parent, bool rightSide);
+// The window (a drawer) is re-linked behind its parent, and its own drawers
+// are re-linked behind it and placed beside it: top with top, frames
+// touching on their side, each at its own size.
+void KivoAttachDrawers(WindowPtr window);
+// Hides the drawer sliding back to its parent's side, at animation speed 10.
+void KivoCloseDrawer(WindowPtr drawer);
+// Closes every drawer of the window, and theirs first.
+void KivoCloseDrawersOf(WindowPtr window);
 void DrawGrowIcon(WindowPtr window);
 // Drags a grey outline of the region's bounding box (local coordinates of the
 // current port) from `start`, pinned into `limit`; axis 1 moves only
@@ -190,6 +221,9 @@ void KivoUpdateWindowContentInsets(WindowPtr window);
 void KivoSetWindowTransparency(WindowPtr window, int32_t thousandths);
 void KivoSetWindowEffectLevel(WindowPtr window, int32_t value);
 void KivoEnableWindowAnimation(WindowPtr window, bool enable);
+// A native shadow goes with a window whose shadow frame number (the first
+// number of its class's theme shadow) is below 1000.
+bool KivoWindowWantsShadow(WindowPtr window);
 // The animation speed setting ('tval' 2 of the current theme): 0-100, 100
 // when there is none.
 int32_t KivoGetAnimationSpeed();
@@ -230,6 +264,22 @@ void KivoForgetScreenSize();
 // inclusive; KivoInvalPortRect takes local points of the current port.
 void KivoInvalWindowRect(KivoPort* port, int16_t left, int16_t top, int16_t right, int16_t bottom);
 void KivoInvalPortRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
+// The pump's redisplay: the pending rects of the overlay windows, then of
+// the visible windows from the back to the front, copied to their native
+// windows (a window without one forgets its first rect), pass after pass
+// until one finds nothing pending. Hidden windows keep theirs.
+void KivoFlushPendingRedisplay();
+// Copies every native window's whole buffer to the screen (after a theme
+// change).
+void KivoRedrawAllBackings();
+// The desktop's native view: none on this platform.
+void* KivoGetDesktopView();
+// A window port's backing: set up on opening (one backing of its own, the
+// screen's bounds, no origin, insets or pending rects, the screen's scale, a
+// new 32-bit buffer), released, and closed with the port.
+void KivoInitWindowPortBitmap(KivoPort* port);
+void KivoDisposeWindowPortBitmap(KivoPort* port);
+void KivoCloseWindowPort(KivoPort* port);
 // Copies the pending rects through `draw` (null: only empties them); true
 // when any was pending.
 using KivoDrawBackingProc = bool (*)(KivoPort* port, const Rect* r, void* view);

@@ -3,7 +3,8 @@
 # a line, to $FAKE_SCAN_LOG, then copies $FAKE_SCAN_IMAGE to -path/-name with
 # the -filetype extension, under a hidden name first and renamed once whole.
 # Without $FAKE_SCAN_IMAGE it scans nothing (a user who closes the scanner).
-# Each run appends a line to $FAKE_SCAN_RUNS.
+# Each run appends a line to $FAKE_SCAN_RUNS. With $FAKE_SCAN_EXIT it scans
+# nothing and ends with that status, after printing $FAKE_SCAN_SAYS.
 [ -n "$FAKE_SCAN_RUNS" ] && echo run >> "$FAKE_SCAN_RUNS"
 if [ -n "$FAKE_SCAN_LOG" ]; then
   for a in "$@"; do printf '%s\n' "$a"; done > "$FAKE_SCAN_LOG.part"
@@ -18,5 +19,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+if [ -n "$FAKE_SCAN_EXIT" ]; then
+  [ -n "$FAKE_SCAN_SAYS" ] && echo "$FAKE_SCAN_SAYS" >&2
+  exit "$FAKE_SCAN_EXIT"
+fi
 [ -n "$FAKE_SCAN_IMAGE" ] || exit 0
 cp "$FAKE_SCAN_IMAGE" "$path/.$name.part" && mv "$path/.$name.part" "$path/$name.$type"

@@ -29,12 +29,12 @@ void KeepTestBackendLoaded() {
 
 }  // namespace
 
-SaneTestDevice::SaneTestDevice(const std::string& extraOptions) {
+SaneTestDevice::SaneTestDevice(const std::string& extraOptions, bool withBackend) {
   // SANE keeps the configuration folders it found first for the life of the
   // process: every device of a process uses the same folder, written afresh.
   folder_ = std::string(ZINT_BUILD_DIR) + "/test-sane/" + std::to_string(getpid());
   std::filesystem::create_directories(folder_);
-  std::ofstream(folder_ + "/dll.conf") << "test\n";
+  std::ofstream(folder_ + "/dll.conf") << (withBackend ? "test\n" : "");
   std::ofstream(folder_ + "/test.conf") << "number_of_devices 1\n"
                                           "mode Gray\n"
                                           "depth 8\n"

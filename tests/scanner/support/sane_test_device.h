@@ -8,7 +8,9 @@
 class SaneTestDevice {
  public:
   // Extra lines of test.conf (later lines win), e.g. "read-status-code \"SANE_STATUS_IO_ERROR\"".
-  explicit SaneTestDevice(const std::string& extraOptions = "");
+  // Without the backend, SANE finds no scanner at all (the test backend
+  // itself cannot be given none).
+  explicit SaneTestDevice(const std::string& extraOptions = "", bool withBackend = true);
   ~SaneTestDevice();
   SaneTestDevice(const SaneTestDevice&) = delete;
   SaneTestDevice& operator=(const SaneTestDevice&) = delete;
