@@ -164,6 +164,40 @@ void BM_CopyBitsStretchedPastThePort(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyBitsStretchedPastThePort);
 
+// The same stretch with a mask (the source's own grey as its weights) into
+// an 8-bit page image: source and mask are resampled together only where
+// the port shows them, then written back as colour indices.
+void BM_CopyBitsMaskedStretchedPastThePort(benchmark::State& state) {
+  Fixture& f = Get();
+  static KivoOffscreen* page = KivoNewOffscreen(kSide, kSide, 8, 1);
+  KivoPort* saved = nullptr;
+  GetPort(&saved);
+  SetPort(page);
+  const Rect s{0, 0, kSide, kSide}, d{-kSide, -kSide, kSide, kSide};
+  for (auto _ : state) {
+    KivoFlushResampleCache();
+    KivoCopyDeepMask(&f.pm32.bits, &f.pm32.bits, nullptr, &s, &s, &d, srcCopy, nullptr);
+  }
+  SetPort(saved);
+}
+BENCHMARK(BM_CopyBitsMaskedStretchedPastThePort);
+
+// Baseline: the whole stretched rect resampled with its mask, as a masked
+// copy that resamples before it clips does.
+void BM_ResampleWithMaskWholeStretchedRect(benchmark::State& state) {
+  Fixture& f = Get();
+  const Rect s{0, 0, kSide, kSide};
+  for (auto _ : state) {
+    KivoFlushResampleCache();
+    KivoView32 colours, mask;
+    KivoResampleWithMask(&f.pm32.bits, &f.pm32.bits, &s, 2 * kSide, 2 * kSide, 1, &colours, &mask);
+    benchmark::DoNotOptimize(colours.base);
+    KivoFreeView32(&colours);
+    KivoFreeView32(&mask);
+  }
+}
+BENCHMARK(BM_ResampleWithMaskWholeStretchedRect);
+
 // Baseline: the whole stretched rect resampled, as a copy that resamples
 // before it clips does.
 void BM_ResampleWholeStretchedRect(benchmark::State& state) {

@@ -1,10 +1,13 @@
-// Page loading (PNG and PDF), cleaning and staff finding of a fixture page, stage by stage, against a plain pass over the pixels.
+// Page loading (PNG, PDF and BMP), cleaning and staff finding of a fixture page, stage by stage, against a plain pass over the pixels.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/application_colours.h"
 #include "documents/document.h"
+#include "recognition/bmp_reader.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
 #include "recognition/page_quality.h"
@@ -57,6 +60,67 @@ void BM_LoadPdf(benchmark::State& state) {
     PageDocument p = Page("pdf");
     KivoOffscreen* image = nullptr;
     ChargeFichierGraphique(&p, &image);
+    DisposeOffscreen(&image);
+  }
+}
+
+// An 8-bit grey BMP of the page's size (a pattern of greys, bottom row
+// first), written once beside the benchmark; its rows start at byte 1078.
+constexpr int32_t kBmpWidth = 2480, kBmpHeight = 3508, kBmpRowBytes = (kBmpWidth + 3) & ~3;
+const char* GreyBmp() {
+  static const char* const path = [] {
+    const char* name = "zint-bench-page.bmp";
+    std::vector<uint8_t> f(1078 + static_cast<size_t>(kBmpRowBytes) * kBmpHeight, 0);
+    const auto put = [&](size_t at, uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put(2, static_cast<uint32_t>(f.size()), 4);
+    put(10, 1078, 4);
+    put(14, 40, 4);
+    put(18, kBmpWidth, 4);
+    put(22, kBmpHeight, 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    put(46, 256, 4);
+    for (uint32_t i = 0; i < 256; ++i) put(54 + 4 * i, i * 0x010101u, 4);
+    for (size_t i = 1078; i < f.size(); ++i) f[i] = static_cast<uint8_t>(i * 7 >> 3);
+    FILE* out = std::fopen(name, "wb");
+    if (out) {
+      std::fwrite(f.data(), 1, f.size(), out);
+      std::fclose(out);
+    }
+    return name;
+  }();
+  return path;
+}
+
+void BM_LoadBmp8(benchmark::State& state) {
+  Start();
+  const char* path = GreyBmp();
+  for (auto _ : state) {
+    KivoOffscreen* image = ChargeBMP(path);
+    if (!image) state.SkipWithError(DerniereErreurBMP());
+    DisposeOffscreen(&image);
+  }
+}
+
+// Baseline: the same file read whole and its rows copied as they are into a
+// page image of its size (no palette, no bottom-up order).
+void BM_BaselineBmpReadAndCopyRows(benchmark::State& state) {
+  Start();
+  const char* path = GreyBmp();
+  for (auto _ : state) {
+    FILE* in = std::fopen(path, "rb");
+    std::vector<uint8_t> f(1078 + static_cast<size_t>(kBmpRowBytes) * kBmpHeight);
+    const size_t lus = in ? std::fread(f.data(), 1, f.size(), in) : 0;
+    if (in) std::fclose(in);
+    KivoOffscreen* image = CreeOffscreen(kBmpWidth, kBmpHeight, 8);
+    uint8_t* base = GetPixelsOffscreen(image);
+    for (int32_t r = 0; r < kBmpHeight && lus == f.size(); ++r)
+      std::memcpy(base + static_cast<size_t>(r) * PixelsRowBytes, &f[1078 + static_cast<size_t>(r) * kBmpRowBytes],
+                  kBmpWidth);
     DisposeOffscreen(&image);
   }
 }
@@ -145,6 +209,8 @@ void BM_QualityOfAThresholdedPage(benchmark::State& state) {
 
 BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBmp8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineBmpReadAndCopyRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineReadEveryPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Margins)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,4 @@
-// Benchmark of TextEdit line breaking: a 100 KB styled text broken again after one typed character, against breaking the whole text from scratch, with the text layer's real measuring.
+// Benchmark of TextEdit line breaking: a 100 KB styled text broken again after one typed character, against breaking the whole text from scratch, and one long word or paragraph broken into narrow lines, against measuring it once, with the text layer's real measuring.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -95,6 +95,43 @@ void BM_BreakFromScratch(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>((*s.te)->nLines);
 }
 BENCHMARK(BM_BreakFromScratch)->Unit(benchmark::kMillisecond);
+
+// One paragraph of 16 KB broken into lines 20 points wide: a single long
+// word split between characters (argument 0), or "ab ab ab ..." (argument 1).
+struct Narrow {
+  TEHandle te = nullptr;
+  std::string text;
+  explicit Narrow(bool words) {
+    TheScene();  // the text layer started
+    const Rect r{0, 0, 100, 20};
+    te = TENew(&r, &r);
+    (*te)->noDraw = 1;
+    for (int32_t i = 0; static_cast<int32_t>(text.size()) < kNarrowBytes; ++i)
+      text += !words ? 'a' : i % 3 == 2 ? ' ' : static_cast<char>('a' + i % 3);
+  }
+  static constexpr int32_t kNarrowBytes = 16 * 1024;
+};
+
+void BM_BreakLongParagraphNarrow(benchmark::State& state) {
+  static Narrow word(false), words(true);
+  Narrow& n = state.range(0) ? words : word;
+  for (auto _ : state) {
+    TESetText(n.text.data(), static_cast<int32_t>(n.text.size()), n.te);
+    benchmark::DoNotOptimize((*n.te)->nLines);
+  }
+  state.counters["lines"] = static_cast<double>((*n.te)->nLines);
+}
+BENCHMARK(BM_BreakLongParagraphNarrow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same paragraph measured once, whole, the least a breaker
+// that measures every character can do.
+void BM_MeasureLongParagraphOnce(benchmark::State& state) {
+  static Narrow word(false), words(true);
+  Narrow& n = state.range(0) ? words : word;
+  TESetText(n.text.data(), static_cast<int32_t>(n.text.size()), n.te);
+  for (auto _ : state) benchmark::DoNotOptimize(KivoTEMeasureRange(n.te, 0, 0, (*n.te)->teLength));
+}
+BENCHMARK(BM_MeasureLongParagraphOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

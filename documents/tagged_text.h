@@ -48,6 +48,8 @@ float LitReel();
 bool LitBooleen();
 // Four words into left, top, right, bottom; a missing one keeps its field.
 void LitRect(int16_t* top, int16_t* left, int16_t* bottom, int16_t* right);
+// The rest of the current line, through its newline (nothing when the last
+// character read was that newline).
 void IgnoreLigne();
 void LitChaine(char* texte, int16_t taille);
 

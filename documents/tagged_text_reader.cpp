@@ -89,6 +89,9 @@ void LitRect(int16_t* top, int16_t* left, int16_t* bottom, int16_t* right) {
 }
 
 void IgnoreLigne() {
+  // A word that ended at the line break consumed it: the line is over, and
+  // reading on would drop the next one.
+  if (gFluxTexte.dernierCaractere == '\n') return;
   for (;;) {
     const uint16_t c = LitCaractere();
     if (c == kFinFichierTexte || c == '\n') return;

@@ -1,8 +1,7 @@
-// Fuzz harness of the text vector picture player: the frame and a playback into a small port, straight and turned.
+// Fuzz harness of the text vector picture player: the frame and a playback into a small 32-bit and 8-bit port, straight and turned.
 #include <cstring>
 
 #include "fuzz/support/fuzz_support.h"
-#include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/pictures/pictures.h"
 
@@ -20,14 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0) std::memcpy(*picture + head, data, size);
   Rect frame;
   KivoGetPictureFrame(picture, &frame);
-  {
-    TestPort port(40, 40);
+  FuzzInEachPort([&] {
     const KivoFRect destination{0, 0, 40, 40};
     KivoPlayPicture(picture, &destination, nullptr, 0.0f);
     const Rect r{0, 0, 40, 40};
     DrawPicture(picture, &r);
     KivoPlayPicture(picture, &destination, nullptr, 30.0f);
-  }
+  });
   DisposeHandle(picture);
   return 0;
 }

@@ -1,6 +1,5 @@
-// Fuzz harness of colour icon data ('cicn'), read and plotted in each mode.
+// Fuzz harness of colour icon data ('cicn'), read and plotted in each mode into a 32-bit and an 8-bit port.
 #include "fuzz/support/fuzz_support.h"
-#include "tests/graphics/support/test_port.h"
 #include "toolkit/graphics/icons.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -8,14 +7,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartGraphics();
   KivoColorIcon icon = KivoColorIconFromData(data, static_cast<int32_t>(size));
   if (!icon) return 0;
-  {
-    TestPort port(40, 40);
+  FuzzInEachPort([&] {
     const Rect r{2, 2, 34, 34};
     KivoPlotCIconMode(&r, icon, 0);
     KivoPlotCIconBW(&r, icon);
     const Rect stretched{-8, -8, 48, 48};
     KivoPlotCIconMode(&stretched, icon, 1);
-  }
+  });
   DisposeCIcon(icon);
   return 0;
 }

@@ -1,12 +1,76 @@
-// Fuzz harness of the document file's readers: the document, list, page and area blocks read into the document.
-#include <cstdio>
+// Fuzz harness of the document file's readers: the document, list, page and area blocks read into the document, then each page's image loaded by its settings as opening the document does.
+//
+// Page files are the harness's own: a page names a PDF (by its extension) or
+// an image, and gets the harness's one-page PDF or PNG of its scratch folder
+// in its place, so that the file's page number, PDF scale, turns, inversion,
+// thresholding, margins and despeckling are what drive the loading.
+#include <cairo.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/application_colours.h"
+#include "app/error_dialog.h"
 #include "documents/document.h"
 #include "documents/lfs_file.h"
 #include "documents/tagged_text.h"
 #include "fuzz/support/fuzz_support.h"
+#include "recognition/page_loading.h"
+#include "recognition/recognition_offscreens.h"
+#include "toolkit/gtk/image_decoding.h"
+
+namespace {
+
+void Quiet(const char*) {}
+
+// A page 10 points square: 2075 pixels square at scale 1.
+constexpr char kPagePdf[] =
+    "%PDF-1.1\n"
+    "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\n"
+    "trailer<</Root 1 0 R>>\n"
+    "%%EOF\n";
+
+// The scratch folder with the page files, made once.
+const std::string& PageFolder() {
+  static const std::string folder = [] {
+    const std::string f = FuzzScratchFolder("lfs_file");
+    if (FILE* pdf = std::fopen((f + "/page.pdf").c_str(), "wb")) {
+      std::fwrite(kPagePdf, 1, sizeof kPagePdf - 1, pdf);
+      std::fclose(pdf);
+    }
+    // A small grey page with a dark band, as a scan would give.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_rectangle(cr, 8, 20, 48, 3);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surface, (f + "/page.png").c_str());
+    cairo_surface_destroy(surface);
+    return f;
+  }();
+  return folder;
+}
+
+bool Setup() {
+  FuzzStartGraphics();
+  KivoInstallImageDecoding();
+  InitCouleursApplication();
+  DefinitProcAfficheErreur(Quiet);
+  (void)PageFolder();
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = Setup();
+  (void)ready;
   if (size == 0 || size > 1 << 16) return 0;
   FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   if (!stream) return 0;
@@ -14,6 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (LitBloc("DebutDocument", nullptr)) LitBloc("FinDocument", LitDocumentLfs);
   SetFluxTexte(previous);
   std::fclose(stream);
+  // The first pages' images, from the harness's files.
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", PageFolder().c_str());
+  for (int16_t n = 0; n < ListePages.NbPages && n < 3; ++n) {
+    PageDocument* page = PageDuDocument(n);
+    if (!page) continue;
+    const bool pdf = EstFichierPdf(page->NomFichier);
+    std::snprintf(page->LibPath, sizeof page->LibPath, "%s/", PageFolder().c_str());
+    std::snprintf(page->NomFichier, sizeof page->NomFichier, "%s", pdf ? "page.pdf" : "page.png");
+    KivoPort* image = ChargeImagePage(page);
+    if (image) DisposeOffscreen(&image);
+  }
   // Every page, area handle and spool read is freed.
   VideDocument();
   return 0;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
-#include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/pictures/pictures.h"
@@ -28,13 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* p = packed;
     KivoUnpackBitsRow(&p, end, static_cast<int32_t>(end - packed), row.data(), rowBytes);
   }
-  TestPort port(40, 40);
   BitMap bits{};
   bits.rowBytes = static_cast<int16_t>(rowBytes);
   bits.bounds = Rect{0, 0, static_cast<int16_t>(rows), static_cast<int16_t>(rowBytes * 8)};
   Rect src = bits.bounds;
   const Rect dst{static_cast<int16_t>(-dh / 2), static_cast<int16_t>(-dw / 2), static_cast<int16_t>(dh - dh / 2),
                  static_cast<int16_t>(dw - dw / 2)};
-  KivoDrawPackedBits(packed, end, &bits, &src, &dst, srcCopy);
+  FuzzInEachPort([&] { KivoDrawPackedBits(packed, end, &bits, &src, &dst, srcCopy); });
   return 0;
 }

@@ -1,8 +1,7 @@
-// Fuzz harness of the binary picture reader: opcodes played into a small port, at its own frame and stretched.
+// Fuzz harness of the binary picture reader: opcodes played into a small 32-bit and 8-bit port, at its own frame and stretched.
 #include <cstring>
 
 #include "fuzz/support/fuzz_support.h"
-#include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/pictures/pictures.h"
 
@@ -14,13 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!picture) return 0;
   Rect frame;
   KivoGetPictureFrame(picture, &frame);
-  {
-    TestPort port(40, 40);
+  FuzzInEachPort([&] {
     const Rect r{0, 0, 40, 40};
     DrawPicture(picture, &r);
     const KivoFRect destination{0, 0, 40, 40};
     KivoBrowsePicture(picture, &destination, nullptr);
-  }
+  });
   DisposeHandle(picture);
   return 0;
 }

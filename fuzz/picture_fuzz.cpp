@@ -1,6 +1,5 @@
-// Fuzz harness of picture playback: any bytes as a picture (either kind), its frame and a drawing into a small port.
+// Fuzz harness of picture playback: any bytes as a picture (either kind), its frame and a drawing into a small 32-bit and 8-bit port.
 #include "fuzz/support/fuzz_support.h"
-#include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/pictures/pictures.h"
 
@@ -11,13 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!picture) return 0;
   Rect frame;
   KivoGetPictureFrame(picture, &frame);
-  {
-    TestPort port(40, 40);
+  FuzzInEachPort([&] {
     const Rect r{0, 0, 40, 40};
     DrawPicture(picture, &r);
     const KivoFRect destination{-10, -10, 50, 50};
     KivoPlayPicture(picture, &destination, nullptr, 0.0f);
-  }
+  });
   DisposeHandle(picture);
   return 0;
 }

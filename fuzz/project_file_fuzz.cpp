@@ -25,8 +25,8 @@ bool Setup() {
   const Rect screen{0, 0, 600, 800};
   KivoInitGraphics(&screen);
   KivoInstallPictureHooks();
-  // Small limits keep each run quick; the limits themselves are tested.
-  DefinitLimitesBlocsCompactes(3, 1 << 20);
+  // The program's own limits of packed blocks and frames: a harness with
+  // lower ones would pass what the program does not.
   return true;
 }
 
@@ -40,9 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   VueTexte projet{};
   ChargeProjetFlux(&projet, f);
-  // Frames of a bounded size, so that a run stays quick.
-  if (projet.largeur > 64) projet.largeur = 64;
-  if (projet.hauteur > 64) projet.hauteur = 64;
   const int16_t n = NbLignesVueTexte(&projet);
   AjusteFinsCurseur(&projet);
   for (int16_t i = 0; i < n && i < 16; ++i) {

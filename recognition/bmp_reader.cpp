@@ -54,10 +54,27 @@ void TableIndex(const uint8_t* palette, uint32_t entrees, uint8_t* index) {
   KivoDisposeOffscreen(port);
 }
 
-// Decodes RLE8 into rows of `largeur` indices (file row order); false when a
-// code would write outside the image or the data end first. Without `lignes`
-// it only checks the stream, before anything is allocated for it.
-bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, uint8_t* lignes) {
+// Where converted rows go: row r of the file is a row of the page image
+// (the bottom one first for a positive height), each value through the
+// colour index table (a value past the palette reads as entry 0).
+struct Sortie {
+  uint8_t* base;
+  int32_t rowBytes;
+  int32_t hauteur;
+  bool basEnHaut;
+  const uint8_t* index;
+  uint32_t entrees;
+  uint8_t* Ligne(int32_t r) const {
+    return base + static_cast<size_t>(basEnHaut ? hauteur - 1 - r : r) * static_cast<size_t>(rowBytes);
+  }
+  uint8_t Index(uint8_t v) const { return index[v < entrees ? v : 0]; }
+};
+
+// Decodes RLE8 into the page image; false when a code would write outside
+// the image or the data end first. Without `sortie` it only checks the
+// stream, before anything is allocated for it. Pixels no code writes keep
+// what the image holds (entry 0).
+bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, const Sortie* sortie) {
   size_t pos = 0;
   int32_t ligne = 0, colonne = 0;
   while (ligne < hauteur) {
@@ -67,7 +84,7 @@ bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, ui
     pos += 2;
     if (compte > 0) {
       if (colonne + compte > largeur) return false;
-      if (lignes) std::memset(&lignes[static_cast<size_t>(ligne) * largeur + colonne], valeur, compte);
+      if (sortie) std::memset(sortie->Ligne(ligne) + colonne, sortie->Index(valeur), compte);
       colonne += compte;
     } else if (valeur == 0) {
       colonne = 0;
@@ -82,7 +99,10 @@ bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, ui
       if (colonne > largeur || ligne > hauteur || (ligne == hauteur && colonne > 0)) return false;
     } else {
       if (pos + valeur > n || colonne + valeur > largeur) return false;
-      if (lignes) std::memcpy(&lignes[static_cast<size_t>(ligne) * largeur + colonne], p + pos, valeur);
+      if (sortie) {
+        uint8_t* d = sortie->Ligne(ligne) + colonne;
+        for (int32_t k = 0; k < valeur; ++k) d[k] = sortie->Index(p[pos + k]);
+      }
       colonne += valeur;
       pos += valeur;
     }
@@ -122,7 +142,7 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   const int64_t hauteurAbs = e.hauteur < 0 ? -static_cast<int64_t>(e.hauteur) : e.hauteur;
   if (e.largeur <= 0 || hauteurAbs == 0) return refuse("Can't extract bitMapInfo.");
   if (e.largeur > 32767 || hauteurAbs > 32767) return refuse("BMP: image over 32767 pixels on a side.");
-  if (e.largeur * hauteurAbs > kKivoMaxImagePixels) return refuse("BMP: image over the size limit.");
+  if (!KivoImageSizeAllowed(e.largeur, hauteurAbs)) return refuse("BMP: image over the size limit.");
   // The headers read again must give the caller's rectangle.
   if (!image || image->top != 0 || image->left != 0 || image->right != e.largeur || image->bottom != hauteurAbs)
     return refuse("BMP: Bad header.");
@@ -151,51 +171,44 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   uint8_t index[256] = {};
   TableIndex(palette, entrees, index);
 
-  std::vector<uint8_t> lignes(static_cast<size_t>(largeur) * hauteur, 0);
-  if (rle8) {
-    DecodeRLE8(donnees, reste, largeur, hauteur, lignes.data());
-    for (uint8_t& v : lignes) v = v < entrees ? index[v] : index[0];
-  } else {
-    KivoPort* remembered = qd.thePort;
-    KivoOffscreen* port = e.bits == 24 ? KivoNewOffscreen(8, 8, 8, 1) : nullptr;
-    if (port) SetPort(port);
-    for (int32_t r = 0; r < hauteur; ++r) {
-      const uint8_t* s = donnees + rowBytes * r;
-      uint8_t* d = &lignes[static_cast<size_t>(r) * largeur];
-      switch (e.bits) {
-        case 1:
-          for (int32_t x = 0; x < largeur; ++x) d[x] = index[(s[x >> 3] >> (7 - (x & 7))) & 1];
-          break;
-        case 4:
-          for (int32_t x = 0; x < largeur; ++x) {
-            const uint8_t v = x & 1 ? s[x >> 1] & 0x0F : s[x >> 1] >> 4;
-            d[x] = index[v < entrees ? v : 0];
-          }
-          break;
-        case 8:
-          for (int32_t x = 0; x < largeur; ++x) d[x] = index[s[x] < entrees ? s[x] : 0];
-          break;
-        default:
-          for (int32_t x = 0; x < largeur; ++x) {
-            const uint8_t* t = s + 3 * x;
-            const RGBColor c{static_cast<uint16_t>(t[2] * 256), static_cast<uint16_t>(t[1] * 256),
-                             static_cast<uint16_t>(t[0] * 256)};
-            d[x] = static_cast<uint8_t>(Color2Index(&c));
-          }
-      }
-    }
-    SetPort(remembered);
-    KivoDisposeOffscreen(port);
-  }
+  // Every row was checked above: the rows are converted straight into the
+  // page image, one pass and no copy of it.
   KivoOffscreen* offscreen = CreeOffscreen(static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur), 8);
   if (!offscreen) return refuse("BMP: not enough memory.");
   uint8_t* base = GetPixelsOffscreen(offscreen);
-  for (int32_t r = 0; r < hauteur; ++r) {
-    // A positive height stores the bottom row first.
-    const int32_t y = e.hauteur > 0 ? hauteur - 1 - r : r;
-    std::memcpy(base + static_cast<size_t>(y) * PixelsRowBytes, &lignes[static_cast<size_t>(r) * largeur],
-                static_cast<size_t>(largeur));
+  const Sortie sortie{base, PixelsRowBytes, hauteur, e.hauteur > 0, index, entrees};
+  if (rle8) {
+    for (int32_t r = 0; r < hauteur; ++r) std::memset(sortie.Ligne(r), index[0], static_cast<size_t>(largeur));
+    DecodeRLE8(donnees, reste, largeur, hauteur, &sortie);
+    return offscreen;
   }
+  KivoPort* remembered = qd.thePort;
+  KivoOffscreen* port = e.bits == 24 ? KivoNewOffscreen(8, 8, 8, 1) : nullptr;
+  if (port) SetPort(port);
+  for (int32_t r = 0; r < hauteur; ++r) {
+    const uint8_t* s = donnees + rowBytes * r;
+    uint8_t* d = sortie.Ligne(r);
+    switch (e.bits) {
+      case 1:
+        for (int32_t x = 0; x < largeur; ++x) d[x] = index[(s[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+      case 4:
+        for (int32_t x = 0; x < largeur; ++x) d[x] = sortie.Index(x & 1 ? s[x >> 1] & 0x0F : s[x >> 1] >> 4);
+        break;
+      case 8:
+        for (int32_t x = 0; x < largeur; ++x) d[x] = sortie.Index(s[x]);
+        break;
+      default:
+        for (int32_t x = 0; x < largeur; ++x) {
+          const uint8_t* t = s + 3 * x;
+          const RGBColor c{static_cast<uint16_t>(t[2] * 256), static_cast<uint16_t>(t[1] * 256),
+                           static_cast<uint16_t>(t[0] * 256)};
+          d[x] = static_cast<uint8_t>(Color2Index(&c));
+        }
+    }
+  }
+  SetPort(remembered);
+  KivoDisposeOffscreen(port);
   return offscreen;
 }
 

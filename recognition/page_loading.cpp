@@ -96,15 +96,15 @@ KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
       AfficheErreur("Can't render page %d of the PDF file %s: empty page", page, chemin);
     } else {
       const double facteur = kHauteurPagePdf / boite.bottom * echelle;
-      if (boite.right * facteur > 32767.0 || boite.bottom * facteur > 32767.0) {
-        AfficheErreur("Can't render page %d of the PDF file %s: over 32767 pixels", page, chemin);
-      } else {
-        OSErr erreur = noErr;
-        KivoOffscreen* rendu = KivoRenderPDFPage(p, static_cast<float>(facteur), &erreur);
-        if (rendu) {
-          resultat = ConvertitOffscreen32En8(rendu);
-          KivoDisposeOffscreen(rendu);
-        }
+      OSErr erreur = noErr;
+      KivoOffscreen* rendu = KivoRenderPDFPage(p, static_cast<float>(facteur), &erreur);
+      if (rendu) {
+        resultat = ConvertitOffscreen32En8(rendu);
+        KivoDisposeOffscreen(rendu);
+      } else if (erreur == kPDFPageTooLargeErr) {
+        // The scale may come from a hand-edited document file.
+        AfficheErreur("Can't render page %d of the PDF file %s at scale %.3f: over the image size limit", page, chemin,
+                      static_cast<double>(echelle));
       }
     }
   }

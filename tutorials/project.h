@@ -141,9 +141,12 @@ void AjusteFinsCurseur(VueTexte* projet);
 // from loading); false outside the readable steps.
 bool LitEtapeProjet(VueTexte* projet, int16_t i, LigneVueTexte* ligne);
 
-// Limits of packed blocks inside project files.
+// Limits of packed blocks inside project files: how deep they nest, and how
+// many bytes all the blocks of one project may unpack together (a block is
+// skipped, before it is unpacked, when its size is over what is left), so
+// that blocks nested in blocks cannot multiply a small file's cost.
 constexpr int32_t kProfondeurMaxBlocs = 4;
-constexpr int32_t kTailleMaxBloc = 64 * 1024 * 1024;
+constexpr int32_t kTailleMaxBlocs = 64 * 1024 * 1024;
 // Test seam: other limits (the defaults above are restored with them).
 void DefinitLimitesBlocsCompactes(int32_t profondeur, int32_t taille);
 

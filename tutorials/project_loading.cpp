@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "app/error_dialog.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/offscreens.h"
 #include "tutorials/lzh_decoder.h"
 #include "tutorials/player.h"
 #include "tutorials/project.h"
@@ -13,12 +15,13 @@
 namespace {
 
 int32_t gProfondeurMax = kProfondeurMaxBlocs;
-int32_t gTailleMax = kTailleMaxBloc;
+int32_t gTailleMax = kTailleMaxBlocs;
 
 struct Chargement {
   VueTexte* projet;
   int32_t profondeur;  // packed blocks entered
   bool refuse;         // a header too recent ended the loading
+  int64_t reste;       // bytes the project's packed blocks may still unpack
 };
 
 void LibereHandle(Handle* h) {
@@ -133,17 +136,22 @@ bool LitCleFichier(uint32_t tag, uint32_t longueur, void* contexte);
 
 // A packed block: unpacked in memory and walked as file-level chunks up to
 // 'zipe', each nested level over its own memory stream. Blocks nested too
-// deep, too large, or that do not decode whole are skipped.
+// deep, larger than what the project may still unpack, or that do not decode
+// whole are skipped.
 void LitBlocCompacte(Chargement* c, uint32_t longueur) {
   if (c->profondeur >= gProfondeurMax || longueur < 8 || longueur > static_cast<uint32_t>(gTailleMax) + 8u) return;
   Handle bloc = VltReadHandle(static_cast<int32_t>(longueur));
   if (!bloc) return;
   const uint8_t* octets = reinterpret_cast<const uint8_t*>(*bloc);
   const uint32_t taille = (uint32_t{octets[0]} << 24) | (uint32_t{octets[1]} << 16) | (uint32_t{octets[2]} << 8) | octets[3];
-  if (taille == 0 || taille > static_cast<uint32_t>(gTailleMax)) {
+  if (taille == 0 || taille > c->reste) {
+    if (taille > c->reste)
+      SystemDependantLog("ChargeProjet: a packed block of %u bytes is over what the project may still unpack (%lld)",
+                         taille, static_cast<long long>(c->reste));
     DisposeHandle(bloc);
     return;
   }
+  c->reste -= taille;
   bool complet = false;
   Handle donnees = DecompresseBloc(octets, static_cast<int32_t>(longueur), &complet);
   DisposeHandle(bloc);
@@ -198,11 +206,16 @@ bool ChargeProjetFlux(VueTexte* projet, FILE* fichier) {
     // steps of any project loaded before freed.
     ArreteLecteur(projet);
     VideVueTexte(projet);
-    Chargement c{projet, 0, false};
+    Chargement c{projet, 0, false, gTailleMax};
     FILE* precedent = VltSetFile(fichier);
     VltWalk(FourCC(" end"), LitCleFichier, &c);
     VltClose();
     VltSetFile(precedent);
+    // The frame size comes from the file: a frame no image may hold is none.
+    if ((projet->largeur != 0 || projet->hauteur != 0) && !KivoImageSizeAllowed(projet->largeur, projet->hauteur)) {
+      SystemDependantLog("ChargeProjet: a frame of %d x %d pixels is refused", projet->largeur, projet->hauteur);
+      projet->largeur = projet->hauteur = 0;
+    }
   }
   projet->etapeMaxLisible = 9999;
   FinBarreProgression();

@@ -5,11 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/graphics/support/test_port.h"
 #include "toolkit/base/types.h"
 
 // The graphics layer on a small screen, with the picture and text hooks and
 // the staged fonts; safe to call on every input (it starts things once).
 void FuzzStartGraphics();
+
+// Runs `draw` once in each kind of port the program draws into, current in
+// turn: a window's 32-bit port and an 8-bit page image, both 40 x 40 (a copy
+// into an 8-bit port takes paths of its own).
+template <typename Draw>
+void FuzzInEachPort(Draw&& draw) {
+  for (const int16_t depth : {int16_t{32}, int16_t{8}}) {
+    TestPort port(40, 40, depth);
+    draw();
+  }
+}
 
 // A handle holding a copy of the input (empty input: an empty handle).
 Handle FuzzHandle(const uint8_t* data, size_t size, OSType tag);

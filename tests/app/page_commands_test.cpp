@@ -39,6 +39,7 @@
 #include "recognition/tuning.h"
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/documents/support/page_files.h"
+#include "tests/support/live_objects.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -489,6 +490,32 @@ TEST_F(Scanning, ScannerClosedWithoutAFileAddsNothing) {
   EXPECT_EQ(FrontWindow(), nullptr) << "the wait dialog is closed";
   for (int i = 0; i < 500 && Log().empty(); ++i) usleep(10000);
   EXPECT_FALSE(Log().empty()) << "the scanner program was started";
+}
+
+// A scan measured for its quality before the user decides leaves nothing
+// alive: the page image loaded for the measure, its staff search and the
+// dialog are let go. Counted over a second scan, once the first has made
+// what the process keeps (fonts, caches).
+TEST_F(Scanning, AScanMeasuredForItsQualityLeavesNothingAlive) {
+  PreferencesApplication.AccicheQualiteNllePage = 1;
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  ContexteDialogue contexte;
+  DialogPtr d = OuvreDialogueDetailQualite(CreeOffscreen(60, 80, 8), &contexte);
+  ASSERT_NE(d, nullptr);
+  const std::vector<KivoStep> abandon = Click(d, 2);
+  FermeDialogueDetailQualite(&contexte);
+  const auto scan = [&] {
+    std::vector<KivoStep> pas(400, KivoStep::KeyDown(kVKH, 'h'));
+    pas.insert(pas.end(), abandon.begin(), abandon.end());
+    session_.play(pas);
+    EXPECT_FALSE(AcquierePages());
+    EXPECT_EQ(session_.pending(), 0u);
+  };
+  scan();
+  const LiveObjects before = LiveObjects::Now();
+  scan();
+  EXPECT_TRUE(NothingLeft(before));
+  EXPECT_EQ(ListePages.NbPages, 0);
 }
 
 TEST_F(Scanning, AskingForANewScanRunsTheScannerAgainWithoutAddingAPage) {

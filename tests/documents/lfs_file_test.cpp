@@ -16,6 +16,7 @@
 #include "documents/recent_files.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
+#include "tests/support/heap_requests.h"
 #include "toolkit/base/files.h"
 
 namespace {
@@ -298,6 +299,25 @@ TEST_F(LfsFile, AFailedSaveAsKeepsTheOldNameAndPlace) {
   PageDuDocument(3)->Seuil = 77;
   ASSERT_TRUE(SauveDocumentLfs(false));
   EXPECT_NE(ReadFile(Path("doc.lfs")).find("Seuil 77"), std::string::npos);
+}
+
+// A hand-edited document whose page forces a PDF scale that would render
+// 21787 x 21787 pixels: the document opens with its page and settings whole,
+// and the page's image is refused with the reader's message instead of
+// being rendered (1.9 GB asked for before).
+TEST_F(LfsFile, APageWhosePdfScaleAsksForMorePixelsThanAnyPageIsRefused) {
+  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+  WriteFile(Path("forced.lfs"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.lfs_file"));
+  WriteFile(Path("G2-lfs-forced-pdf-scale.pdf"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.pdf"));
+  Errors().clear();
+  HeapRequests heap;
+  EXPECT_TRUE(ChargeDocumentLfs(root_.c_str(), "forced.lfs", true));
+  EXPECT_LT(heap.largest(), size_t{16} << 20);
+  ASSERT_EQ(ListePages.NbPages, 1);
+  EXPECT_FLOAT_EQ(PageDuDocument(0)->ForceEchellePdf, 10.5f);
+  EXPECT_EQ(ListePages.ImageCourante, nullptr);
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_NE(Errors()[0].find("over the image size limit"), std::string::npos) << Errors()[0];
 }
 
 TEST_F(LfsFile, PageNamesWithAQuoteAreRefused) {

@@ -1,5 +1,6 @@
 // Tagged text: line layout of the writer, word rules of the reader, round trips.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -267,6 +268,41 @@ TEST_F(TaggedText, IgnoreLigneStopsAfterTheNewline) {
   EXPECT_STREQ(w, "trois");
   IgnoreLigne();
   EXPECT_TRUE(FinFluxTexte());
+}
+
+// Hand-edited files: a key or value that ends at the line break leaves the
+// next line whole for the next key.
+int16_t gApres = 0;
+bool ReadAfterUnknown(const char* key) {
+  if (!std::strcmp(key, "Apres")) gApres = LitCourt();
+  else if (!std::strcmp(key, "Partiel")) {
+    LitCourt();
+    IgnoreLigne();
+  } else IgnoreLigne();
+  return true;
+}
+
+TEST_F(TaggedText, IgnoreLigneKeepsTheLineAfterAWordEndingAtTheBreak) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"unknown key alone on its line", "Inconnu\nApres 7\nFin"},
+      {"unknown key with values", "Inconnu 1 2\nApres 7\nFin"},
+      {"value read, then the rest ignored", "Partiel 5\nApres 7\nFin"},
+      {"value and a trailing blank", "Partiel 5 \nApres 7 \nFin"},
+      {"CR LF line ends", "Inconnu\r\nApres 7\r\nFin"},
+      {"unknown key at the end of the input", "Apres 7\nInconnu"},
+  };
+  for (const Case& c : cases) {
+    std::rewind(file_);
+    ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+    gApres = 0;
+    Load(c.text);
+    LitBloc("Fin", ReadAfterUnknown);
+    EXPECT_EQ(gApres, 7) << c.name;
+  }
 }
 
 }  // namespace

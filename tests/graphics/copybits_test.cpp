@@ -14,6 +14,7 @@
 
 #include "tests/graphics/support/test_port.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/heap_requests.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/memory_testing.h"
 #include "toolkit/graphics/colour.h"
@@ -449,6 +450,81 @@ TEST_F(CopyBitsTest, StretchedCopyPastThePortMatchesTheWholeCopy) {
   }
 }
 
+// The same with a mask, into 32-bit and 8-bit ports: the source and its mask
+// resampled together (a mask of the source's rect) or each on its own (a
+// finer mask), only where the port shows them, give the pixels of the whole
+// copy.
+TEST_F(CopyBitsTest, MaskedStretchedCopyPastThePortMatchesTheWholeCopy) {
+  std::vector<uint32_t> src(7 * 5), mask(7 * 5), fine(14 * 10);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) {
+      src[y * 7 + x] = kOpaque | static_cast<uint32_t>(x * 36) << 16 | static_cast<uint32_t>(y * 60) << 8 | 0x40;
+      const uint32_t m = static_cast<uint32_t>((x + y) * 255 / 10);
+      mask[y * 7 + x] = kOpaque | m << 16 | m << 8 | m;
+    }
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 14; ++x) fine[y * 14 + x] = (x + y) % 3 ? 0xFFFFFFFFu : kOpaque;
+  PixMap pm = Pix32(src, 7, 5), mm = Pix32(mask, 7, 5), fm = Pix32(fine, 14, 10);
+  const Rect s{0, 0, 5, 7}, sf{0, 0, 10, 14};
+  struct Case {
+    const char* name;
+    const BitMap* mask;
+    const Rect* maskRect;
+    Rect d;
+  };
+  const Case cases[] = {
+      {"mask of the source's rect, past every side", &mm.bits, &s, Rect{-20, -25, 44, 50}},
+      {"mask of the source's rect, past the top, shrunk", &mm.bits, &s, Rect{-2, 3, 4, 6}},
+      {"finer mask, past the bottom and right", &fm.bits, &sf, Rect{5, 3, 41, 37}},
+  };
+  for (const int16_t depth : {int16_t{32}, int16_t{8}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (depth == 8 ? ", 8-bit port" : ", 32-bit port"));
+      constexpr int16_t kShift = 30;
+      std::vector<uint32_t> whole;
+      {
+        TestPort big(110, 110, depth);
+        big.Clear(depth == 8 ? 0 : 0xFFFFFFFFu);
+        Rect d = c.d;
+        OffsetRect(&d, kShift, kShift);
+        KivoCopyDeepMask(&pm.bits, c.mask, nullptr, &s, c.maskRect, &d, srcCopy, nullptr);
+        for (int y = 0; y < 24; ++y)
+          for (int x = 0; x < 24; ++x) whole.push_back(big.Pixel(x + kShift, y + kShift));
+      }
+      KivoFlushResampleCache();
+      TestPort port(24, 24, depth);
+      port.Clear(depth == 8 ? 0 : 0xFFFFFFFFu);
+      KivoCopyDeepMask(&pm.bits, c.mask, nullptr, &s, c.maskRect, &c.d, srcCopy, nullptr);
+      std::vector<uint32_t> got;
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) got.push_back(port.Pixel(x, y));
+      EXPECT_EQ(got, whole);
+    }
+  }
+}
+
+// A source with alpha (its mask made from the alpha) stretched over a rect
+// of 10900 x 32767 points of an 8-bit port costs the port's pixels, as the
+// copy without a mask does: 1.4 GB of resampled views were asked for before.
+TEST_F(CopyBitsTest, HugeMaskedDestinationIsResampledOnlyWhereThePortShowsIt) {
+  TestPort source(8, 5);
+  source.port()->alphaWord = 1;
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 8; ++x) source.SetPixel(x, y, x < 4 ? 0xFF000000u : 0x00000000u);
+  for (const int16_t depth : {int16_t{32}, int16_t{8}}) {
+    SCOPED_TRACE(depth);
+    TestPort port(16, 16, depth);
+    port.Clear(depth == 8 ? 0 : 0xFFFFFFFFu);
+    const Rect s{0, 0, 5, 8}, d{-16000, -5000, 16000, 5000};
+    HeapRequests heap;
+    CopyBits(&source.port()->portBits, nullptr, &s, &d, srcCopy, nullptr);
+    EXPECT_LT(heap.largest(), size_t{1} << 20);
+    // The port lies where the source's right half is: transparent, so the
+    // port keeps its white.
+    EXPECT_EQ(port.Pixel(8, 8), depth == 8 ? 0u : 0xFFFFFFFFu);
+  }
+}
+
 // A small source stretched over a rect of thousands of millions of points
 // costs the port's pixels only: it is drawn, not refused for its size.
 TEST_F(CopyBitsTest, HugeDestinationIsResampledOnlyWhereThePortShowsIt) {
@@ -464,6 +540,27 @@ TEST_F(CopyBitsTest, HugeDestinationIsResampledOnlyWhereThePortShowsIt) {
   port.Clear(0xFFFFFFFFu);
   CopyBits(&pm.bits, nullptr, &s, &outside, srcCopy, nullptr);
   EXPECT_EQ(port.Ascii(), AsciiOf(std::vector<std::string>(16, std::string(16, '.'))));
+}
+
+// 24-bit pixels are read 4 bytes apart: a row holding 3 bytes a pixel holds
+// fewer pixels than its width, and the reader stays inside it (the last
+// pixel of a 4-pixel row of 12 bytes was read past the block).
+TEST_F(CopyBitsTest, TwentyFourBitRowsAreReadNoFurtherThanTheirBytes) {
+  auto* row = static_cast<uint8_t*>(std::malloc(12));  // its exact size, so that ASan sees a read past it
+  for (int i = 0; i < 12; ++i) row[i] = 0xFF;
+  PixMap pm{};
+  pm.bits.baseAddr = reinterpret_cast<Ptr>(row);
+  pm.bits.rowBytes = 0x8000 | 12;
+  pm.bits.backingScale = 1;
+  pm.bits.bounds = Rect{0, 0, 1, 4};
+  pm.pixelSize = 24;
+  KivoBitsInfo info;
+  ASSERT_TRUE(KivoDescribeBits(&pm.bits, &info));
+  EXPECT_EQ(info.pixelWidth, 3);
+  TestPort port(4, 1);
+  const Rect r{0, 0, 1, 4};
+  CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
+  std::free(row);
 }
 
 TEST_F(CopyBitsTest, WideDestinationIsCut) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/graphics/support/test_port.h"
@@ -123,6 +126,28 @@ TEST_F(IconTest, CorruptColourIconDataIsRefused) {
   DisposeCIcon(ok);
   DisposeCIcon(nullptr);
   EXPECT_EQ(GetCIcon(301), nullptr);
+}
+
+// 24-bit pixels are held in 4 bytes: an icon whose pixel rows hold 3 bytes
+// a pixel (4 pixels in 12 bytes) would be read past its block, and is
+// refused; the same icon with rows of 16 bytes is read and plotted.
+TEST_F(IconTest, TwentyFourBitRowsOfThreeBytesAPixelAreRefused) {
+  std::ifstream in(std::string(ZINT_TEST_DATA) + "/crashes/G9-cicn-24bit-row-overread.icon", std::ios::binary);
+  std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(data.size(), 242u);
+  ASSERT_EQ((data[4] << 8 | data[5]) & 0x7FFF, 12);  // row bytes of the pixel map
+  EXPECT_EQ(KivoColorIconFromData(data.data(), static_cast<int32_t>(data.size())), nullptr);
+  // Rows of 16 bytes: the pixel image grows by 4 bytes a row.
+  const int rows = (data[10] << 8 | data[11]) - (data[6] << 8 | data[7]);
+  std::vector<uint8_t> wide = data;
+  wide[5] = static_cast<uint8_t>((wide[5] & 0xF0) | 16);
+  wide.insert(wide.end(), static_cast<size_t>(4 * rows), 0);
+  KivoColorIcon icon = KivoColorIconFromData(wide.data(), static_cast<int32_t>(wide.size()));
+  ASSERT_NE(icon, nullptr);
+  TestPort port(8, 8);
+  const Rect r{0, 0, 8, 8};
+  KivoPlotCIconMode(&r, icon, srcCopy);
+  DisposeCIcon(icon);
 }
 
 }  // namespace

@@ -222,8 +222,9 @@ bool ReadRows(const std::string& path, Gathered* g) {
       [](void* data, int32_t w, int32_t h) {
         auto* g = static_cast<Gathered*>(data);
         g->width = w, g->height = h;
+        if (g->refuse) return false;
         g->words.assign(static_cast<size_t>(w) * h, 0);
-        return !g->refuse;
+        return true;
       },
       [](void* data, int32_t first, int32_t count, const uint32_t* words, int32_t stride) {
         auto* g = static_cast<Gathered*>(data);
@@ -301,6 +302,58 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
 }
 
+// The band reader checks the pixel limit from the header, as the whole-image
+// decoder does: no side may pass for the limit of the whole image. A plain
+// PNG (libpng) and an interlaced one (gdk-pixbuf) both, at the limit and one
+// pixel under it; and the crafted headers of 30000 x 30000 and 16384 x 16384.
+TEST_F(ImageDecoding, BandsOfAnImageOverThePixelLimitAreRefusedFromItsHeader) {
+  TempFolder folder;
+  GdkPixbuf* pixbuf = TestPicture(false);
+  const std::string plain = folder.file("plain.png");
+  WriteFile(plain, Encode(pixbuf, "png"));
+  g_object_unref(pixbuf);
+  struct Case {
+    std::string path;
+    int64_t limit;
+    bool read;
+  };
+  const std::string interlaced = std::string(ZINT_TEST_DATA) + "/images/interlaced.png";
+  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+  const Case cases[] = {
+      {plain, 128, true},
+      {plain, 127, false},
+      {interlaced, 0, true},
+      {interlaced, 16, false},
+      {crashes + "F4-png-30000x30000-crafted.image", 0, false},
+      {crashes + "G1-png-rows-no-pixel-limit.image", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " at " + std::to_string(c.limit));
+    KivoSetMaxImagePixels(c.limit);
+    Gathered g;
+    g.refuse = !c.read;  // a size given for an image to refuse is refused here, at once
+    EXPECT_EQ(ReadRows(c.path, &g), c.read);
+    if (!c.read) {
+      EXPECT_EQ(g.width, 0) << "refused before the reader was given a size";
+    }
+  }
+  KivoSetMaxImagePixels(0);
+}
+
+// The least a JPEG can hold is a bit for each 8 x 8 block: a page of one
+// colour, the most a JPEG compresses, still holds more and decodes.
+TEST_F(ImageDecoding, AJpegOfOneColourHoldsEnoughBytesToDecode) {
+  GdkPixbuf* plain = gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, 2048, 1024);
+  gdk_pixbuf_fill(plain, 0xE0E0E0FFu);
+  const std::vector<uint8_t> jpeg = Encode(plain, "jpeg");
+  g_object_unref(plain);
+  ASSERT_GE(jpeg.size(), size_t{2048} * 1024 / 512);
+  char reason[256] = "";
+  KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(jpeg.data(), static_cast<int32_t>(jpeg.size()), reason);
+  ASSERT_NE(image, nullptr) << reason;
+  KivoGetGraphicsHooks().releaseImage(image);
+}
+
 // A header declaring a huge image is refused when the decoder announces the
 // size, before it allocates: in well under a second and a few megabytes.
 TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
@@ -315,6 +368,10 @@ TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
       {"crash-bmp-pixel-offset-past-end.image", "the BMP data end before its headers or pixels"},
       // Its decoder sized the palette from the colour count first.
       {"crash-bmp-colour-count-past-end.image", "the BMP data end before its headers or pixels"},
+      // A few hundred bytes of JPEG within the pixel limit: the decoder made
+      // up every row its data lacked (40 s for 49 million pixels).
+      {"crash-jpeg-240-bytes-of-49m-pixels.image", "a JPEG of 4105 x 12026 pixels cannot be held in 240 bytes: its data end early"},
+      {"crash-jpeg-303-bytes-of-29m-pixels.image", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -168,6 +168,8 @@ TEST_F(PdfDocuments, EmptyPageBoxesAndHugeScalesAreRefused) {
   page = KivoGetPDFPage(doc, 1);
   EXPECT_EQ(KivoRenderPDFPage(page, 42.0f, &error), nullptr) << "792 x 42 is over 32767 pixels";
   EXPECT_EQ(error, kPDFPageTooLargeErr);
+  EXPECT_EQ(KivoRenderPDFPage(page, 20.0f, &error), nullptr) << "12240 x 15840 is over the image pixel limit";
+  EXPECT_EQ(error, kPDFPageTooLargeErr);
   EXPECT_EQ(KivoRenderPDFPage(page, 0.0f, &error), nullptr);
   EXPECT_EQ(error, kPDFEmptyPageErr);
   o = KivoRenderPDFPage(page, 0.5f, &error);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/application_colours.h"
@@ -14,6 +15,7 @@
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
 #include "tests/recognition/support/recognition_setup.h"
+#include "tests/support/heap_requests.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
 
@@ -95,6 +97,30 @@ TEST_F(PageLoading, EveryFixturePageGivesTheStavesItShows) {
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }
 
+// Page files whose header asks for more pixels than any page may hold are
+// refused as not graphic from their header, whatever reader takes them: a
+// PNG read row by row (30000 x 30000 in 68 bytes, 16384 x 16384 of zeros),
+// and a PGM read whole.
+TEST_F(PageLoading, APageFileAskingForMorePixelsThanAnyPageIsRefusedFromItsHeader) {
+  TempFolder folder;
+  for (const char* name : {"F4-png-30000x30000-crafted", "G1-png-rows-no-pixel-limit", "F4-pgm-header-oom"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(ZINT_TEST_DATA) + "/crashes/" + name + ".image", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    std::ofstream(folder.file("page.png"), std::ios::binary) << bytes;
+    PageDocument page{};
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s/", folder.path().c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "page.png");
+    KivoOffscreen* image = nullptr;
+    HeapRequests heap;
+    EXPECT_EQ(ChargeFichierGraphique(&page, &image), 2);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_LT(heap.largest(), size_t{16} << 20);
+  }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
 // A one-page PDF with the given media box and no content.
 std::string OnePagePdf(const char* mediaBox) {
   std::string pdf = "%PDF-1.4\n";
@@ -142,7 +168,8 @@ TEST_F(PageLoading, PdfPagesRenderAtTheirHeightAndEmptyOrHugePagesAreRefused) {
   const Case cases[] = {
       {"box of height 0", &flat, 1, 1.0f, "empty page"},
       {"scale 0", &letter, 1, 0.0f, "empty page"},
-      {"scale over 32767 pixels", &letter, 1, 16.0f, "over 32767 pixels"},
+      {"scale over 32767 pixels", &letter, 1, 16.0f, "over the image size limit"},
+      {"scale over the pixel limit", &letter, 1, 10.5f, "over the image size limit"},
       {"page past the last", &letter, 2, 1.0f, nullptr},
   };
   for (const Case& c : cases) {

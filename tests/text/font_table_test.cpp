@@ -1,6 +1,7 @@
 // Tests of the font table: numbering, duplicates, relations, metrics, name matching, the "Fontes" codes and font files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -139,6 +140,17 @@ TEST_F(HandMadeTable, MetricsScaleWithSizeZeroMeaningTwelve) {
   float tiny[4];
   KivoGetFontMetrics(1000, tiny, 1);
   EXPECT_EQ(tiny[3], 1) << "a non-zero leading never rounds to nothing";
+  // A size read from a picture past what 16-bit metrics hold is held to
+  // their range (1e30 reached a cast whose result is undefined).
+  const struct {
+    float size;
+    float ascent;
+  } pinned[] = {{1e30f, 32767}, {-1e30f, -32768}, {INFINITY, 32767}, {NAN, 0}};
+  for (const auto& p : pinned) {
+    float m[4];
+    KivoGetFontMetrics(1000, m, p.size);
+    EXPECT_EQ(m[0], p.ascent) << p.size;
+  }
   KivoShutDownText();
   float none[4] = {1, 1, 1, 1};
   KivoGetFontMetrics(1000, none, 12);

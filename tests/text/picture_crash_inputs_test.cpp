@@ -1,4 +1,4 @@
-// Pictures that once broke the players (NaN coordinates, a text pen past 16 bits, huge turned clips, huge pixel records), played with the text layer in place.
+// Pictures that once broke the players (NaN coordinates, a text pen past 16 bits, huge turned clips, huge pixel records, images with alpha stretched past the port, a text size of 1e30), played with the text layer in place into a window's 32-bit port and an 8-bit page image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/heap_requests.h"
 #include "tests/text/text_fixture.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/pictures/pictures.h"
@@ -44,17 +45,23 @@ TEST_F(PictureCrashInputs, EachIsPlayedOrRefusedWithinThePort) {
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 12u);
   for (const fs::path& file : files) {
-    SCOPED_TRACE(file.filename().string());
-    PicHandle picture = Picture(file);
-    Rect frame;
-    KivoGetPictureFrame(picture, &frame);
-    EXPECT_LE(frame.left, frame.right);
-    TestPort port(40, 40);
-    const Rect r{0, 0, 40, 40};
-    DrawPicture(picture, &r);
-    const KivoFRect destination{0, 0, 40, 40};
-    KivoPlayPicture(picture, &destination, nullptr, 30.0f);
-    DisposeHandle(picture);
+    for (const int16_t depth : {int16_t{32}, int16_t{8}}) {
+      SCOPED_TRACE(file.filename().string() + (depth == 8 ? " in an 8-bit port" : " in a 32-bit port"));
+      PicHandle picture = Picture(file);
+      Rect frame;
+      KivoGetPictureFrame(picture, &frame);
+      EXPECT_LE(frame.left, frame.right);
+      TestPort port(40, 40, depth);
+      // What the port shows is what it costs: no block near the size of a
+      // huge destination or source rect (gigabytes were asked for before).
+      HeapRequests heap;
+      const Rect r{0, 0, 40, 40};
+      DrawPicture(picture, &r);
+      const KivoFRect destination{0, 0, 40, 40};
+      KivoPlayPicture(picture, &destination, nullptr, 30.0f);
+      EXPECT_LT(heap.largest(), size_t{16} << 20);
+      DisposeHandle(picture);
+    }
   }
 }
 

@@ -24,6 +24,7 @@ TEST_F(TextEditLines, LineStartsOfParagraphsWordsAndLongWords) {
       {"LF LF makes an empty line", "ab\n\ncd", 200, false, {0, 3, 4, 6}},
       {"trailing CR", "ab\r", 200, false, {0, 3}},
       {"long word split between characters", "abcdefg", 30, false, {0, 3, 6, 7}},
+      {"a long word's last piece as wide as the line stays whole", "abcd", 20, false, {0, 2, 4}},
       {"long word split between UTF-8 characters", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 25, false,
        {0, 4, 8, 10}},
       {"three-byte characters", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 15, false, {0, 3, 6, 9}},
@@ -128,6 +129,80 @@ TEST_F(TextEditLines, IncrementalBreakingMatchesBreakingFromScratch) {
     const std::string text = Text(te);
     TESetText(text.data(), static_cast<int32_t>(text.size()), fresh);
     ASSERT_EQ(Starts(te), Starts(fresh)) << "step " << step << " text [" << text << "]";
+  }
+}
+
+// Characters handed to the measuring hook, so that a test can bound the work
+// of line breaking without timing it.
+int64_t gMeasured = 0;
+float CountingMeasure(TEHandle te, int32_t line, const char* text, int32_t first, int32_t count) {
+  gMeasured += count;
+  return MonoMeasure(te, line, text, first, count);
+}
+
+// The lines a greedy breaker gives a paragraph of words of at most `width` /
+// 10 - 1 characters between single blanks: each line takes the words that
+// fit, its blank with it; the rest of the paragraph ends the last line.
+std::vector<int32_t> GreedyStarts(const std::string& text, int32_t width) {
+  std::vector<int32_t> starts{0};
+  const auto n = static_cast<int32_t>(text.size());
+  for (int32_t s = 0; s < n;) {
+    int32_t end = n;
+    if ((n - s) * 10 >= width) {
+      int32_t blank = s;
+      for (int32_t b = s + 1; b < n && (b - s) * 10 <= width; ++b)
+        if (text[static_cast<size_t>(b)] == ' ') blank = b;
+      end = blank + 1;
+    }
+    starts.push_back(end);
+    s = end;
+  }
+  return starts;
+}
+
+// One long word or paragraph (16 KB) broken into narrow lines: the breaker
+// measures each line's own stretch, not the whole rest of its paragraph
+// again, so the characters measured grow with the text, not its square
+// (a long word at 20 points took 30 s before, and measured 40 million).
+TEST_F(TextEditLines, LongParagraphsBreakWithWorkLinearInTheirLength) {
+  std::mt19937 random(46);
+  std::string words;
+  while (words.size() < 16000) {
+    words.append(1 + random() % 6, static_cast<char>('a' + random() % 26));
+    words += ' ';
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    int16_t width;
+    bool keepLongWords;
+    size_t lines;  // 0: the greedy model's
+  } cases[] = {
+      {"one long word split", std::string(16384, 'a'), 20, false, 8192},
+      {"one long word kept whole", std::string(16384, 'a'), 20, true, 1},
+      {"a long paragraph of short words", [] {
+         std::string s;
+         for (int i = 0; i < 5461; ++i) s += "ab ";
+         return s;
+       }(), 20, false, 5461},
+      {"a long paragraph of words", words, 75, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rect r{0, 0, 100, c.width};
+    TEHandle te = Keep(TENew(&r, &r));
+    (*te)->hooks.measure = CountingMeasure;
+    (*te)->hooks.fontInfo = MonoFontInfo;
+    (*te)->keepLongWords = c.keepLongWords ? 1 : 0;
+    gMeasured = 0;
+    TESetText(c.text.data(), static_cast<int32_t>(c.text.size()), te);
+    const std::vector<int32_t> starts = Starts(te);
+    if (c.lines) {
+      EXPECT_EQ(starts.size(), c.lines + 1);
+    } else {
+      EXPECT_EQ(starts, GreedyStarts(c.text, c.width));
+    }
+    EXPECT_LE(gMeasured, 64 * static_cast<int64_t>(c.text.size()));
   }
 }
 

@@ -1,13 +1,18 @@
 // Tests of the theme folders: installing the toolkit's themes, choosing the theme from the override or settings.txt, loading and switching, damaged files, and the toolkit language.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "tests/graphics/support/test_port.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/live_objects.h"
+#include "tests/support/staged_themes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/themes/theme_fixture.h"
 #include "toolkit/base/folders.h"
@@ -286,6 +291,46 @@ TEST(ThemeLanguage, PreferredLanguagesMapToToolkitLanguages) {
     setenv("LANGUAGE", keep.c_str(), 1);
   else
     unsetenv("LANGUAGE");
+}
+
+// Selecting a theme in place of another frees what the first one held: its
+// values, the images cut from its atlas, its brushes and the desktop picture
+// decoded from its bytes (kept until the program quit before). The staged
+// image theme and the hand-drawn one, and a theme with a picture, each
+// selected and drawn with in turn.
+class ThemeReplacing : public ThemeLayer {
+ protected:
+  void SetUp() override {
+    ThemeLayer::SetUp();
+    staged_ = std::make_unique<StagedThemes>();  // after the layer, whose start resets the image decoder
+  }
+  void TearDown() override {
+    KivoDisposeCurrentTheme();
+    staged_.reset();
+    ThemeLayer::TearDown();
+  }
+  std::unique_ptr<StagedThemes> staged_;
+};
+
+TEST_F(ThemeReplacing, ReplacingAThemeLeavesNothingOfItAlive) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 12, 8);
+  fs::create_directories(staged_->user() / "Desk");
+  cairo_surface_write_to_png(surface, (staged_->user() / "Desk" / "desk.png").c_str());
+  cairo_surface_destroy(surface);
+  Write(staged_->user() / "Desk" / "Setup.txt", "DRAWBYHAND 1\nBACKGROUNDPICTURE desk.png\n");
+  const auto use = [](const char* name) {
+    ASSERT_TRUE(KivoSelectTheme(name)) << name;
+    TestPort port(20, 20);
+    SetThemeBackground(kThemeBrushDialogActive, 32, true);
+    const Rect r{0, 0, 20, 20};
+    EraseRect(&r);
+    KivoGetThemeBackgroundPicture();
+  };
+  // Once through, so that fonts and the process caches are made first.
+  for (const char* name : {"Cobalt", "Dura107"}) use(name);
+  const LiveObjects before = LiveObjects::Now();
+  for (const char* name : {"Desk", "Cobalt", "Desk", "Dura107"}) use(name);
+  EXPECT_TRUE(NothingLeft(before));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/heap_requests.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
 #include "tools/lzh_encoder.h"
@@ -228,6 +229,76 @@ TEST_F(ProjectFiles, BadPackedBlocksAreSkipped) {
   c.Raw(Step(100, {}, 2).bytes()).End();
   ChargeProjet(&projet_, WriteProject("bad-blocks.vlt", c).c_str());
   EXPECT_EQ(Markers(&projet_), std::vector<uint8_t>({1, 2}));
+}
+
+// All the packed blocks of a project unpack at most the project's budget
+// together: a block whose size is over what is left is skipped before it is
+// unpacked, whether it follows another block or lies inside one. Blocks are
+// stored, so that their sizes are exact: a step block unpacks to 211 bytes,
+// a block holding two of them to 462.
+TEST_F(ProjectFiles, PackedBlocksShareOneBudgetOfUnpackedBytes) {
+  const auto block = [](uint8_t marker) {
+    Chunks inner;
+    inner.Raw(Step(100, project_writer::Bytes(160, 1), marker).bytes());
+    return inner;
+  };
+  Chunks nested;
+  nested.Packed(block(3), true).Packed(block(4), true);
+  Chunks siblings;
+  siblings.Header(8, 8, 2).Packed(block(1), true).Packed(block(2), true).Packed(nested, true);
+  siblings.Raw(Step(100, {}, 9).bytes()).End();
+  Chunks inside;
+  inside.Header(8, 8, 2).Packed(nested, true).Packed(block(5), true).Raw(Step(100, {}, 9).bytes()).End();
+  struct Case {
+    const char* name;
+    const Chunks* file;
+    int32_t budget;
+    std::vector<uint8_t> markers;
+  };
+  const Case cases[] = {
+      {"every block within the budget", &siblings, 1 << 20, {1, 2, 3, 4, 9}},
+      {"a block over what two others left is skipped whole", &siblings, 600, {1, 2, 9}},
+      {"the blocks inside a block count with it", &inside, 462 + 211 + 100, {3, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Chunks& file = *c.file;
+    DefinitLimitesBlocsCompactes(kProfondeurMaxBlocs, c.budget);
+    ChargeProjet(&projet_, WriteProject("budget.vlt", file).c_str());
+    DefinitLimitesBlocsCompactes(kProfondeurMaxBlocs, kTailleMaxBlocs);
+    EXPECT_EQ(Markers(&projet_), c.markers);
+    VideProjetLecteur(&projet_);
+  }
+}
+
+// Blocks nested 4 deep in 21 KB, each unpacking to 60 MB of zeros and the
+// next block: with the program's own limits the first unpacks and the one
+// inside it is over what the project may still unpack (340 MB and seconds
+// were spent before, a block at a time).
+TEST_F(ProjectFiles, NestedBlocksCannotMultiplyAProjectsCost) {
+  HeapRequests heap;
+  ChargeProjet(&projet_, (std::string(ZINT_TEST_DATA) + "/crashes/G3-lzh-nested-64mb-blocks.project_file").c_str());
+  EXPECT_LE(heap.total(), static_cast<size_t>(kTailleMaxBlocs) + (size_t{1} << 20));
+  EXPECT_EQ(NbLignesVueTexte(&projet_), 0);
+}
+
+// The frame size is read from the file: a frame that no image may hold is
+// no frame at all (the steps load, their frames are never built).
+TEST_F(ProjectFiles, AFrameSizeNoImageMayHoldIsRefused) {
+  struct Case {
+    int16_t width, height;
+    bool kept;
+  };
+  for (const Case c : {Case{640, 480, true}, Case{32767, 32767, false}, Case{-4, 10, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Chunks file;
+    file.Header(c.width, c.height, 2).Raw(Step(100, {}, 1).bytes()).End();
+    ChargeProjet(&projet_, WriteProject("frame.vlt", file).c_str());
+    EXPECT_EQ(NbLignesVueTexte(&projet_), 1);
+    EXPECT_EQ(projet_.largeur, c.kept ? c.width : 0);
+    EXPECT_EQ(projet_.hauteur, c.kept ? c.height : 0);
+    VideProjetLecteur(&projet_);
+  }
 }
 
 TEST_F(ProjectFiles, TruncatedAndCorruptFilesKeepWhatWasRead) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/live_objects.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -113,6 +114,22 @@ TEST_F(AppleEvents, HandlerTableAndUnknownCodes) {
   ASSERT_EQ(KivoOpenDocumentEvent(nullptr, 0), 1);
   EXPECT_EQ(Dispatch(), std::vector<OSErr>{errAENotAEDesc});
   EXPECT_TRUE(gSeen.empty());
+}
+
+// A full queue drops its oldest event: a request dropped so takes its
+// message and file record with it (they were left allocated before).
+TEST_F(AppleEvents, ARequestDroppedFromAFullQueueFreesItsMessage) {
+  std::ofstream(documents_.file("a.pdf")) << "x";
+  // Once through, so that the folder of the file is known before counting.
+  ASSERT_EQ(KivoOpenDocumentEvent(documents_.file("a.pdf").c_str(), kKivoOpenDocumentRequest), 1);
+  Dispatch();
+  const LiveObjects before = LiveObjects::Now();
+  ASSERT_EQ(KivoOpenDocumentEvent(documents_.file("a.pdf").c_str(), kKivoOpenDocumentRequest), 1);
+  ASSERT_EQ(KivoOpenDocumentEvent(nullptr, kKivoQuitRequest), 1);
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(PostEvent(keyUp, static_cast<uint64_t>(i)), 0);
+  EXPECT_TRUE(Dispatch().empty()) << "both requests were dropped";
+  FlushEvents(everyEvent, 0);
+  EXPECT_TRUE(NothingLeft(before));
 }
 
 TEST_F(AppleEvents, PathsBecomeFolderAndName) {

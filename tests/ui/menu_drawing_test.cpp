@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/themes/theme_images.h"
+#include "toolkit/text/fonts.h"
 #include "toolkit/themes/themes.h"
 
 namespace {
@@ -89,6 +92,29 @@ TEST_F(MenuDrawingTest, APulledDownMenuMatchesItsReference) {
     SetDark(dark);
     ExpectPulledDown(menu, std::string("menu-") + (dark ? "dark" : "light"));
   }
+}
+
+// A menu of a thousand items is drawn from what its first item made: the
+// brush's tile and the item font are not made again for every item (5 s
+// before: each item read the brush pixel by pixel and asked fontconfig for
+// its font again). Items that fall outside the port are not drawn.
+TEST_F(MenuDrawingTest, AThousandItemsAreDrawnFromWhatTheFirstMade) {
+  const std::vector<uint8_t> data = [] {
+    std::ifstream in(std::string(ZINT_TEST_DATA) + "/crashes/G6-menu-1000-items.menu_resource", std::ios::binary);
+    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }();
+  MenuHandle menu = KivoMenuFromResourceData(300, data.data(), static_cast<int32_t>(data.size()));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(CountMenuItems(menu), 1000);
+  Rect r{23, 0, 0, 0};
+  (*menu)->defProc(kMenuSizeMsg, menu, &r, Point{}, nullptr);
+  TestPort port(std::min<int16_t>((*menu)->menuWidth, 800), std::min<int16_t>((*menu)->menuHeight, 600));
+  KivoStandardMenuProc(kMenuDrawMsg, menu, &r, Point{}, nullptr);  // the first drawing makes what is kept
+  const int32_t tiles = KivoPatternTileBuildCount(), questions = KivoFontMatchQueryCount();
+  KivoStandardMenuProc(kMenuDrawMsg, menu, &r, Point{}, nullptr);
+  EXPECT_EQ(KivoPatternTileBuildCount(), tiles);
+  EXPECT_EQ(KivoFontMatchQueryCount(), questions);
+  DisposeMenu(menu);
 }
 
 TEST_F(MenuDrawingTest, MetricsOfTheMenuBodies) {

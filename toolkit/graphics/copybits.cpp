@@ -354,6 +354,24 @@ void RecordFPCT(KivoPort* port, const BitMap* src, const Rect* srcRect, const Re
   KivoDisposeOffscreen(off);
 }
 
+// Whether `r` of the bit map is copied pixel for pixel into `dst` (same
+// backing scale and size): its visible part is then the matching part of r.
+bool SameSizeAs(const BitMap* bits, const Rect& r, const Rect& dst, int16_t dstScale) {
+  KivoBitsInfo info;
+  return KivoDescribeBits(bits, &info) && info.scale == dstScale && r.right - r.left == dst.right - dst.left &&
+         r.bottom - r.top == dst.bottom - dst.top;
+}
+
+// The part of `r` (copied pixel for pixel into `dst`) that lands on `visible`.
+Rect PartOf(const Rect& r, const Rect& dst, const Rect& visible) {
+  Rect part = r;
+  part.left = static_cast<int16_t>(part.left + (visible.left - dst.left));
+  part.top = static_cast<int16_t>(part.top + (visible.top - dst.top));
+  part.right = static_cast<int16_t>(part.left + (visible.right - visible.left));
+  part.bottom = static_cast<int16_t>(part.top + (visible.bottom - visible.top));
+  return part;
+}
+
 // Whether every alpha byte of the source rect is 255 (its alpha needs no mask).
 bool OpaqueOver(const KivoBitsInfo& in, const Rect& r) {
   const int32_t x0 = std::max(0, (r.left - in.bounds.left) * in.scale);
@@ -424,38 +442,45 @@ void KivoCopyDeepMask(const BitMap* src, const BitMap* mask, const BitMap* dst, 
   const bool dstOk = KivoDescribeBits(dst, &dinfo);
   const uint32_t scale = static_cast<uint32_t>(dinfo.scale);
   KivoView32 sv{}, mv{}, dv{};
+  const bool masked = mask && maskRect;
   // Only the part of the destination rect inside the destination's bounds
-  // can change: a source stretched over a huge rect is resampled there only,
-  // and a rect wholly outside costs nothing.
-  bool resampledPart = false;
-  Rect srcPart;
-  if (dstOk && !mask) {
+  // can change: a source (and its mask) stretched over a huge rect is
+  // resampled there only, and a rect wholly outside costs nothing.
+  bool sourceMade = false, maskMade = false;
+  bool ok = dstOk;
+  Rect srcPart, maskPart;
+  if (dstOk) {
     Rect visible;
     if (!SectRect(&dr, &dinfo.bounds, &visible)) {
       if (dstPort && dstPort != saved) SetPort(saved);
       return;
     }
     if (!EqualRect(&visible, &dr)) {
-      KivoBitsInfo sinfo;
-      const bool sameSize = KivoDescribeBits(src, &sinfo) && sinfo.scale == dinfo.scale &&
-                            srcRect->right - srcRect->left == dr.right - dr.left &&
-                            srcRect->bottom - srcRect->top == dr.bottom - dr.top;
-      if (sameSize) {
-        // Pixel for pixel: the matching part of the source.
-        srcPart = *srcRect;
-        srcPart.left = static_cast<int16_t>(srcPart.left + (visible.left - dr.left));
-        srcPart.top = static_cast<int16_t>(srcPart.top + (visible.top - dr.top));
-        srcPart.right = static_cast<int16_t>(srcPart.left + (visible.right - visible.left));
-        srcPart.bottom = static_cast<int16_t>(srcPart.top + (visible.bottom - visible.top));
-        srcRect = &srcPart;
+      Rect part = visible;
+      OffsetRect(&part, static_cast<int16_t>(-dr.left), static_cast<int16_t>(-dr.top));
+      const bool sourceSame = SameSizeAs(src, *srcRect, dr, dinfo.scale);
+      const bool maskSame = !masked || SameSizeAs(mask, *maskRect, dr, dinfo.scale);
+      if (masked && !sourceSame && !maskSame && EqualRect(maskRect, srcRect)) {
+        ok = KivoResampleWithMaskPart(src, mask, srcRect, static_cast<int16_t>(dr.right - dr.left),
+                                      static_cast<int16_t>(dr.bottom - dr.top), &part, scale, &sv, &mv);
+        sourceMade = maskMade = true;
       } else {
-        Rect part = visible;
-        OffsetRect(&part, static_cast<int16_t>(-dr.left), static_cast<int16_t>(-dr.top));
-        if (!KivoPixMapPartTo32(src, srcRect, &dr, &part, &sv, scale)) {
-          if (dstPort && dstPort != saved) SetPort(saved);
-          return;
+        // Pixel for pixel, the matching part of the bit map; resampled, the
+        // part of the resampling.
+        if (sourceSame) {
+          srcPart = PartOf(*srcRect, dr, visible);
+          srcRect = &srcPart;
+        } else {
+          ok = KivoPixMapPartTo32(src, srcRect, &dr, &part, &sv, scale);
+          sourceMade = true;
         }
-        resampledPart = true;
+        if (masked && maskSame) {
+          maskPart = PartOf(*maskRect, dr, visible);
+          maskRect = &maskPart;
+        } else if (masked && ok) {
+          ok = KivoPixMapPartTo32(mask, maskRect, &dr, &part, &mv, scale);
+          maskMade = true;
+        }
       }
       dr = visible;
     }
@@ -463,24 +488,22 @@ void KivoCopyDeepMask(const BitMap* src, const BitMap* mask, const BitMap* dst, 
   const int16_t W = static_cast<int16_t>(dr.right - dr.left), H = static_cast<int16_t>(dr.bottom - dr.top);
   KivoIndexedView8 iv;
   bool indexed = false;
-  bool ok = dstOk;
-  if (ok && resampledPart) {
-    // The source view is made already.
-  } else if (ok && mask && maskRect) {
+  if (ok && masked && !sourceMade && !maskMade) {
     KivoBitsInfo sinfo;
     const bool resized = KivoDescribeBits(src, &sinfo) &&
                          (sinfo.scale != dinfo.scale || srcRect->right - srcRect->left != W || srcRect->bottom - srcRect->top != H);
     if (EqualRect(maskRect, srcRect) && resized) {
       ok = KivoResampleWithMask(src, mask, srcRect, W, H, scale, &sv, &mv);
-    } else {
-      ok = KivoPixMapTo32(src, srcRect, &dr, &sv, scale, true) && KivoPixMapTo32(mask, maskRect, &dr, &mv, scale, true);
+      sourceMade = maskMade = true;
     }
-  } else if (ok) {
+  }
+  if (ok && !sourceMade) {
     // An 8-bit source of the same size is converted row by row as it is
     // copied, with no whole 32-bit copy of it made first.
-    indexed = KivoIndexedView8Of(src, srcRect, &dr, scale, &iv);
+    if (!masked) indexed = KivoIndexedView8Of(src, srcRect, &dr, scale, &iv);
     if (!indexed) ok = KivoPixMapTo32(src, srcRect, &dr, &sv, scale, true);
   }
+  if (ok && masked && !maskMade) ok = KivoPixMapTo32(mask, maskRect, &dr, &mv, scale, true);
   if (ok) ok = KivoPixMapTo32(dst, &dr, &dr, &dv, scale, true);
   if (ok) {
     Blit b{static_cast<int16_t>(scale), &sv, indexed ? &iv : nullptr, mask ? &mv : nullptr, &dv, mode, dv.owned ? &dinfo : nullptr, &dr};

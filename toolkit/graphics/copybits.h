@@ -84,6 +84,9 @@ bool KivoDescribeBits(const BitMap* bits, KivoBitsInfo* info);
 void KivoGetPixelRGB(const uint8_t* base, int32_t rowBytes, int16_t depth, CTabHandle table, int32_t h,
                      int32_t v, const Rect* pixelBounds, uint8_t* red, uint8_t* green, uint8_t* blue);
 bool KivoDepthIsReadable(int16_t depth);
+// Bits a pixel of that depth takes in a row: 24-bit pixels are held in 4
+// bytes like 32-bit ones, so a row of 3 bytes a pixel is too short for them.
+int32_t KivoStoredPixelBits(int16_t depth);
 
 // ---------------------------------------------------------------------------
 // 32-bit views and resampling.
@@ -123,6 +126,12 @@ bool KivoIndexedView8Of(const BitMap* bits, const Rect* srcRect, const Rect* siz
 // `scale` (through the keyed cache). False when a block cannot be had.
 bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* srcRect, int16_t width, int16_t height,
                           uint32_t scale, KivoView32* colours, KivoView32* maskView);
+// The part `part` (points from the W x H rect's top-left, inside it) of that
+// resampling, pixel for pixel the same; never cached. A copy reaching past
+// its destination resamples only what the destination can show.
+bool KivoResampleWithMaskPart(const BitMap* src, const BitMap* mask, const Rect* srcRect, int16_t width,
+                              int16_t height, const Rect* part, uint32_t scale, KivoView32* colours,
+                              KivoView32* maskView);
 
 // ---------------------------------------------------------------------------
 // Keyed cache of resampled images.

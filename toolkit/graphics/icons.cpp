@@ -69,7 +69,8 @@ KivoColorIcon KivoColorIconFromData(const uint8_t* d, int32_t size) {
                 P = ImageBytes(pixRowBytes, pixBounds);
   if (M < 0 || B < 0 || P < 0 || !KivoDepthIsReadable(pixelSize)) return nullptr;
   const int32_t w = pixBounds.right - pixBounds.left;
-  if (w < 0 || static_cast<int64_t>(pixRowBytes) * 8 < static_cast<int64_t>(w) * pixelSize) return nullptr;
+  if (w < 0 || static_cast<int64_t>(pixRowBytes) * 8 < static_cast<int64_t>(w) * KivoStoredPixelBits(pixelSize))
+    return nullptr;
   if (maskRowBytes * 8 < maskBounds.right - maskBounds.left || bitsRowBytes * 8 < bitsBounds.right - bitsBounds.left)
     return nullptr;
   const int64_t tableAt = kHeaderBytes + M + B;

@@ -24,6 +24,10 @@ void KivoSetMaxImagePixels(int64_t pixels) { gMaxImagePixels = pixels > 0 ? pixe
 
 int64_t KivoMaxImagePixels() { return gMaxImagePixels; }
 
+bool KivoImageSizeAllowed(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= 32767 && height <= 32767 && width * height <= gMaxImagePixels;
+}
+
 KivoPlatformImage* CGCreateImage(Handle data) {
   if (!data || !*data || GetHandleSize(data) <= 0) {
     gImageError = kImageDecodeErr;
@@ -43,7 +47,7 @@ KivoOffscreen* QuartzConvertImageToOffscreen(KivoPlatformImage* image) {
   KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
   const int32_t width = image->width, height = image->height;
   KivoOffscreen* offscreen = nullptr;
-  if (width < 1 || height < 1 || width > 32767 || height > 32767) {
+  if (!KivoImageSizeAllowed(width, height)) {
     SystemDependantLog("QuartzConvertImageToOffscreen : image of %d x %d pixels refused", width, height);
     gImageError = kImageTooLargeErr;
   } else {
@@ -86,7 +90,7 @@ KivoOffscreen* KivoImageToOffscreen(Handle data) {
   }
   // A picture's frame is a few header bytes: it asks for no more pixels than
   // an image may have.
-  if (static_cast<int64_t>(frame.right - frame.left) * (frame.bottom - frame.top) > gMaxImagePixels) {
+  if (!KivoImageSizeAllowed(frame.right - frame.left, frame.bottom - frame.top)) {
     SystemDependantLog("KivoImageToOffscreen : picture frame of %d x %d points refused", frame.right - frame.left,
                        frame.bottom - frame.top);
     gImageError = kImageTooLargeErr;

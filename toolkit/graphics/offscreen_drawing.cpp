@@ -270,11 +270,43 @@ KivoOffscreen* KivoDrawWithAlpha(const Rect* r, int16_t scale, bool drawAtScale,
   return black;
 }
 
+namespace {
+
+// The part of `src` inside `image` and where it lands in `dst` (edges mapped
+// in proportion, rounded; empty when nothing of it shows); false when src
+// lies within the image already.
+bool CutToImage(const Rect& src, const Rect& dst, const Rect& image, Rect* srcCut, Rect* dstCut) {
+  if (src.left >= image.left && src.top >= image.top && src.right <= image.right && src.bottom <= image.bottom)
+    return false;
+  *dstCut = Rect{0, 0, 0, 0};
+  if (!SectRect(&src, &image, srcCut)) return true;
+  const double sx = static_cast<double>(dst.right - dst.left) / (src.right - src.left);
+  const double sy = static_cast<double>(dst.bottom - dst.top) / (src.bottom - src.top);
+  const auto map = [](int16_t from, int16_t to, int16_t v, double k) {
+    return KivoPinToInt16(to + (v - from) * k);
+  };
+  *dstCut = Rect{map(src.top, dst.top, srcCut->top, sy), map(src.left, dst.left, srcCut->left, sx),
+                 map(src.top, dst.top, srcCut->bottom, sy), map(src.left, dst.left, srcCut->right, sx)};
+  return true;
+}
+
+}  // namespace
+
 void KivoDrawOffscreen(KivoOffscreen* off, const Rect* srcRect, const Rect* dstRect, bool alpha) {
   KivoPort* port = qd.thePort;
   if (!off || !port || !srcRect || !dstRect) return;
   Rect meet;
   if (!SectRect(dstRect, &port->portRect, &meet) || !SectRect(srcRect, &off->portRect, &meet)) return;
+  // Drawn with its alpha, what lies outside the image is transparent and
+  // draws nothing: the source rect is cut to the image first (the
+  // destination with it), so that a source rect far larger than the image
+  // (from a picture's pixel record) asks for no more than the image holds.
+  Rect srcCut, dstCut;
+  if (alpha && CutToImage(*srcRect, *dstRect, off->portBits.bounds, &srcCut, &dstCut)) {
+    srcRect = &srcCut;
+    dstRect = &dstCut;
+    if (EmptyRect(dstRect) || !SectRect(dstRect, &port->portRect, &meet)) return;
+  }
   const Rect& b = off->portBits.bounds;
   const int16_t insets[4] = {static_cast<int16_t>(b.top - srcRect->top), static_cast<int16_t>(b.left - srcRect->left),
                              static_cast<int16_t>(srcRect->bottom - b.bottom), static_cast<int16_t>(srcRect->right - b.right)};

@@ -10,6 +10,7 @@
 namespace {
 
 KivoPort gDesktopPort{};
+int64_t gLiveOffscreens = 0;
 
 const KivoPort* PortOfBits(const BitMap* bits) {
   return reinterpret_cast<const KivoPort*>(reinterpret_cast<const char*>(bits) - offsetof(KivoPort, portBits));
@@ -39,6 +40,7 @@ KivoOffscreen* KivoNewOffscreen(int16_t width, int16_t height, int16_t depth, in
   KivoInvalidateClip();
   SetPort(port);
   SetPort(remembered);
+  ++gLiveOffscreens;
   return port;
 }
 
@@ -56,7 +58,10 @@ void KivoDisposeOffscreen(KivoOffscreen* offscreen) {
   if (!offscreen) return;
   ClosePort(offscreen);
   KivoDisposeBlock(offscreen);
+  --gLiveOffscreens;
 }
+
+int64_t KivoLiveOffscreenCount() { return gLiveOffscreens; }
 
 int16_t KivoOffscreenWidth(const KivoPort* port) {
   return port ? static_cast<int16_t>(port->bufferWidth / KivoGetBitsScale(&port->portBits)) : int16_t{0};

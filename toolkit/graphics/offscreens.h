@@ -24,6 +24,10 @@ constexpr int64_t kKivoMaxImagePixels = int64_t{1} << 27;
 // Tests and fuzzing lower it.
 void KivoSetMaxImagePixels(int64_t pixels);
 int64_t KivoMaxImagePixels();
+// Whether an image of width x height pixels whose size comes from outside
+// bytes may be made: each side from 1 to 32767 and at most
+// KivoMaxImagePixels() pixels. Every reader asks before it allocates.
+bool KivoImageSizeAllowed(int64_t width, int64_t height);
 
 // ---------------------------------------------------------------------------
 // Off-screen records.
@@ -37,6 +41,9 @@ KivoOffscreen* KivoNewOffscreenCurrentColors(int16_t width, int16_t height, int1
 KivoOffscreen* KivoNewOffscreenRGBA(int16_t width, int16_t height);
 // Closes the port (regions, patterns, buffer) and frees the record; null is ignored.
 void KivoDisposeOffscreen(KivoOffscreen* offscreen);
+// Off-screens made by KivoNewOffscreen and not yet disposed: tests count them
+// before and after a case (an image kept on a live list escapes LeakSanitizer).
+int64_t KivoLiveOffscreenCount();
 // Size in points (pixel size divided by the backing scale).
 int16_t KivoOffscreenWidth(const KivoPort* port);
 int16_t KivoOffscreenHeight(const KivoPort* port);
@@ -108,6 +115,9 @@ PixPatHandle KivoDuplicatePixPat(PixPatHandle pattern);
 void KivoFillRectPixPat(const Rect* r, PixPatHandle pattern);
 // The colour of pattern pixel (x, y), 0xAARRGGBB premultiplied; false outside it.
 bool KivoPixPatPixel(PixPatHandle pattern, int32_t x, int32_t y, uint32_t* argb);
+// Tiles a tiled fill has made from a pattern's pixels (for the tests: the
+// same pattern filled again reuses its tile).
+int32_t KivoPatternTileBuildCount();
 
 // ---------------------------------------------------------------------------
 // Images.

@@ -8,6 +8,7 @@
 // table's.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <cairo.h>
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int32_t kPixMapRecordSize = 50;  // the classic pixel map in a resource
 constexpr int32_t kMaxPatternSide = 1024;
+int32_t gTileBuilds = 0;
 
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 uint32_t Be32(const uint8_t* p) {
@@ -107,19 +109,65 @@ uint32_t Premultiply(uint32_t alpha, uint32_t rgb) {
   return (alpha << 24) | (r << 16) | (g << 8) | b;
 }
 
-// The pattern as premultiplied words, w x h, in a block of the memory manager.
+bool SameBytes(Handle a, Handle b) {
+  const int32_t n = a ? GetHandleSize(a) : -1;
+  if (n != (b ? GetHandleSize(b) : -1)) return false;
+  return n <= 0 || std::memcmp(*a, *b, static_cast<size_t>(n)) == 0;
+}
+
+// Whether two patterns tile the same pixels: same kind, map size and depth,
+// colour table and pixel bytes.
+bool SamePattern(PixPatHandle a, PixPatHandle b) {
+  if (!a || !b || !*a || !*b) return false;
+  const PixMap* ma = MapOf(a);
+  const PixMap* mb = MapOf(b);
+  if (RecordOf(a)->patType != RecordOf(b)->patType || !ma || !mb) return false;
+  return std::memcmp(&ma->bits.bounds, &mb->bits.bounds, sizeof ma->bits.bounds) == 0 &&
+         ma->bits.rowBytes == mb->bits.rowBytes && ma->pixelSize == mb->pixelSize &&
+         SameBytes(ma->pmTable, mb->pmTable) &&
+         SameBytes(RecordOf(a)->patData, RecordOf(b)->patData);
+}
+
+// The bytes a pattern's tile is made from: its map's size and depth, its
+// pixels and its colour table.
+std::vector<uint8_t> TileKey(PixPatHandle pattern, const PixMap& map) {
+  std::vector<uint8_t> key(sizeof map.bits.bounds + 4);
+  std::memcpy(key.data(), &map.bits.bounds, sizeof map.bits.bounds);
+  const int16_t words[2] = {static_cast<int16_t>(map.bits.rowBytes), map.pixelSize};
+  std::memcpy(key.data() + sizeof map.bits.bounds, words, 4);
+  for (const Handle h : {RecordOf(pattern)->patData, map.pmTable}) {
+    const int32_t n = h ? GetHandleSize(h) : 0;
+    const auto* bytes = n > 0 ? reinterpret_cast<const uint8_t*>(*h) : nullptr;
+    key.insert(key.end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 4);
+    if (bytes) key.insert(key.end(), bytes, bytes + n);
+  }
+  return key;
+}
+
+// The pattern as premultiplied words, w x h. The last tile made is kept with
+// the bytes it was made from: every erase of a themed background fills with
+// a fresh copy of the same brush (a menu erases it under each of its items),
+// and reading a tile pixel by pixel each time cost more than the fill.
 uint32_t* PatternTile(PixPatHandle pattern, int32_t* w, int32_t* h) {
   const PixMap* map = MapOf(pattern);
   if (!map) return nullptr;
   *w = map->bits.bounds.right - map->bits.bounds.left;
   *h = map->bits.bounds.bottom - map->bits.bounds.top;
   if (*w <= 0 || *h <= 0) return nullptr;
-  auto* tile = reinterpret_cast<uint32_t*>(KivoNewBlock(*w * *h * 4, FourCC("Aos3")));
-  if (!tile) return nullptr;
-  for (int32_t y = 0; y < *h; ++y)
-    for (int32_t x = 0; x < *w; ++x)
-      if (!KivoPixPatPixel(pattern, x, y, tile + y * *w + x)) tile[y * *w + x] = 0xFF000000u;
-  return tile;
+  static std::vector<uint8_t> lastKey;
+  static std::vector<uint32_t> lastTile;
+  std::vector<uint8_t> key = TileKey(pattern, *map);
+  if (key != lastKey || lastTile.size() != static_cast<size_t>(*w) * *h) {
+    ++gTileBuilds;
+    lastTile.assign(static_cast<size_t>(*w) * *h, 0xFF000000u);
+    for (int32_t y = 0; y < *h; ++y)
+      for (int32_t x = 0; x < *w; ++x) {
+        uint32_t& word = lastTile[static_cast<size_t>(y) * *w + x];
+        if (!KivoPixPatPixel(pattern, x, y, &word)) word = 0xFF000000u;
+      }
+    lastKey = std::move(key);
+  }
+  return lastTile.data();
 }
 
 int32_t FloorMod(int32_t a, int32_t m) {
@@ -290,6 +338,8 @@ void PenPixPat(PixPatHandle pattern) {
 void BackPixPat(PixPatHandle pattern) {
   KivoPort* port = qd.thePort;
   if (!port) return;
+  // The same brush set again (under each item of a menu) keeps the copy held.
+  if (SamePattern(port->bkPixPat, pattern)) return;
   KivoDisposePattern(port->bkPixPat);
   port->bkPixPat = KivoDuplicatePixPat(pattern);
 }
@@ -332,6 +382,8 @@ bool KivoPixPatPixel(PixPatHandle pattern, int32_t x, int32_t y, uint32_t* argb)
   return true;
 }
 
+int32_t KivoPatternTileBuildCount() { return gTileBuilds; }
+
 void KivoFillRectPixPat(const Rect* r, PixPatHandle pattern) {
   KivoPort* port = qd.thePort;
   if (!pattern) return;
@@ -364,7 +416,6 @@ void KivoFillRectPixPat(const Rect* r, PixPatHandle pattern) {
       FillTiles32(port, r, tile, tw, th);
     }
     KivoGetGraphicsHooks().invalPortRect(r->left, r->top, r->right, r->bottom);
-    KivoDisposeBlock(tile);
   }
   KivoDisposePattern(pattern);
 }

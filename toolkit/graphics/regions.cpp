@@ -21,6 +21,7 @@ inline bool IsRect(RgnHandle rgn) { return (*rgn)->rgnSize <= 10; }
 KivoPictureRecording gSavedRecording{};
 uint8_t gSavedMode = 1;
 Handle gRgnPicture = nullptr;
+int64_t gLiveRegions = 0;
 
 struct Segment {
   int16_t x1, y1, x2, y2;
@@ -65,12 +66,17 @@ RgnHandle NewRgn() {
   auto rgn = reinterpret_cast<RgnHandle>(h);
   (*rgn)->rgnSize = 10;
   (*rgn)->rgnBBox = Rect{0, 0, 0, 0};
+  ++gLiveRegions;
   return rgn;
 }
 
 void DisposeRgn(RgnHandle rgn) {
-  if (rgn) DisposeHandle(H(rgn));
+  if (!rgn) return;
+  DisposeHandle(H(rgn));
+  --gLiveRegions;
 }
+
+int64_t KivoLiveRegionCount() { return gLiveRegions; }
 
 void SetEmptyRgn(RgnHandle rgn) { SetRectRgn(rgn, 0, 0, 0, 0); }
 

@@ -21,6 +21,9 @@ constexpr OSType kRgnTag = FourCC("Arm2");
 
 RgnHandle NewRgn();
 void DisposeRgn(RgnHandle rgn);
+// Regions made by NewRgn and not yet disposed: tests count them before and
+// after a case, since a region kept by a live port escapes LeakSanitizer.
+int64_t KivoLiveRegionCount();
 void SetEmptyRgn(RgnHandle rgn);
 void SetRectRgn(RgnHandle rgn, int16_t left, int16_t top, int16_t right, int16_t bottom);
 void RectRgn(RgnHandle rgn, const Rect* r);

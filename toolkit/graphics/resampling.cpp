@@ -300,6 +300,8 @@ bool KivoDepthIsReadable(int16_t depth) {
   return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
+int32_t KivoStoredPixelBits(int16_t depth) { return depth == 24 ? 32 : depth; }
+
 bool KivoDescribeBits(const BitMap* bits, KivoBitsInfo* info) {
   *info = KivoBitsInfo{};
   if (!bits) return false;
@@ -333,9 +335,9 @@ bool KivoDescribeBits(const BitMap* bits, KivoBitsInfo* info) {
     info->rowBytes = bits->rowBytes & 0x7FFF;
     info->depth = 1;
   }
-  // Never read past a row: a row holds rowBytes * 8 / depth pixels.
+  // Never read past a row: a row holds rowBytes * 8 / (bits a pixel takes) pixels.
   if (info->depth > 0 && info->rowBytes > 0)
-    info->pixelWidth = std::min<int32_t>(info->pixelWidth, info->rowBytes * 8 / info->depth);
+    info->pixelWidth = std::min<int32_t>(info->pixelWidth, info->rowBytes * 8 / KivoStoredPixelBits(info->depth));
   return info->base != nullptr && info->pixelWidth > 0 && info->pixelHeight > 0;
 }
 
@@ -500,13 +502,27 @@ bool KivoIndexedView8Of(const BitMap* bits, const Rect* srcRect, const Rect* siz
   return true;
 }
 
-bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* srcRect, int16_t width, int16_t height,
-                          uint32_t scale, KivoView32* colours, KivoView32* maskView) {
+namespace {
+
+// The mask-weighted resampling of srcRect to width x height points: the
+// points of `part` only, or all of them through the keyed cache when part is
+// null.
+bool ResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* srcRect, int16_t width, int16_t height,
+                      uint32_t scale, const Rect* part, KivoView32* colours, KivoView32* maskView) {
   *colours = KivoView32{};
   *maskView = KivoView32{};
   if (width <= 0 || height <= 0) return false;
   scale = scale < 1 ? 1 : scale;
-  const int32_t outW = width * static_cast<int32_t>(scale), outH = height * static_cast<int32_t>(scale);
+  const auto s = static_cast<int32_t>(scale);
+  const Rect whole{0, 0, height, width};
+  if (!part) part = &whole;
+  if (part->left < 0 || part->top < 0 || part->right > width || part->bottom > height ||
+      part->right <= part->left || part->bottom <= part->top)
+    return false;
+  const bool cached = part == &whole;
+  const OutputWindow window{part->left * s, part->top * s, (part->right - part->left) * s,
+                            (part->bottom - part->top) * s};
+  const int32_t outW = window.w, outH = window.h;
   colours->base = NewPixels(outW, outH, FourCC("awc2"));
   maskView->base = NewPixels(outW, outH, FourCC("awc3"));
   if (!colours->base || !maskView->base) {
@@ -517,7 +533,7 @@ bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* src
   }
   for (KivoView32* v : {colours, maskView}) {
     v->rowBytes = outW * 4;
-    v->bounds = Rect{0, 0, height, width};
+    v->bounds = Rect{0, 0, static_cast<int16_t>(part->bottom - part->top), static_cast<int16_t>(part->right - part->left)};
     v->scale = scale;
     v->owned = 1;
   }
@@ -533,7 +549,8 @@ bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* src
   InitReader(&rm, min);
   const int32_t bytes = total * 4;
   uint8_t key[kKeyLength];
-  const bool keyed = BuildKey(key, sin, &min, *srcRect, width, height, scale, 1, static_cast<uint32_t>(bytes), rs.fore, rs.back);
+  const bool keyed = cached && BuildKey(key, sin, &min, *srcRect, width, height, scale, 1, static_cast<uint32_t>(bytes),
+                                        rs.fore, rs.back);
   KivoKeyedCache* cache = keyed ? KivoResampleCache() : nullptr;
   const uint16_t hash = keyed ? KivoCacheHash(key, kKeyLength) : 0;
   if (cache && KivoCacheGetAt(cache, hash, kKeyLength, key, bytes, colours->base, 0) == 2 * bytes &&
@@ -551,11 +568,14 @@ bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* src
   const double top = static_cast<double>(srcRect->top - sin.bounds.top) * sin.scale;
   const int32_t srcPixW = (srcRect->right - srcRect->left) * sin.scale;
   const int32_t srcPixH = (srcRect->bottom - srcRect->top) * sin.scale;
-  const bool shrinking = outW < srcPixW || outH < srcPixH;
-  for (int32_t j = 0; j < std::min(outH, st.innerH); ++j) {
-    uint32_t* crow = colours->base + static_cast<ptrdiff_t>(j) * outW;
-    uint32_t* mrow = maskView->base + static_cast<ptrdiff_t>(j) * outW;
-    for (int32_t i = 0; i < std::min(outW, st.innerW); ++i) {
+  const int32_t fullW = width * s, fullH = height * s;
+  const bool shrinking = fullW < srcPixW || fullH < srcPixH;
+  for (int32_t jo = 0; jo < outH && jo + window.y0 < st.innerH; ++jo) {
+    const int32_t j = jo + window.y0;
+    uint32_t* crow = colours->base + static_cast<ptrdiff_t>(jo) * outW;
+    uint32_t* mrow = maskView->base + static_cast<ptrdiff_t>(jo) * outW;
+    for (int32_t io = 0; io < outW && io + window.x0 < st.innerW; ++io) {
+      const int32_t i = io + window.x0;
       double sum[3] = {0, 0, 0};
       uint32_t m = 0;
       bool black = false;
@@ -609,12 +629,12 @@ bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* src
         }
       }
       if (black) {
-        crow[i] = 0xFF000000u;
-        mrow[i] = 0xFF000000u;
+        crow[io] = 0xFF000000u;
+        mrow[io] = 0xFF000000u;
       } else {
-        crow[i] = 0xFF000000u | static_cast<uint32_t>(sum[0]) << 16 | static_cast<uint32_t>(sum[1]) << 8 |
+        crow[io] = 0xFF000000u | static_cast<uint32_t>(sum[0]) << 16 | static_cast<uint32_t>(sum[1]) << 8 |
                   static_cast<uint32_t>(sum[2]);
-        mrow[i] = 0xFF000000u | m << 16 | m << 8 | m;
+        mrow[io] = 0xFF000000u | m << 16 | m << 8 | m;
       }
     }
   }
@@ -627,4 +647,18 @@ bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* src
     ++gCounters.uncached;
   }
   return true;
+}
+
+}  // namespace
+
+bool KivoResampleWithMask(const BitMap* src, const BitMap* mask, const Rect* srcRect, int16_t width, int16_t height,
+                          uint32_t scale, KivoView32* colours, KivoView32* maskView) {
+  return ResampleWithMask(src, mask, srcRect, width, height, scale, nullptr, colours, maskView);
+}
+
+bool KivoResampleWithMaskPart(const BitMap* src, const BitMap* mask, const Rect* srcRect, int16_t width,
+                              int16_t height, const Rect* part, uint32_t scale, KivoView32* colours,
+                              KivoView32* maskView) {
+  if (!part) return false;
+  return ResampleWithMask(src, mask, srcRect, width, height, scale, part, colours, maskView);
 }

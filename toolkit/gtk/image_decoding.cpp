@@ -40,17 +40,26 @@ void OnAreaUpdated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpo
 // The size the loader announces before it allocates anything: an image
 // over the limits is stopped there (a size of 0 x 0 tells every loader to
 // give up), so a few header bytes cannot ask for gigabytes.
+//
+// A JPEG codes every 8 x 8 block of its first component with at least one
+// bit (a Huffman code has one at least), so a JPEG of w x h pixels holds at
+// least w x h / 512 bytes. Fewer bytes are a file cut short, or a header
+// made to ask for a large image: the decoder would make up every missing
+// row (a 240-byte file decoding 49 million pixels), so it is refused here.
 struct SizeCheck {
   int width = 0, height = 0;
+  int64_t bytes = 0;
+  bool jpeg = false;
   bool refused = false;
+  bool tooFewBytes = false;
 };
 
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   auto* check = static_cast<SizeCheck*>(data);
   check->width = width;
   check->height = height;
-  if (width < 1 || height < 1 || width > 32767 || height > 32767 ||
-      static_cast<int64_t>(width) * height > KivoMaxImagePixels()) {
+  check->tooFewBytes = check->jpeg && check->bytes < static_cast<int64_t>(width) * height / 512;
+  if (!KivoImageSizeAllowed(width, height) || check->tooFewBytes) {
     check->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
   }
@@ -106,6 +115,8 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   RowsSeen seen;
   SizeCheck announced;
+  announced.bytes = size;
+  announced.jpeg = size >= 2 && static_cast<const uint8_t*>(data)[0] == 0xFF && static_cast<const uint8_t*>(data)[1] == 0xD8;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &announced);
   g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &seen);
   GError* failure = nullptr;
@@ -118,7 +129,10 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   GdkPixbuf* pixbuf = written && closed && !announced.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   KivoPlatformImage* image = nullptr;
   const bool whole = pixbuf && AllRowsSeen(seen, pixbuf);
-  if (announced.refused) {
+  if (announced.tooFewBytes) {
+    std::snprintf(error, 256, "a JPEG of %d x %d pixels cannot be held in %d bytes: its data end early", announced.width,
+                  announced.height, size);
+  } else if (announced.refused) {
     std::snprintf(error, 256, "an image of %d x %d pixels is over the size limit", announced.width, announced.height);
   } else if (pixbuf && !whole) {
     CopyReason(error, "the image data end before its last row");
@@ -198,7 +212,7 @@ struct PngRows {
 void PngFails(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarns(png_structp, png_const_charp) {}
 
-enum class PngResult { kRead, kFailed, kNotPlain };
+enum class PngResult { kRead, kFailed, kNotPlain, kRefused };
 
 // Everything after the jump point: libpng's errors come back there.
 PngResult ReadPngBody(PngRows* c, const KivoImageRowsReader& reader) {
@@ -210,9 +224,10 @@ PngResult ReadPngBody(PngRows* c, const KivoImageRowsReader& reader) {
   const int channels = kind == PNG_COLOR_TYPE_GRAY ? 1 : kind == PNG_COLOR_TYPE_RGB ? 3 : 4;
   if (png_get_bit_depth(c->png, c->info) != 8 || png_get_interlace_type(c->png, c->info) != PNG_INTERLACE_NONE ||
       png_get_valid(c->png, c->info, PNG_INFO_tRNS) ||
-      (kind != PNG_COLOR_TYPE_GRAY && kind != PNG_COLOR_TYPE_RGB && kind != PNG_COLOR_TYPE_RGB_ALPHA) ||
-      width < 1 || height < 1 || width > 32767 || height > 32767)
+      (kind != PNG_COLOR_TYPE_GRAY && kind != PNG_COLOR_TYPE_RGB && kind != PNG_COLOR_TYPE_RGB_ALPHA))
     return PngResult::kNotPlain;
+  // A size the header asks for is checked before anything is made for it.
+  if (!KivoImageSizeAllowed(width, height)) return PngResult::kRefused;
   c->row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * channels));
   c->words = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(width) * kRowsPerBand * 4));
   if (!c->row || !c->words) return PngResult::kNotPlain;
@@ -273,7 +288,7 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
   if (!image) return false;
   const int32_t width = image->width, height = image->height;
   bool done = false;
-  if (width >= 1 && height >= 1 && width <= 32767 && height <= 32767 && reader.begin(reader.data, width, height)) {
+  if (KivoImageSizeAllowed(width, height) && reader.begin(reader.data, width, height)) {
     const int32_t stride = width * 4;
     std::vector<uint32_t> words(static_cast<size_t>(width) * kRowsPerBand);
     for (int32_t first = 0; first < height; first += kRowsPerBand) {

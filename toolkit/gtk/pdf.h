@@ -8,7 +8,7 @@ struct KivoPDFPage;      // owned by its document
 
 // Result codes of the page calls.
 constexpr OSErr kPDFEmptyPageErr = -211;  // the page box is 0 points wide or high, or the scale is not positive
-constexpr OSErr kPDFPageTooLargeErr = -212;  // the page would be over 32767 pixels on a side
+constexpr OSErr kPDFPageTooLargeErr = -212;  // the page would be over 32767 pixels on a side or the image pixel limit
 // Why KivoOpenPDF gave no document.
 constexpr OSErr kPDFLockedErr = -213;   // it needs a password or does not allow printing, and was not unlocked
 constexpr OSErr kPDFDamagedErr = -214;  // not a PDF, or one too damaged to read

@@ -168,7 +168,9 @@ KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
   // Whole pixels, not one more for the rounding of a scale given as a ratio.
   const double pw = std::ceil(static_cast<double>(w) * scale - 1e-3);
   const double ph = std::ceil(static_cast<double>(h) * scale - 1e-3);
-  if (pw > kMaxSide || ph > kMaxSide) {
+  // The scale may come from a document file: the size it asks for is checked
+  // against what an image may hold before anything is made.
+  if (pw > kMaxSide || ph > kMaxSide || !KivoImageSizeAllowed(static_cast<int64_t>(pw), static_cast<int64_t>(ph))) {
     *error = kPDFPageTooLargeErr;
     return nullptr;
   }

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int64_t kMaxImagePixels = 16 * 1024 * 1024;
+// The largest text size a picture may ask for, in points after scaling to
+// the destination (a size the text engine and the 16-bit font metrics hold).
+constexpr float kMaxTextSize = 32767.0f;
 
 bool IsBlank(char c) { return static_cast<uint8_t>(c) < 33; }
 
@@ -422,6 +425,12 @@ void PlayOffscreen(Player& p) {
   Handle planes = KivoUnpackBits(reinterpret_cast<const uint8_t*>(*packed), GetHandleSize(packed));
   DisposeHandle(packed);
   if (!planes) return;
+  // The four planes must be there whole: a few bytes do not make an image
+  // of millions of pixels.
+  if (GetHandleSize(planes) < 4 * pixels) {
+    DisposeHandle(planes);
+    return;
+  }
   KivoOffscreen* off = KivoNewOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
   uint32_t* base = nullptr;
   int32_t rowBytes = 0;
@@ -431,8 +440,7 @@ void PlayOffscreen(Player& p) {
   }
   if (base) {
     const auto* b = reinterpret_cast<const uint8_t*>(*planes);
-    const int64_t have = GetHandleSize(planes);
-    const auto at = [&](int64_t i) -> uint32_t { return i < have ? b[i] : 0; };
+    const auto at = [&](int64_t i) -> uint32_t { return b[i]; };
     for (int32_t y = 0; y < h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(base) + static_cast<ptrdiff_t>(y) * rowBytes);
       for (int32_t x = 0; x < w; ++x) {
@@ -579,7 +587,8 @@ void PlayFPCT(Handle picture, const KivoFRect* destination, const KivoPictureHoo
         next.size = p.Float() * p.ScaleX();
         next.face = p.Value();
         next.angle = p.Float();
-        if (p.Finite({next.size})) ts = next;
+        // A size past the bound (1e30) is refused like a value that is no number.
+        if (p.Finite({next.size}) && next.size >= 0.0f && next.size <= kMaxTextSize) ts = next;
         break;
       }
       case kFPCTText: PlayText(p, ts); break;

@@ -352,15 +352,22 @@ struct Reader {
       return nullptr;
     }
     c.pos = start;
-    Handle h = NewHandle(size, kRgnTag);
-    if (!h) {
+    RgnHandle rgn = NewRgn();
+    if (rgn) {
+      KivoClearMemError();
+      SetHandleSize(reinterpret_cast<Handle>(rgn), size);
+      if (MemError() != noErr) {
+        DisposeRgn(rgn);
+        rgn = nullptr;
+      }
+    }
+    if (!rgn) {
       c.Skip(size);
       return nullptr;
     }
-    auto* words = reinterpret_cast<int16_t*>(*h);
+    auto* words = reinterpret_cast<int16_t*>(*rgn);
     for (int32_t i = 0; i < size / 2; ++i) words[i] = c.I16();
     if (size & 1) c.Skip(1);
-    auto rgn = reinterpret_cast<RgnHandle>(h);
     if (!KivoRgnRecordIsValid(words, size)) {
       DisposeRgn(rgn);
       return nullptr;  // malformed regions are skipped, not drawn

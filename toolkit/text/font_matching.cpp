@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,9 +22,21 @@
 
 namespace {
 
+// What a name matched (found, and the family), remembered per strictness.
+struct Match {
+  bool found;
+  std::string family;
+};
+
 struct FontConfigState {
   FcConfig* config = nullptr;
   std::set<std::string> installed;  // folded family names of every font in the configuration
+  // Answers of KivoMatchFontFamily: themes and menus ask for the same few
+  // names (installed or not) for every item they draw, and each question to
+  // fontconfig costs its substitution rules. Forgotten when a font is added,
+  // and when names read from files have made it large.
+  std::map<std::string, Match> matches[2];
+  int32_t queries = 0;
 };
 
 FontConfigState& State() {
@@ -126,6 +139,7 @@ bool KivoAddFontFileToConfig(const char* path, char* family, int32_t size) {
   if (!config || !KivoQueryFontFile(path, family, size)) return false;
   if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path))) return false;
   State().installed.insert(Fold(family));
+  for (auto& m : State().matches) m.clear();
   KivoResetSlotTable();  // the engine's font map must see the new file
   return true;
 }
@@ -149,9 +163,11 @@ void KivoEnumerateFontFamilies(bool (*each)(const char* family, void* data), voi
     if (!each(f.c_str(), data)) break;
 }
 
-bool KivoMatchFontFamily(const char* name, bool strict, char* family, int32_t size) {
-  FcConfig* config = Config();
-  if (!config || !name || !name[0]) return false;
+namespace {
+
+// fontconfig's answer for the name: its strong substitutes (strict), else
+// its best match too.
+bool MatchFamily(FcConfig* config, const char* name, bool strict, char* family, int32_t size) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
@@ -183,6 +199,25 @@ bool KivoMatchFontFamily(const char* name, bool strict, char* family, int32_t si
   FcPatternDestroy(pattern);
   return found;
 }
+
+}  // namespace
+
+bool KivoMatchFontFamily(const char* name, bool strict, char* family, int32_t size) {
+  FcConfig* config = Config();
+  if (!config || !name || !name[0]) return false;
+  std::map<std::string, Match>& known = State().matches[strict ? 1 : 0];
+  if (const auto m = known.find(name); m != known.end()) {
+    if (m->second.found) CopyName(m->second.family.c_str(), family, size);
+    return m->second.found;
+  }
+  const bool found = MatchFamily(config, name, strict, family, size);
+  ++State().queries;
+  if (known.size() >= 256) known.clear();
+  known.emplace(name, Match{found, found ? std::string(family) : std::string()});
+  return found;
+}
+
+int32_t KivoFontMatchQueryCount() { return State().queries; }
 
 bool KivoMeasureFontFile(const char* path, int index, int32_t* ascent, int32_t* descent, int32_t* leading,
                          int32_t* maxWidth) {

@@ -276,6 +276,18 @@ void GetFontName(int16_t number, Str255 name) {
   std::memcpy(name + 1, own, length);
 }
 
+namespace {
+
+// A metric truncated to 16 bits as the table keeps it, held to that range: a
+// size read from a picture (1e30, an infinity) must not reach a cast whose
+// result is undefined.
+float Metric16(float v) {
+  if (!(v > -32768.0f)) return v != v ? 0.0f : -32768.0f;
+  return v < 32767.0f ? static_cast<float>(static_cast<int16_t>(v)) : 32767.0f;
+}
+
+}  // namespace
+
 void KivoGetFontMetrics(int16_t number, float out[4], float size) {
   const KivoFontEntry* e = KivoGetFontEntry(number);
   if (!e) {
@@ -283,10 +295,10 @@ void KivoGetFontMetrics(int16_t number, float out[4], float size) {
     return;
   }
   if (size == 0.0f) size = 12.0f;
-  out[0] = static_cast<int16_t>((e->ascent * size + 900.0f) * 0.001f);
-  out[1] = static_cast<int16_t>((e->descent * size + 900.0f) * 0.001f);
-  out[2] = static_cast<int16_t>(e->maxWidth * size * 0.001f);
-  out[3] = static_cast<int16_t>(e->leading * size * 0.001f);
+  out[0] = Metric16((e->ascent * size + 900.0f) * 0.001f);
+  out[1] = Metric16((e->descent * size + 900.0f) * 0.001f);
+  out[2] = Metric16(e->maxWidth * size * 0.001f);
+  out[3] = Metric16(e->leading * size * 0.001f);
   if (e->leading != 0 && out[3] <= 0.0f) out[3] = 1.0f;
 }
 

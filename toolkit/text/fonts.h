@@ -104,6 +104,9 @@ void KivoDisposeLoadedFontFiles();
 // the whole substitution list, generic fallbacks included. False when none
 // of them is installed.
 bool KivoMatchFontFamily(const char* name, bool strict, char* family, int32_t size);
+// Questions KivoMatchFontFamily has put to fontconfig (for the tests: a name
+// asked again is answered from what was found the first time).
+int32_t KivoFontMatchQueryCount();
 // The families of the configuration, sorted, names starting '.' skipped;
 // calls back with each, stops when the callback returns false.
 void KivoEnumerateFontFamilies(bool (*each)(const char* family, void* data), void* data);

@@ -115,6 +115,10 @@ float HorizontalScale(uint8_t face) {
 
 const PangoFontDescription* Description(int16_t font, uint8_t face, float size) {
   Engine& e = gEngine;
+  // Pango holds a size as an int of 1/1024 points and refuses a negative
+  // one: a size read from a file past that (1e30, a NaN) is held to the range.
+  if (!(size >= 0.0f)) size = 0.0f;
+  if (size > 32767.0f) size = 32767.0f;
   const char* family = KivoEngineFamily(font);
   if (!family) return nullptr;
   const uint8_t styled = face & (kKivoFaceBold | kKivoFaceItalic);

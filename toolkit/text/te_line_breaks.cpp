@@ -11,6 +11,11 @@
 // entries where they still match so that the caller redraws as little as
 // possible. A styled record keeps a parallel table of two int16 per line
 // (height and ascent) that is moved with the entries.
+//
+// Breaking costs time linear in the text: a line's break is searched in a
+// window from its start that is just wider than the line (windows double
+// until one is), never in the whole rest of its paragraph, so that one long
+// paragraph or one long word does not make every line measure it again.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -20,20 +25,69 @@
 
 namespace {
 
-// The offset just after the paragraph end at or after `from`, or the length.
-int32_t ParagraphEnd(TEHandle te, int32_t from, int32_t limit) {
+// The first CR or LF at or after `from`, or the length.
+int32_t NextLineEnd(TEHandle te, int32_t from) {
   const char* text = TEText(te);
   const int32_t length = (*te)->teLength;
-  for (int32_t i = from; i < length && i < limit; ++i) {
-    const auto c = static_cast<uint8_t>(text[i]);
-    if (!TEIsLineEnd(c)) continue;
-    if (i + 1 < length) {
-      const auto d = static_cast<uint8_t>(text[i + 1]);
-      if (TEIsLineEnd(d) && d != c) return i + 2;  // CR LF or LF CR
-    }
-    return i + 1;
+  for (int32_t i = from; i < length; ++i)
+    if (TEIsLineEnd(static_cast<uint8_t>(text[i]))) return i;
+  return length;
+}
+
+// The offset just after the paragraph whose line end is at `at` (CR LF or LF
+// CR end it once), or the length.
+int32_t AfterLineEnd(TEHandle te, int32_t at) {
+  const char* text = TEText(te);
+  const int32_t length = (*te)->teLength;
+  if (at >= length) return length;
+  const auto c = static_cast<uint8_t>(text[at]);
+  if (at + 1 < length) {
+    const auto d = static_cast<uint8_t>(text[at + 1]);
+    if (TEIsLineEnd(d) && d != c) return at + 2;
   }
-  return std::min(length, limit);
+  return at + 1;
+}
+
+// The offset just after the paragraph end at or after `from`, or the length.
+int32_t ParagraphEnd(TEHandle te, int32_t from, int32_t limit) {
+  const int32_t at = NextLineEnd(te, from);
+  return at < limit ? AfterLineEnd(te, at) : std::min((*te)->teLength, limit);
+}
+
+// The paragraph end of each line start of one breaking pass, scanning the
+// text once: the line end found for an earlier start still holds for every
+// later start before it.
+class ParagraphEnds {
+ public:
+  explicit ParagraphEnds(TEHandle te) : te_(te) {}
+  int32_t Of(int32_t from) {
+    if (from < scannedFrom_ || from > lineEnd_) {
+      scannedFrom_ = from;
+      lineEnd_ = NextLineEnd(te_, from);
+    }
+    return AfterLineEnd(te_, lineEnd_);
+  }
+
+ private:
+  TEHandle te_;
+  int32_t scannedFrom_ = 0;
+  int32_t lineEnd_ = -1;
+};
+
+// KivoTEPrevWordStart that looks no further back than `floor` (answering
+// `floor` there): a break before the line's start is no break.
+int32_t PrevWordStartAfter(TEHandle te, int32_t offset, int32_t floor) {
+  int32_t at = KivoTEPrevChar(te, offset);
+  while (at > floor && TEIsWordByte(te, at)) at = KivoTEPrevChar(te, at);
+  return std::max(at, floor);
+}
+
+// KivoTENextWordEnd that looks no further than `limit` (answering `limit`
+// there): a break past the searched window is no break either.
+int32_t NextWordEndBefore(TEHandle te, int32_t offset, int32_t limit) {
+  int32_t at = KivoTENextChar(te, offset);
+  while (at < limit && TEIsWordByte(te, at)) at = KivoTENextChar(te, at);
+  return std::min(at, limit);
 }
 
 int32_t LineHolding(TEHandle te, int32_t offset) { return TELineHolding(te, offset, (*te)->nLines); }
@@ -58,18 +112,32 @@ void SetLineMetrics(TEHandle te, int32_t line, int32_t start, int32_t end) {
   if (ascent >= 0.0f) heights[line * 2 + 1] = static_cast<int16_t>(ascent);
 }
 
-bool ResizeLines(TEHandle te, int32_t lines) {
-  if (!TEResize(reinterpret_cast<Handle>(te), TERecordSize(lines))) return false;
+// Makes a table hold at least `bytes`: one that grows takes room for half as
+// much again, so that breaking a long text a line at a time copies its
+// tables a few times rather than once a line. Shrinking gives the room back.
+bool ResizeTable(Handle h, int32_t bytes, bool shrink) {
+  const int32_t have = GetHandleSize(h);
+  if (shrink) return bytes == have || TEResize(h, bytes);
+  if (bytes <= have) return true;
+  const int64_t roomy = std::max<int64_t>(bytes, int64_t{have} + have / 2 + 64);
+  return (roomy <= 0x7FFFFFF0 && TEResize(h, static_cast<int32_t>(roomy))) || TEResize(h, bytes);
+}
+
+bool ResizeLines(TEHandle te, int32_t lines, bool shrink = false) {
+  if (!ResizeTable(reinterpret_cast<Handle>(te), TERecordSize(lines), shrink)) return false;
   if (TEStyleHandle s = (*te)->styleRec) {
-    if ((*s)->lineHeights && !TEResize((*s)->lineHeights, std::max(lines, 1) * 4)) return false;
+    if ((*s)->lineHeights && !ResizeTable((*s)->lineHeights, std::max(lines, 1) * 4, shrink)) return false;
   }
   return true;
 }
 
-// The last character boundary after start whose width from start fits in room; at least one character.
+// The last character boundary after start, up to end, whose width from start
+// fits in room; at least one character. End itself counts: the rest of a
+// long word exactly as wide as the line stays on one line.
 int32_t LastFittingBoundary(TEHandle te, int32_t line, int32_t start, int32_t end, float room) {
   int32_t lo = KivoTENextChar(te, start);
   if (lo >= end || KivoTEMeasureRange(te, line, start, lo) > room) return std::min(lo, end);
+  if (KivoTEMeasureRange(te, line, start, end) <= room) return end;
   int32_t hi = end;
   for (;;) {
     int32_t mid = lo + (hi - lo) / 2;
@@ -81,9 +149,11 @@ int32_t LastFittingBoundary(TEHandle te, int32_t line, int32_t start, int32_t en
   return lo;
 }
 
-// Where a line from s that cannot hold all of [s, e) ends.
+// Where a line from s that cannot hold all of [s, e) ends; e lies within the
+// paragraph, which ends at paragraphEnd (the line may reach up to limit).
 // measured: the width of [s, e).
-int32_t FindBreak(TEHandle te, int32_t line, int32_t s, int32_t e, float width, float measured) {
+int32_t FindBreak(TEHandle te, int32_t line, int32_t s, int32_t e, float width, float measured, int32_t paragraphEnd,
+                  int32_t limit) {
   const int32_t lineStart = s;
   float room = width;
   int32_t fitting = s;
@@ -91,9 +161,9 @@ int32_t FindBreak(TEHandle te, int32_t line, int32_t s, int32_t e, float width, 
     // Guess by proportion; a zero width gives no proportion to go by.
     int32_t guess = e;
     if (measured > 0.0f) guess = s + static_cast<int32_t>(static_cast<float>(e - s) * room / measured);
-    int32_t candidate = KivoTEPrevWordStart(te, std::min(e, guess));
-    if (candidate <= s) candidate = KivoTENextWordEnd(te, s);
-    if (candidate >= e) candidate = KivoTEPrevWordStart(te, e);
+    int32_t candidate = PrevWordStartAfter(te, std::min(e, guess), s);
+    if (candidate <= s) candidate = NextWordEndBefore(te, s, e);
+    if (candidate >= e) candidate = PrevWordStartAfter(te, e, s);
     if (candidate <= s || candidate >= e) break;
     const float w = KivoTEMeasureRange(te, line, s, candidate);
     if (w <= room) {
@@ -106,19 +176,40 @@ int32_t FindBreak(TEHandle te, int32_t line, int32_t s, int32_t e, float width, 
       measured = w;
     }
   }
-  const int32_t paragraphEnd = ParagraphEnd(te, lineStart, (*te)->teLength);
   if (fitting == lineStart) {
-    // No word fits: a long word stays whole or is split between characters.
+    // No word fits: a long word stays whole or is split between characters
+    // (no further than e, which is already too wide).
     if (width > 31999.0f || (*te)->keepLongWords) {
-      int32_t end = e;
+      int32_t end = std::min(KivoTENextWordEnd(te, lineStart), limit);
       if (end < paragraphEnd && !TEIsWordByte(te, end)) end = KivoTENextChar(te, end);
       return end;
     }
-    return LastFittingBoundary(te, line, lineStart, paragraphEnd, width);
+    return LastFittingBoundary(te, line, lineStart, e, width);
   }
   // The blank that ends the last word stays at the end of the line.
   if (fitting < paragraphEnd && !TEIsWordByte(te, fitting)) fitting = KivoTENextChar(te, fitting);
   return fitting;
+}
+
+// Whether [s, e) fits in width; when it does not, *window is an end in
+// (s, e] whose stretch is already too wide and *measured that stretch's
+// width. Windows from s double in length from `first` bytes, so that a line
+// costs about twice its own length to place.
+bool StretchFits(TEHandle te, int32_t line, int32_t s, int32_t e, float width, int32_t first, int32_t* window,
+                 float* measured) {
+  for (int32_t span = std::max<int32_t>(first, 16);; span = span > (e - s) / 2 ? e - s : span * 2) {
+    const bool whole = span >= e - s;
+    // Back to a character boundary, as the searches below expect.
+    const int32_t end = whole ? e : std::max(KivoTEPrevChar(te, s + span + 1), KivoTENextChar(te, s));
+    if (whole && KivoTEEstimateWidth(te, line, s, e - s, false) < width) return true;
+    const float w = KivoTEMeasureRange(te, line, s, end);
+    if (!(w < width)) {
+      *window = end;
+      *measured = w;
+      return false;
+    }
+    if (whole) return true;
+  }
 }
 
 }  // namespace
@@ -154,7 +245,7 @@ void KivoTEInsertLines(int32_t index, int32_t count, TEHandle te) {
       std::memmove(heights + index * 2, heights + (index - count) * 2, 4 * static_cast<size_t>(n - index + count));
   }
   r.nLines = n + count;
-  if (count < 0) ResizeLines(te, r.nLines);
+  if (count < 0) ResizeLines(te, r.nLines, true);
   // The lines beside the change take their heights from their runs again.
   for (int32_t line : {index - 1, index}) {
     if (line >= 0 && line < (*te)->nLines)
@@ -185,16 +276,18 @@ int16_t KivoTEBreakLines(int32_t firstLine, int32_t lastOldLine, int32_t delta, 
   TETextStateScope state;
   int32_t oldLimit = lastOldLine;  // entries [line + 1, oldLimit) may be reused
   int32_t s = (*te)->lineStarts[line];
+  ParagraphEnds paragraphs(te);
+  int32_t previousLength = 0;
   while (s < workEnd) {
-    int32_t e = std::min(ParagraphEnd(te, s, length), workEnd);
+    const int32_t paragraphEnd = paragraphs.Of(s);
+    const int32_t e = std::min(paragraphEnd, workEnd);
     int32_t lineEnd = e;
+    int32_t window = e;
     float measured = 0.0f;
-    const bool fits = KivoTEEstimateWidth(te, line, s, e - s, false) < width ||
-                      (measured = KivoTEMeasureRange(te, line, s, e)) < width;
-    if (!fits) {
+    if (!StretchFits(te, line, s, e, width, 2 * previousLength, &window, &measured)) {
       const TEWrapTestProc wrap = (*te)->hooks.wrapTest;
       const bool keep = (*te)->noWrap || (wrap && wrap(te, s, e - s) == 0);
-      if (!keep) lineEnd = FindBreak(te, line, s, e, width, measured);
+      if (!keep) lineEnd = FindBreak(te, line, s, window, width, measured, paragraphEnd, e);
     }
     if (lineEnd <= s) lineEnd = KivoTENextChar(te, s);  // every line takes a character
     const int32_t next = line + 1;
@@ -208,6 +301,7 @@ int16_t KivoTEBreakLines(int32_t firstLine, int32_t lastOldLine, int32_t delta, 
       changed = 1;
     }
     SetLineMetrics(te, line, s, lineEnd);
+    previousLength = lineEnd - s;
     s = lineEnd;
     line = next;
   }
@@ -223,7 +317,7 @@ void KivoTERecalcLines(int32_t start, int32_t end, int32_t delta, TEHandle te, i
   int32_t first = 0, last = 0;
   const int32_t length = (*te)->teLength;
   if (length == 0) {
-    ResizeLines(te, 0);
+    ResizeLines(te, 0, true);
     (*te)->nLines = 0;
     (*te)->lineStarts[0] = 0;
     SetLineMetrics(te, 0, 0, 0);

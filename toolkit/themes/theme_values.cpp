@@ -95,6 +95,8 @@ const char* KivoGetThemeName() { return gThemeName; }
 bool KivoThemeIsNotClassic() { return gNotClassic; }
 
 void KivoReplaceCurrentTheme(KivoTheme* theme, const char* name) {
+  // The desktop picture decoded from the old theme's bytes goes with it.
+  KivoDisposeThemeBackgroundPicture();
   if (gTheme) KivoReleasePropertyList(gTheme);
   gTheme = theme;
   std::snprintf(gThemeName, sizeof gThemeName, "%s", name ? name : "");

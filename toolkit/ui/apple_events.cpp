@@ -128,7 +128,6 @@ OSErr AEProcessEvent(const EventRecord* event) {
   Handle message = event ? reinterpret_cast<Handle>(static_cast<uintptr_t>(event->message)) : nullptr;
   if (!message) return errAENotAEDesc;
   HLock(message);
-  Handle record = FileRecordOf(message);
   uint32_t code = 0;
   if (GetHandleSize(message) >= 4) std::memcpy(&code, *message + kKivoRequestCodeOffset, sizeof code);
   AEEventHandlerUPP handler = nullptr;
@@ -147,10 +146,15 @@ OSErr AEProcessEvent(const EventRecord* event) {
     AEDisposeDesc(&reply);
   }
   HUnlock(message);
-  if (record) DisposeHandle(record);
-  DisposeHandle(message);
+  KivoDisposeRequestMessage(message);
   if (!known) return errAENotAEDesc;
   return handler ? noErr : errAEEventNotHandled;
+}
+
+void KivoDisposeRequestMessage(Handle message) {
+  if (!message) return;
+  if (Handle record = FileRecordOf(message)) DisposeHandle(record);
+  DisposeHandle(message);
 }
 
 OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword, DescType, AEDesc* result) {

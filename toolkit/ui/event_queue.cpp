@@ -4,6 +4,7 @@
 #include "toolkit/base/clock.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/queues.h"
+#include "toolkit/ui/apple_events.h"
 #include "toolkit/ui/event_internal.h"
 #include "toolkit/ui/events.h"
 
@@ -104,10 +105,13 @@ int16_t PPostEvent(uint16_t what, uint64_t message, EvQEl** element) {
       break;
     }
   }
+  Handle dropped = nullptr;
   if (!e) {  // full: the oldest event is dropped and its element reused
     e = gQueue.head;
     gQueue.head = e->qLink;
     if (!gQueue.head) gQueue.tail = nullptr;
+    // A request dropped unprocessed takes its message with it.
+    if (e->evtQWhat == kHighLevelEvent) dropped = reinterpret_cast<Handle>(static_cast<uintptr_t>(e->evtQMessage));
   }
   e->qType = 4;
   e->qLink = nullptr;
@@ -122,6 +126,7 @@ int16_t PPostEvent(uint16_t what, uint64_t message, EvQEl** element) {
   e->evtQWhere = made.where;
   e->evtQModifiers = made.modifiers;
   KivoUnlockEventQueue();
+  KivoDisposeRequestMessage(dropped);
   if (element) *element = e;
   return 0;
 }

@@ -77,6 +77,13 @@ uint32_t ItemState(MenuHandle menu, const KivoMenuItem* item, bool selected) {
 }
 
 void DrawItem(MenuHandle menu, const Rect* menuRect, KivoMenuItem* item, int16_t number, bool selected) {
+  // An item outside the port (a column past the screen's edge, items below a
+  // short window) shows nothing: a menu of a thousand items costs the ones seen.
+  Rect seen;
+  if (qd.thePort && !SectRect(&item->itemRect, &qd.thePort->portRect, &seen)) {
+    if ((*menu)->itemHook) (*menu)->itemHook(number, &item->itemRect, 0, 0, 0);
+    return;
+  }
   KivoThemeMenuItemInfo info{};
   info.text = item->text;
   info.iconID = item->iconNumber;
