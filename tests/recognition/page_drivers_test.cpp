@@ -617,3 +617,17 @@ TEST_F(PageDrivers, CommandFileRefusesLongLines) {
 }
 
 }  // namespace
+
+TEST_F(PageDrivers, AHeadOnALedgerLineTakesTheStemThatJoinsItToItsBeam) {
+  // Two bars of a treble staff, each closing on an eighth on a ledger line over the staff (C6 at x 1055)
+  // beamed down to the next eighth: its stem is broken where the ledger line under the head is erased,
+  // and the piece left starts beyond the reach of the stem search. The head stays, a beamed eighth.
+  const Portee* p = NotesDuneCoupe("staff-bwv-ledger-beam.png", Point{140, 700});
+  ASSERT_NE(p, nullptr);
+  const std::vector<const NotePortee*> tetes = TetesGardees(p, 1055);
+  ASSERT_EQ(tetes.size(), 1u);
+  EXPECT_EQ(tetes[0]->Interligne, -4);
+  EXPECT_EQ(tetes[0]->Glyphe, 207u);
+  EXPECT_NE(tetes[0]->Queue, 0u);
+  EXPECT_EQ(tetes[0]->DivDuree, 1);
+}
