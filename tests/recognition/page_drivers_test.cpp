@@ -631,3 +631,25 @@ TEST_F(PageDrivers, AHeadOnALedgerLineTakesTheStemThatJoinsItToItsBeam) {
   EXPECT_NE(tetes[0]->Queue, 0u);
   EXPECT_EQ(tetes[0]->DivDuree, 1);
 }
+
+TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
+  // liszt's second bass staff: bar 9 opens with a rest and a reduced treble clef (x 1560) before a
+  // half-note chord, bar 10 with a rest and a reduced bass clef (x 1958). The treble clef's lower loop
+  // and its stroke read as a half-note head on a short stem: that head is the clef, not a note.
+  ListePages.ImageCourante = LoadDataPage("staff-liszt-treble-change.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  EXPECT_EQ(p->Cle.TypeClef, kClefFa);
+  std::vector<std::pair<uint32_t, int16_t>> changements;
+  for (int16_t b = 0; b < p->NbMesures; ++b)
+    if (MesureDe(0, b)->Cle.TypeClef) changements.emplace_back(MesureDe(0, b)->Cle.TypeClef, MesureDe(0, b)->Cle.PositionClefH);
+  ASSERT_EQ(changements.size(), 2u);
+  EXPECT_EQ(changements[0].first, kClefSol);
+  EXPECT_NEAR(changements[0].second, 1560, 10);
+  EXPECT_EQ(changements[1].first, kClefFa);
+  EXPECT_NEAR(changements[1].second, 1958, 10);
+  EXPECT_TRUE(TetesGardees(p, 1577).empty()) << "a head in the clef's loop";
+  VerifieAccords(p, {{1641, 250, {4, 6, 9}}});
+}
