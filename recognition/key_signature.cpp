@@ -22,10 +22,17 @@ namespace {
 
 uint32_t GenreAlteration(uint32_t code) { return code == 98 ? 3u : code == 35 ? 1u : 0u; }
 
+// A head with no stem, or with a stroke shorter than any note's stem (two interlines), read in a clef
+// change's own component is the clef's loop and its stroke: no note of its own.
+bool NoteDansLaClef(const NotePortee* n, float il) {
+  return n->Queue == kQueueAucune || static_cast<float>(n->HauteurQueue) < 2.0f * il;
+}
+
 // A clef change stands on its own right of its bar line, alone in its columns: a candidate built on the
 // component of a kept note, or whose glyph columns hold a kept head on a stem, above, on or below the
-// staff, is that note (a chord, a cluster of heads, the note of a tempo mark).
-bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p) {
+// staff, is that note (a chord, a cluster of heads, the note of a tempo mark). A head with no stem of a
+// note's length read on the clef's own component does not count: it is the clef's loop.
+bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p, float il) {
   const CarProb* c = CarProbDe(index);
   const Portee* staff = PorteeDeLaPage(portee);
   if (!c || !staff) return false;
@@ -33,10 +40,25 @@ bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p) {
   for (int16_t k = 0; k < staff->NbNotes; ++k) {
     const NotePortee* n = NoteDe(portee, k);
     if (!n || n->Etat == kNoteSupprimee || n->Silence) continue;
-    if (n->GrapheTete == c->Graphe) return true;
+    if (n->GrapheTete == c->Graphe) {
+      if (NoteDansLaClef(n, il)) continue;
+      return true;
+    }
     if (n->Queue != kQueueAucune && n->x >= p.h && n->x < droite) return true;
   }
   return false;
+}
+
+// The heads read in the loop of a clef change taken: they go with it.
+void OteNotesDansLaClef(int16_t portee, int16_t index, float il) {
+  const CarProb* c = CarProbDe(index);
+  const Portee* staff = PorteeDeLaPage(portee);
+  if (!c || !staff) return;
+  for (int16_t k = 0; k < staff->NbNotes; ++k) {
+    NotePortee* n = NoteDe(portee, k);
+    if (n && n->Etat != kNoteSupprimee && !n->Silence && n->GrapheTete == c->Graphe && NoteDansLaClef(n, il))
+      n->Etat = kNoteSupprimee;
+  }
 }
 
 // A clef change is printed smaller than a staff's opening clef, at about three quarters of its size: a
@@ -133,7 +155,7 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
   uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   // Right of a bar line the notes are already read: a candidate that is one of them is passed over.
-  while (clef && !clefRequise && (ClefEstUneNote(portee, index, clef, p) || ClefPleineTaille(portee, clef, p, il)))
+  while (clef && !clefRequise && (ClefEstUneNote(portee, index, clef, p, il) || ClefPleineTaille(portee, clef, p, il)))
     clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   bool trouve = false;
   if (clef) {
@@ -148,6 +170,7 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
     a->GlypheClef = static_cast<uint16_t>(clef);
     a->ScoreClef = static_cast<uint16_t>(score);
     a->FinX = std::max<int16_t>(a->FinX, Px(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(clef)) - il));
+    if (!clefRequise) OteNotesDansLaClef(portee, index, il);
     SupprimeCarProbGraphe(index);
     trouve = true;
   } else {

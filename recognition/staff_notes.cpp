@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/application_colours.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
 #include "app/progress.h"
@@ -15,6 +16,7 @@
 #include "recognition/note_details.h"
 #include "recognition/page_analysis.h"
 #include "recognition/probable_chars.h"
+#include "recognition/recognition_offscreens.h"
 #include "recognition/record_tables.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
@@ -46,7 +48,62 @@ int32_t BoutTige(const NotePortee* n) {
   return n->Queue == kQueueNormale || n->Queue == kQueueHautGauche ? n->y - n->HauteurQueue : n->y + n->HauteurQueue;
 }
 
-// Heads without a stem share the nearest stem within 1.5 interlines.
+// A head whose stem runs to a beam across ledger lines: its stem is broken where the ledger lines were
+// erased, and the stem search near the head meets only the piece that starts past them. Such a piece
+// belongs to the head when it stands at the head's side, meets a beam at its far end, is no one's stem
+// yet, and its ink in the image with the lines runs on unbroken from its near end to the head. The head
+// takes it as its stem; false when there is none.
+bool PrendTigeDeLaPoutre(int16_t portee, NotePortee* n, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  if (!AnalysePage.ImagePorteeLignes) return false;
+  const ParametresReconnaissance& P = ReglagesReconnaissance();
+  const auto gauche = static_cast<int32_t>(n->x - P.TigeToleranceX * il);
+  const auto droite = static_cast<int32_t>(n->x + P.TigeToleranceX * il + il);
+  const int32_t milieu = (gauche + droite) / 2;
+  const uint8_t* lignes = GetPixelsOffscreen(AnalysePage.ImagePorteeLignes);
+  // Every row from the line's end to the head's edge holds ink in the line's columns.
+  const auto continue_ = [&](const LigneVerticale& l, int32_t de, int32_t a) {
+    const int32_t pas = a >= de ? 1 : -1;
+    for (int32_t y = de; y != a; y += pas) {
+      bool encre = false;
+      for (int32_t x = l.x; x < l.x + std::max<int16_t>(l.Largeur, 1) && !encre; ++x)
+        encre = GetPixelOffscreen(lignes, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurNoir;
+      if (!encre) return false;
+    }
+    return true;
+  };
+  const auto demi = static_cast<int32_t>(0.5f * il);
+  bool prise = false;
+  for (int16_t k = 0; k < p->NbLignesVerticales && !prise; ++k) {
+    LigneVerticale* l = LigneVerticaleDe(portee, k);
+    if (l->Type != kLigneNonClassee || l->NbAccroches <= 0 || l->x < gauche || l->x >= droite) continue;
+    const int32_t haut = l->Haut, bas = l->Haut + l->Hauteur;
+    const bool aDroite = l->x > milieu;
+    uint16_t genre = kQueueAucune;
+    int32_t longueur = 0;
+    if (haut > n->y && continue_(*l, haut, n->y + demi)) {
+      genre = aDroite ? kTigeBasDroite : kTigeBasGauche;
+      longueur = bas - n->y;
+    } else if (bas < n->y && continue_(*l, bas, n->y - demi)) {
+      genre = aDroite ? kTigeHautDroite : kTigeHautGauche;
+      longueur = n->y - haut;
+    }
+    if (genre == kQueueAucune) continue;
+    if (ListePages.Config.AutoriserCorpsInverse == 0 && (genre == kTigeHautGauche || genre == kTigeBasDroite)) continue;
+    n->Queue = genre;
+    n->HauteurQueue = static_cast<int16_t>(longueur);
+    n->DivDuree = l->NbAccroches;
+    n->Accroche = l->NumAccroche;
+    n->Accrochee = 1;
+    l->Type = genre;
+    prise = true;
+  }
+  if (AnalysePage.ImagePortee) GetPixelsOffscreen(AnalysePage.ImagePortee);
+  return prise;
+}
+
+// Heads without a stem share the nearest stem within 1.5 interlines, or take the stem that joins them to
+// their beam.
 void PartageTiges(int16_t portee, float il) {
   const Portee* p = PorteeDeLaPage(portee);
   const bool obligatoire = ListePages.Config.TigeObligatoire != 0;
@@ -72,7 +129,7 @@ void PartageTiges(int16_t portee, float il) {
       n->x = o->x;
       if (n->Glyphe == kGlypheNoire) n->DivDuree = o->DivDuree;
       n->HauteurQueue = static_cast<int16_t>(std::abs(n->y - BoutTige(o)));
-    } else if (obligatoire) {
+    } else if (obligatoire && !PrendTigeDeLaPoutre(portee, n, il)) {
       n->Etat = kNoteSupprimee;
     }
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/page_window.h"
@@ -290,23 +291,29 @@ TEST_F(PageDrivers, ARestBesideAChordAsTallAsAClefIsNoClefChange) {
   AttendSansChangementDeClef("staff-giuliani-rest-beside-chord.png", dossier_.file("gamme.msf"));
 }
 
-TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
-  // A bass staff whose second bar opens with a rest and a bass clef printed smaller than the opening one.
-  ListePages.ImageCourante = LoadDataPage("staff-liszt-clef-change.png");
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(ReconnaitPage(0));
-  ASSERT_EQ(AnalysePage.NbPortees, 1);
+// Recognises a cut-out of one bass staff through the whole page pipeline: the clef changes of its bars,
+// each its clef and x, in bar order. The staff is left in the table for further checks.
+std::vector<std::pair<uint32_t, int16_t>> ChangementsDeClef(const char* png) {
+  std::vector<std::pair<uint32_t, int16_t>> changements;
+  ListePages.ImageCourante = LoadDataPage(png);
+  if (!ListePages.ImageCourante || !ReconnaitPage(0) || AnalysePage.NbPortees != 1) {
+    ADD_FAILURE() << png << ": not one staff read";
+    return changements;
+  }
   const Portee* p = PorteeDeLaPage(0);
   EXPECT_EQ(p->Cle.TypeClef, kClefFa);
-  ASSERT_GE(p->NbMesures, 2);
-  int16_t changements = 0;
+  EXPECT_GE(p->NbMesures, 2);
   for (int16_t b = 0; b < p->NbMesures; ++b)
-    if (MesureDe(0, b)->Cle.TypeClef) {
-      EXPECT_EQ(MesureDe(0, b)->Cle.TypeClef, kClefFa) << "bar " << b;
-      EXPECT_NEAR(MesureDe(0, b)->Cle.PositionClefH, 849, 10) << "bar " << b;
-      ++changements;
-    }
-  EXPECT_EQ(changements, 1);
+    if (const Armature& a = MesureDe(0, b)->Cle; a.TypeClef) changements.emplace_back(a.TypeClef, a.PositionClefH);
+  return changements;
+}
+
+TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
+  // A bass staff whose second bar opens with a rest and a bass clef printed smaller than the opening one.
+  const auto changements = ChangementsDeClef("staff-liszt-clef-change.png");
+  ASSERT_EQ(changements.size(), 1u);
+  EXPECT_EQ(changements[0].first, kClefFa);
+  EXPECT_NEAR(changements[0].second, 849, 10);
 }
 
 // Loads a cut-out of one staff and reads its notes, before any conversion (`point` lies on the staff).
@@ -690,3 +697,32 @@ TEST_F(PageDrivers, CommandFileRefusesLongLines) {
 }
 
 }  // namespace
+
+TEST_F(PageDrivers, AHeadOnALedgerLineTakesTheStemThatJoinsItToItsBeam) {
+  // Two bars of a treble staff, each closing on an eighth on a ledger line over the staff (C6 at x 1055)
+  // beamed down to the next eighth: its stem is broken where the ledger line under the head is erased,
+  // and the piece left starts beyond the reach of the stem search. The head stays, a beamed eighth.
+  const Portee* p = NotesDuneCoupe("staff-bwv-ledger-beam.png", Point{140, 700});
+  ASSERT_NE(p, nullptr);
+  const std::vector<const NotePortee*> tetes = TetesGardees(p, 1055);
+  ASSERT_EQ(tetes.size(), 1u);
+  EXPECT_EQ(tetes[0]->Interligne, -4);
+  EXPECT_EQ(tetes[0]->Glyphe, 207u);
+  EXPECT_NE(tetes[0]->Queue, 0u);
+  EXPECT_EQ(tetes[0]->DivDuree, 1);
+}
+
+TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
+  // liszt's second bass staff: bar 9 opens with a rest and a reduced treble clef (x 1560) before a
+  // half-note chord, bar 10 with a rest and a reduced bass clef (x 1958). The treble clef's lower loop
+  // and its stroke read as a half-note head on a short stem: that head is the clef, not a note.
+  const auto changements = ChangementsDeClef("staff-liszt-treble-change.png");
+  ASSERT_EQ(changements.size(), 2u);
+  EXPECT_EQ(changements[0].first, kClefSol);
+  EXPECT_NEAR(changements[0].second, 1560, 10);
+  EXPECT_EQ(changements[1].first, kClefFa);
+  EXPECT_NEAR(changements[1].second, 1958, 10);
+  const Portee* p = PorteeDeLaPage(0);
+  EXPECT_TRUE(TetesGardees(p, 1577).empty()) << "a head in the clef's loop";
+  VerifieAccords(p, {{1641, 250, {4, 6, 9}}});
+}
