@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,6 +162,11 @@ class WindowLifeProgram : public ZintProgram {
       return false;
     }
     Environment(server_.display());
+    // The tool palette kept over the page list's first icon, where these
+    // scenarios need a floating window over a document window.
+    fs::create_directories(root_ / "home/config/Velmar Preferences");
+    std::ofstream(root_ / "home/config/Velmar Preferences/ZInTPalettes.cfg")
+        << "DebutPage\nAirePaletteOutil 36 88 436 168\nFinPage\n";
     const char* before = std::getenv("G_DEBUG");
     saved_.emplace_back("G_DEBUG", before ? std::optional<std::string>(before) : std::nullopt);
     setenv("G_DEBUG", "fatal-criticals", 1);
