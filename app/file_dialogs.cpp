@@ -138,6 +138,9 @@ void RetientDossierDialogue(int16_t genre, const char* dossier) {
   PopPath();
 }
 
+void DossierDepartDocuments() { DossierDepartDialogue(kGenreListes); }
+void RetientDossierDocuments(const char* dossier) { RetientDossierDialogue(kGenreListes, dossier); }
+
 void OublieDossiersDialogues() {
   for (DossierApp& d : gDossiersGenres) d = DossierApp{};
 }

@@ -39,6 +39,9 @@ void DossierDepartDialogue(int16_t genre);
 void RetientDossierDialogue(int16_t genre);
 // The folder of that path becomes the kind's (a document opened or saved).
 void RetientDossierDialogue(int16_t genre, const char* dossier);
+// The list documents' folder, as the documents' hooks take it.
+void DossierDepartDocuments();
+void RetientDossierDocuments(const char* dossier);
 // Forgets the folders kept (tests).
 void OublieDossiersDialogues();
 

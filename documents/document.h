@@ -159,6 +159,11 @@ struct CrochetsDocument {
   void (*RectPageVersFenetre)(Rect* r);
   void (*RectFenetreVersPage)(Rect* r);
   float (*ZoomPage)();
+  // The document choosers' folder: the save chooser starts where documents
+  // were last opened or saved; a document opened or saved in a folder makes
+  // it that folder. Null: the chooser starts in the current folder.
+  void (*DossierDepartDocuments)();
+  void (*RetientDossierDocuments)(const char* dossier);
 };
 void DefinitCrochetsDocument(const CrochetsDocument* crochets);
 const CrochetsDocument& Crochets();

@@ -10,7 +10,6 @@
 
 #include "app/app_strings.h"
 #include "app/error_dialog.h"
-#include "app/file_dialogs.h"
 #include "app/page_window.h"
 #include "app/progress.h"
 #include "documents/command_area_list.h"
@@ -70,7 +69,7 @@ bool DemandeNomDocument(char* dossier, size_t tailleDossier, char* nom, size_t t
     ChangeExtension(propose, sizeof propose, "lfs");
   }
   PreservePath();
-  DossierDepartDialogue(kGenreListes);
+  if (Crochets().DossierDepartDocuments) Crochets().DossierDepartDocuments();
   StandardFileReply reponse;
   KivoStandardPutFile("", propose, &reponse);
   char choisi[2048] = "";
@@ -188,7 +187,7 @@ bool SauveDocumentLfs(bool demandeNom) {
       std::memcpy(ListePages.NomDocument, nom, sizeof nom);
       AjouteFichierRecent(kRecentDocument, dossier, nom);
     }
-    RetientDossierDialogue(kGenreListes, dossier);
+    if (Crochets().RetientDossierDocuments) Crochets().RetientDossierDocuments(dossier);
     MarqueDocumentNonModifie();
   } else {
     AfficheErreur("Can't write '%s': the document file was left as it was", nom);
@@ -287,6 +286,6 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
   if (!ok) AfficheErreur("The document file '%s' ends too soon: %d pages were read", nom, ListePages.NbPages);
   RecalculeLargeursIcones();
   SelectionnePage(ListePages.PageCourante, false);
-  RetientDossierDialogue(kGenreListes, dossier);
+  if (Crochets().RetientDossierDocuments) Crochets().RetientDossierDocuments(dossier);
   return ok;
 }

@@ -13,6 +13,7 @@
 #include "app/app_utilities.h"
 #include "app/application_colours.h"
 #include "app/colour_palette.h"
+#include "app/file_dialogs.h"
 #include "app/commands/commands.h"
 #include "app/document_requests.h"
 #include "app/error_dialog.h"
@@ -106,6 +107,9 @@ void InstalleCrochetsFenetrePage() {
   crochets.RedessineListePages = RedessineListePages;
   crochets.OutilAires = GetOutilPalette;
   crochets.GlypheAires = [] { return static_cast<int32_t>(GetSymbolePalette()); };
+  // The document choosers start where documents were last opened or saved.
+  crochets.DossierDepartDocuments = DossierDepartDocuments;
+  crochets.RetientDossierDocuments = RetientDossierDocuments;
   DefinitCrochetsDocument(&crochets);
 }
 

@@ -316,6 +316,9 @@ TEST_F(PageCommands, EachChooserStartsWhereItsKindOfFileWasLastUsed) {
   PreferencesApplication.AccicheQualiteNllePage = 0;
   CrochetsDocument crochets{};
   crochets.QuestionSauvegarde = [](const char*) -> int16_t { return 3; };
+  // The document choosers' folder hooks, as the shell installs them.
+  crochets.DossierDepartDocuments = DossierDepartDocuments;
+  crochets.RetientDossierDocuments = RetientDossierDocuments;
   DefinitCrochetsDocument(&crochets);
   const struct {
     const char* quoi;
