@@ -47,6 +47,24 @@ void NettoieTemporaires() {
   gTaille = 0;
 }
 
+// Holds SIGINT and SIGTERM back for its lifetime, in this thread.
+class SignauxFinRetenus {
+ public:
+  SignauxFinRetenus() {
+    sigset_t fin;
+    sigemptyset(&fin);
+    sigaddset(&fin, SIGINT);
+    sigaddset(&fin, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &fin, &avant_);
+  }
+  ~SignauxFinRetenus() { pthread_sigmask(SIG_SETMASK, &avant_, nullptr); }
+  SignauxFinRetenus(const SignauxFinRetenus&) = delete;
+  SignauxFinRetenus& operator=(const SignauxFinRetenus&) = delete;
+
+ private:
+  sigset_t avant_;
+};
+
 EntreeTemporaire* EntreeLibre() {
   if (!gTable) std::atexit(NettoieTemporaires);
   for (int32_t i = 0; i < gTaille; ++i)
@@ -84,6 +102,9 @@ FILE* CreeFichierTemporaire() {
   }
   const size_t longueur = std::strlen(dossier);
   const char* separateur = longueur && dossier[longueur - 1] == '/' ? "" : "/";
+  // From the file's creation to its entry in the table, SIGINT and SIGTERM
+  // wait: a stop in between would leave a file that the handler can't see.
+  const SignauxFinRetenus retenus;
   // The name is taken with an exclusive creation, so that two programs
   // sharing the temporary folder never open one file.
   for (int32_t essai = 0; essai < 100000; ++essai) {
@@ -137,6 +158,9 @@ void DisposeFichierTemporaire(FILE* fichier) {
   if (!fichier) return;
   for (int32_t i = 0; i < gTaille; ++i) {
     if (gTable[i].fichier != fichier) continue;
+    // The entry goes with its file, so that a stop between the two never
+    // removes a name another program may have taken since.
+    const SignauxFinRetenus retenus;
     std::fclose(fichier);
     std::remove(gTable[i].chemin);
     gTable[i].fichier = nullptr;

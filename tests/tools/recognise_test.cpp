@@ -3,8 +3,10 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,7 +193,9 @@ TEST_F(Recognise, WritesTheDumpOfEachPage) {
 
 // Stopped while it works, by a signal to the program alone (kill) or to its
 // whole process group (Ctrl-C at a terminal): it ends by that signal, its
-// workers with it, and leaves nothing in the output and spool folders.
+// workers with it, and leaves nothing in the output and spool folders. The
+// signal goes the moment the first spool file is made, when the program is
+// still between making the file and noting it for removal.
 TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
   struct Cas {
     const char* name;
@@ -231,13 +235,17 @@ TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, spool_.path().c_str(), IN_CREATE), 0);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    // Stopped while it works: once its spool files exist.
-    EXPECT_TRUE(WaitUntil([&] { return !Names(spool_.path()).empty(); }, 5)) << "no spool file seen";
+    pollfd ready{watch, POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, TestMillisecondsLeft()), 1) << "no spool file seen";
     kill(c.group ? -pid : pid, c.signal);
+    close(watch);
     int raw = 0;
     waitpid(pid, &raw, 0);
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == c.signal);
