@@ -453,7 +453,12 @@ class SizedFromOutside : public WindowLifeProgram {
     CloseRequest(palette);
     ASSERT_TRUE(Eventually([&] { return Palette().empty(); }));
     RunTool({xdotool_, "windowsize", page, "450", "350"}, d());
-    const WindowBox sized = Geometry(xdotool_, d(), page);
+    // A window manager applies the size when its turn comes.
+    WindowBox sized{};
+    ASSERT_TRUE(Eventually([&] {
+      sized = Geometry(xdotool_, d(), page);
+      return sized.w == 450 && sized.h == 350;
+    })) << "the window takes the size asked: " << sized.w << "x" << sized.h;
     EXPECT_TRUE(Eventually([&] { return x_->Pixel(sized.x + 8, sized.y + sized.h - 8) != 0xFFFFFF; }))
         << "the tool bar at the new bottom";
     // A window manager's frame lets the menu bar cover the window's top line.
