@@ -243,6 +243,39 @@ TEST_F(Recognisers, BassClefAndCommonTime) {
   EXPECT_EQ(a.Denominateur, 4);
 }
 
+// Draws the digits of `number` side by side from x, each touching the one before, on `baseline`.
+void DrawTouchingDigits(GlyphStaff& s, const char* number, int16_t x, int16_t baseline) {
+  for (const char* d = number; *d; ++d) {
+    const Rect ink = DrawGlyph(s, *d, static_cast<int16_t>(x - GlyphInk(s, *d).left), baseline);
+    x = static_cast<int16_t>(ink.right - 1);
+  }
+}
+
+TEST_F(Recognisers, ATimeOfTouchingDigitsIsReadAsItsNumbers) {
+  struct Case {
+    const char *upper, *lower;
+    int16_t numerator, denominator;
+  };
+  for (const Case& c : {Case{"12", "8", 12, 8}, Case{"15", "16", 15, 16}}) {
+    SCOPED_TRACE(std::string(c.upper) + "/" + c.lower);
+    staff_ = NewGlyphStaff(400, 20.0f, 120.0f);
+    DrawStaffStart(staff_, 38, 0, false, 0, 0);
+    const int16_t x = I(GlyphInk(staff_, 38).right + 0.8f * 20.0f + 0.8f * 20.0f);
+    DrawTouchingDigits(staff_, c.upper, x, I(120.0f + 20.0f));
+    DrawTouchingDigits(staff_, c.lower, x, I(120.0f + 3 * 20.0f));
+    FinishGlyphStaff(staff_);
+    ASSERT_TRUE(ExtraitCaracteresProbables(20.0f));
+    TraiteArmature(0, staff_.Image);
+    const Armature& a = PorteeDeLaPage(0)->Cle;
+    EXPECT_EQ(a.Numerateur, c.numerator);
+    EXPECT_EQ(a.Denominateur, c.denominator);
+    DisposeCarProb();
+    DisposeTableauGraphes();
+    DisposeGlyphStaff(staff_);
+    EffacePortees();
+  }
+}
+
 TEST_F(Recognisers, ModeZeroImposesTheUsersKeyAndTime) {
   ListePages.Config.ModeArmature = 0;
   ListePages.TonaliteForcee = 10;
