@@ -157,6 +157,35 @@ void OteDoublons(int16_t portee, float il) {
   }
 }
 
+// A filled head at the very tip of a stem that runs on from another head of the same stem is the stroke
+// that ends the stem: a beam too steep to be traced, or a flag, leaves a thick corner there that reads
+// as a head. A chord's outermost head leaves its stem running on past it, by far more than half an
+// interline.
+void OteTetesEnBoutDeTige(int16_t portee, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    NotePortee* n = NoteDe(portee, i);
+    if (!Gardee(n) || n->Silence || n->Glyphe != kGlypheNoire || n->Queue == kQueueAucune ||
+        static_cast<float>(n->HauteurQueue) >= 0.5f * il) {
+      continue;
+    }
+    const bool monte = n->Queue == kQueueNormale || n->Queue == kQueueHautGauche;  // as BoutTige reads it
+    bool avant = false, apres = false;  // another head of the stem before this one, or beyond it
+    for (int16_t k = 0; k < p->NbNotes; ++k) {
+      const NotePortee* o = NoteDe(portee, k);
+      if (k == i || !Gardee(o) || o->Silence || o->Queue != n->Queue) continue;
+      if (static_cast<float>(std::abs(o->x - n->x)) >= 0.5f * il) continue;
+      if (monte ? o->y < n->y : o->y > n->y) {
+        apres = true;
+      } else if (static_cast<float>(std::abs(o->y - n->y)) >= il &&
+                 static_cast<float>(std::abs(BoutTige(o) - BoutTige(n))) < 0.5f * il) {
+        avant = true;
+      }
+    }
+    if (avant && !apres) n->Etat = kNoteSupprimee;
+  }
+}
+
 bool EstAnneau(const NotePortee* n) { return n->Glyphe == kGlypheBlanche || n->Glyphe == kGlypheRonde; }
 
 // A filled head seen inside an open head or a whole note is the same note. A ring with one kept filled
@@ -339,6 +368,7 @@ int16_t TraiteNotes() {
     TrieNotes(portee);
     PartageTiges(portee, il);
     OteDoublons(portee, il);
+    OteTetesEnBoutDeTige(portee, il);
     OteTetesDansBlanches(portee, il);
     TraiteAppogiatures(portee, il);
   }

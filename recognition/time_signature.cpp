@@ -1,5 +1,7 @@
 // Time signatures at a staff's start: the two numbers from digit candidates, or the common-time and cut-time signs.
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "documents/document.h"
 #include "recognition/interline_rect.h"
@@ -19,7 +21,44 @@ struct Nombre {
   int16_t Index[2] = {-1, -1};
 };
 
-Nombre LitNombre(int16_t portee, const Rect& r, bool haut, int16_t seuil, bool deuxChiffres) {
+bool DansRect(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+
+// A number whose digits touch: digit candidates of one component at two places side by side, the best
+// of each place read left to right. Value 0 when the rect holds none.
+Nombre LitNombreAccole(int16_t portee, const Rect& r, int16_t seuil, float il) {
+  struct Place {
+    int16_t graphe, x, index;
+    int32_t score;
+  };
+  std::vector<Place> places;  // the best candidate of each place of each component
+  for (int16_t i = 0; i < NbCarProb; ++i) {
+    const CarProb* c = CarProbDe(i);
+    if (!c->Utilise || c->Code < 48 || c->Code > 57 || c->Score <= seuil || !DansRect(c->Position, r)) continue;
+    auto meme = std::find_if(places.begin(), places.end(), [&](const Place& p) {
+      return p.graphe == c->Graphe && std::abs(p.x - c->Position.h) < 0.5f * il;
+    });
+    if (meme == places.end()) places.push_back({static_cast<int16_t>(c->Graphe), c->Position.h, i, c->Score});
+    else if (c->Score > meme->score) *meme = {static_cast<int16_t>(c->Graphe), c->Position.h, i, c->Score};
+  }
+  Nombre n;
+  int32_t meilleur = 0;
+  for (const Place& a : places) {
+    for (const Place& b : places) {
+      if (a.graphe != b.graphe || b.x <= a.x || a.score + b.score <= meilleur) continue;
+      const CarProb* gauche = CarProbDe(a.index);
+      const CarProb* droite = CarProbDe(b.index);
+      if (gauche->Code == 48) continue;  // no number starts with 0
+      meilleur = a.score + b.score;
+      n.Valeur = static_cast<int16_t>(10 * (gauche->Code - 48) + droite->Code - 48);
+      n.FinX = static_cast<int16_t>(droite->Position.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(droite->Code)));
+      n.Index[0] = a.index;
+    }
+  }
+  return n;
+}
+
+Nombre LitNombre(int16_t portee, const Rect& r, bool haut, int16_t seuil, bool deuxChiffres, float il) {
+  if (const Nombre accole = LitNombreAccole(portee, r, seuil, il); accole.Valeur) return accole;
   Nombre n;
   Point p{};
   int16_t score = 0, index = -1;
@@ -63,9 +102,9 @@ int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*) {
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceChiffre);
   const bool deux = ListePages.Config.ModeArmature == 2;
   const float x = a->FinX;
-  const Nombre haut = LitNombre(portee, RectLTRB(x, top - il, x + 4.0f * il, top + 1.5f * il), true, seuil, deux);
+  const Nombre haut = LitNombre(portee, RectLTRB(x, top - il, x + 4.0f * il, top + 1.5f * il), true, seuil, deux, il);
   if (!haut.Valeur) return 0;
-  const Nombre bas = LitNombre(portee, RectLTRB(x, top + 2.0f * il, x + 4.0f * il, top + 4.0f * il), false, seuil, deux);
+  const Nombre bas = LitNombre(portee, RectLTRB(x, top + 2.0f * il, x + 4.0f * il, top + 4.0f * il), false, seuil, deux, il);
   a->Numerateur = haut.Valeur;
   a->FinX = std::max(a->FinX, haut.FinX);
   Retire(haut);

@@ -726,3 +726,19 @@ TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
   EXPECT_TRUE(TetesGardees(p, 1577).empty()) << "a head in the clef's loop";
   VerifieAccords(p, {{1641, 250, {4, 6, 9}}});
 }
+
+TEST_F(PageDrivers, TheCornerOfASteepBeamAtAStemsTipIsNoHead) {
+  // Banzai-Bushi, bars 1 to 3: each bar opens with an E below the staff beamed up to a D on a beam too
+  // steep to be traced at the default slope. The beam's corner at the D's stem tip reads as a head; the
+  // D is the only head on that stem.
+  ListePages.ImageCourante = LoadDataPage("staff-banzai-beams.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  const Portee* p = PorteeDeLaPage(0);
+  for (int16_t x : {83, 257, 430}) {
+    const std::vector<const NotePortee*> tetes = TetesGardees(p, x);
+    ASSERT_EQ(tetes.size(), 1u) << "stem at " << x;
+    EXPECT_EQ(tetes[0]->Interligne, 2) << "stem at " << x;
+  }
+}

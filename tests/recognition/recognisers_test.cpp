@@ -243,6 +243,39 @@ TEST_F(Recognisers, BassClefAndCommonTime) {
   EXPECT_EQ(a.Denominateur, 4);
 }
 
+// Draws the digits of `number` side by side from x, each touching the one before, on `baseline`.
+void DrawTouchingDigits(GlyphStaff& s, const char* number, int16_t x, int16_t baseline) {
+  for (const char* d = number; *d; ++d) {
+    const Rect ink = DrawGlyph(s, *d, static_cast<int16_t>(x - GlyphInk(s, *d).left), baseline);
+    x = static_cast<int16_t>(ink.right - 1);
+  }
+}
+
+TEST_F(Recognisers, ATimeOfTouchingDigitsIsReadAsItsNumbers) {
+  struct Case {
+    const char *upper, *lower;
+    int16_t numerator, denominator;
+  };
+  for (const Case& c : {Case{"12", "8", 12, 8}, Case{"15", "16", 15, 16}}) {
+    SCOPED_TRACE(std::string(c.upper) + "/" + c.lower);
+    staff_ = NewGlyphStaff(400, 20.0f, 120.0f);
+    DrawStaffStart(staff_, 38, 0, false, 0, 0);
+    const int16_t x = I(GlyphInk(staff_, 38).right + 0.8f * 20.0f + 0.8f * 20.0f);
+    DrawTouchingDigits(staff_, c.upper, x, I(120.0f + 20.0f));
+    DrawTouchingDigits(staff_, c.lower, x, I(120.0f + 3 * 20.0f));
+    FinishGlyphStaff(staff_);
+    ASSERT_TRUE(ExtraitCaracteresProbables(20.0f));
+    TraiteArmature(0, staff_.Image);
+    const Armature& a = PorteeDeLaPage(0)->Cle;
+    EXPECT_EQ(a.Numerateur, c.numerator);
+    EXPECT_EQ(a.Denominateur, c.denominator);
+    DisposeCarProb();
+    DisposeTableauGraphes();
+    DisposeGlyphStaff(staff_);
+    EffacePortees();
+  }
+}
+
 TEST_F(Recognisers, ModeZeroImposesTheUsersKeyAndTime) {
   ListePages.Config.ModeArmature = 0;
   ListePages.TonaliteForcee = 10;
@@ -426,35 +459,20 @@ Cut CutStaff(KivoOffscreen* page, int16_t left, int16_t top, int16_t right, int1
   return c;
 }
 
-TEST_F(Recognisers, ClefKeyAndTimeOfFixtureStaves) {
-  // The start of the first staves of the fixture pages, as the pages show
-  // them: the cut spans the staff's zone, from just left of the staff.
-  struct Expect {
-    const char* page;
-    int16_t left, top, bottom;
-    uint32_t clef;
-    int16_t sharps, flats, numerator, denominator, sign;
-  };
-  const Expect expected[] = {
-      {"anna-magdalena-05.png", 280, 200, 470, kClefSol, 0, 2, 3, 4, 0},
-      {"anna-magdalena-05.png", 280, 420, 680, kClefFa, 0, 2, 3, 4, 0},
-      {"BWV-127.png", 280, 180, 460, kClefSol, 0, 3, 2, 2, 1},
-      {"BWV-127.png", 280, 408, 690, kClefFa, 0, 3, 2, 2, 1},
-      {"Czerny_Op_821_No_002.png", 280, 234, 515, kClefSol, 0, 0, 3, 4, 0},
-      {"Czerny_Op_821_No_002.png", 280, 478, 760, kClefFa, 0, 0, 3, 4, 0},
-      {"liszt-consolation-no1.png", 280, 245, 585, kClefSol, 4, 0, 4, 4, 1},
-      {"liszt-consolation-no1.png", 280, 492, 822, kClefFa, 4, 0, 4, 4, 1},
-      {"02-BlueBells.png", 270, 225, 565, kClefSol, 0, 3, 2, 4, 0},
-      {"GiulianiOp100No12-page1.png", 353, 212, 540, kClefSol, 1, 0, 6, 8, 0},
-      {"J95000-Banzai-Bushi.png", 281, 465, 808, kClefSol, 0, 0, 2, 4, 0},
-      {"JPM069-Asaku-Tomo.png", 281, 444, 680, kClefSol, 0, 0, 4, 4, 1},
-      {"knjze12monferD.png", 388, 320, 575, kClefSol, 0, 1, 6, 8, 0},
-      {"anke.png", 262, 140, 430, kClefSol, 0, 2, 3, 4, 0},
-      {"anke.png", 262, 780, 1080, kClefFa, 0, 2, 3, 4, 0},
-  };
+// The start of a staff of a fixture page, as the page shows it: the cut spans the staff's zone, from
+// just left of the staff.
+struct DebutAttendu {
+  const char* page;
+  int16_t left, top, bottom;
+  uint32_t clef;
+  int16_t sharps, flats, numerator, denominator, sign;
+};
+
+// Reads the clef, key and time of each staff start of `expected`, cut from its page.
+void VerifieDebutsDePortee(GlyphStaff& staff_, const std::vector<DebutAttendu>& expected) {
   std::string loaded;
   KivoOffscreen* page = nullptr;
-  for (const Expect& e : expected) {
+  for (const DebutAttendu& e : expected) {
     SCOPED_TRACE(::testing::Message() << e.page << " staff at " << e.top);
     if (loaded != e.page) {
       if (page) DisposeOffscreen(&page);
@@ -487,6 +505,31 @@ TEST_F(Recognisers, ClefKeyAndTimeOfFixtureStaves) {
     EffacePortees();
   }
   if (page) DisposeOffscreen(&page);
+}
+
+TEST_F(Recognisers, ClefKeyAndTimeOfFixtureStaves) {
+  VerifieDebutsDePortee(staff_, {
+      {"anna-magdalena-05.png", 280, 200, 470, kClefSol, 0, 2, 3, 4, 0},
+      {"anna-magdalena-05.png", 280, 420, 680, kClefFa, 0, 2, 3, 4, 0},
+      {"BWV-127.png", 280, 180, 460, kClefSol, 0, 3, 2, 2, 1},
+      {"BWV-127.png", 280, 408, 690, kClefFa, 0, 3, 2, 2, 1},
+      {"Czerny_Op_821_No_002.png", 280, 234, 515, kClefSol, 0, 0, 3, 4, 0},
+      {"Czerny_Op_821_No_002.png", 280, 478, 760, kClefFa, 0, 0, 3, 4, 0},
+      {"liszt-consolation-no1.png", 280, 245, 585, kClefSol, 4, 0, 4, 4, 1},
+      {"liszt-consolation-no1.png", 280, 492, 822, kClefFa, 4, 0, 4, 4, 1},
+      {"02-BlueBells.png", 270, 225, 565, kClefSol, 0, 3, 2, 4, 0},
+      {"GiulianiOp100No12-page1.png", 353, 212, 540, kClefSol, 1, 0, 6, 8, 0},
+      {"J95000-Banzai-Bushi.png", 281, 465, 808, kClefSol, 0, 0, 2, 4, 0},
+      {"JPM069-Asaku-Tomo.png", 281, 444, 680, kClefSol, 0, 0, 4, 4, 1},
+      {"knjze12monferD.png", 388, 320, 575, kClefSol, 0, 1, 6, 8, 0},
+      {"anke.png", 262, 140, 430, kClefSol, 0, 2, 3, 4, 0},
+      {"anke.png", 262, 780, 1080, kClefFa, 0, 2, 3, 4, 0},
+  });
+}
+
+TEST_F(Recognisers, TwoDigitsThatTouchAreReadAsOneNumber) {
+  // 12 over 8: the 1 and the 2 are one piece of ink, and the 8 touches the 12 at the middle line.
+  VerifieDebutsDePortee(staff_, {{"study-twelve-eight.png", 280, 170, 400, kClefSol, 1, 0, 12, 8, 0}});
 }
 
 }  // namespace
