@@ -1,4 +1,4 @@
-// CopyBits in copy mode (32 to 32, 8 to 32, scaled) against memcpy per row and pixman's composite of the same rectangle, in one run.
+// CopyBits in copy mode (32 to 32, 8 to 32, scaled, a frame wider than a copy) against memcpy per row and pixman's composite of the same rectangle, in one run.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -212,6 +212,70 @@ void BM_ResampleWholeStretchedRect(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ResampleWholeStretchedRect);
+
+// A frame wider than a copy may be, copied whole pixel for pixel (a tutorial
+// frame into its cache): the source is cut with the destination and copied
+// in place, against the squeeze of the whole source into the width left (a
+// copy that cuts only its destination) and memcpy of the rows that are kept.
+constexpr int16_t kWideWidth = kMaxCopyWidth + 900;
+constexpr int16_t kWideRows = 64;
+
+struct WideFrames {
+  KivoOffscreen* source;
+  KivoOffscreen* destination;
+};
+
+WideFrames& GetWide() {
+  static WideFrames w = [] {
+    Get();
+    WideFrames x{KivoNewOffscreen(kWideWidth, kWideRows, 32, 1), KivoNewOffscreen(kWideWidth, kWideRows, 32, 1)};
+    for (int32_t y = 0; y < kWideRows; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(x.source->contentBase + static_cast<ptrdiff_t>(y) * x.source->rowStride);
+      for (int32_t i = 0; i < kWideWidth; ++i) row[i] = 0xFF000000u | static_cast<uint32_t>((y * kWideWidth + i) * 40503u);
+    }
+    return x;
+  }();
+  return w;
+}
+
+void BM_CopyBitsWideFrameCutWithSource(benchmark::State& state) {
+  WideFrames& w = GetWide();
+  KivoPort* saved = nullptr;
+  GetPort(&saved);
+  SetPort(w.destination);
+  const Rect r = w.source->portRect;
+  for (auto _ : state) {
+    KivoFlushResampleCache();
+    CopyBits(&w.source->portBits, &w.destination->portBits, &r, &r, srcCopy, nullptr);
+  }
+  SetPort(saved);
+}
+BENCHMARK(BM_CopyBitsWideFrameCutWithSource);
+
+void BM_ResampleWideFrameSqueezed(benchmark::State& state) {
+  WideFrames& w = GetWide();
+  const Rect r = w.source->portRect;
+  const Rect cut{r.top, r.left, r.bottom, static_cast<int16_t>(r.left + kMaxCopyWidth)};
+  for (auto _ : state) {
+    KivoFlushResampleCache();
+    KivoView32 view;
+    KivoPixMapTo32(&w.source->portBits, &r, &cut, &view, 1, true);
+    benchmark::DoNotOptimize(view.base);
+    KivoFreeView32(&view);
+  }
+}
+BENCHMARK(BM_ResampleWideFrameSqueezed);
+
+void BM_MemcpyWideFrameRows(benchmark::State& state) {
+  WideFrames& w = GetWide();
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kWideRows; ++y)
+      std::memcpy(w.destination->contentBase + static_cast<ptrdiff_t>(y) * w.destination->rowStride,
+                  w.source->contentBase + static_cast<ptrdiff_t>(y) * w.source->rowStride, kMaxCopyWidth * 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyWideFrameRows);
 
 }  // namespace
 

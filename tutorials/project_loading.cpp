@@ -7,6 +7,7 @@
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/offscreens.h"
 #include "tutorials/lzh_decoder.h"
 #include "tutorials/player.h"
@@ -211,8 +212,10 @@ bool ChargeProjetFlux(VueTexte* projet, FILE* fichier) {
     VltWalk(FourCC(" end"), LitCleFichier, &c);
     VltClose();
     VltSetFile(precedent);
-    // The frame size comes from the file: a frame no image may hold is none.
-    if ((projet->largeur != 0 || projet->hauteur != 0) && !KivoImageSizeAllowed(projet->largeur, projet->hauteur)) {
+    // The frame size comes from the file: a frame no image may hold, or
+    // wider than a copy (frames are copied whole), is none.
+    if ((projet->largeur != 0 || projet->hauteur != 0) &&
+        (!KivoImageSizeAllowed(projet->largeur, projet->hauteur) || projet->largeur > kMaxCopyWidth)) {
       SystemDependantLog("ChargeProjet: a frame of %d x %d pixels is refused", projet->largeur, projet->hauteur);
       projet->largeur = projet->hauteur = 0;
     }

@@ -18,6 +18,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/base/memory_testing.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/regions.h"
 
 namespace {
@@ -561,6 +562,42 @@ TEST_F(CopyBitsTest, TwentyFourBitRowsAreReadNoFurtherThanTheirBytes) {
   const Rect r{0, 0, 1, 4};
   CopyBits(&pm.bits, nullptr, &r, &r, srcCopy, nullptr);
   std::free(row);
+}
+
+// A copy pixel for pixel wider than a copy may be (a tutorial frame copied
+// whole) is cut with its source: what it draws is the source's own pixels,
+// not the whole source squeezed and resampled into the width that is left.
+TEST_F(CopyBitsTest, WideCopyPixelForPixelIsCutWithItsSource) {
+  constexpr int16_t kWidth = kMaxCopyWidth + 900;
+  KivoOffscreen* source = KivoNewOffscreen(kWidth, 2, 32, 1);
+  KivoOffscreen* destination = KivoNewOffscreen(kWidth, 2, 32, 1);
+  ASSERT_TRUE(source && source->contentBase && destination && destination->contentBase);
+  const auto at = [](KivoOffscreen* o, int32_t x, int32_t y) {
+    return reinterpret_cast<uint32_t*>(o->contentBase + static_cast<ptrdiff_t>(y) * o->rowStride) + x;
+  };
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      *at(source, x, y) = x % 3 == y ? 0xFF000000u : 0xFFFFFFFFu;
+      *at(destination, x, y) = 0xFF00FF00u;
+    }
+  KivoPort* saved = nullptr;
+  GetPort(&saved);
+  SetPort(destination);
+  const Rect r = source->portRect;
+  CopyBits(&source->portBits, &destination->portBits, &r, &r, srcCopy, nullptr);
+  SetPort(saved);
+  int32_t wrong = 0, past = 0;
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      if (x < kMaxCopyWidth && *at(destination, x, y) != *at(source, x, y)) ++wrong;
+      if (x >= kMaxCopyWidth && *at(destination, x, y) != 0xFF00FF00u) ++past;
+    }
+  EXPECT_EQ(wrong, 0) << "pixels changed by the copy";
+  EXPECT_EQ(past, 0) << "pixels drawn past the cut";
+  const KivoResampleCounters c = KivoGetResampleCounters();
+  EXPECT_EQ(c.misses + c.uncached, 0) << "nothing resampled";
+  KivoDisposeOffscreen(source);
+  KivoDisposeOffscreen(destination);
 }
 
 TEST_F(CopyBitsTest, WideDestinationIsCut) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/graphics/support/pattern_data.h"
@@ -269,6 +271,11 @@ void FakeDraw(KivoPlatformImage* image, uint32_t* pixels, int32_t stride) {
 }
 void FakeRelease(KivoPlatformImage* image) { KivoDisposeBlock(image); }
 
+std::vector<uint8_t> ReadFileBytes(const std::string& name) {
+  std::ifstream in(std::string(ZINT_TEST_DATA) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 Handle HandleOf(const std::vector<uint8_t>& bytes) {
   Handle h = NewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
   std::memcpy(*h, bytes.data(), bytes.size());
@@ -319,6 +326,44 @@ TEST_F(Offscreens, ImageFilesReadWholeAndFailCleanly) {
   EXPECT_EQ(KivoLoadImageFileToOffscreen(garbage.c_str()), nullptr)
       << "without a decoder nothing is an image";
   EXPECT_EQ(KivoImageError(), kImageDecodeErr);
+}
+
+// A picture's frame asks for at most 16777216 points (4096 x 4096), however
+// few its bytes: one fill covers any frame, so the frame itself is bounded,
+// below the limit of pixel data read from a file.
+TEST_F(Offscreens, APictureFrameHasTheLimitOfAPicturesImage) {
+  const auto picture = [](int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    std::vector<uint8_t> b = {0, 16};
+    for (const int16_t v : {top, left, bottom, right}) {
+      b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+      b.push_back(static_cast<uint8_t>(v));
+    }
+    b.insert(b.end(), {0x00, 0x11, 0x02, 0xFF, 0, 0xFF});
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool made;
+  };
+  const Case cases[] = {
+      {"4096 x 4096 points", picture(-2048, -96, 2048, 4000), true},
+      {"4097 x 4096 points", picture(-2048, -96, 2048, 4001), false},
+      {"1 x 32767 points", picture(0, 0, 32767, 1), true},
+      {"2 x 9000 points", picture(0, 0, 9000, 2), true},
+      {"found by fuzzing: 13041 x 9992 points and one fill",
+       ReadFileBytes("crashes/crash-picture-frame-130m-points-one-fill.image"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    Handle h = HandleOf(c.bytes);
+    KivoOffscreen* o = KivoImageToOffscreen(h);
+    EXPECT_EQ(o != nullptr, c.made);
+    EXPECT_EQ(KivoImageError(), c.made ? noErr : kImageTooLargeErr);
+    KivoDisposeOffscreen(o);
+    DisposeHandle(h);
+  }
 }
 
 TEST_F(Offscreens, PicturesNeedAFrameAndAVersion) {

@@ -3,6 +3,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -300,6 +301,46 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   EXPECT_EQ(refused.next, 0) << "no rows after a refusal";
   Gathered missing;
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
+}
+
+#ifdef __SANITIZE_ADDRESS__
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+// The largest block asked of the C heap while a case records (libpng
+// allocates there, not through the toolkit's memory manager).
+std::atomic<size_t> gLargestMalloc{0};
+std::atomic<bool> gRecordMallocs{false};
+void OnMalloc(const volatile void*, size_t size) {
+  if (!gRecordMallocs) return;
+  size_t largest = gLargestMalloc;
+  while (size > largest && !gLargestMalloc.compare_exchange_weak(largest, size)) {
+  }
+}
+void OnFree(const volatile void*) {}
+#endif
+
+// A chunk read whole (text, a colour profile) has its length from the file:
+// a tEXt chunk of 1 GB in 237 bytes is not allocated, and the file is refused
+// by both readers.
+TEST_F(ImageDecoding, AChunkLengthReadFromTheFileIsNotAllocated) {
+#ifndef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the C heap's requests are seen through the address sanitizer";
+#else
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  ASSERT_TRUE(hooked);
+  const std::string path = std::string(ZINT_TEST_DATA) + "/crashes/crash-png-text-chunk-of-1gb.image";
+  gLargestMalloc = 0;
+  gRecordMallocs = true;
+  Gathered g;
+  const bool read = ReadRows(path, &g);
+  KivoOffscreen* whole = KivoLoadImageFileToOffscreen(path.c_str());
+  gRecordMallocs = false;
+  EXPECT_FALSE(read);
+  EXPECT_EQ(whole, nullptr);
+  EXPECT_EQ(KivoImageError(), kImageDecodeErr);
+  EXPECT_LT(gLargestMalloc.load(), size_t{16} << 20);
+  KivoDisposeOffscreen(whole);
+#endif
 }
 
 // The band reader checks the pixel limit from the header, as the whole-image

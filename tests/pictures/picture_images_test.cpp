@@ -509,4 +509,66 @@ TEST_F(PictureImages, EveryCutAndEveryChangedByteIsDrawnInsideTheData) {
   KivoDisposeOffscreen(image);
 }
 
+// A classic picture read as an image file becomes an off-screen of its frame
+// only when it draws something: a frame of millions of points over no drawing,
+// or over malformed opcodes, is refused before anything is allocated.
+TEST_F(PictureImages, PicturesThatDrawNothingAreNoImage) {
+  const auto word = [](std::vector<uint8_t>& b, int v) {
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+  };
+  const auto picture = [&](bool version2, Rect frame, const std::vector<uint8_t>& opcodes) {
+    std::vector<uint8_t> b;
+    for (int v : {0, static_cast<int>(frame.top), static_cast<int>(frame.left), static_cast<int>(frame.bottom),
+                  static_cast<int>(frame.right)})
+      word(b, v);
+    if (version2) {
+      for (int v : {0x0011, 0x02FF, 0x0C00, 0xFFFF}) word(b, v);
+      b.resize(40, 0);
+    } else {
+      word(b, 0x1101);
+    }
+    b.insert(b.end(), opcodes.begin(), opcodes.end());
+    b[0] = static_cast<uint8_t>(b.size() >> 8);
+    b[1] = static_cast<uint8_t>(b.size());
+    return b;
+  };
+  const std::vector<uint8_t> paintRect1 = {0x31, 0, 2, 0, 3, 0, 9, 0, 12, 0xFF};
+  const std::vector<uint8_t> line2 = {0x00, 0x20, 0, 1, 0, 1, 0, 8, 0, 20, 0x00, 0xFF};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int16_t width, height;  // 0: refused
+  };
+  const Case cases[] = {
+      {"found by fuzzing: 17949 x 6051 points, no drawing, an unknown opcode",
+       {0x42, 0x4D, 0xFA, 0x11, 0xBA, 0x11, 0x11, 0xB5, 0x00, 0x2E, 0x11, 0x01, 0x00, 0x15, 0x00}, 0, 0},
+      {"version 2, 20000 x 6000 points, only its end", picture(true, Rect{0, 0, 6000, 20000}, {0x00, 0xFF}), 0, 0},
+      {"version 1, nothing but no-ops", picture(false, Rect{0, 0, 4000, 4000}, {0x00, 0x00, 0xFF}), 0, 0},
+      {"version 1, a paint rect cut short", picture(false, Rect{0, 0, 20, 30}, {0x31, 0, 2, 0}), 0, 0},
+      {"version 1, a paint rect", picture(false, Rect{0, 0, 20, 30}, paintRect1), 30, 20},
+      {"version 2, a line", picture(true, Rect{10, 5, 30, 45}, line2), 40, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handle h = NewHandle(static_cast<int32_t>(c.bytes.size()), FourCC("test"));
+    ASSERT_NE(h, nullptr);
+    std::memcpy(*h, c.bytes.data(), c.bytes.size());
+    ErrorCapture errors;
+    KivoOffscreen* image = KivoImageToOffscreen(h);
+    if (c.width == 0) {
+      EXPECT_EQ(image, nullptr);
+      EXPECT_EQ(KivoImageError(), kImageDecodeErr);
+    } else {
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(KivoImageError(), noErr);
+      EXPECT_EQ(KivoOffscreenWidth(image), c.width);
+      EXPECT_EQ(KivoOffscreenHeight(image), c.height);
+    }
+    EXPECT_TRUE(errors.messages().empty()) << "the check shows no alert";
+    KivoDisposeOffscreen(image);
+    DisposeHandle(h);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/heap_requests.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/graphics/copybits.h"
 #include "tools/lzh_encoder.h"
 #include "tutorials/player.h"
 #include "tutorials/project.h"
@@ -282,14 +283,17 @@ TEST_F(ProjectFiles, NestedBlocksCannotMultiplyAProjectsCost) {
   EXPECT_EQ(NbLignesVueTexte(&projet_), 0);
 }
 
-// The frame size is read from the file: a frame that no image may hold is
-// no frame at all (the steps load, their frames are never built).
+// The frame size is read from the file: a frame that no image may hold, or
+// wider than a copy (a frame is copied whole), is no frame at all (the steps
+// load, their frames are never built).
 TEST_F(ProjectFiles, AFrameSizeNoImageMayHoldIsRefused) {
   struct Case {
     int16_t width, height;
     bool kept;
   };
-  for (const Case c : {Case{640, 480, true}, Case{32767, 32767, false}, Case{-4, 10, false}}) {
+  for (const Case c : {Case{640, 480, true}, Case{32767, 32767, false}, Case{-4, 10, false},
+                       Case{kMaxCopyWidth, 200, true}, Case{kMaxCopyWidth + 1, 200, false},
+                       Case{29456, 1280, false}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     Chunks file;
     file.Header(c.width, c.height, 2).Raw(Step(100, {}, 1).bytes()).End();

@@ -428,7 +428,26 @@ void KivoCopyDeepMask(const BitMap* src, const BitMap* mask, const BitMap* dst, 
     dst = &qd.thePort->portBits;
   }
   Rect dr = *dstRect;
-  if (dr.right - dr.left > kMaxCopyWidth) dr.right = static_cast<int16_t>(dr.left + kMaxCopyWidth);
+  Rect srcCut, maskCut;
+  if (dr.right - dr.left > kMaxCopyWidth) {
+    // A copy as wide in its source as in its destination keeps that: the
+    // source loses the same columns as the destination, instead of being
+    // squeezed (and resampled whole) into the width that is left.
+    const int32_t width = dr.right - dr.left;
+    const bool sourceAsWide = srcRect->right - srcRect->left == width;
+    const bool maskAsWide = !mask || !maskRect || maskRect->right - maskRect->left == width;
+    dr.right = static_cast<int16_t>(dr.left + kMaxCopyWidth);
+    if (sourceAsWide && maskAsWide) {
+      srcCut = *srcRect;
+      srcCut.right = static_cast<int16_t>(srcCut.left + kMaxCopyWidth);
+      srcRect = &srcCut;
+      if (mask && maskRect) {
+        maskCut = *maskRect;
+        maskCut.right = static_cast<int16_t>(maskCut.left + kMaxCopyWidth);
+        maskRect = &maskCut;
+      }
+    }
+  }
   if (mode == kTransparentMode && !mask) {
     CopyTransparent(src, dst, srcRect, &dr, maskRgn);
     return;

@@ -13,7 +13,9 @@
 // Transfer modes of CopyBits beyond the pen's.
 constexpr int16_t kMaskToAlphaMode = 16;  // copy; the destination alpha takes the mask's red
 constexpr int16_t kTransparentMode = 36;  // pixels equal to the back colour leave the destination
-constexpr int16_t kMaxCopyWidth = 10900;  // destination rects are cut to this width (points)
+// Destination rects are cut to this width (points); a source as wide as its
+// destination is cut with it.
+constexpr int16_t kMaxCopyWidth = 10900;
 
 // ---------------------------------------------------------------------------
 // Public entries.

@@ -15,6 +15,11 @@ namespace {
 constexpr OSErr kIoErr = -36;
 OSErr gImageError = noErr;
 int64_t gMaxImagePixels = kKivoMaxImagePixels;
+// The most points a picture's frame may have when the picture is made into an
+// image (one pixel a point, 64 MB): a frame is a few header bytes that one
+// fill covers however large it is, so it gets the limit of the images a
+// picture holds rather than that of pixel data read from a file.
+constexpr int64_t kMaxPictureFramePixels = int64_t{1} << 24;
 
 }  // namespace
 
@@ -89,8 +94,9 @@ KivoOffscreen* KivoImageToOffscreen(Handle data) {
     return nullptr;
   }
   // A picture's frame is a few header bytes: it asks for no more pixels than
-  // an image may have.
-  if (!KivoImageSizeAllowed(frame.right - frame.left, frame.bottom - frame.top)) {
+  // an image may have, nor than a picture's image.
+  const int64_t frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
+  if (!KivoImageSizeAllowed(frameWidth, frameHeight) || frameWidth * frameHeight > kMaxPictureFramePixels) {
     SystemDependantLog("KivoImageToOffscreen : picture frame of %d x %d points refused", frame.right - frame.left,
                        frame.bottom - frame.top);
     gImageError = kImageTooLargeErr;

@@ -191,6 +191,12 @@ void ReleaseImage(KivoPlatformImage* image) {
 
 // Rows handed over at a time: a band that stays in the cache.
 constexpr int32_t kRowsPerBand = 32;
+// The chunks libpng would read whole into a block of the length the file
+// gives (text, colour profiles, palettes of suggestions, calibrations): a
+// page needs none of them, so they are passed over unread instead of being
+// allocated (libpng only warns of a length over its limit, then allocates).
+constexpr png_byte kPngChunksPassedOver[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+constexpr int kPngChunksPassedOverCount = 8;
 
 }  // namespace
 
@@ -260,6 +266,7 @@ PngResult ReadPlainPng(PngRows* c, const KivoImageRowsReader& reader) {
   if (!c->png) return PngResult::kNotPlain;
   c->info = png_create_info_struct(c->png);
   if (!c->info) return PngResult::kNotPlain;
+  png_set_keep_unknown_chunks(c->png, PNG_HANDLE_CHUNK_NEVER, kPngChunksPassedOver, kPngChunksPassedOverCount);
   if (setjmp(png_jmpbuf(c->png))) return c->started ? PngResult::kFailed : PngResult::kNotPlain;
   return ReadPngBody(c, reader);
 }

@@ -561,8 +561,46 @@ void KivoDrawPictureScaled(PicHandle picture, const Rect* destination, float val
   DisposeRgn(clip);
 }
 
+namespace {
+
+// The frame hook in place before this layer's (the header's frame).
+void (*gHeaderFrame)(Handle, Rect*) = nullptr;
+
+void QuietAlert(const char*) {}
+
+// The frame of a picture that draws something. A classic picture whose
+// opcodes are malformed, or that holds no drawing at all, has an empty frame:
+// it is refused as an image instead of becoming an off-screen of nothing as
+// large as its header asks. The walk is a check, so its findings are not
+// shown as alerts.
+void DrawnPictureFrame(Handle picture, Rect* frame) {
+  gHeaderFrame(picture, frame);
+  if (EmptyRect(frame) || !KivoIsNotFPCT(picture)) return;
+  bool drawn = false;
+  KivoPictureHooks seen{};
+  seen.context = &drawn;
+  seen.line = [](void* c, const float*, const float*, const Pattern*, int16_t, const float*) {
+    return *static_cast<bool*>(c) = true;
+  };
+  seen.shape = [](void* c, int32_t, int32_t, const KivoShapeData*, const float*, const float*, const Pattern*, int16_t,
+                  const float*) { return *static_cast<bool*>(c) = true; };
+  seen.text = [](void* c, const char*, int32_t, int16_t, int16_t, int16_t, const float*, bool, float, float, float,
+                 float, float) { return *static_cast<bool*>(c) = true; };
+  seen.offscreen = [](void* c, KivoOffscreen*, const KivoFRect*, const KivoFRect*) {
+    return *static_cast<bool*>(c) = true;
+  };
+  const KivoFatalAlertProc alert = KivoSetFatalAlertProc(QuietAlert);
+  const OSErr walked = KivoBrowsePicture(picture, nullptr, &seen);
+  KivoSetFatalAlertProc(alert);
+  if (walked != noErr || !drawn) *frame = Rect{0, 0, 0, 0};
+}
+
+}  // namespace
+
 void KivoInstallPictureHooks() {
   KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
+  if (hooks.pictureFrame != DrawnPictureFrame) gHeaderFrame = hooks.pictureFrame;
+  hooks.pictureFrame = DrawnPictureFrame;
   hooks.pictureAppend = BinaryAppend;
   hooks.openPicture = HookOpenPicture;
   hooks.closePicture = HookClosePicture;

@@ -312,7 +312,9 @@ bool KivoPictureTextHook(void* context, const char* text, int32_t length, int16_
 // Copies the off-screen's source rect into the destination rect (black on
 // white, copy mode, no mask), or records it into a text vector picture.
 bool KivoPictureOffscreenHook(void* context, KivoOffscreen* offscreen, const KivoFRect* src, const KivoFRect* dst);
-// Fills the picture and anti-aliased slots of the graphics hook table.
+// Fills the picture and anti-aliased slots of the graphics hook table. The
+// frame slot then gives a classic picture that is malformed or draws nothing
+// an empty frame, so that it is no image.
 void KivoInstallPictureHooks();
 
 // Byte-order helpers.
