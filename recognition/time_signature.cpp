@@ -1,8 +1,8 @@
 // Time signatures at a staff's start: the two numbers from digit candidates, or the common-time and cut-time signs.
 #include <algorithm>
 
-#include "documents/document.h"
 #include "recognition/interline_rect.h"
+#include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
