@@ -1,7 +1,5 @@
 // The page drivers: the per-page and per-staff pipelines, single-page, point and batch recognition, and the results they write.
 #include "documents/page_drivers.h"
-#include "services/cursors_keys.h"
-#include "services/interface_hooks.h"
 
 #include <chrono>
 #include <cstring>
@@ -24,7 +22,9 @@
 #include "recognition/ties.h"
 #include "recognition/vertical_lines.h"
 #include "services/app_strings.h"
+#include "services/cursors_keys.h"
 #include "services/error_reporting.h"
+#include "services/interface_hooks.h"
 #include "services/progress.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/clock.h"

@@ -1,7 +1,5 @@
 // The current page of the document: its image, from the page's spool while the page file is unchanged, and its staff table.
 #include "documents/page_selection.h"
-#include "services/cursors_keys.h"
-#include "services/interface_hooks.h"
 
 #include <sys/stat.h>
 
@@ -12,6 +10,8 @@
 #include "documents/document_files.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/cursors_keys.h"
+#include "services/interface_hooks.h"
 #include "services/progress.h"
 #include "services/temporary_files.h"
 

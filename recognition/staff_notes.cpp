@@ -1,7 +1,5 @@
 // The per-staff symbol driver and the note pass: heads, rests and grace notes from the probable characters, chords on one component, shared stems, then flags, ties, bars and accidentals.
 #include "recognition/staff_notes.h"
-#include "services/interface_hooks.h"
-#include "services/port_clips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +20,8 @@
 #include "recognition/vertical_lines.h"
 #include "services/application_colours.h"
 #include "services/error_reporting.h"
+#include "services/interface_hooks.h"
+#include "services/port_clips.h"
 #include "services/progress.h"
 
 uint32_t CompteurNotes = 1;
