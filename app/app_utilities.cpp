@@ -6,12 +6,12 @@
 #include <iterator>
 #include <string>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
-#include "app/progress.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
+#include "services/progress.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -36,11 +36,6 @@
 
 namespace {
 
-int16_t gCurseurId = 0;
-CursHandle gCurseur = nullptr;
-
-constexpr const char* kSons[] = {"Intro.aif", "error.aif", "Finish.aif"};
-
 // The theme font that stands for the current port's own font.
 constexpr int16_t kPoliceDuPort = 200;
 
@@ -49,37 +44,7 @@ uint16_t Pourcent(int16_t p) { return static_cast<uint16_t>(static_cast<int32_t>
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Cursors and keys.
-
-// The cursor handles belong to the cursor manager's cache, so the one set
-// before is not disposed of here.
-void SetCurseur(int16_t id) {
-  if (id == gCurseurId) return;
-  gCurseurId = id;
-  gCurseur = GetCursor(id);
-  if (gCurseur) SetCursor(*gCurseur);
-}
-
-int16_t CurseurCourant() { return gCurseurId; }
-
-void LibereCurseur() {
-  gCurseurId = 0;
-  gCurseur = nullptr;
-}
-
-void CurseurFleche() { SetCurseur(kCurseurFleche); }
-void CurseurAttente() { SetCurseur(kCurseurAttente); }
-
-bool TesteTouche(int16_t code) {
-  KeyMap touches;
-  GetKeys(touches);
-  const int mot = (code >> 5) & 3;
-  return (touches[mot] >> ((code ^ 24) & 31)) & 1;
-}
-
-bool TesteCommande() { return TesteTouche(55); }
-bool TesteMajuscule() { return TesteTouche(56); }
-bool BoutonEnfonce() { return StillDown(); }
+// The mouse.
 
 void AttendDeplacement(Point* point) {
   if (!point) return;
@@ -472,22 +437,7 @@ void ContraintRectEcran(Rect* r) {
 }
 
 // ---------------------------------------------------------------------------
-// Sounds and help.
-
-const char* NomSonApplication(int16_t n) {
-  return n >= 0 && n < static_cast<int16_t>(std::size(kSons)) ? kSons[n] : nullptr;
-}
-
-void InitSons() {}
-
-void JoueSonApplication(int16_t n) {
-  const char* nom = NomSonApplication(n);
-  if (!SonsAutorises || !nom) return;
-  PushPath();
-  SetSoundsPath();
-  SystemDependantPlaySoundFile(nom, 1);
-  PopPath();
-}
+// Help.
 
 void OuvreAide(const char* page) {
   PreservePath();
@@ -527,40 +477,6 @@ int16_t DrawBMPNonImplemente(char* erreur) {
 
 // ---------------------------------------------------------------------------
 // Memory.
-
-OSErr ErreurMemoire() { return MemError(); }
-
-void TexteErreurMemoire(OSErr erreur, char* texte, size_t taille) {
-  static constexpr struct {
-    OSErr erreur;
-    const char* texte;
-  } kMessages[] = {
-      {-117, "Impossible de deplacer un block locke"},
-      {-116, "Size check failed"},
-      {-113, "Adress in zone check failed"},
-      {-112, "Operation illegale sur un block Locke"},
-      {-111, "Operation illegale sur un block libre "},
-      {-109, "Operation illegale sur un NULL"},
-      {-108, "Not any memory in heap zone."},
-  };
-  if (!texte || taille == 0) return;
-  for (const auto& m : kMessages) {
-    if (m.erreur == erreur) {
-      std::snprintf(texte, taille, "%s", m.texte);
-      return;
-    }
-  }
-  std::snprintf(texte, taille, "Erreur memoire N\xC2\xB0 %d", erreur);
-}
-
-bool VerifieErreurMemoire() {
-  const OSErr erreur = MemError();
-  if (erreur == noErr) return false;
-  char texte[128];
-  TexteErreurMemoire(erreur, texte, sizeof texte);
-  AfficheErreur("%s", texte);
-  return true;
-}
 
 void DisposeHandleEtRaz(Handle* h) {
   if (!h || !*h) return;

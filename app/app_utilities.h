@@ -1,26 +1,12 @@
-// Small routines the application shell shares: cursors, keys, drawing helpers, sounds, help pages and memory errors.
+// Small routines the application shell shares: drawing helpers, screens, resources and help pages.
 #pragma once
 
+#include "services/cursors_keys.h"
+#include "services/error_reporting.h"
+#include "services/sounds.h"
 #include "toolkit/base/types.h"
 #include "toolkit/graphics/quickdraw.h"
 
-// Cursors of the application resource file ('CURS').
-constexpr int16_t kCurseurFleche = 128;
-constexpr int16_t kCurseurAttente = 129;
-constexpr int16_t kCurseurSpecial = 130;
-// Sets the cursor of that id: nothing when it is the current one; else the
-// previous cursor is released and the resource loaded and set.
-void SetCurseur(int16_t id);
-// The id set last (0 before any).
-int16_t CurseurCourant();
-// Forgets the cursor cache (tests, the end of the program).
-void LibereCurseur();
-
-// Keys of the toolkit's key map (virtual key codes).
-bool TesteTouche(int16_t code);
-bool TesteCommande();   // key 55
-bool TesteMajuscule();  // key 56
-bool BoutonEnfonce();
 // Waits while the button stays down and the mouse at the point; the point
 // receives the last mouse position (local coordinates of the current port).
 void AttendDeplacement(Point* point);
@@ -109,11 +95,6 @@ void SelectionneTexteItem(KivoDialogRecord* dialogue, int16_t item);
 // than 0x0850.
 void ModeTexteListe(int32_t mode);
 
-// Application sounds of the sounds folder: 0 "Intro.aif", 1 "error.aif",
-// 2 "Finish.aif"; played only while SonsAutorises is set.
-const char* NomSonApplication(int16_t n);
-// The start-up hook of the sound module: nothing to do.
-void InitSons();
 
 // Opens the help page (null: "index.htm") of the interface language in the
 // browser; "Can't open file '%s'" when it is missing or no browser takes
@@ -134,10 +115,6 @@ int16_t VideFichierMusique(const char* fichier);
 // caller's error text (256 bytes); 0.
 int16_t DrawBMPNonImplemente(char* erreur);
 
-// The memory manager's last error.
-OSErr ErreurMemoire();
-// The text shown for a memory error.
-void TexteErreurMemoire(OSErr erreur, char* texte, size_t taille);
 // Frees and clears the caller's variable; nothing for none.
 void DisposeHandleEtRaz(Handle* h);
 void DisposePtrEtRaz(Ptr* p);

@@ -1,11 +1,11 @@
 // The application's colour table from palette 'pltt' 128, the colour-choice swatches of the dialogs and the pop-up grid that picks a colour index.
 #include "app/colour_palette.h"
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/custom_controls.h"
 #include "app/dialog_items.h"
 #include "app/error_dialog.h"
+#include "services/app_strings.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/colour.h"

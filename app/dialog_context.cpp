@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
+#include "services/app_strings.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/ui/dialog_events.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/error_dialog.h"
+#include "services/app_strings.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/graphics/regions.h"

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
 #include "app/commands/commands.h"
 #include "app/quality_dialogs.h"
 #include "documents/document.h"
@@ -13,6 +11,8 @@
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "recognition/glyph_measure.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_strings.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
+#include "services/app_strings.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/text/text_edit.h"
 #include "toolkit/themes/appearance.h"

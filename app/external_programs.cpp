@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_strings.h"
 #include "app/error_dialog.h"
 #include "app/file_dialogs.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "services/app_strings.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/program_spawn.h"
 #include "toolkit/base/string_utils.h"

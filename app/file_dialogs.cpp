@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_folders.h"
 #include "app/last_document.h"
 #include "app/page_window.h"
 #include "app/quality_dialogs.h"
@@ -16,6 +15,7 @@
 #include "documents/lfs_file.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
+#include "services/app_folders.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/string_utils.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
+#include "services/app_strings.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 

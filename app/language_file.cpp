@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
 
 namespace {
 

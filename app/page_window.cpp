@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
-#include "app/application_colours.h"
 #include "app/page_window_state.h"
 #include "app/quality_dialogs.h"
 #include "documents/document.h"
@@ -15,6 +13,9 @@
 #include "recognition/page_image.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_table.h"
+#include "services/app_strings.h"
+#include "services/application_colours.h"
+#include "services/interface_hooks.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/ui/controls.h"
@@ -24,7 +25,6 @@ EtatFenetrePage gPageFenetre;
 
 namespace {
 
-KivoOffscreen* gVue = nullptr;
 int16_t gPorteeCourante = -1;
 
 Rect BornesPage() {
@@ -95,15 +95,14 @@ KivoPort* GetPortFenetrePage() {
   return nullptr;
 }
 
-// Without a window nothing shows the view: one pixel stands for it, where a
-// page-sized port would cost a page of 32-bit pixels cleared for nothing.
+// Without a window nothing shows the view: the windowless view's one pixel
+// stands for it.
 void SetPortFenetrePage() {
   if (KivoPort* port = GetPortFenetrePage()) {
     SetPort(port);
     return;
   }
-  if (!gVue) gVue = KivoNewOffscreen(1, 1, 32, 1);
-  if (gVue) SetPort(gVue);
+  SetPortVueSansFenetre();
 }
 
 void GetRectVuePage(Rect* r) {
@@ -115,14 +114,7 @@ void GetRectVuePage(Rect* r) {
   *r = BornesPage();
 }
 
-void LibereVuePage() {
-  if (!gVue) return;
-  KivoPort* courant = nullptr;
-  GetPort(&courant);
-  if (courant == gVue) SetPort(KivoGetScreenPort());
-  KivoDisposeOffscreen(gVue);
-  gVue = nullptr;
-}
+void LibereVuePage() { LibereVueSansFenetre(); }
 
 // Zoom and scroll arithmetic.
 
@@ -404,19 +396,6 @@ void ConstruitTitreDocument() {
 }
 
 // Clips.
-
-RgnHandle ClipSurRect(const Rect* r) {
-  RgnHandle sauve = NewRgn();
-  if (sauve) GetClip(sauve);
-  if (r) ClipRect(r);
-  return sauve;
-}
-
-void RestaureClip(RgnHandle sauve) {
-  if (!sauve) return;
-  SetClip(sauve);
-  DisposeRgn(sauve);
-}
 
 RgnHandle ClipVuePage() {
   Rect vue{};

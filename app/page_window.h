@@ -5,10 +5,12 @@
 // drawing call leaves the points alone or draws nowhere.
 #pragma once
 
+#include "services/cursors_keys.h"
+#include "services/port_clips.h"
 #include "toolkit/base/types.h"
 #include "toolkit/graphics/quickdraw.h"
 // The progress window's frame of a run (OuvreFenetreProgression...).
-#include "app/progress.h"
+#include "services/progress.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/events.h"
 
@@ -121,10 +123,4 @@ void SetDrapeauTraitementPage(bool drapeau);
 void VideMarquePortee(int16_t portee, void* p);
 void VideMarqueRect(const Rect* r, int16_t couleur);
 
-// Narrows the current port's clip to r; returns the saved clip.
-RgnHandle ClipSurRect(const Rect* r);
-// Puts the saved clip back and disposes of it.
-void RestaureClip(RgnHandle sauve);
 
-void CurseurAttente();
-void CurseurFleche();

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/commands/commands.h"
 #include "app/custom_controls.h"
@@ -16,7 +15,8 @@
 #include "app/windows/page_list_window.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
-#include "recognition/page_drivers.h"
+#include "documents/page_drivers.h"
+#include "services/app_strings.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/copybits.h"

@@ -2,14 +2,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
+#include "app/progress_window.h"
 #include "app/app_utilities.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
-#include "app/progress.h"
-#include "app/progress_internal.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "services/app_strings.h"
+#include "services/progress.h"
+#include "services/progress_internal.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-bool gAutorisee = false;
+ContexteDialogue gContexte;
 // The bar's pictures, loaded once and kept for the process's life.
 Handle gImagesBarre[2] = {nullptr, nullptr};
 
@@ -191,17 +192,15 @@ ControlHandle BoutonArret() {
 
 }  // namespace
 
-void AutoriseFenetreProgression(bool autorise) { gAutorisee = autorise; }
-
 void RedessineItemProgression(int16_t item) {
   if (gProgression.fenetre) DessineItemProgression(&gProgression.fenetre->window, item);
 }
 
 bool OuvreDialogueProgression(const char* nom) {
   const auto id = static_cast<int16_t>(kBaseFenetreProgression + LangueInterface);
-  if (!gAutorisee || !RessourceExiste(FourCC("DLOG"), id)) return false;
+  if (!FenetreProgressionAutorisee() || !RessourceExiste(FourCC("DLOG"), id)) return false;
   ChargeImagesBarre();
-  DialogPtr d = OuvreDialogue(id, kPlacementTiersEcran, false, false, false, &gProgression.contexte);
+  DialogPtr d = OuvreDialogue(id, kPlacementTiersEcran, false, false, false, &gContexte);
   if (!d) return false;
   gProgression.fenetre = d;
   if (nom) {
@@ -233,7 +232,7 @@ bool OuvreDialogueProgression(const char* nom) {
 
 void FermeDialogueProgression() {
   if (!gProgression.fenetre) return;
-  FermeDialogue(&gProgression.contexte);
+  FermeDialogue(&gContexte);
   gProgression.fenetre = nullptr;
 }
 
@@ -248,7 +247,7 @@ void AttendBoutonOk() {
   }
   int16_t item = kAucunItem;
   while (gProgression.fenetre && item != kItemArret) {
-    AttendEvenementDialogue(&gProgression.contexte, &item);
+    AttendEvenementDialogue(&gContexte, &item);
     RedessineItemProgression(kItemCouleur);
   }
 }

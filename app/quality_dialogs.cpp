@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
 #include "app/page_window.h"
-#include "app/progress.h"
-#include "app/temporary_files.h"
 #include "documents/document.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_quality.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/app_strings.h"
+#include "services/progress.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/string_utils.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/text/text.h"

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
@@ -20,6 +18,8 @@
 #include "documents/document.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/string_utils.h"

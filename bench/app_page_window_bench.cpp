@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/page_window.h"
 #include "app/page_window_state.h"
 #include "bench/support/recognition_start.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
+#include "services/app_strings.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreen_pixels.h"
 #include "toolkit/graphics/offscreens.h"

@@ -3,7 +3,7 @@
 // read and a bare tick read, measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include "app/progress.h"
+#include "services/progress.h"
 #include "toolkit/base/clock.h"
 
 namespace {

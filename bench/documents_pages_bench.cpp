@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "app/application_colours.h"
 #include "app/page_window.h"
+#include "bench/support/recognition_start.h"
 #include "documents/document.h"
 #include "documents/page_selection.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
 #include "toolkit/gtk/image_decoding.h"
-#include "bench/support/recognition_start.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "bench/support/plain_page.h"
+#include "bench/support/recognition_start.h"
 #include "recognition/graphs.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
@@ -14,8 +14,8 @@
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
 #include "toolkit/gtk/image_decoding.h"
-#include "bench/support/recognition_start.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/application_colours.h"
+#include "bench/support/recognition_start.h"
 #include "documents/document.h"
 #include "recognition/bmp_reader.h"
 #include "recognition/page_image.h"
@@ -15,8 +15,8 @@
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
 #include "toolkit/gtk/image_decoding.h"
-#include "bench/support/recognition_start.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The command-area editor of the page view: drawing an area as a rubber band, deleting, moving and resizing with the mouse; and the areas drawn over the page.
 #include <cstring>
 
-#include "app/page_window.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/preferences.h"
+#include "services/interface_hooks.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/text/fonts.h"
@@ -188,7 +188,7 @@ void DeplaceAireCommande(int16_t n, int16_t bords) {
     RectFenetreVersPage(&page_);
     TailleMinimale(&page_);
     if (AireCommande* aire = AireDeLaPage(page, n)) aire->Zone = page_;
-    RedessineFenetrePage();
+    Interface().RedessineFenetrePage();
     precedent = p;
   };
   while (StillDown()) {
@@ -228,7 +228,7 @@ void EditeAiresCommande(Point pt) {
       if (TrouveAireCommande(pt, &index, &bords)) {
         MarqueDocumentModifie();
         DeleteAireCommande(page, index);
-        RedessineFenetrePage();
+        Interface().RedessineFenetrePage();
       }
       break;
     case 2:

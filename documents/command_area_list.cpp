@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/error_dialog.h"
 #include "documents/document.h"
 #include "documents/tagged_text.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/quickdraw.h"
 

@@ -3,15 +3,13 @@
 
 #include <cstring>
 
-#include "app/temporary_files.h"
 #include "documents/command_area_list.h"
 #include "documents/page_selection.h"
+#include "recognition/recognition_offscreens.h"
 #include "recognition/record_tables.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/string_utils.h"
-#include "recognition/recognition_offscreens.h"
-
-ListePagesRecord ListePages;
 
 namespace {
 
@@ -21,11 +19,6 @@ CrochetsDocument gCrochets{};
 
 void DefinitCrochetsDocument(const CrochetsDocument* crochets) { gCrochets = crochets ? *crochets : CrochetsDocument{}; }
 const CrochetsDocument& Crochets() { return gCrochets; }
-
-PageDocument* PageDuDocument(int16_t n) {
-  if (!ListePages.Pages || n < 0 || n >= ListePages.NbPages) return nullptr;
-  return reinterpret_cast<PageDocument*>(*ListePages.Pages) + n;
-}
 
 void InitPageDocument(PageDocument* entree) {
   if (!entree) return;

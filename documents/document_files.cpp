@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/error_dialog.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 

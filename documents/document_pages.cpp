@@ -2,16 +2,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
-#include "app/error_dialog.h"
-#include "app/page_window.h"
-#include "app/temporary_files.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "recognition/page_loading.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/app_strings.h"
+#include "services/cursors_keys.h"
+#include "services/error_reporting.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/ui/kivo_alert.h"
 

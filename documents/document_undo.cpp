@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/page_window.h"
-#include "app/temporary_files.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/page_selection.h"
+#include "services/interface_hooks.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/memory.h"
 
 int16_t TypeAnnulation = 0;
@@ -104,7 +104,7 @@ void AnnuleDerniereOperation() {
       if (page->Aires) DisposeHandle(page->Aires);
       page->Aires = sauvee->Aires;
       sauvee->Aires = nullptr;
-      RedessineFenetrePage();
+      Interface().RedessineFenetrePage();
     }
     TypeAnnulation = 0;
     return;

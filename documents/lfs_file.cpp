@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_strings.h"
-#include "app/error_dialog.h"
-#include "app/page_window.h"
-#include "app/progress.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/page_selection.h"
 #include "documents/recent_files.h"
 #include "documents/tagged_text.h"
+#include "services/app_strings.h"
+#include "services/cursors_keys.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 

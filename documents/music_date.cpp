@@ -1,8 +1,8 @@
 // The date and time texts of the music file, in the interface language.
 #include <cstdio>
 
-#include "app/app_strings.h"
 #include "documents/music_file.h"
+#include "services/app_strings.h"
 
 namespace {
 

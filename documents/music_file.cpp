@@ -1,14 +1,14 @@
 // Writing the music file from the re-aligned conversion model.
 #include <cstdio>
 
-#include "app/app_strings.h"
-#include "app/progress.h"
-#include "documents/document.h"
 #include "documents/music_file.h"
+#include "documents/document.h"
 #include "documents/preferences.h"
 #include "documents/realignment.h"
 #include "documents/result_file.h"
 #include "documents/tagged_text.h"
+#include "services/app_strings.h"
+#include "services/progress.h"
 
 namespace {
 

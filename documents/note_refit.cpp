@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/progress.h"
 #include "documents/preferences.h"
 #include "documents/realignment.h"
 #include "recognition/note_record.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 namespace {

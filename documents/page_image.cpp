@@ -1,9 +1,9 @@
 // Loading of a page image with the page's cleaning: thresholding, margins and despeckling.
-#include "app/error_dialog.h"
-#include "app/progress.h"
 #include "documents/document.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/clock.h"
 
 KivoPort* ChargeImagePage(PageDocument* page) {

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/page_window.h"
-#include "app/progress.h"
-#include "app/temporary_files.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/cursors_keys.h"
+#include "services/interface_hooks.h"
+#include "services/progress.h"
+#include "services/temporary_files.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ void RedessineListe() {
 
 void FermeImageCourante() {
   if (ListePages.ImageCourante) {
-    if (OffscreenPage() == ListePages.ImageCourante) DefinitOffscreenPage(nullptr);
+    if (Interface().OffscreenPage() == ListePages.ImageCourante) Interface().DefinitOffscreenPage(nullptr);
     DisposeOffscreen(&ListePages.ImageCourante);
   }
-  DefinitOffscreenPage(nullptr);
+  Interface().DefinitOffscreenPage(nullptr);
   // Shown marks belong to the image let go: the next one has none.
-  RazMarquesVisibles();
+  Interface().RazMarquesVisibles();
 }
 
 void LiberePageCourante() {
@@ -99,7 +100,7 @@ bool SelectionnePage(int16_t n, bool recharge) {
   }
   ChargePorteesPage(n);
   ListePages.PageMarquee = -1;
-  DefinitOffscreenPage(ListePages.ImageCourante);
+  Interface().DefinitOffscreenPage(ListePages.ImageCourante);
   RedessineListe();
   // The title names the current page.
   if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "app/progress.h"
 #include "documents/realignment.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 bool RecaleAccords() {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/app_strings.h"
 #include "documents/document_files.h"
+#include "services/app_strings.h"
 #include "toolkit/base/string_utils.h"
 #include "toolkit/ui/menus.h"
 

@@ -1,23 +1,8 @@
 // Recognition settings of a document and the standard settings file "ZintStd.cfg".
 #pragma once
 
+#include "recognition/page_list.h"
 #include "toolkit/base/types.h"
-
-struct ConfigReconnaissance {
-  int32_t ModeArmature;            // 0..2
-  int32_t RechercherClef;          // 0..2
-  uint8_t NotationAbregee;
-  uint8_t TigeObligatoire;
-  uint8_t AutoriserAppogiatures;
-  uint8_t AutoriserTuplets;
-  uint8_t AutoriserCorpsInverse;
-  uint8_t AutoriserEffets;
-  uint8_t AutoriserLiaisons;
-  uint8_t AutoriserRondes;
-  uint8_t AutoriserRuptures;
-  uint8_t calculerTailleTige;
-  int16_t PourcentGraceNote;
-};
 
 constexpr const char* kFichierConfigStandard = "ZintStd.cfg";
 

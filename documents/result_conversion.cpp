@@ -3,9 +3,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "app/app_strings.h"
-#include "app/error_dialog.h"
-#include "app/progress.h"
 #include "documents/conversion.h"
 #include "documents/conversion_internal.h"
 #include "documents/document_files.h"
@@ -14,6 +11,9 @@
 #include "documents/tagged_text.h"
 #include "recognition/page_analysis.h"
 #include "recognition/staff_record.h"
+#include "services/app_strings.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/memory.h"
 

@@ -1,11 +1,11 @@
 // Writing the recognition result file from the page-analysis and staff records.
 #include "documents/result_file.h"
 
-#include "app/error_dialog.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/tagged_text.h"
 #include "recognition/systems.h"
+#include "services/error_reporting.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/error_dialog.h"
 #include "documents/conversion.h"
 #include "documents/conversion_internal.h"
 #include "documents/tagged_text.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/memory.h"
 
 bool gLectureRefusee = false;

@@ -1,8 +1,8 @@
 // Fuzz harness of the BMP reader: headers, palette, rows and RLE8.
-#include "app/error_dialog.h"
 #include "fuzz/support/fuzz_support.h"
 #include "recognition/bmp_reader.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/error_reporting.h"
 
 namespace {
 void Quiet(const char*) {}

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/error_dialog.h"
 #include "documents/document_files.h"
+#include "documents/page_drivers.h"
 #include "fuzz/support/fuzz_support.h"
-#include "recognition/page_drivers.h"
+#include "services/error_reporting.h"
 
 namespace {
 void Quiet(const char*) {}

@@ -1,8 +1,8 @@
 // Fuzz harness of image files (every format the platform's decoder reads) loaded as the program loads them: as a page image by path (the row-by-row readers) and as decoded bytes into an off-screen, with the program's own size limit.
-#include "app/error_dialog.h"
 #include "fuzz/support/fuzz_support.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/gtk/image_decoding.h"

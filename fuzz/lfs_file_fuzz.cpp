@@ -10,14 +10,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
 #include "documents/document.h"
 #include "documents/lfs_file.h"
 #include "documents/tagged_text.h"
 #include "fuzz/support/fuzz_support.h"
 #include "recognition/page_loading.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
 #include "toolkit/gtk/image_decoding.h"
 
 namespace {

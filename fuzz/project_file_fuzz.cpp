@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/error_dialog.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreens.h"

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/error_dialog.h"
 #include "documents/conversion.h"
 #include "documents/document_files.h"
 #include "fuzz/support/fuzz_support.h"
+#include "services/error_reporting.h"
 
 namespace {
 void Quiet(const char*) {}

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/error_dialog.h"
 #include "fuzz/support/fuzz_support.h"
 #include "recognition/staff_table.h"
+#include "services/error_reporting.h"
 
 namespace {
 void Quiet(const char*) {}

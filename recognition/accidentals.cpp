@@ -1,14 +1,14 @@
 // Accidentals of the notes: the one left of each new head, the grace-note accidentals, and the remaining ones given to the nearest heads on their right.
 #include <cmath>
 
-#include "app/error_dialog.h"
-#include "app/progress.h"
 #include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 
 namespace {
 

@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/error_dialog.h"
-#include "app/progress.h"
-#include "documents/document.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
 #include "recognition/record_tables.h"
 #include "recognition/staff_start.h"
@@ -18,6 +16,8 @@
 #include "recognition/systems.h"
 #include "recognition/tuning.h"
 #include "recognition/vertical_lines.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 namespace {

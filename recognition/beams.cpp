@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "recognition/vertical_lines.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 namespace {

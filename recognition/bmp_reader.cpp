@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/error_dialog.h"
 #include "recognition/recognition_offscreens.h"
-#include "toolkit/graphics/offscreens.h"
+#include "services/error_reporting.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/graphics/offscreens.h"
 
 // File header (14 bytes): "BM", file size, two reserved words, data offset.
 // Information header (40 bytes): header size, width, height (negative: rows

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "documents/document.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_list.h"
 #include "recognition/staff_table.h"
 #include "toolkit/base/memory.h"
 

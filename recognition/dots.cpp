@@ -1,7 +1,6 @@
 // The dot pass: up to two augmentation dots right of each note, the quarter rest's dot at the staff's middle line.
 #include <cmath>
 
-#include "app/progress.h"
 #include "recognition/note_details.h"
 #include "recognition/note_pass_support.h"
 #include "recognition/page_analysis.h"
@@ -10,6 +9,7 @@
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/progress.h"
 
 using namespace passes;
 

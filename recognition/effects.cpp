@@ -1,12 +1,12 @@
 // The ornament pass: a mordent or trill above each note, else a staccato dot on the side away from the stem.
-#include "app/error_dialog.h"
-#include "app/progress.h"
 #include "recognition/note_details.h"
 #include "recognition/note_pass_support.h"
 #include "recognition/page_analysis.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 
 using namespace passes;
 

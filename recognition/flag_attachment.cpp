@@ -1,5 +1,4 @@
 // The flag pass of the notes: for each filled head without a beam, the best flag candidate along its stem sets its flag count.
-#include "app/progress.h"
 #include "recognition/note_details.h"
 #include "recognition/note_pass_support.h"
 #include "recognition/page_analysis.h"
@@ -8,6 +7,7 @@
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/progress.h"
 
 using namespace passes;
 

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/graphs.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 

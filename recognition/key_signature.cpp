@@ -3,20 +3,20 @@
 #include <climits>
 #include <cstring>
 
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
-#include "app/key_time_dialog.h"
-#include "app/progress.h"
-#include "documents/document.h"
 #include "recognition/glyph_measure.h"
 #include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
+#include "services/interface_hooks.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ bool ClefPleineTaille(int16_t portee, uint32_t code, Point p, float il) {
 
 bool DemandeArmature() {
   if (ListePages.Config.ModeArmature != 0) return true;
-  return DialogueArmatureMesure(&ListePages.TonaliteForcee, &ListePages.NbNoteRefParMesure,
+  return Interface().DialogueArmatureMesure(&ListePages.TonaliteForcee, &ListePages.NbNoteRefParMesure,
                                 &ListePages.NbNoteRefParRonde);
 }
 

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/application_colours.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/progress.h"
 #include "recognition/note_details.h"
 #include "recognition/probable_chars.h"
 #include "recognition/profiles.h"
 #include "recognition/reference_templates.h"
 #include "recognition/verifier_support.h"
+#include "services/progress.h"
 
 using namespace verif;
 

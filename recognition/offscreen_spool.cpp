@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
-#include "app/temporary_files.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
+#include "services/temporary_files.h"
 
 // Layout (little-endian): magic u32 0x1562159A, width i16 (the bounds' right),
 // height i16 (the bounds' bottom), row bytes i16, depth i16, then height rows

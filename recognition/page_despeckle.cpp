@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 
 // For every pixel, a depth-first walk counts the visits to pixels of its value
 // reachable through the 8 neighbours (west, east, north, south, north-west,

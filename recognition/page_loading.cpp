@@ -5,16 +5,16 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/error_dialog.h"
-#include "app/progress.h"
-#include "documents/document.h"
 #include "recognition/bmp_reader.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
+#include "recognition/page_list.h"
 #include "recognition/page_quality.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/gtk/pdf.h"
 
 namespace {

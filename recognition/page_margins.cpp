@@ -1,10 +1,10 @@
 // Margin removal: dark scan margins (columns, top and bottom rows) painted with the margin mark.
 #include <vector>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 
 namespace {
 

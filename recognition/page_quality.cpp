@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/page_window.h"
-#include "app/progress.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
+#include "services/cursors_keys.h"
+#include "services/progress.h"
 
 int16_t ValeursQualite[5];
 

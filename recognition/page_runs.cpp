@@ -1,9 +1,9 @@
 // Run filter of a page image: ink kept where long enough runs meet rightwards and downwards.
 #include <vector>
 
-#include "app/application_colours.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
 
 KivoOffscreen* FiltreRunsEncre(KivoOffscreen* offscreen, int16_t h, int16_t v) {
   if (!offscreen) return nullptr;

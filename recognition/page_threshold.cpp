@@ -1,11 +1,11 @@
 // Thresholding of a page image by the brightness of its colours, and its ink percentage.
 #include <cstring>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/page_image.h"
 #include "recognition/page_pixels.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 
 namespace {
 

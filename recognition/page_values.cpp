@@ -1,9 +1,9 @@
 // Pixel-value passes of a page image: inversion, exchange of two values, clearing of marks.
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
 #include "recognition/page_image.h"
 #include "recognition/page_pixels.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
 #include "toolkit/graphics/colour.h"
 
 namespace {

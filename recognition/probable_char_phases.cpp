@@ -1,14 +1,14 @@
 // The extraction of a staff's probable characters: its phases of glyph codes over the graph table, the tuplet-number profile pass and the break and code-212 filters.
 #include <cmath>
 
-#include "app/progress.h"
-#include "documents/document.h"
 #include "recognition/note_details.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
 #include "recognition/profiles.h"
 #include "recognition/reference_templates.h"
 #include "recognition/verifier_support.h"
+#include "services/progress.h"
 
 using namespace verif;
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
-#include "app/progress.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/copybits.h"

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app_strings.h"
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/app_strings.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/memory.h"
 

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 
 // Each column is walked from top to bottom as a series of runs. A background
 // run of 5 to 21 pixels is the gap between two lines and keeps the sequence

@@ -1,9 +1,9 @@
 // Removal of the staff lines from a staff image: thin runs at the lines' positions marked, then cleared.
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 
 namespace {
 

@@ -5,16 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
-#include "app/page_window.h"
-#include "app/progress.h"
-#include "app/result_overlay.h"
-#include "documents/document.h"
 #include "recognition/bars.h"
 #include "recognition/glyph_measure.h"
 #include "recognition/note_details.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/record_tables.h"
@@ -23,6 +18,11 @@
 #include "recognition/ties.h"
 #include "recognition/tuning.h"
 #include "recognition/vertical_lines.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
+#include "services/interface_hooks.h"
+#include "services/port_clips.h"
+#include "services/progress.h"
 
 uint32_t CompteurNotes = 1;
 
@@ -413,9 +413,9 @@ int16_t ReconnaitSymbolesPortee() {
     resultat = TraiteNotesPortee();
   }
   Rect vue{};
-  GetRectVuePage(&vue);
+  Interface().GetRectVuePage(&vue);
   RgnHandle clip = ClipSurRect(&vue);
-  DessineResultatPortee(nullptr, portee, true, 1);
+  Interface().DessineResultatPortee(nullptr, portee, true, 1);
   RestaureClip(clip);
   DisposeCarProb();
   return resultat;

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <vector>
 
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
-#include "app/progress.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 void NettoieEchantillons(Portee& portee);

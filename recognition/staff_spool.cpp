@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/error_dialog.h"
-#include "app/temporary_files.h"
-#include "documents/document.h"
+#include "recognition/page_list.h"
 #include "recognition/staff_table.h"
+#include "services/error_reporting.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/memory.h"
 
 // Layout (little-endian, from offset 0): int16 staff count N; then for each

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "documents/document.h"
+#include "recognition/page_list.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "recognition/vertical_lines.h"

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
-#include "app/progress.h"
-#include "documents/document.h"
 #include "recognition/bars.h"
+#include "recognition/page_list.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 namespace {

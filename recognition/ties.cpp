@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
-#include "documents/document.h"
 #include "recognition/note_record.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_list.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/record_tables.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 int16_t NumeroLiaison = 1;

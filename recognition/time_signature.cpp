@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "documents/document.h"
 #include "recognition/interline_rect.h"
+#include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_start.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "documents/document.h"
+#include "recognition/page_list.h"
 
 namespace {
 

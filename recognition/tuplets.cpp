@@ -1,12 +1,12 @@
 // The tuplet pass: a tuplet number beyond the stem end or above the head of a beamed note, copied to its whole beam group.
-#include "app/progress.h"
-#include "documents/document.h"
 #include "recognition/note_details.h"
 #include "recognition/note_pass_support.h"
 #include "recognition/page_analysis.h"
+#include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
+#include "services/progress.h"
 
 using namespace passes;
 

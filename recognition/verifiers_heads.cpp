@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_record.h"
 #include "recognition/symbol_verifiers.h"
 #include "recognition/verifier_support.h"
+#include "services/application_colours.h"
 
 using namespace verif;
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/application_colours.h"
-#include "app/error_dialog.h"
-#include "app/progress.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/record_tables.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
+#include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 LigneVerticale* LigneVerticaleDe(int16_t portee, int16_t n) {

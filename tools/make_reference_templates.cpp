@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "recognition/glyph_measure.h"
 #include "recognition/graphs.h"
 #include "recognition/page_image.h"
 #include "recognition/profiles.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/text/fonts.h"

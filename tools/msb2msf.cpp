@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "documents/conversion.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
+#include "services/app_strings.h"
 #include "tools/tool_messages.h"
 
 namespace {

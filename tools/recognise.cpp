@@ -15,22 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "app/app_strings.h"
-#include "app/application_colours.h"
-#include "app/page_window.h"
-#include "app/temporary_files.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/page_drivers.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
 #include "documents/tagged_text.h"
 #include "recognition/bars.h"
 #include "recognition/page_analysis.h"
-#include "recognition/page_drivers.h"
 #include "recognition/page_loading.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/app_strings.h"
+#include "services/application_colours.h"
+#include "services/interface_hooks.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/gtk/image_decoding.h"
@@ -515,6 +515,6 @@ int main(int argc, char** argv) {
     gNomsSortie.push_back(access(argv[k], F_OK) == 0 ? NomLibre(SansExtension(nom), &donnes) : std::string());
   }
   const int echecs = RecogniseBatch(argv + i, argc - i, workers, ReconnaitFichier);
-  LibereVuePage();
+  LibereVueSansFenetre();
   return echecs ? 1 : 0;
 }

@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/application_colours.h"
 #include "documents/document.h"
 #include "recognition/note_record.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/ties.h"
+#include "services/application_colours.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/error_dialog.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/error_message.h"
 
 namespace {

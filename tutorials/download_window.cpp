@@ -5,10 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/app_strings.h"
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
-#include "app/progress.h"
+#include "services/app_strings.h"
+#include "services/progress.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"

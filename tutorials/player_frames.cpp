@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/error_dialog.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/copybits.h"

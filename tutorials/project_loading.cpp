@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/error_dialog.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"

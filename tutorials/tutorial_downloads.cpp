@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_strings.h"
-#include "app/error_dialog.h"
+#include "services/app_strings.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "tutorials/download_window.h"

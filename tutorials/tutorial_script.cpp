@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "documents/document_files.h"
 #include "documents/tagged_text.h"
+#include "services/app_strings.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/string_utils.h"

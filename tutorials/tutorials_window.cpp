@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/commands/commands.h"
 #include "app/dialog_context.h"
@@ -16,6 +14,8 @@
 #include "app/dialog_lists.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"

@@ -101,3 +101,20 @@ void QuitteApplication();
 
 void ReconnaitPageCourante();
 bool ReconnaitToutesPages();
+
+// The program's parts that the menus and the event dispatch reach: the
+// about box, the release before quitting and the tutorials window. The
+// program's start-up installs them; a null member does nothing (no window,
+// false).
+struct CrochetsProgramme {
+  void (*AProposDe)();
+  void (*LibereAvantSortie)();
+  bool (*FenetreTutorielsOuverte)();
+  DialogPtr (*OuvreFenetreTutoriels)();
+  void (*FermeFenetreTutoriels)(WindowPtr fenetre);
+  void (*BasculeFenetreTutoriels)();
+  bool (*ToucheFenetreTutoriels)(EventRecord* event);
+  bool (*ClicDansFenetreTutoriels)(WindowPtr fenetre, EventRecord* event, int16_t item);
+};
+void DefinitCrochetsProgramme(const CrochetsProgramme* crochets);
+const CrochetsProgramme& Programme();

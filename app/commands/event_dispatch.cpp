@@ -12,7 +12,6 @@
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/window_accessors.h"
-#include "tutorials/tutorials_window.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ void TraiteTouche(EventRecord* e) {
     GereMenu(MenuKey(caractere));
     return;
   }
-  if (ToucheFenetreTutoriels(e)) return;
+  if (Programme().ToucheFenetreTutoriels && Programme().ToucheFenetreTutoriels(e)) return;
   switch (caractere) {
     case kToucheEffacement:
       MemoriseAnnulation(kAnnulationDocument);

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/commands/commands.h"
 #include "app/error_dialog.h"
@@ -14,11 +13,11 @@
 #include "app/windows/tool_palette.h"
 #include "documents/document.h"
 #include "documents/recent_files.h"
+#include "services/app_strings.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/text/kivo_string.h"
 #include "toolkit/ui/menus.h"
 #include "toolkit/ui/scrap.h"
-#include "tutorials/tutorials_window.h"
 
 namespace {
 
@@ -149,7 +148,7 @@ void MetAJourMenus() {
   const bool pageOuverte = FenetrePageOuverte();
   Coche(kMenuAffichage, 1, pageOuverte);
   Coche(kMenuAffichage, 2, FenetreListePagesOuverte());
-  Coche(kMenuAffichage, 3, FenetreTutorielsOuverte());
+  Coche(kMenuAffichage, 3, Programme().FenetreTutorielsOuverte && Programme().FenetreTutorielsOuverte());
   Coche(kMenuAffichage, 4, PaletteOuverte());
   Coche(kMenuAffichage, 5, DialogueAccrochesOuvert());
   Coche(kMenuAffichage, 14, MarquesVisibles());

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_folders.h"
 #include "app/app_utilities.h"
 #include "app/commands/commands.h"
 #include "app/dialog_context.h"
@@ -15,8 +14,6 @@
 #include "app/scanner_link.h"
 #include "app/settings/beam_window.h"
 #include "app/settings/settings_dialogs.h"
-#include "app/startup/about_box.h"
-#include "app/startup/main_application.h"
 #include "app/windows/page_list_window.h"
 #include "app/windows/tool_palette.h"
 #include "documents/command_area_list.h"
@@ -24,10 +21,10 @@
 #include "documents/lfs_file.h"
 #include "documents/recent_files.h"
 #include "documents/recognition_settings.h"
+#include "services/app_folders.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/ui/menus.h"
-#include "tutorials/tutorials_window.h"
 
 namespace {
 
@@ -81,7 +78,7 @@ void GereMenuApplication(int16_t item) {
   const int16_t id = IdMenu(kMenuApplication);
   ActiveItemMenu(id, false, 0);
   if (item == 1) {
-    AProposDe();
+    if (Programme().AProposDe) Programme().AProposDe();
   } else if (item == 2) {
     OuvreAide(nullptr);
   }
@@ -159,7 +156,9 @@ void GereMenuAffichage(int16_t item) {
   switch (item) {
     case 1: BasculeFenetrePage(); break;
     case 2: BasculeFenetreListePages(); break;
-    case 3: BasculeFenetreTutoriels(); break;
+    case 3:
+      if (Programme().BasculeFenetreTutoriels) Programme().BasculeFenetreTutoriels();
+      break;
     case 4: BasculePalette(); break;
     case 5: BasculeDialogueAccroches(); break;
     case 7: FermeFenetre(FenetreDevant()); break;
@@ -188,7 +187,9 @@ void GereMenuAires(int16_t item) {
 void GereMenuAide(int16_t item) {
   switch (item) {
     case 1: OuvreAide(nullptr); break;
-    case 2: OuvreFenetreTutoriels(); break;
+    case 2:
+      if (Programme().OuvreFenetreTutoriels) Programme().OuvreFenetreTutoriels();
+      break;
     case 3: MontreDossier(DossiersApplication.Produit, "Demos"); break;
     case 4: MontreDossier(DossiersApplication.Docs, nullptr); break;
     default: break;
@@ -224,6 +225,6 @@ bool AjouteFichierPages(const char* dossier, const char* nom, bool recent) {
 void QuitteApplication() {
   if (!DemandeSauveDocument()) return;
   VideDocument();
-  LibereAvantSortie();
+  if (Programme().LibereAvantSortie) Programme().LibereAvantSortie();
   std::exit(0);
 }

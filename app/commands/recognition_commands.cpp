@@ -2,17 +2,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
-#include "app/commands/commands.h"
 #include "app/commands/recognition_commands.h"
+#include "app/commands/commands.h"
 #include "app/external_programs.h"
 #include "app/page_window.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/page_drivers.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
-#include "recognition/page_drivers.h"
 #include "recognition/staff_start.h"
+#include "services/app_strings.h"
 #include "toolkit/gtk/desktop_services.h"
 
 namespace {

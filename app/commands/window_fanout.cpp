@@ -6,9 +6,10 @@
 #include "app/windows/page_list_window.h"
 #include "app/windows/tool_palette.h"
 #include "toolkit/ui/window_accessors.h"
-#include "tutorials/tutorials_window.h"
 
 namespace {
+
+CrochetsProgramme gProgramme{};
 
 // The two modules whose windows follow the hilite of the others.
 void ActiveFenetresDocument(WindowPtr fenetre, bool actif) {
@@ -27,12 +28,15 @@ void SuitTailleExterieure(WindowPtr fenetre, const Rect* contenu) {
 
 }  // namespace
 
+void DefinitCrochetsProgramme(const CrochetsProgramme* crochets) { gProgramme = crochets ? *crochets : CrochetsProgramme{}; }
+const CrochetsProgramme& Programme() { return gProgramme; }
+
 void FermeFenetre(WindowPtr fenetre) {
   if (!fenetre) return;
   FermeFenetrePage(fenetre);
   FermeFenetreListePages(fenetre);
   FermePalette(fenetre);
-  FermeFenetreTutoriels(fenetre);
+  if (Programme().FermeFenetreTutoriels) Programme().FermeFenetreTutoriels(fenetre);
 }
 
 void RedimensionneFenetre(WindowPtr fenetre) {
@@ -57,7 +61,7 @@ void ClicFenetre(WindowPtr fenetre, EventRecord* event, int16_t item) {
   if (ClicFenetreListePages(dialogue, event, item)) return;
   if (ClicPalette(fenetre, event, item)) return;
   if (ClicDialogueAccroches(dialogue, event, item)) return;
-  ClicDansFenetreTutoriels(fenetre, event, item);
+  if (Programme().ClicDansFenetreTutoriels) Programme().ClicDansFenetreTutoriels(fenetre, event, item);
 }
 
 bool EstFenetreFlottanteApplication(WindowPtr fenetre) {

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/dialog_items.h"
 #include "app/page_window.h"
 #include "app/palette_positions.h"
 #include "app/windows/tool_palette.h"
 #include "recognition/tuning.h"
+#include "services/app_strings.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/pictures/pictures.h"

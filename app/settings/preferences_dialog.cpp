@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/colour_palette.h"
 #include "app/custom_controls.h"
@@ -13,6 +12,7 @@
 #include "app/tab_dialogs.h"
 #include "documents/document.h"
 #include "documents/preferences.h"
+#include "services/app_strings.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/menus.h"
 

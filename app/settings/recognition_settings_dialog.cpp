@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/dialog_items.h"
 #include "app/error_dialog.h"
@@ -13,6 +11,8 @@
 #include "app/tab_dialogs.h"
 #include "documents/document.h"
 #include "documents/tagged_text.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
 #include "toolkit/base/files.h"
 
 namespace {

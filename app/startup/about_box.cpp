@@ -3,8 +3,8 @@
 
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
-#include "app/progress.h"
 #include "app/startup/splash.h"
+#include "services/progress.h"
 #include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/window_accessors.h"
 #include "toolkit/ui/windows.h"

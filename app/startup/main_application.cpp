@@ -8,32 +8,34 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
-#include "app/application_colours.h"
 #include "app/colour_palette.h"
-#include "app/file_dialogs.h"
 #include "app/commands/commands.h"
 #include "app/document_requests.h"
 #include "app/error_dialog.h"
 #include "app/external_programs.h"
+#include "app/file_dialogs.h"
 #include "app/language_file.h"
 #include "app/last_document.h"
 #include "app/page_window.h"
 #include "app/palette_positions.h"
-#include "app/progress.h"
-#include "app/temporary_files.h"
 #include "app/settings/beam_window.h"
+#include "app/shell_hooks.h"
+#include "app/startup/about_box.h"
 #include "app/startup/splash.h"
 #include "app/windows/page_list_window.h"
 #include "app/windows/tool_palette.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/page_drivers.h"
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
-#include "recognition/page_drivers.h"
 #include "recognition/tuning.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -97,6 +99,18 @@ void DefinitDossierResultats() {
 }  // namespace
 
 void InstalleCrochetsFenetrePage() {
+  InstalleCrochetsInterface();
+  const CrochetsProgramme programme{
+      .AProposDe = AProposDe,
+      .LibereAvantSortie = LibereAvantSortie,
+      .FenetreTutorielsOuverte = FenetreTutorielsOuverte,
+      .OuvreFenetreTutoriels = OuvreFenetreTutoriels,
+      .FermeFenetreTutoriels = FermeFenetreTutoriels,
+      .BasculeFenetreTutoriels = BasculeFenetreTutoriels,
+      .ToucheFenetreTutoriels = ToucheFenetreTutoriels,
+      .ClicDansFenetreTutoriels = ClicDansFenetreTutoriels,
+  };
+  DefinitCrochetsProgramme(&programme);
   CrochetsDocument crochets = Crochets();
   crochets.TitreFenetrePage = ConstruitTitreDocument;
   crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
-#include "app/progress.h"
 #include "documents/preferences.h"
+#include "services/app_strings.h"
+#include "services/progress.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
-#include "app/temporary_files.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/temporary_files.h"
 #include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"

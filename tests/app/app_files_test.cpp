@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_folders.h"
 #include "app/error_dialog.h"
 #include "app/external_programs.h"
 #include "app/file_dialogs.h"
 #include "app/last_document.h"
 #include "app/palette_positions.h"
-#include "app/temporary_files.h"
+#include "services/app_folders.h"
+#include "services/temporary_files.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/error_dialog.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"

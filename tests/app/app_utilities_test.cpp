@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_strings.h"
 #include "app/app_utilities.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
@@ -15,6 +14,7 @@
 #include "app/windows/page_list_window.h"
 #include "app/windows/tool_palette.h"
 #include "documents/document.h"
+#include "services/app_strings.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/open_resources.h"

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
 #include "app/language_file.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

@@ -1,5 +1,5 @@
 // The abort poll and the progress window: the time estimate and its format, the clamped percentage and bounded texts, the abort flag answered at once, the stop button clicked, the wait for Ok after an error, and the window's picture.
-#include "app/progress.h"
+#include "services/progress.h"
 
 #include <gtest/gtest.h>
 

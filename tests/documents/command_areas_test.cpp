@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
+#include "documents/page_drivers.h"
 #include "documents/preferences.h"
 #include "recognition/page_analysis.h"
-#include "recognition/page_drivers.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/graphics/colour.h"

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <cstring>
 
-#include "app/progress.h"
 #include "documents/conversion.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/music_file.h"
 #include "documents/result_file.h"
+#include "services/progress.h"
 #include "tests/documents/support/documents_fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "documents/page_selection.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/interface_hooks.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
 
@@ -135,7 +136,7 @@ TEST_F(DocumentModel, APdfThatCannotBeReadLeavesTheCurrentPageShown) {
     EXPECT_EQ(ListePages.NbPages, 1);
     EXPECT_EQ(ListePages.PageCourante, 0);
     EXPECT_EQ(ListePages.ImageCourante, image) << c.nom << ": the page's image is still there";
-    EXPECT_EQ(OffscreenPage(), image) << c.nom << ": and shown";
+    EXPECT_EQ(Interface().OffscreenPage(), image) << c.nom << ": and shown";
     ASSERT_EQ(Errors().size(), 1u) << c.nom;
     EXPECT_NE(Errors()[0].find(c.raison), std::string::npos) << Errors()[0];
   }

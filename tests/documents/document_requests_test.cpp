@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_folders.h"
 #include "documents/document.h"
 #include "documents/lfs_file.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
+#include "services/app_folders.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
 #include "tests/support/file_text.h"

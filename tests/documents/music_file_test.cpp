@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_strings.h"
-#include "app/progress.h"
 #include "documents/music_file.h"
 #include "documents/tagged_text.h"
+#include "services/app_strings.h"
+#include "services/progress.h"
 #include "tests/documents/support/documents_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Re-alignment of the conversion model: durations, chords, time signatures, re-fitting.
 #include <gtest/gtest.h>
 
-#include "app/progress.h"
 #include "documents/preferences.h"
 #include "documents/realignment.h"
 #include "recognition/note_record.h"
+#include "services/progress.h"
 #include "tests/documents/support/documents_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_strings.h"
 #include "documents/recent_files.h"
+#include "services/app_strings.h"
 #include "tests/documents/support/documents_fixture.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/ui/menus.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "recognition/bmp_reader.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "tests/support/temp_folder.h"
 

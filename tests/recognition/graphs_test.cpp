@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "recognition/graphs.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
 #include "tests/recognition/support/recognition_setup.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <random>
 
-#include "app/application_colours.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/graphics/colour.h"
 

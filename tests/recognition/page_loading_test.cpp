@@ -6,7 +6,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/application_colours.h"
 #include "documents/document.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
@@ -14,6 +13,7 @@
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "tests/support/heap_requests.h"
 #include "tests/support/temp_folder.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/page_quality.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "tests/recognition/support/recognition_setup.h"
 
 namespace {

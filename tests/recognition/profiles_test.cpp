@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "recognition/graphs.h"
 #include "recognition/profiles.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/reference_templates.h"
+#include "services/application_colours.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/base/memory.h"
 

@@ -13,18 +13,20 @@
 #include "app/commands/recognition_commands.h"
 #include "app/page_window.h"
 #include "app/page_window_state.h"
-#include "app/progress.h"
 #include "app/quality_dialogs.h"
-#include "app/temporary_files.h"
+#include "app/shell_hooks.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/page_drivers.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "recognition/key_signature.h"
-#include "recognition/page_drivers.h"
 #include "recognition/page_analysis.h"
 #include "recognition/staff_record.h"
 #include "recognition/staff_table.h"
+#include "services/interface_hooks.h"
+#include "services/progress.h"
+#include "services/temporary_files.h"
 #include "tests/recognition/support/glyph_staff.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "tests/support/temp_folder.h"
@@ -51,6 +53,8 @@ class RecogniseCommand : public ::testing::TestWithParam<bool> {
     std::snprintf(p->LibPath, sizeof p->LibPath, "%s", DataPath("").c_str());
     DefinitDossierSortie(dossier_.path().c_str());
     gPageFenetre = EtatFenetrePage{};
+    // The marks and the page shown live in the shell's page window.
+    InstalleCrochetsInterface();
   }
   void TearDown() override {
     DefinitProcLanceEditeur(nullptr);
@@ -65,6 +69,7 @@ class RecogniseCommand : public ::testing::TestWithParam<bool> {
     EffacePortees();
     LibereVuePage();
     DefinitDossierSortie("");
+    DefinitCrochetsInterface(nullptr);
   }
   TempFolder dossier_;
   TempHome home_;

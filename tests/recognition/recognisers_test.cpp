@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "documents/document.h"
 #include "recognition/command_areas.h"
 #include "recognition/glyph_measure.h"
@@ -16,6 +15,7 @@
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/symbol_verifiers.h"
+#include "services/application_colours.h"
 #include "tests/recognition/support/glyph_staff.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/base/memory.h"

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "app/application_colours.h"
-#include "app/temporary_files.h"
 #include "recognition/recognition_offscreens.h"
+#include "services/application_colours.h"
+#include "services/temporary_files.h"
 #include "tests/recognition/support/recognition_setup.h"
 
 namespace {

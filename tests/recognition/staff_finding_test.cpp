@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_strings.h"
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/app_strings.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "tests/recognition/support/recognition_setup.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "documents/document.h"
 #include "recognition/note_details.h"
 #include "recognition/note_record.h"
@@ -19,6 +18,7 @@
 #include "recognition/staff_table.h"
 #include "recognition/ties.h"
 #include "recognition/vertical_lines.h"
+#include "services/application_colours.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/quickdraw.h"

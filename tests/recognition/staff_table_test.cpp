@@ -4,9 +4,9 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/temporary_files.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/temporary_files.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/base/memory.h"
 

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/application_colours.h"
-#include "app/progress.h"
 #include "documents/document.h"
 #include "recognition/bars.h"
 #include "recognition/page_analysis.h"
@@ -19,6 +17,8 @@
 #include "recognition/staff_table.h"
 #include "recognition/systems.h"
 #include "recognition/vertical_lines.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/base/memory.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_strings.h"
+#include "services/app_strings.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
 #include "tutorials/player.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "app/app_strings.h"
+#include "services/app_strings.h"
 #include "tests/support/test_deadline.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"

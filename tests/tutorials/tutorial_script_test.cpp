@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_strings.h"
 #include "documents/preferences.h"
+#include "services/app_strings.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
 #include "tutorials/tutorial_folders.h"

@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_folders.h"
-#include "app/app_strings.h"
-#include "app/application_colours.h"
 #include "app/commands/commands.h"
 #include "app/commands/recognition_commands.h"
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
-#include "app/progress.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/page_selection.h"
@@ -23,6 +19,10 @@
 #include "documents/recognition_settings.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/app_folders.h"
+#include "services/app_strings.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/window_fixture.h"
@@ -33,9 +33,9 @@
 #include "toolkit/text/kivo_string.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/themes.h"
-#include "toolkit/ui/window_accessors.h"
 #include "toolkit/ui/headless_events.h"
 #include "toolkit/ui/menus.h"
+#include "toolkit/ui/window_accessors.h"
 
 namespace fs = std::filesystem;
 

@@ -7,18 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "app/app_strings.h"
 #include "app/error_dialog.h"
+#include "app/shell_hooks.h"
+#include "services/app_strings.h"
+#include "services/interface_hooks.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/fake_screens.h"
 #include "tests/ui/support/open_resources.h"
 #include "tests/ui/support/window_fixture.h"
-#include "tools/resource_source.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/headless_events.h"
+#include "tools/resource_source.h"
 
 class AppDialogLayer : public WindowLayer {
  public:
@@ -64,12 +66,16 @@ class AppDialogLayer : public WindowLayer {
     KivoSetProperty(theme, kThemeValueType, kThemeDrawByHandValue, 1, &one);
     KivoSetCurrentTheme(theme, "Hand");
     InitDialogs(nullptr);
+    // The shell's windows answer the engine's and the documents' calls, as
+    // in the program.
+    InstalleCrochetsInterface();
     errors.clear();
     previous_ = DefinitProcAfficheErreur(RecordError);
     langue_ = LangueInterface;
     LangueInterface = kLangueAnglais;
   }
   void TearDown() override {
+    DefinitCrochetsInterface(nullptr);
     LangueInterface = langue_;
     DefinitProcAfficheErreur(previous_);
     KivoResetWindows();

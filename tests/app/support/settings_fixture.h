@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/app_strings.h"
 #include "app/tab_dialogs.h"
+#include "services/app_strings.h"
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/base/resources.h"

@@ -1,13 +1,13 @@
 // The fixture of the document-model tests.
 #include "tests/documents/support/document_setup.h"
 
-#include "app/application_colours.h"
 #include "app/page_window.h"
-#include "app/temporary_files.h"
 #include "documents/document.h"
 #include "documents/recent_files.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
+#include "services/temporary_files.h"
 #include "tests/recognition/support/recognition_setup.h"
 
 void DocumentModelTest::SetUp() {

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/app_strings.h"
 #include "app/error_dialog.h"
-#include "app/progress.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/music_file.h"
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
+#include "services/app_strings.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/application_colours.h"
 #include "recognition/glyph_measure.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/quickdraw.h"

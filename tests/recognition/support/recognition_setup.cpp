@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/application_colours.h"
 #include "app/error_dialog.h"
-#include "app/progress.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
+#include "services/application_colours.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/gtk/image_decoding.h"
 

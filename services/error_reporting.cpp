@@ -1,11 +1,12 @@
 // The error path of the application: formatting, the installable dialog procedure and the windowless default (standard error and the log).
-#include "app/error_dialog.h"
+#include "services/error_reporting.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/app_strings.h"
+#include "services/app_strings.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/memory.h"
 
 namespace {
 
@@ -48,3 +49,36 @@ void AfficheErreurFenetre(KivoWindowRecord*, int16_t, const char* format, ...) {
 
 void AfficheErreurIndexFenetre(int16_t n) { AfficheErreurFenetre(nullptr, 0, "%s", GetChaineLangue(n)); }
 
+OSErr ErreurMemoire() { return MemError(); }
+
+void TexteErreurMemoire(OSErr erreur, char* texte, size_t taille) {
+  static constexpr struct {
+    OSErr erreur;
+    const char* texte;
+  } kMessages[] = {
+      {-117, "Impossible de deplacer un block locke"},
+      {-116, "Size check failed"},
+      {-113, "Adress in zone check failed"},
+      {-112, "Operation illegale sur un block Locke"},
+      {-111, "Operation illegale sur un block libre "},
+      {-109, "Operation illegale sur un NULL"},
+      {-108, "Not any memory in heap zone."},
+  };
+  if (!texte || taille == 0) return;
+  for (const auto& m : kMessages) {
+    if (m.erreur == erreur) {
+      std::snprintf(texte, taille, "%s", m.texte);
+      return;
+    }
+  }
+  std::snprintf(texte, taille, "Erreur memoire N\xC2\xB0 %d", erreur);
+}
+
+bool VerifieErreurMemoire() {
+  const OSErr erreur = MemError();
+  if (erreur == noErr) return false;
+  char texte[128];
+  TexteErreurMemoire(erreur, texte, sizeof texte);
+  AfficheErreur("%s", texte);
+  return true;
+}

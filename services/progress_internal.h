@@ -1,8 +1,8 @@
-// The progress window's record, shared by its texts (progress.cpp) and its dialog (progress_window.cpp).
+// The progress window's record, shared by its texts (services/progress.cpp) and its dialog (app/progress_window.cpp).
 #pragma once
 
-#include "app/dialog_context.h"
 #include "toolkit/base/types.h"
+#include "toolkit/ui/dialogs.h"
 
 // Items of dialog 9000 + language.
 enum : int16_t {
@@ -24,7 +24,6 @@ enum : int16_t {
 
 struct FenetreProgressionRecord {
   DialogPtr fenetre;  // null while closed
-  ContexteDialogue contexte;
   char message[256];       // item 10
   char statut[256];        // item 11
   char ligneCouleur[256];  // item 12
@@ -43,16 +42,5 @@ struct FenetreProgressionRecord {
 
 extern FenetreProgressionRecord gProgression;
 
-// Redraws an item when the window is open.
-void RedessineItemProgression(int16_t item);
-// Opens dialog 9000 + language with its drawing procedures; false when the
-// window can't be shown (not allowed, or no dialog resource).
-bool OuvreDialogueProgression(const char* nom);
-void FermeDialogueProgression();
-// Hilites the stop button (part 1).
-void SurligneBoutonArret();
-// Waits for a click on the stop button, now titled "Ok".
-void AttendBoutonOk();
-// The item under the mouse when the button is down in the window (0: none);
-// a press on the title bar drags the window. Flushes the mouse-downs.
-int16_t ClicFenetreProgression();
+// Whether the program allows the window (AutoriseFenetreProgression).
+bool FenetreProgressionAutorisee();

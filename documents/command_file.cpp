@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/error_dialog.h"
 #include "documents/document_files.h"
-#include "recognition/page_drivers.h"
+#include "documents/page_drivers.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/string_utils.h"
 
 void EffaceFichierCommande() {

@@ -1,30 +1,34 @@
 // The abort flag and its poll, the texts of the progress window (kept while it is closed), the time estimate, the status output and the trace hook.
-#include "app/progress.h"
+#include "services/progress.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_strings.h"
-#include "app/app_utilities.h"
-#include "app/progress_internal.h"
-#include "documents/document.h"
+#include "services/app_strings.h"
+#include "services/cursors_keys.h"
+#include "services/interface_hooks.h"
+#include "services/progress_internal.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/ui/events.h"
 
-bool SonsAutorises = true;
 FenetreProgressionRecord gProgression{};
 
 namespace {
 
+bool gAutorisee = false;
 bool gInterruption = false;
 uint32_t gDernierPoll = 0;
 uint32_t gDerniereTacheSysteme = 0;
 InterruptionTestProc gProcTest = nullptr;
 char gErreurProgression[512];
+int32_t gPagesTraitees = 0;
+int32_t gDureeTotale = 0;
+int32_t* gNbPagesTraites = &gPagesTraitees;
+int32_t* gDureeTraitementTotal = &gDureeTotale;
 
 // Key codes of the key map.
 constexpr int16_t kToucheCommande = 55;
@@ -47,7 +51,7 @@ void CopieTexte(char (&cible)[256], const char* texte) {
 void SetInterruption(bool drapeau) {
   if (drapeau) {
     AfficheStatutIndex(7);
-    SurligneBoutonArret();
+    Interface().SurligneBoutonArret();
   }
   gInterruption = drapeau;
 }
@@ -63,6 +67,14 @@ bool TesteInterruption() {
   return gInterruption;
 }
 
+void AutoriseFenetreProgression(bool autorise) { gAutorisee = autorise; }
+bool FenetreProgressionAutorisee() { return gAutorisee; }
+
+void DefinitCompteursPages(int32_t* nbPagesTraites, int32_t* dureeTraitementTotal) {
+  gNbPagesTraites = nbPagesTraites ? nbPagesTraites : &gPagesTraitees;
+  gDureeTraitementTotal = dureeTraitementTotal ? dureeTraitementTotal : &gDureeTotale;
+}
+
 void DefinitProcInterruptionTest(InterruptionTestProc proc) { gProcTest = proc; }
 
 void Attente(int32_t ticks) { KivoSystemTaskDelay(ticks); }
@@ -75,14 +87,14 @@ bool TesteArretClavier() {
 
 void TraiteEvenementsProgression() {
   if (gProgression.fenetre && Button()) {
-    if (ClicFenetreProgression() == kItemArret) SetInterruption(true);
+    if (Interface().ClicFenetreProgression() == kItemArret) SetInterruption(true);
   }
   if (gProgression.fenetre) {
     const auto secondes = static_cast<int32_t>((TickCount() - gProgression.tickDepart) / 60);
     if (secondes != gProgression.secondesAffichees) {
       gProgression.secondesAffichees = secondes;
       FormateDuree(secondes, gProgression.texteEcoule, sizeof gProgression.texteEcoule);
-      RedessineItemProgression(kItemEcoule);
+      Interface().RedessineItemProgression(kItemEcoule);
     }
   }
   const uint32_t maintenant = TickCount();
@@ -100,7 +112,7 @@ void FormateDuree(int32_t secondes, char* texte, size_t taille) {
 
 int32_t EstimationProgression() {
   const int64_t moyenne =
-      ListePages.NbPagesTraites > 0 ? ListePages.DureeTraitementTotal / ListePages.NbPagesTraites : 1200;
+      *gNbPagesTraites > 0 ? *gDureeTraitementTotal / *gNbPagesTraites : 1200;
   const int64_t secondes = moyenne * gProgression.pagesATraiter / 60;
   return secondes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(secondes);
 }
@@ -109,7 +121,7 @@ void OuvreFenetreProgression(int16_t nbPages, const char* nom) {
   if (gProgression.fenetre) {
     SelectWindow(&gProgression.fenetre->window);
     DrawDialog(gProgression.fenetre);
-    RedessineItemProgression(kItemBarre);
+    Interface().RedessineItemProgression(kItemBarre);
     return;
   }
   gProgression.ligneCouleur[0] = 0;
@@ -120,12 +132,12 @@ void OuvreFenetreProgression(int16_t nbPages, const char* nom) {
   gProgression.secondesAffichees = 0;
   FormateDuree(0, gProgression.texteEcoule, sizeof gProgression.texteEcoule);
   FormateDuree(EstimationProgression(), gProgression.texteEstime, sizeof gProgression.texteEstime);
-  OuvreDialogueProgression(nom);
+  Interface().OuvreDialogueProgression(nom);
 }
 
 void AfficheMessageProgression(int16_t n) {
   CopieTexte(gProgression.message, GetChaineIndex(static_cast<int16_t>(kListeProgression + LangueInterface), n));
-  RedessineItemProgression(kItemMessage);
+  Interface().RedessineItemProgression(kItemMessage);
 }
 
 void AfficheProgression(int16_t pourcent) {
@@ -133,8 +145,8 @@ void AfficheProgression(int16_t pourcent) {
   if (pourcent > 100) pourcent = 100;
   gProgression.pourcent = pourcent;
   std::snprintf(gProgression.textePourcent, sizeof gProgression.textePourcent, "%d%%", pourcent);
-  RedessineItemProgression(kItemPourcent);
-  RedessineItemProgression(kItemBarre);
+  Interface().RedessineItemProgression(kItemPourcent);
+  Interface().RedessineItemProgression(kItemBarre);
 }
 
 void DefinitTexteProgression(const char* texte, int32_t couleur, int32_t style, int32_t cadre) {
@@ -142,7 +154,7 @@ void DefinitTexteProgression(const char* texte, int32_t couleur, int32_t style, 
   gProgression.couleur = static_cast<int16_t>(couleur);
   gProgression.style = static_cast<int16_t>(style);
   gProgression.cadre = static_cast<int16_t>(cadre);
-  RedessineItemProgression(kItemCouleur);
+  Interface().RedessineItemProgression(kItemCouleur);
 }
 
 void AfficheErreurProgression(const char* format, ...) {
@@ -160,15 +172,15 @@ void AfficheErreurProgression(const char* format, ...) {
 }
 
 void AjoutePageTraitee(int32_t ticks) {
-  ++ListePages.NbPagesTraites;
-  ListePages.DureeTraitementTotal += ticks;
+  ++*gNbPagesTraites;
+  *gDureeTraitementTotal += ticks;
   FormateDuree(EstimationProgression(), gProgression.texteEstime, sizeof gProgression.texteEstime);
-  RedessineItemProgression(kItemEstime);
+  Interface().RedessineItemProgression(kItemEstime);
 }
 
 void AttendOkProgression() {
-  if (gProgression.fenetre && gProgression.messageAffiche) AttendBoutonOk();
-  if (gProgression.fenetre) FermeDialogueProgression();
+  if (gProgression.fenetre && gProgression.messageAffiche) Interface().AttendBoutonOk();
+  if (gProgression.fenetre) Interface().FermeDialogueProgression();
   gProgression.fenetre = nullptr;
   gProgression.messageAffiche = false;
   FlushEvents(mDownMask, 0);
@@ -183,7 +195,7 @@ void AfficheStatut(void*, bool, const char* format, ...) {
   std::vsnprintf(texte, sizeof texte, format ? format : "", arguments);
   va_end(arguments);
   CopieTexte(gProgression.statut, texte);
-  RedessineItemProgression(kItemStatut);
+  Interface().RedessineItemProgression(kItemStatut);
 }
 
 // The list's text is data: a '%' in it is shown as it stands.

@@ -1,14 +1,9 @@
 // The page drivers: the per-page and per-staff pipelines, single-page, point and batch recognition, and the results they write.
-#include "recognition/page_drivers.h"
+#include "documents/page_drivers.h"
 
 #include <chrono>
 #include <cstring>
 
-#include "app/app_strings.h"
-#include "app/error_dialog.h"
-#include "app/page_window.h"
-#include "app/progress.h"
-#include "app/temporary_files.h"
 #include "documents/command_area_list.h"
 #include "documents/conversion.h"
 #include "documents/document.h"
@@ -26,6 +21,12 @@
 #include "recognition/systems.h"
 #include "recognition/ties.h"
 #include "recognition/vertical_lines.h"
+#include "services/app_strings.h"
+#include "services/cursors_keys.h"
+#include "services/error_reporting.h"
+#include "services/interface_hooks.h"
+#include "services/progress.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/graphics/port_scope.h"
 
@@ -46,8 +47,8 @@ double Millisecondes(Horloge::time_point depuis) {
 }
 
 void MontrePage(KivoOffscreen* page) {
-  DefinitOffscreenPage(page);
-  RedessineFenetrePage();
+  Interface().DefinitOffscreenPage(page);
+  Interface().RedessineFenetrePage();
 }
 
 // The current page image becomes the one read back from the spool.
@@ -126,8 +127,8 @@ KivoOffscreen* ExtraitImagePortee(int16_t portee, FILE* spool) {
 bool TraitePortee(int16_t portee, FILE* spool) {
   bool resultat = false;
   KivoPortScope port;
-  SetPorteeCourante(portee);
-  SetPortFenetrePage();
+  Interface().SetPorteeCourante(portee);
+  Interface().SetPortFenetrePage();
   Portee* p = PorteeDeLaPage(portee);
   if (!p) return false;
   const auto* e = p->Echantillons ? reinterpret_cast<const EchantillonPortee*>(*p->Echantillons) : nullptr;
@@ -144,13 +145,13 @@ bool TraitePortee(int16_t portee, FILE* spool) {
   if (!ExtraitImagePortee(portee, spool)) return false;
   p = PorteeDeLaPage(portee);
   const Rect r{0, 0, static_cast<int16_t>(p->Zone.bottom - p->Zone.top), static_cast<int16_t>(p->Zone.right - p->Zone.left)};
-  SetDrapeauTraitementPage(false);
-  SurlignePortee(&r);
+  Interface().SetDrapeauTraitementPage(false);
+  Interface().SurlignePortee(&r);
   if (RechercheLiaisons() && RechercheLignesVerticales()) {
     if (ReconnaitSymbolesPortee()) resultat = true;
     DisposeLignesVerticales(portee);
   }
-  SurlignePortee(&r);
+  Interface().SurlignePortee(&r);
   if (AnalysePage.ImagePortee) DisposeOffscreen(&AnalysePage.ImagePortee);
   if (AnalysePage.ImagePorteeLignes) DisposeOffscreen(&AnalysePage.ImagePorteeLignes);
   return resultat;
@@ -180,7 +181,7 @@ bool TraitePageLot(const char* nomPage) {
     auto t = Horloge::now();
     KivoOffscreen* page = ListePages.ImageCourante;
     ListePages.ImageCourante = nullptr;
-    if (OffscreenPage() == page) DefinitOffscreenPage(nullptr);
+    if (Interface().OffscreenPage() == page) Interface().DefinitOffscreenPage(nullptr);
     const bool portees = RecherchePortees(page);
     gTemps.Portees = Millisecondes(t);
     if (!portees) {
@@ -219,13 +220,13 @@ bool TraitePageLot(const char* nomPage) {
   if (spool) DisposeFichierTemporaire(spool);
   RestaureCopieAires(copieAires);
   if (resultat) {
-    CentrePageSurPoint(0, 0);
+    Interface().CentrePageSurPoint(0, 0);
     const uint32_t ecoule = TickCount() - debut;
     AnalysePage.DureeTraitement = static_cast<int16_t>(ecoule * (1.0 / 60.0));
     AjoutePageTraitee(static_cast<int32_t>(ecoule));
     Trace("Page : %d secondes", AnalysePage.DureeTraitement);
   }
-  SetPorteeCourante(-1);
+  Interface().SetPorteeCourante(-1);
   CurseurFleche();
   return resultat;
 }
@@ -244,7 +245,7 @@ bool TraitePage(Point pt) {
   } else {
     KivoOffscreen* page = ListePages.ImageCourante;
     ListePages.ImageCourante = nullptr;
-    if (OffscreenPage() == page) DefinitOffscreenPage(nullptr);
+    if (Interface().OffscreenPage() == page) Interface().DefinitOffscreenPage(nullptr);
     if (RecherchePortees(page)) {
       RelitPage(spool);
       for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) {
@@ -262,7 +263,7 @@ bool TraitePage(Point pt) {
   RestaureCopieAires(copieAires);
   AnalysePage.DureeTraitement = static_cast<int16_t>((TickCount() - debut) * (1.0 / 60.0));
   Trace("Termine : %d secondes", AnalysePage.DureeTraitement);
-  SetPorteeCourante(-1);
+  Interface().SetPorteeCourante(-1);
   CurseurFleche();
   return resultat;
 }
@@ -277,7 +278,7 @@ bool ReconnaitPage(int16_t indice) {
   NomMusique(page->NomFichier, musique, sizeof musique, "msf");
   NomMusique(page->NomFichier, intermediaire, sizeof intermediaire, "msb");
   OuvreFenetreProgression(1, musique);
-  MontreFenetrePage();
+  Interface().MontreFenetrePage();
   RazCompteurNotes();
   RazNumeroLiaison();
   if (!page->Seuillage && ListePages.ImageCourante) SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
@@ -310,7 +311,7 @@ bool ReconnaitPage(int16_t indice) {
         SupprimeFichierIntermediaire(musique);
       }
       SupprimeFichierIntermediaire(intermediaire);
-      RedessineFenetrePage();
+      Interface().RedessineFenetrePage();
     }
   }
   AttendOkProgression();
@@ -334,7 +335,7 @@ bool ReconnaitLot(const char* nom) {
     return false;
   }
   OuvreFenetreProgression(ListePages.NbPages, musique);
-  MontreFenetrePage();
+  Interface().MontreFenetrePage();
   for (int16_t i = 0; i < ListePages.NbPages && resultat; ++i) {
     const auto t = Horloge::now();
     const bool selectionnee = SelectionnePage(i, true);
@@ -343,7 +344,7 @@ bool ReconnaitLot(const char* nom) {
       resultat = false;
       break;
     }
-    AjustePageFenetre();
+    Interface().AjustePageFenetre();
     PageDocument* page = PageDuDocument(i);
     if (!page->Seuillage && ListePages.ImageCourante) SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
     const bool traitee = TraitePageLot(page->NomFichier);
@@ -382,7 +383,7 @@ bool ReconnaitLot(const char* nom) {
     LibereTablesConversion();
   }
   SupprimeFichierIntermediaire(intermediaire);
-  RedessineFenetrePage();
+  Interface().RedessineFenetrePage();
   AttendOkProgression();
   return resultat;
 }

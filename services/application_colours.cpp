@@ -1,5 +1,5 @@
 // The pixel values of the page images, taken from the standard colour table at start-up.
-#include "app/application_colours.h"
+#include "services/application_colours.h"
 
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreens.h"

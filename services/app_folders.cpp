@@ -1,11 +1,11 @@
 // The application's folders: found or made once at start-up, and made current by name before a file is opened.
-#include "app/app_folders.h"
+#include "services/app_folders.h"
 
 #include <cstring>
 
-#include "app/app_strings.h"
-#include "app/error_dialog.h"
-#include "app/temporary_files.h"
+#include "services/app_strings.h"
+#include "services/error_reporting.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"

@@ -1,6 +1,7 @@
 // The abort flag with its poll, the recognition progress window and its texts, the status output, the trace hook and the sound switch.
 #pragma once
 
+#include "services/sounds.h"
 #include "toolkit/base/types.h"
 #include "toolkit/ui/dialogs.h"
 
@@ -41,6 +42,10 @@ void DefinitTexteProgression(const char* texte, int32_t couleur, int32_t style, 
 void AfficheErreurProgression(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // One page processed in `ticks`: the document's counters and the estimate.
 void AjoutePageTraitee(int32_t ticks);
+// Where the document keeps its count of pages processed and their total time
+// in ticks, which the estimate reads and AjoutePageTraitee adds to; the
+// document's record gives them. Null: counters of the progress's own.
+void DefinitCompteursPages(int32_t* nbPagesTraites, int32_t* dureeTraitementTotal);
 // The window's share of the poll: the stop button, a drag, the elapsed time.
 void TraiteEvenementsProgression();
 // The end of a run: when an error was shown the stop button becomes "Ok"
@@ -59,10 +64,6 @@ void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Called when a staff's bar table is processed; does nothing.
 void TracePortee(int16_t portee);
 
-// Application sounds (1 the error sound, 2 the finish sound), played only
-// while sounds are allowed; the windowless shell has no sound to play.
-extern bool SonsAutorises;
-void JoueSonApplication(int16_t n);
 
 // "m:ss" of a number of seconds (negative: 0).
 void FormateDuree(int32_t secondes, char* texte, size_t taille);

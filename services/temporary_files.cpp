@@ -4,7 +4,7 @@
 // as it is open, and the kernel lets the lock go however the process ends:
 // the purge at start-up removes the files nobody holds (left by a crash or a
 // kill) and never those of a program that still runs.
-#include "app/temporary_files.h"
+#include "services/temporary_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_folders.h"
-#include "app/error_dialog.h"
+#include "services/app_folders.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"

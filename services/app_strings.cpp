@@ -1,5 +1,5 @@
 // String lists of the application resource file, the version text, text conversion and file-name extensions.
-#include "app/app_strings.h"
+#include "services/app_strings.h"
 
 #include <cstdio>
 #include <cstring>

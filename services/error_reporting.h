@@ -1,0 +1,33 @@
+// The application's error path: formatting, the installable dialog procedure with its windowless default, and the memory error check.
+#pragma once
+
+#include <cstddef>
+
+#include "toolkit/base/types.h"
+
+struct KivoWindowRecord;
+
+// Formats the text (1023 characters at most) and shows it in the error dialog.
+void AfficheErreur(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// String n of the interface list (1000 + language), shown as it stands.
+void AfficheErreurIndex(int16_t n);
+// Formats into 511 characters and shows the result as it stands; the window
+// and the flag are not used.
+void AfficheErreurFenetre(KivoWindowRecord* fenetre, int16_t drapeau, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void AfficheErreurIndexFenetre(int16_t n);
+
+// The dialog procedure: the window layer installs its own; the default writes
+// the text to standard error and the log. Returns the previous procedure.
+using AfficheErreurProc = void (*)(const char* texte);
+AfficheErreurProc DefinitProcAfficheErreur(AfficheErreurProc proc);
+// What the default procedure does: standard error (unless the log already
+// echoes there) and the log.
+void EcritErreurConsole(const char* texte);
+
+// The memory manager's last error.
+OSErr ErreurMemoire();
+// The text shown for a memory error.
+void TexteErreurMemoire(OSErr erreur, char* texte, size_t taille);
+// Shows the memory manager's error when there is one; true when there was.
+bool VerifieErreurMemoire();
