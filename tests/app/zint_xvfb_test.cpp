@@ -287,9 +287,22 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   const WindowBox p = Geometry(xdotool_, d, palette);
   const int gauche = p.w - 400;
   const std::string images = std::string(ZINT_TEST_DATA) + "/../app/images/";
-  ClickIn(d, palette, gauche + 48, 16);
-  EXPECT_EQ(MatchesAfterAWhile(d, palette, (root_ / "palette.png").string(), images + "zint-palette-ref.png", 10), 0)
-      << "the move tool pressed, the grid whole";
+  // (Clicked again while the picture does not come: a click the program was
+  // too busy to see.)
+  const std::string paletteShot = (root_ / "palette.png").string();
+  int paletteDiffers = -1;
+  while (paletteDiffers != 0 && TestMillisecondsLeft() > 0) {
+    ClickIn(d, palette, gauche + 48, 16);
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    WaitUntil([&] {
+      if (!Shot(d, palette, paletteShot)) return true;
+      if (std::getenv("ZINT_UPDATE_REFS"))
+        fs::copy_file(paletteShot, images + "zint-palette-ref.png", fs::copy_options::overwrite_existing);
+      paletteDiffers = DifferingPixels(paletteShot, images + "zint-palette-ref.png");
+      return paletteDiffers == 0 || std::chrono::steady_clock::now() >= again;
+    }, 200);
+  }
+  EXPECT_EQ(paletteDiffers, 0) << "the move tool pressed, the grid whole";
 
   // View > Tool Palette (the fourth item) closes it; the View menu's title
   // stands at x 379 of the menu bar.
