@@ -31,14 +31,17 @@ option(ZINT_TEST_PCH "Precompile the headers the test programs share" ${pch_defa
 # compiles once (under half the compile time). Helpers in anonymous
 # namespaces of two files of one batch would meet: a file whose helper or
 # constant has the name of one in another file of its folder (an overload
-# could then quietly call the other file's helper), or that includes the X11
+# could then quietly call the other file's helper), whose tests derive from a
+# fixture of its anonymous namespace outside it, or that includes the X11
 # headers (whose Cursor and Region are not the toolkit's), is compiled alone,
 # listed here (paths under tests/); so are the support files.
 option(ZINT_TEST_UNITY "Compile the test files of each test program in batches" ON)
 set(ZINT_UNITY_ALONE
+    app/app_folders_test.cpp
     app/app_utilities_test.cpp
     app/dialog_items_test.cpp
     app/dialog_lists_test.cpp
+    app/page_list_window_test.cpp
     app/progress_window_test.cpp
     app/recognition_settings_dialog_test.cpp
     app/splash_test.cpp
@@ -55,6 +58,7 @@ set(ZINT_UNITY_ALONE
     graphics/offscreens_test.cpp
     graphics/rects_test.cpp
     graphics/region_outlines_test.cpp
+    graphics/regions_test.cpp
     graphics/themed_erase_test.cpp
     gtk/image_decoding_test.cpp
     gtk/pdf_documents_test.cpp
@@ -64,12 +68,14 @@ set(ZINT_UNITY_ALONE
     pictures/pixel_packing_test.cpp
     pictures/raster_shapes_test.cpp
     pictures/recorded_regions_test.cpp
+    recognition/page_drivers_test.cpp
     recognition/recognisers_test.cpp
     text/te_style_runs_test.cpp
     text/text_run_test.cpp
     themes/button_geometry_test.cpp
     themes/theme_backgrounds_test.cpp
     themes/theme_fonts_test.cpp
+    themes/theme_image_windows_test.cpp
     themes/theme_images_test.cpp
     tools/tool_options_test.cpp
     tutorials/player_test.cpp
@@ -80,6 +86,7 @@ set(ZINT_UNITY_ALONE
     ui/dialog_events_test.cpp
     ui/dialog_records_test.cpp
     ui/dialog_resources_test.cpp
+    ui/event_handlers_test.cpp
     ui/menu_drawing_test.cpp
     ui/native_size_limits_xvfb_test.cpp
     ui/scrap_test.cpp
