@@ -269,12 +269,14 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   Environment(server.display());
   const std::string d = server.display();
   const std::string data = std::string(ZINT_TEST_DATA) + "/recognition/";
-  Child zint({ZINT_PROGRAM, data + "anna-magdalena-05.png", data + "J95000-Banzai-Bushi.png"}, {}, true);
+  // (The second page is one staff: what is checked of it is that it is the
+  // one shown at start, which a small page shows as well as a full one.)
+  Child zint({ZINT_PROGRAM, data + "anna-magdalena-05.png", data + "staff-banzai-beams.png"}, {}, true);
   ASSERT_TRUE(zint.started());
   const std::string window = PageWindow(d);
   ASSERT_FALSE(window.empty()) << "the page window";
   std::vector<std::string> derniere;
-  WaitUntil([&] { return !(derniere = Windows(xdotool_, d, "^ZInT - untitled - J95000-Banzai-Bushi.png")).empty(); },
+  WaitUntil([&] { return !(derniere = Windows(xdotool_, d, "^ZInT - untitled - staff-banzai-beams.png")).empty(); },
             100);
   EXPECT_EQ(derniere.size(), 1u) << "the last page named is shown";
   const auto listes = Windows(xdotool_, d, "^Pages$");
