@@ -14,17 +14,15 @@ endfunction()
 # Most of the sanitizer build's time goes into compiling the tests' own code,
 # which is heavy with GoogleTest's templates. There it is compiled at -Og
 # (the sanitizers check it as before; the code under test keeps the build's
-# optimisation) and, unless a compiler cache is in use (ccache does not cache
-# compilations that use one), with the headers nearly every test includes
-# precompiled once per test program.
+# optimisation), and the test files of a program a few at a time as one unit
+# (below). Precompiled headers no longer pay beside those units (a unit
+# compiles no faster with them, and each test program's header costs ten
+# seconds): ZINT_TEST_PCH still makes them, for a build without the units
+# and without a compiler cache (ccache does not cache compilations that use
+# one).
 set(ZINT_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
     <functional> <sstream> <string> <vector>)
-if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-  set(pch_default OFF)
-else()
-  set(pch_default ON)
-endif()
-option(ZINT_TEST_PCH "Precompile the headers the test programs share" ${pch_default})
+option(ZINT_TEST_PCH "Precompile the headers the test programs share" OFF)
 # The test files of a program are also compiled a few at a time as one unit:
 # each file alone costs the compiler the same headers and the same inline
 # code of GoogleTest and the standard library again, which a batch of eight
