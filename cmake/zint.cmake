@@ -14,23 +14,105 @@ endfunction()
 # Most of the sanitizer build's time goes into compiling the tests' own code,
 # which is heavy with GoogleTest's templates. There it is compiled at -Og
 # (the sanitizers check it as before; the code under test keeps the build's
-# optimisation) and, unless a compiler cache is in use (ccache does not cache
-# compilations that use one), with the headers nearly every test includes
-# precompiled once per test program.
+# optimisation), and the test files of a program a few at a time as one unit
+# (below). Precompiled headers no longer pay beside those units (a unit
+# compiles no faster with them, and each test program's header costs ten
+# seconds): ZINT_TEST_PCH still makes them, for a build without the units
+# and without a compiler cache (ccache does not cache compilations that use
+# one).
 set(ZINT_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
     <functional> <sstream> <string> <vector>)
-if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-  set(pch_default OFF)
-else()
-  set(pch_default ON)
-endif()
-option(ZINT_TEST_PCH "Precompile the headers the test programs share" ${pch_default})
+option(ZINT_TEST_PCH "Precompile the headers the test programs share" OFF)
+# The test files of a program are also compiled a few at a time as one unit:
+# each file alone costs the compiler the same headers and the same inline
+# code of GoogleTest and the standard library again, which a batch of eight
+# compiles once (under half the compile time). Helpers in anonymous
+# namespaces of two files of one batch would meet: a file whose helper or
+# constant has the name of one in another file of its folder (an overload
+# could then quietly call the other file's helper), whose tests derive from a
+# fixture of its anonymous namespace outside it, or that includes the X11
+# headers (whose Cursor and Region are not the toolkit's), is compiled alone,
+# listed here (paths under tests/); so are the support files.
+option(ZINT_TEST_UNITY "Compile the test files of each test program in batches" ON)
+set(ZINT_UNITY_ALONE
+    app/app_folders_test.cpp
+    app/app_utilities_test.cpp
+    app/dialog_items_test.cpp
+    app/dialog_lists_test.cpp
+    app/page_list_window_test.cpp
+    app/progress_window_test.cpp
+    app/recognition_settings_dialog_test.cpp
+    app/splash_test.cpp
+    app/tab_dialogs_test.cpp
+    app/tutorials_window_test.cpp
+    app/window_life_xvfb_test.cpp
+    base/property_lists_test.cpp
+    base/resource_files_test.cpp
+    base/resource_folders_test.cpp
+    base/resource_update_test.cpp
+    base/text_encodings_test.cpp
+    desktop/desktop_requests_xvfb_test.cpp
+    documents/document_requests_test.cpp
+    graphics/offscreens_test.cpp
+    graphics/rects_test.cpp
+    graphics/region_outlines_test.cpp
+    graphics/regions_test.cpp
+    graphics/themed_erase_test.cpp
+    gtk/image_decoding_test.cpp
+    gtk/pdf_documents_test.cpp
+    pictures/picture_images_test.cpp
+    pictures/picture_playback_test.cpp
+    pictures/picture_replay_test.cpp
+    pictures/pixel_packing_test.cpp
+    pictures/raster_shapes_test.cpp
+    pictures/recorded_regions_test.cpp
+    recognition/page_drivers_test.cpp
+    recognition/recognisers_test.cpp
+    text/te_style_runs_test.cpp
+    text/text_run_test.cpp
+    themes/button_geometry_test.cpp
+    themes/theme_backgrounds_test.cpp
+    themes/theme_fonts_test.cpp
+    themes/theme_image_windows_test.cpp
+    themes/theme_images_test.cpp
+    tools/tool_options_test.cpp
+    tutorials/player_test.cpp
+    tutorials/project_test.cpp
+    ui/controls_test.cpp
+    ui/dialog_controls_test.cpp
+    ui/dialog_drawing_test.cpp
+    ui/dialog_events_test.cpp
+    ui/dialog_records_test.cpp
+    ui/dialog_resources_test.cpp
+    ui/event_handlers_test.cpp
+    ui/menu_drawing_test.cpp
+    ui/native_size_limits_xvfb_test.cpp
+    ui/scrap_test.cpp
+    ui/sound_channels_test.cpp
+    ui/window_frames_test.cpp
+    ui/xvfb_windows_test.cpp
+)
+# Marks a test program's files that are compiled alone (run at the end of
+# its folder's CMakeLists.txt, once every source has been added).
+function(zint_unity_alone target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/tests ${source})
+    if(NOT source MATCHES "_test\\.cpp$" OR relative IN_LIST ZINT_UNITY_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
 function(zint_fast_test_code target)
   if(ZINT_SANITIZE)
     target_compile_options(${target} PRIVATE -Og)
   endif()
   if(ZINT_TEST_PCH)
     target_precompile_headers(${target} PRIVATE ${ZINT_TEST_PCH_HEADERS})
+  endif()
+  if(ZINT_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zint_unity_alone [[${target}]])")
   endif()
 endfunction()
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,9 +44,7 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
       const fs::path started = root_ / "openbox-started";
       wm_ = std::make_unique<Child>(std::vector<std::string>{openbox, "--startup", "touch " + started.string()},
                                     std::vector<std::string>{}, false);
-      for (int waited = 0; waited < 20000 && !fs::exists(started); waited += 50)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (!fs::exists(started)) return false;
+      if (!WaitUntil([&] { return fs::exists(started); })) return false;
     }
     return true;
   }
@@ -55,53 +54,60 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     server_.reset();
     ZintProgram::TearDown();
   }
-  // The one window whose name matches, once it is there (empty after the bound).
-  std::string WaitWindow(const std::string& name, int milliseconds = 20000) {
-    for (int waited = 0; waited < milliseconds; waited += 100) {
-      const auto ids = Windows(xdotool_, d_, name);
-      if (ids.size() == 1) return ids[0];
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
+  // Calls `done` until it answers true (true), or until `milliseconds` have
+  // passed; 0 waits to the test's bound. A wait given milliseconds only paces
+  // an action that is done again (a click or a key the program may not have
+  // seen); the test's outcome waits to the bound.
+  template <typename Done>
+  static bool Within(int milliseconds, Done done, int pause = 100) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    bool ok = false;
+    WaitUntil([&] { return (ok = done()) || (milliseconds > 0 && std::chrono::steady_clock::now() >= end); }, pause);
+    return ok;
+  }
+  // The one window whose name matches, once it is there (empty after the wait).
+  std::string WaitWindow(const std::string& name, int milliseconds = 0) {
+    std::vector<std::string> ids;
+    return Within(milliseconds, [&] { return (ids = Windows(xdotool_, d_, name)).size() == 1; }) ? ids[0]
+                                                                                                   : std::string();
   }
   // True once no window has that name.
-  bool WaitGone(const std::string& name, int milliseconds = 10000) {
-    for (int waited = 0; waited < milliseconds; waited += 100) {
-      if (Windows(xdotool_, d_, name).empty()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+  bool WaitGone(const std::string& name) {
+    return Within(0, [&] { return Windows(xdotool_, d_, name).empty(); });
   }
   // A visible window of the program with that name and about that size (its
-  // frame on top); empty after the bound. The program's own windows, not a
+  // frame on top); empty after the wait. The program's own windows, not a
   // window manager's frames around them.
-  std::string WaitSized(const std::string& name, int w, int h, int milliseconds = 10000) {
-    for (int waited = 0; waited < milliseconds; waited += 200) {
-      Child search({xdotool_, "search", "--onlyvisible", "--classname", "ZInT"}, {"DISPLAY=" + d_}, true);
-      std::vector<std::string> ids;
-      for (std::string id = search.ReadLine(3000); !id.empty(); id = search.ReadLine(500)) ids.push_back(id);
-      search.Wait(3000);
-      for (const std::string& id : ids) {
-        Child named({xdotool_, "getwindowname", id}, {"DISPLAY=" + d_}, true);
-        const std::string title = named.ReadLine(3000);
-        named.Wait(3000);
-        if (title != name) continue;
-        const WindowBox b = Geometry(xdotool_, d_, id);
-        if (b.w >= w && b.w <= w + 20 && b.h >= h && b.h <= h + 30) return id;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(200, milliseconds)));
+  std::string WaitSized(const std::string& name, int w, int h, int milliseconds = 0) {
+    std::string found;
+    Within(milliseconds, [&] { return !(found = SizedNow(name, w, h)).empty(); }, 200);
+    return found;
+  }
+  // The visible window of the program with that name and about that size, if
+  // there is one now.
+  std::string SizedNow(const std::string& name, int w, int h) {
+    Child search({xdotool_, "search", "--onlyvisible", "--classname", "ZInT"}, {"DISPLAY=" + d_}, true);
+    std::vector<std::string> ids;
+    for (std::string id = search.ReadLine(3000); !id.empty(); id = search.ReadLine(500)) ids.push_back(id);
+    search.Wait(3000);
+    for (const std::string& id : ids) {
+      Child named({xdotool_, "getwindowname", id}, {"DISPLAY=" + d_}, true);
+      const std::string title = named.ReadLine(3000);
+      named.Wait(3000);
+      if (title != name) continue;
+      const WindowBox b = Geometry(xdotool_, d_, id);
+      if (b.w >= w && b.w <= w + 20 && b.h >= h && b.h <= h + 30) return id;
     }
     return {};
   }
-  std::string WaitUnnamed(int w, int h, int milliseconds = 10000) { return WaitSized("", w, h, milliseconds); }
-  // The keys to the window until it is gone (destroyed); false when it stays.
+  std::string WaitUnnamed(int w, int h, int milliseconds = 0) { return WaitSized("", w, h, milliseconds); }
+  // The keys to the window until it is gone (destroyed); false when it stays
+  // to the test's bound. (The keys go again every few seconds: keys sent
+  // before the window had the focus are lost.)
   bool CloseWith(const std::string& window, const std::string& keys) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    while (TestMillisecondsLeft() > 0) {
       Keys(d_, window, keys);
-      for (int waited = 0; waited < 3000; waited += 100) {
-        if (Geometry(xdotool_, d_, window).w == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
+      if (Within(3000, [&] { return Geometry(xdotool_, d_, window).w == 0; })) return true;
     }
     return false;
   }
@@ -111,7 +117,7 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     std::vector<std::string> command{ZINT_PROGRAM};
     command.insert(command.end(), arguments.begin(), arguments.end());
     zint_ = std::make_unique<Child>(command, std::vector<std::string>{}, true);
-    return zint_->started() ? WaitWindow(kPageWindowTitle, 60000) : std::string();
+    return zint_->started() ? WaitWindow(kPageWindowTitle) : std::string();
   }
   // The program started on the test page: its page window and its page
   // list's place; false when either never came.
@@ -138,7 +144,7 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
   template <typename Find>
   std::string ClickUntil(const std::string& window, int h, int v, Find find) {
     std::string found;
-    for (int attempt = 0; attempt < 3 && found.empty(); ++attempt) {
+    while (found.empty() && TestMillisecondsLeft() > 0) {
       ClickIn(d_, window, h, v);
       found = find();
     }
@@ -184,7 +190,13 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
   // The fourth button at the list's bottom left: recognise all.
   std::string dialog = ClickUntil(list, 56, l.h - 7, [&] { return WaitWindow(kKeyDialog, 15000); });
   ASSERT_FALSE(dialog.empty()) << "the key and time question";
-  const WindowBox k = Geometry(xdotool_, d_, dialog);
+  // (The program places the dialog once it has made it: its place is read
+  // once it has moved there.)
+  WindowBox k{};
+  WaitUntil([&] {
+    k = Geometry(xdotool_, d_, dialog);
+    return k.x >= l.x + l.w && k.y >= 24;
+  });
   EXPECT_GE(k.x, l.x + l.w) << "beside the page list, not over it";
   EXPECT_LE(k.x + k.w, 800);
   EXPECT_GE(k.y, 24) << "below the menu bar";
@@ -192,7 +204,7 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
   EXPECT_TRUE(WaitGone(kKeyDialog)) << "Escape cancels";
 
   dialog.clear();
-  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+  while (dialog.empty() && TestMillisecondsLeft() > 0) {
     Keys(d_, window, "space");
     dialog = WaitWindow(kKeyDialog, 8000);
   }
@@ -245,13 +257,12 @@ TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
   ASSERT_TRUE(ShotUntil(d_, prefs, before, 20, [&](const std::string&) { return true; }));
   // One click: a second one would land in the grid, which opens under the mouse.
   ClickIn(d_, prefs, 266, 80);
-  const std::string grid = WaitUnnamed(320, 80, 30000);
+  const std::string grid = WaitUnnamed(320, 80);
   ASSERT_FALSE(grid.empty()) << "the colour grid";
   // The swatch's colour lies under the mouse: the next cell is 10 pixels right.
   RunTool({xdotool_, "mousemove_relative", "--sync", "10", "0"}, d_);
   RunTool({xdotool_, "click", "1"}, d_);
-  for (int waited = 0; waited < 10000 && Geometry(xdotool_, d_, grid).w > 0; waited += 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitUntil([&] { return Geometry(xdotool_, d_, grid).w == 0; }, 100);
   EXPECT_EQ(Geometry(xdotool_, d_, grid).w, 0) << "the grid goes once a cell is picked";
   EXPECT_TRUE(ShotUntil(d_, prefs, after, 20, [&](const std::string& shot) { return DifferingPixels(shot, before) > 50; }))
       << "the swatch shows the colour picked";
@@ -289,13 +300,13 @@ TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
   const std::string shot = (root_ / "splash.png").string();
   std::string splash;
   bool taken = false;
-  for (int waited = 0; waited < 30000 && !taken; waited += 50) {
-    splash = WaitSized("ZInT", 400, 226, 50);
-    taken = !splash.empty() && Shot(d_, splash, shot);
-  }
+  WaitUntil([&] {
+    splash = SizedNow("ZInT", 400, 226);
+    return taken = !splash.empty() && Shot(d_, splash, shot);
+  }, 50);
   ASSERT_TRUE(taken) << "the splash";
   EXPECT_GT(DarkPixels(shot, 150, 30, 260, 90), 100) << "the title is there from the first frame; see " << shot;
-  const std::string window = WaitWindow(kPageWindowTitle, 60000);
+  const std::string window = WaitWindow(kPageWindowTitle);
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }

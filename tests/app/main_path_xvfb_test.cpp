@@ -21,15 +21,22 @@ namespace {
 class MainPath : public ZintProgram {
  protected:
   // The id of the one window whose name matches, once it is there; empty
-  // when it did not come within the bound.
-  std::string WaitTitle(const std::string& display, const std::string& name, int milliseconds = 60000) {
+  // when it did not come by the test's bound.
+  std::string WaitTitle(const std::string& display, const std::string& name) {
+    std::vector<std::string> ids;
+    return WaitUntil([&] { return (ids = Windows(xdotool_, display, name)).size() == 1; }, 100) ? ids[0]
+                                                                                               : std::string();
+  }
+  // The id of the one window whose name matches if it comes within
+  // `milliseconds` (or the test's bound); empty otherwise. Used only to
+  // decide when to send a key again, never the test's outcome.
+  std::string TitleWithin(const std::string& display, const std::string& name, int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-      const std::vector<std::string> ids = Windows(xdotool_, display, name);
-      if (ids.size() == 1) return ids[0];
-      if (std::chrono::steady_clock::now() >= end) return {};
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    std::vector<std::string> ids;
+    WaitUntil([&] {
+      return (ids = Windows(xdotool_, display, name)).size() == 1 || std::chrono::steady_clock::now() >= end;
+    }, 100);
+    return ids.size() == 1 ? ids[0] : std::string();
   }
   // Types a path into a file chooser: its location field, the text, Return.
   void TypeInChooser(const std::string& display, const std::string& chooser, const std::string& text) {
@@ -42,12 +49,13 @@ class MainPath : public ZintProgram {
     RunTool({xdotool_, "key", "Return"}, display);
   }
   // A key to the page window until a window of that name shows (a key sent
-  // while the program is busy or before the window has the focus is lost).
+  // while the program is busy or before the window has the focus is lost):
+  // the key goes again every few seconds until the test's bound.
   std::string KeyUntilTitle(const std::string& display, const std::string& window, const std::string& key,
                             const std::string& name) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
       Keys(display, window, key);
-      const std::string id = WaitTitle(display, name, attempt == 0 ? 8000 : 20000);
+      const std::string id = TitleWithin(display, name, attempt == 0 ? 8000 : 20000);
       if (!id.empty()) return id;
     }
     return {};
@@ -110,10 +118,11 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
   // The new page's quality shows first (the preferences ask for it); OK closes it.
   const std::string qualite = WaitTitle(d, "^Image quality$");
   ASSERT_FALSE(qualite.empty()) << "the new page's quality";
-  for (int attempt = 0; attempt < 10 && !Windows(xdotool_, d, "^Image quality$").empty(); ++attempt) {
+  WaitUntil([&] {
+    if (Windows(xdotool_, d, "^Image quality$").empty()) return true;
     Keys(d, qualite, "Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
+    return false;
+  }, 500);
   const std::string bonne = "^ZInT - untitled - anna-magdalena-05\\.png,(Good|Very good|Excellent) \\*$";
   EXPECT_FALSE(WaitTitle(d, bonne).empty()) << "the page shown, rated Good or better";
 
@@ -124,15 +133,15 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
   ASSERT_TRUE(KeyUntilWritten(d, window, "ctrl+t", {musique, Results() / "anna-magdalena-05.msb"}, 30000, 120000))
       << "the music file";
   std::string dit;
-  for (int waited = 0; waited < 20000 && dit.empty(); waited += 200) {
+  WaitUntil([&] {
     std::ifstream lu(notice);
     std::stringstream texte;
     texte << lu.rdbuf();
     dit = texte.str();
-    if (dit.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+    return !dit.empty();
+  }, 100);
   EXPECT_NE(dit.find(musique.string()), std::string::npos) << "the notice names the music file: " << dit;
-  EXPECT_FALSE(WaitTitle(d, bonne, 10000).empty()) << "still untitled";
+  EXPECT_FALSE(WaitTitle(d, bonne).empty()) << "still untitled";
   EXPECT_EQ(Matches(d, window, "main-path-recognised"), 0) << "the page with its overlay";
 
   // Delete the page, then Edit > Undo (Ctrl+Z): it comes back with its

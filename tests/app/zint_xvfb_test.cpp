@@ -269,12 +269,14 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   Environment(server.display());
   const std::string d = server.display();
   const std::string data = std::string(ZINT_TEST_DATA) + "/recognition/";
-  Child zint({ZINT_PROGRAM, data + "anna-magdalena-05.png", data + "J95000-Banzai-Bushi.png"}, {}, true);
+  // (The second page is one staff: what is checked of it is that it is the
+  // one shown at start, which a small page shows as well as a full one.)
+  Child zint({ZINT_PROGRAM, data + "anna-magdalena-05.png", data + "staff-banzai-beams.png"}, {}, true);
   ASSERT_TRUE(zint.started());
   const std::string window = PageWindow(d);
   ASSERT_FALSE(window.empty()) << "the page window";
   std::vector<std::string> derniere;
-  WaitUntil([&] { return !(derniere = Windows(xdotool_, d, "^ZInT - untitled - J95000-Banzai-Bushi.png")).empty(); },
+  WaitUntil([&] { return !(derniere = Windows(xdotool_, d, "^ZInT - untitled - staff-banzai-beams.png")).empty(); },
             100);
   EXPECT_EQ(derniere.size(), 1u) << "the last page named is shown";
   const auto listes = Windows(xdotool_, d, "^Pages$");
@@ -287,9 +289,22 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   const WindowBox p = Geometry(xdotool_, d, palette);
   const int gauche = p.w - 400;
   const std::string images = std::string(ZINT_TEST_DATA) + "/../app/images/";
-  ClickIn(d, palette, gauche + 48, 16);
-  EXPECT_EQ(MatchesAfterAWhile(d, palette, (root_ / "palette.png").string(), images + "zint-palette-ref.png", 10), 0)
-      << "the move tool pressed, the grid whole";
+  // (Clicked again while the picture does not come: a click the program was
+  // too busy to see.)
+  const std::string paletteShot = (root_ / "palette.png").string();
+  int paletteDiffers = -1;
+  while (paletteDiffers != 0 && TestMillisecondsLeft() > 0) {
+    ClickIn(d, palette, gauche + 48, 16);
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    WaitUntil([&] {
+      if (!Shot(d, palette, paletteShot)) return true;
+      if (std::getenv("ZINT_UPDATE_REFS"))
+        fs::copy_file(paletteShot, images + "zint-palette-ref.png", fs::copy_options::overwrite_existing);
+      paletteDiffers = DifferingPixels(paletteShot, images + "zint-palette-ref.png");
+      return paletteDiffers == 0 || std::chrono::steady_clock::now() >= again;
+    }, 200);
+  }
+  EXPECT_EQ(paletteDiffers, 0) << "the move tool pressed, the grid whole";
 
   // View > Tool Palette (the fourth item) closes it; the View menu's title
   // stands at x 379 of the menu bar.
