@@ -39,14 +39,15 @@ class FilePanels : public ::testing::Test {
             // The font caches GTK's panels fill live until exit: not our leaks.
             std::string("LSAN_OPTIONS=suppressions=") + ZINT_SOURCE_DIR + "/tests/gtk/support/system_libraries.supp"};
   }
-  // The id of the window titled `title` once it is on the screen (empty
-  // when it is not by the test's bound).
-  std::string WaitForWindow(const std::string& title) {
+  // The id of the window titled `title` once the probe shows it (empty when
+  // it does not by the test's bound, or when the probe ends first).
+  std::string WaitForWindow(Child& probe, const std::string& title) {
     std::vector<std::string> ids;
     WaitUntil([&] {
       ids = ToolLines({xdotool_, "search", "--onlyvisible", "--name", "^" + title + "$"}, server_.display());
-      return !ids.empty();
+      return !ids.empty() || !probe.Running();
     }, 100);
+    if (ids.empty() && !probe.Running()) ADD_FAILURE() << "the probe ended with status " << probe.Wait();
     return ids.empty() ? std::string() : ids[0];
   }
   int Tool(const std::vector<std::string>& args) {
@@ -91,7 +92,7 @@ class FilePanels : public ::testing::Test {
 TEST_F(FilePanels, TheOpenPanelAnswersTheChosenImage) {
   Child probe({ZINT_PANEL_PROBE, "open", (folder_ / "pages").string(), kImageFilter}, Env(), true);
   ASSERT_TRUE(probe.started());
-  const std::string window = WaitForWindow("Open");
+  const std::string window = WaitForWindow(probe, "Open");
   ASSERT_FALSE(window.empty()) << "the open panel did not come up";
   // The location entry (Ctrl+L), its text replaced by the path, and Return.
   const std::string path = (folder_ / "pages/score-page.png").string();
@@ -108,7 +109,7 @@ TEST_F(FilePanels, TheOpenPanelAnswersTheChosenImage) {
 TEST_F(FilePanels, EscapeCancelsTheOpenPanel) {
   Child probe({ZINT_PANEL_PROBE, "open", (folder_ / "pages").string(), kImageFilter}, Env(), true);
   ASSERT_TRUE(probe.started());
-  const std::string window = WaitForWindow("Open");
+  const std::string window = WaitForWindow(probe, "Open");
   ASSERT_FALSE(window.empty()) << "the open panel did not come up";
   EXPECT_EQ(PressUntilAnswered(probe, window, "Escape"), "CANCEL");
   EXPECT_EQ(probe.Wait(), 0);
@@ -118,7 +119,7 @@ TEST_F(FilePanels, TheSavePanelPutsTheFormatsExtensionOnTheName) {
   Child probe({ZINT_PANEL_PROBE, "save", folder_.string(), "Music (*.xml)|*.xml", "score.old.msf"},
               Env(), true);
   ASSERT_TRUE(probe.started());
-  const std::string window = WaitForWindow("Save as");
+  const std::string window = WaitForWindow(probe, "Save as");
   ASSERT_FALSE(window.empty()) << "the save panel did not come up";
   // The one format is chosen: its extension replaces the last one only.
   EXPECT_EQ(PressUntilAnswered(probe, window, "Return"), "REPLY 1 1 score.old.xml " + folder_.string());

@@ -1,8 +1,9 @@
 // A small program for the end-to-end panel tests: runs the standard open or save panel once and prints the reply.
 //
 // Usage: kivo_panel_probe open|save FOLDER [FILTER [NAME]]. Starts in FOLDER,
-// prints "REPLY <good> <format> <name> <current folder>" or "CANCEL", and
-// gives up after 30 seconds.
+// prints "REPLY <good> <format> <name> <current folder>" or "CANCEL". The
+// test that starts it bounds its run and stops it; the alarm only ends a
+// probe left behind by a test that was itself killed, far past any bound.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@
 #include "toolkit/gtk/gtk_events.h"
 
 int main(int argc, char** argv) {
-  alarm(30);
+  alarm(900);
   if (!KivoGtkStartEvents(&argc, &argv)) {
     std::fprintf(stderr, "no display\n");
     return 2;

@@ -74,7 +74,17 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  bool started() const { return pid_ > 0; }
+  bool started() const { return pid_ > 0 || ended_; }
+  // Whether the child still runs; once it has ended, Wait() gives its status.
+  bool Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    pid_ = -1;
+    ended_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
   void Stop() {
     if (pid_ > 0) {
       kill(-pid_, SIGTERM);
@@ -94,6 +104,7 @@ class Child {
   // past the test's bound (or past `milliseconds`, when given) or was killed.
   int Wait() { return Wait(TestMillisecondsLeft()); }
   int Wait(int milliseconds) {
+    if (ended_) return status_;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min(milliseconds, TestMillisecondsLeft()));
     while (pid_ > 0) {
       int status = 0;
@@ -131,6 +142,8 @@ class Child {
 
  private:
   pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = -1;
   int out_ = -1;
   std::string buffer_;
 };
