@@ -18,6 +18,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "toolkit/gtk/x11_top_level.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,18 +51,7 @@ class XServer {
   bool ok() const { return x_ != nullptr; }
 
   // The window's ancestor under the root: its window manager frame, or itself.
-  Window TopLevelOf(const std::string& id) {
-    Window w = std::stoul(id);
-    for (int depth = 0; depth < 16; ++depth) {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned int n = 0;
-      if (!XQueryTree(x_, w, &root, &parent, &children, &n)) return 0;
-      if (children) XFree(children);
-      if (parent == root || parent == 0) return w;
-      w = parent;
-    }
-    return 0;
-  }
+  Window TopLevelOf(const std::string& id) { return KivoX11TopLevelOf(x_, std::stoul(id)); }
   // The top-level window the user sees at a point of the screen.
   Window TopLevelAt(int h, int v) {
     int dh = 0, dv = 0;
@@ -307,7 +298,9 @@ class ClosedFromTheDesktop : public WindowLifeProgram {
     ASSERT_TRUE(ChooseMenuItem(kMenuFileH, 120, kPreferencesItemV));
     std::string preferences;
     ASSERT_TRUE(Eventually([&] { return !(preferences = One("^Preferences$")).empty(); })) << "File > Preferences";
-    EXPECT_EQ(x_->TransientFor(preferences), page) << "the dialog belongs to the page window";
+    // The hint may reach the server a moment after the title.
+    EXPECT_TRUE(Eventually([&] { return x_->TransientFor(preferences) == page; }))
+        << "the dialog belongs to the page window, not " << x_->TransientFor(preferences);
     CloseRequest(preferences, true);
     EXPECT_TRUE(Gone("^Preferences$")) << "closed as by its Cancel button";
 
@@ -385,7 +378,8 @@ class StackingOnTheScreen : public WindowLifeProgram {
     const WindowBox q = Geometry(xdotool_, d(), question);
     EXPECT_TRUE(Eventually([&] { return x_->TopLevelAt(q.x + q.w / 2, q.y + q.h / 2) == x_->TopLevelOf(question); }))
         << "the question stands in front";
-    EXPECT_EQ(x_->TransientFor(question), list_) << "the alert belongs to the window in front, the page list";
+    EXPECT_TRUE(Eventually([&] { return x_->TransientFor(question) == list_; }))
+        << "the alert belongs to the window in front, the page list, not " << x_->TransientFor(question);
     RunTool({xdotool_, "key", "Escape"}, d());
     EXPECT_TRUE(Eventually([&] { return !x_->Viewable(question); })) << "Escape answers it";
     EXPECT_FALSE(One("^ZInT - ").empty()) << "Cancel: ZInT goes on";

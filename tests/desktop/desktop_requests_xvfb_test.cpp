@@ -15,6 +15,8 @@
 // Last: its macros would spoil the headers above.
 #include <X11/Xlib.h>
 
+#include "toolkit/gtk/x11_top_level.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,25 +42,12 @@ int Dispatch(const std::vector<std::string>& documents, std::string* said) {
 // The first line of a text.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-// The root's child that holds the window: the window itself, or the frame a
-// window manager put it in.
-Window TopLevel(Display* x, Window w) {
-  for (;;) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(x, w, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) return w;
-    w = parent;
-  }
-}
-
 // True when the first window stands above the second in the X server's
 // stacking order of the top-level windows (or of their frames).
 bool InFrontOf(const std::string& display, const std::string& upper, const std::string& lower) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return false;
-  const Window up = TopLevel(x, std::stoul(upper)), low = TopLevel(x, std::stoul(lower));
+  const Window up = KivoX11TopLevelOf(x, std::stoul(upper)), low = KivoX11TopLevelOf(x, std::stoul(lower));
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   int upAt = -1, lowAt = -1;

@@ -7,24 +7,7 @@
 #include <vector>
 
 #include "toolkit/gtk/gtk_events.h"
-
-namespace {
-
-// The window's ancestor that is a child of the root: its window manager
-// frame, or itself without one. 0 when the window is gone.
-Window TopLevelOf(Display* x, Window w) {
-  for (int depth = 0; w && depth < 16; ++depth) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(x, w, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) return w;
-    w = parent;
-  }
-  return 0;
-}
-
-}  // namespace
+#include "toolkit/gtk/x11_top_level.h"
 
 bool KivoGtkHasWindowManager(GtkWidget* window) {
   GdkScreen* screen = window ? gtk_widget_get_screen(window) : gdk_screen_get_default();
@@ -66,7 +49,7 @@ bool KivoGtkStackedInOrder(GtkWidget* const* bottomFirst, int count) {
   for (int i = 0; i < count; ++i) {
     GdkWindow* g = bottomFirst[i] ? gtk_widget_get_window(bottomFirst[i]) : nullptr;
     if (!g || !GDK_IS_X11_WINDOW(g)) continue;
-    if (const Window top = TopLevelOf(x, GDK_WINDOW_XID(g))) wanted.push_back(top);
+    if (const Window top = KivoX11TopLevelOf(x, GDK_WINDOW_XID(g))) wanted.push_back(top);
   }
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int n = 0;
