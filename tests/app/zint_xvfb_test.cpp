@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/support/zint_program.h"
+#include "tests/support/file_text.h"
 #include "tests/support/screenshot_diff.h"
 
 namespace fs = std::filesystem;
@@ -181,7 +182,9 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   Environment(server.display());
   Child zint({ZINT_PROGRAM}, {}, true);
   ASSERT_TRUE(zint.started());
-  ASSERT_FALSE(PageWindows(server.display()).empty());
+  ASSERT_FALSE(PageWindows(server.display()).empty())
+      << "no page window; ZInT " << (zint.Running() ? "runs on" : "has ended") << "; its log:\n"
+      << ReadFileText(root_ / "home/config/LogKivo.txt");
   // The tool palette floats above the tutorials window: View > Tool Palette
   // (the fourth item) closes it, so that the screenshot shows the window whole.
   EXPECT_TRUE(
