@@ -251,13 +251,21 @@ TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
   // As and the score editor's are disabled).
   const std::string prefs = FromMenu(64, 6, [&] { return WaitWindow("^Preferences$", 1000); });
   ASSERT_FALSE(prefs.empty()) << "the preferences";
-  // The Colours tab, then the first swatch (below the window's title bar).
-  ClickIn(d_, prefs, 208, 41);
-  const std::string before = (root_ / "swatch-before.png").string(), after = (root_ / "swatch-after.png").string();
-  ASSERT_TRUE(ShotUntil(d_, prefs, before, 20, [&](const std::string&) { return true; }));
-  // One click: a second one would land in the grid, which opens under the mouse.
-  ClickIn(d_, prefs, 266, 80);
-  const std::string grid = WaitUnnamed(320, 80);
+  // The Colours tab (clicked again until the dialog shows another pane: a
+  // click before the dialog listens is lost), then the first swatch below
+  // the window's title bar.
+  const std::string general = (root_ / "swatch-general.png").string(), before = (root_ / "swatch-before.png").string(),
+                    after = (root_ / "swatch-after.png").string();
+  ASSERT_TRUE(SteadyShot(d_, prefs, general));
+  while (TestMillisecondsLeft() > 0) {
+    ClickIn(d_, prefs, 208, 41);
+    if (Within(5000, [&] { return Shot(d_, prefs, before) && DifferingPixels(before, general) > 500; }, 200)) break;
+  }
+  ASSERT_TRUE(SteadyShot(d_, prefs, before)) << "the colours pane";
+  ASSERT_GT(DifferingPixels(before, general), 500) << "the colours pane";
+  // The swatch again while no grid came; a click that lands in a grid not yet
+  // seen picks the colour under the mouse, the swatch's own, and the grid goes.
+  const std::string grid = ClickUntil(prefs, 266, 80, [&] { return WaitUnnamed(320, 80, 8000); });
   ASSERT_FALSE(grid.empty()) << "the colour grid";
   // The swatch's colour lies under the mouse: the next cell is 10 pixels right.
   RunTool({xdotool_, "mousemove_relative", "--sync", "10", "0"}, d_);
