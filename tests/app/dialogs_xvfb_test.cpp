@@ -229,15 +229,19 @@ TEST_P(DialogsXvfb, ThePaletteLeavesThePageListFreeAndTheWheelScrollsThePage) {
   EXPECT_LE(p.y + p.h, 600);
 
   // At actual size the page runs below the window: the wheel moves it up.
-  Keys(d_, window, "ctrl+0");
+  // (The key and the wheel go again while the page has not moved: either may
+  // come before the program listens.)
   const WindowBox w = Geometry(xdotool_, d_, window);
   const std::string before = (root_ / "wheel-before.png").string(), after = (root_ / "wheel-after.png").string();
-  RunTool({xdotool_, "mousemove", "--window", window, std::to_string(w.w / 3), std::to_string(w.h / 3)}, d_);
-  ASSERT_TRUE(SteadyShot(d_, window, before));
-  RunTool({xdotool_, "click", "--repeat", "3", "5"}, d_);
-  EXPECT_TRUE(ShotUntil(d_, window, after, 20, [&](const std::string& shot) {
-    return DifferingPixels(shot, before) > 1000;
-  })) << "the wheel scrolls the page";
+  bool scrolled = false;
+  while (!scrolled && TestMillisecondsLeft() > 0) {
+    Keys(d_, window, "ctrl+0");
+    RunTool({xdotool_, "mousemove", "--window", window, std::to_string(w.w / 3), std::to_string(w.h / 3)}, d_);
+    ASSERT_TRUE(SteadyShot(d_, window, before));
+    RunTool({xdotool_, "click", "--repeat", "3", "5"}, d_);
+    scrolled = Within(5000, [&] { return Shot(d_, window, after) && DifferingPixels(after, before) > 1000; }, 200);
+  }
+  EXPECT_TRUE(scrolled) << "the wheel scrolls the page";
   EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 

@@ -180,11 +180,13 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
   if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
   Environment(server.display());
-  Child zint({ZINT_PROGRAM}, {}, true);
+  Child zint({ZINT_PROGRAM}, {}, true, (root_ / "stderr.txt").string());
   ASSERT_TRUE(zint.started());
   ASSERT_FALSE(PageWindows(server.display()).empty())
-      << "no page window; ZInT " << (zint.Running() ? "runs on" : "has ended") << "; its log:\n"
-      << ReadFileText(root_ / "home/config/LogKivo.txt");
+      << "no page window; ZInT " << (zint.Running() ? "runs on" : "has ended with status " + std::to_string(zint.Wait(0)))
+      << "; its log:\n"
+      << ReadFileText(root_ / "home/config/LogKivo.txt") << "\nits standard error:\n"
+      << ReadFileText(root_ / "stderr.txt");
   // The tool palette floats above the tutorials window: View > Tool Palette
   // (the fourth item) closes it, so that the screenshot shows the window whole.
   EXPECT_TRUE(

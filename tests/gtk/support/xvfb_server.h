@@ -42,7 +42,10 @@ inline std::string FindProgram(const char* name) {
 // A child process in a group of its own, stopped with its group at the end.
 class Child {
  public:
-  Child(const std::vector<std::string>& args, const std::vector<std::string>& env, bool capture) {
+  // `errors`: the file that takes the child's standard error (nothing kept
+  // by default).
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& env, bool capture,
+        const std::string& errors = "/dev/null") {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -59,7 +62,7 @@ class Child {
       posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
       posix_spawn_file_actions_addclose(&actions, fds[0]);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setpgroup(&attr, 0);
