@@ -728,9 +728,10 @@ TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
 }
 
 TEST_F(PageDrivers, TheCornerOfASteepBeamAtAStemsTipIsNoHead) {
-  // Banzai-Bushi, bars 1 to 3: each bar opens with an E below the staff beamed up to a D on a beam too
-  // steep to be traced at the default slope. The beam's corner at the D's stem tip reads as a head; the
-  // D is the only head on that stem.
+  // Banzai-Bushi, bars 1 to 3: each bar opens with an E below the staff beamed up to a D on a beam
+  // steeper than the default slope limit. The beam's corner at the D's stem tip reads as a head; the
+  // D is the only head on that stem, an eighth in the bars the cut-out holds whole: the beam is traced, its
+  // stems bearing it out at both ends.
   ListePages.ImageCourante = LoadDataPage("staff-banzai-beams.png");
   ASSERT_NE(ListePages.ImageCourante, nullptr);
   ASSERT_TRUE(ReconnaitPage(0));
@@ -740,5 +741,8 @@ TEST_F(PageDrivers, TheCornerOfASteepBeamAtAStemsTipIsNoHead) {
     const std::vector<const NotePortee*> tetes = TetesGardees(p, x);
     ASSERT_EQ(tetes.size(), 1u) << "stem at " << x;
     EXPECT_EQ(tetes[0]->Interligne, 2) << "stem at " << x;
+    if (x < 400) {  // the cut-out ends inside bar 3
+      EXPECT_EQ(tetes[0]->DivDuree, 1) << "stem at " << x;
+    }
   }
 }
