@@ -712,6 +712,21 @@ TEST_F(PageDrivers, AHeadOnALedgerLineTakesTheStemThatJoinsItToItsBeam) {
   EXPECT_EQ(tetes[0]->DivDuree, 1);
 }
 
+TEST_F(PageDrivers, TwoVoicesSharingHeadsEachReadTheFlagOfTheirStem) {
+  // BWV-127, bars 8 and 9 of the upper staff: chords of two eighths whose heads both voices share, one stem
+  // up and one down from them, each with its flag. The flag of the shorter stem is read as well: the chord
+  // is an eighth, not a quarter.
+  const Portee* p = NotesDuneCoupe("staff-bwv-two-flags.png", Point{140, 500});
+  ASSERT_NE(p, nullptr);
+  for (int16_t x : {320, 379, 840, 899}) {
+    const std::vector<const NotePortee*> tetes = TetesGardees(p, x);
+    ASSERT_EQ(tetes.size(), 2u) << "chord at " << x;
+    int16_t crochets = 0;
+    for (const NotePortee* n : tetes) crochets = std::max(crochets, n->DivDuree);
+    EXPECT_EQ(crochets, 1) << "chord at " << x;
+  }
+}
+
 TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
   // liszt's second bass staff: bar 9 opens with a rest and a reduced treble clef (x 1560) before a
   // half-note chord, bar 10 with a rest and a reduced bass clef (x 1958). The treble clef's lower loop
