@@ -123,9 +123,10 @@ std::vector<const TraitVerticalGraphe*> TigesCrochets(Graphe* f, float il) {
   return gardees;
 }
 
-// The flags hooked on one stem of the shape f: their count, the side they were read from, the score.
-int16_t MesureCrochetsTige(const Graphe* f, const TraitVerticalGraphe* tige, Point* position, int16_t* crochets,
-                           int16_t* sens, float il) {
+// The flags hooked on one stem of the shape f: their count, the side they were read from, the score. Their
+// place is across the shape's middle, or at the stem where the shape holds several (`aLaTige`).
+int16_t MesureCrochetsTige(const Graphe* f, const TraitVerticalGraphe* tige, bool aLaTige, Point* position,
+                           int16_t* crochets, int16_t* sens, float il) {
   const int16_t n = f->NbRangees;
   const auto xc = static_cast<int16_t>((tige->x1 + tige->x2) / 2);
   std::vector<int16_t> profil(static_cast<size_t>(n));
@@ -150,7 +151,7 @@ int16_t MesureCrochetsTige(const Graphe* f, const TraitVerticalGraphe* tige, Poi
   }
   *crochets = meilleurNb;
   *sens = meilleurSens;
-  position->h = static_cast<int16_t>((f->Bornes.left + f->Bornes.right) / 2);
+  position->h = aLaTige ? xc : static_cast<int16_t>((f->Bornes.left + f->Bornes.right) / 2);
   position->v = static_cast<int16_t>(f->Bornes.top + meilleurCentre);
   return meilleur;
 }
@@ -167,7 +168,8 @@ int16_t ReconnaitCroche(Graphe* g, int16_t m, Point* position, float il) {
   while (score == 0 && g->Compteur < static_cast<int16_t>(tiges.size())) {
     int16_t nb = 0, sens = 0;
     Point p{};
-    const int16_t s = MesureCrochetsTige(f, tiges[static_cast<size_t>(g->Compteur++)], &p, &nb, &sens, il);
+    const int16_t s =
+        MesureCrochetsTige(f, tiges[static_cast<size_t>(g->Compteur++)], tiges.size() > 1, &p, &nb, &sens, il);
     if (nb == m && s != 0) score = s, *position = p;
   }
   const bool reste = g->Compteur < static_cast<int16_t>(tiges.size());

@@ -727,6 +727,19 @@ TEST_F(PageDrivers, TwoVoicesSharingHeadsEachReadTheFlagOfTheirStem) {
   }
 }
 
+TEST_F(PageDrivers, AFlagReadOnAShapeOfSeveralStemsLiesAtItsOwnStem) {
+  // Czerny, bass staff of bars 6 and 7: bar 7 opens with a stem-up eighth (x 342) right of the bar line,
+  // under the end of bar 6's slur. The box of its flag's shape meets both, and the three are read as one
+  // shape whose longest stroke is the bar line. The flag read on the note's own stem lies at that stem,
+  // where the note looks for it, not across the middle of the whole shape: the note is an eighth.
+  const Portee* p = NotesDuneCoupe("staff-czerny-flag-slur.png", Point{100, 600});
+  ASSERT_NE(p, nullptr);
+  const std::vector<const NotePortee*> tetes = TetesGardees(p, 342);
+  ASSERT_EQ(tetes.size(), 1u);
+  EXPECT_EQ(tetes[0]->Interligne, 5);
+  EXPECT_EQ(tetes[0]->DivDuree, 1);
+}
+
 TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
   // liszt's second bass staff: bar 9 opens with a rest and a reduced treble clef (x 1560) before a
   // half-note chord, bar 10 with a rest and a reduced bass clef (x 1958). The treble clef's lower loop
