@@ -58,6 +58,39 @@ int32_t Rencontre(const LigneVerticale& l, int32_t x0, int32_t n, const ColonneA
   return 0;
 }
 
+// The tops of the traced columns lie on one straight line (a beam; a slur or a
+// clef's stroke bends).
+bool Droite(const ColonneAccroche* col, int32_t N, float I) {
+  if (N < 3) return false;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int32_t c = 0; c < N; ++c) sx += c, sy += col[c].Haut, sxx += double(c) * c, sxy += double(c) * col[c].Haut;
+  const double d = N * sxx - sx * sx;
+  const double a = (N * sxy - sx * sy) / d, b = (sy - a * sx) / N;
+  const double tolerance = std::max(1.5, 0.15 * I);
+  for (int32_t c = 0; c < N; ++c)
+    if (std::abs(col[c].Haut - (a * c + b)) > tolerance) return false;
+  return true;
+}
+
+// Stems of the group's direction meet it at both of its ends (within a third of
+// an interline of its first and last columns of ink, `longueur` wide), each with
+// its tip on the beam's edge in its own column.
+bool TenueAuxBouts(int16_t portee, const std::vector<int8_t>& rencontres, int32_t direction, int32_t x0,
+                   int32_t longueur, const ColonneAccroche* col, int32_t N, float I) {
+  const float marge = std::max(2.0f, I / 3.0f);
+  bool gauche = false, droite = false;
+  for (size_t k = 0; k < rencontres.size(); ++k) {
+    if (rencontres[k] != direction) continue;
+    const LigneVerticale& l = *LigneVerticaleDe(portee, static_cast<int16_t>(k));
+    const ColonneAccroche& c = col[std::clamp(l.x - x0, 0, N - 1)];
+    const int32_t bout = direction == 1 ? l.Haut + l.Hauteur : l.Haut;
+    if (bout < c.Haut - marge || bout > c.Haut + c.Hauteur + I / 2.0f) continue;
+    gauche = gauche || std::abs(l.x - x0) <= marge;
+    droite = droite || std::abs(l.x - (x0 + longueur - 1)) <= marge;
+  }
+  return gauche && droite;
+}
+
 }  // namespace
 
 bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t*, KivoOffscreen* filtre, int16_t x0,
@@ -159,7 +192,12 @@ bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t
     const int32_t d = std::abs(col[c].Haut - col[c - 1].Haut);
     if (d < I) somme += d, ++nb;
   }
-  if (nb == 0 || static_cast<float>(somme) / nb >= P.AccrochePenteLimite) return libere(), false;
+  // Two close stems far apart in pitch take a beam steeper than the page's limit: up to twice
+  // the limit (at most one pixel a column) such a group is kept when its stems bear it out below.
+  const float pente = nb == 0 ? 0.0f : static_cast<float>(somme) / nb;
+  if (nb == 0 || pente >= std::max(P.AccrochePenteLimite, std::min(2.0f * P.AccrochePenteLimite, 1.0f)))
+    return libere(), false;
+  const bool raide = pente >= P.AccrochePenteLimite;
 
   // Stems met by the group.
   const float M = P.AccrocheMargeXIntersecteLigneVert * I, V = P.AccrocheMargeYIntersecteLigneVert * I;
@@ -173,6 +211,8 @@ bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t
   }
   if (monte < 2 && descend < 2) return libere(), false;
   const int32_t direction = monte > descend ? 1 : -1;
+  if (raide && !(Droite(col, N, I) && TenueAuxBouts(portee, rencontres, direction, x0, n + Wf + 1, col, N, I)))
+    return libere(), false;
 
   // Piece runs along the edge the stems meet.
   auto bord = [&](int32_t c) { return col[c].Haut + (direction == 1 ? col[c].Hauteur : 0); };

@@ -99,22 +99,34 @@ int16_t ScanCrochetsColonne(const int16_t* profil, int16_t n, int16_t* score, in
   return nbBas;
 }
 
-int16_t MesureCrochets(Graphe* g, Point* position, int16_t* crochets, int16_t* sens, float il) {
-  *crochets = 0;
-  if (!g) return 0;
-  Graphe* f = ExtraitFormeRect(&g->Bornes, false, FourCC("DfCr"));
-  if (!f) return 0;
-  TraitVerticalGraphe* tige = nullptr;
+namespace {
+
+// The stems of a flag shape, longest first: its longest vertical stroke, then each other one at least two
+// interlines long and half an interline clear of those before (two voices sharing heads, each stem with its
+// own flag).
+std::vector<const TraitVerticalGraphe*> TigesCrochets(Graphe* f, float il) {
+  std::vector<const TraitVerticalGraphe*> tiges;
   CompteTraitsVerticauxGraphe(f);
-  for (TraitVerticalGraphe* t = f->TraitsVerticaux; t; t = t->Suivant) {
+  for (const TraitVerticalGraphe* t = f->TraitsVerticaux; t; t = t->Suivant) {
     const int16_t dy = static_cast<int16_t>(std::abs(t->y2 - t->y1));
     if (dy == 0 || static_cast<float>(std::abs(t->x2 - t->x1) - 1) / dy > 0.1f) continue;
-    if (!tige || LongueurTrait(t) > LongueurTrait(tige)) tige = t;
+    tiges.push_back(t);
   }
-  if (!tige) {
-    DisposeGraphe(f);
-    return 0;
+  std::stable_sort(tiges.begin(), tiges.end(), [](auto* a, auto* b) { return LongueurTrait(a) > LongueurTrait(b); });
+  std::vector<const TraitVerticalGraphe*> gardees;
+  for (const TraitVerticalGraphe* t : tiges) {
+    const bool degagee = std::all_of(gardees.begin(), gardees.end(), [&](auto* u) {
+      return std::abs((t->x1 + t->x2) - (u->x1 + u->x2)) / 2.0f >= il / 2.0f;
+    });
+    if (gardees.empty() || (LongueurTrait(t) >= 2.0f * il && degagee)) gardees.push_back(t);
   }
+  return gardees;
+}
+
+// The flags hooked on one stem of the shape f: their count, the side they were read from, the score. Their
+// place is across the shape's middle, or at the stem where the shape holds several (`aLaTige`).
+int16_t MesureCrochetsTige(const Graphe* f, const TraitVerticalGraphe* tige, bool aLaTige, Point* position,
+                           int16_t* crochets, int16_t* sens, float il) {
   const int16_t n = f->NbRangees;
   const auto xc = static_cast<int16_t>((tige->x1 + tige->x2) / 2);
   std::vector<int16_t> profil(static_cast<size_t>(n));
@@ -139,18 +151,29 @@ int16_t MesureCrochets(Graphe* g, Point* position, int16_t* crochets, int16_t* s
   }
   *crochets = meilleurNb;
   *sens = meilleurSens;
-  position->h = static_cast<int16_t>((f->Bornes.left + f->Bornes.right) / 2);
+  position->h = aLaTige ? xc : static_cast<int16_t>((f->Bornes.left + f->Bornes.right) / 2);
   position->v = static_cast<int16_t>(f->Bornes.top + meilleurCentre);
-  MarqueGraphe(g, 0);
-  DisposeGraphe(f);
   return meilleur;
 }
 
+}  // namespace
+
 int16_t ReconnaitCroche(Graphe* g, int16_t m, Point* position, float il) {
-  int16_t nb = 0, sens = 0;
-  Point p{};
-  const int16_t score = MesureCrochets(g, &p, &nb, &sens, il);
-  if (nb != m || score == 0) return 0;
-  *position = p;
+  if (!g) return 0;
+  Graphe* f = ExtraitFormeRect(&g->Bornes, false, FourCC("DfCr"));
+  if (!f) return 0;
+  // One call a stem that bears m flags; the graph stays free while stems are left to read.
+  const std::vector<const TraitVerticalGraphe*> tiges = TigesCrochets(f, il);
+  int16_t score = 0;
+  while (score == 0 && g->Compteur < static_cast<int16_t>(tiges.size())) {
+    int16_t nb = 0, sens = 0;
+    Point p{};
+    const int16_t s =
+        MesureCrochetsTige(f, tiges[static_cast<size_t>(g->Compteur++)], tiges.size() > 1, &p, &nb, &sens, il);
+    if (nb == m && s != 0) score = s, *position = p;
+  }
+  const bool reste = g->Compteur < static_cast<int16_t>(tiges.size());
+  if (score == 0 || !reste) MarqueGraphe(g, 0);
+  DisposeGraphe(f);
   return score;
 }

@@ -54,7 +54,6 @@ int16_t ReconnaitPause(Graphe* graphe, Point* position, int16_t ligne, float int
 
 // Flags.
 int16_t ReconnaitCroche(Graphe* graphe, int16_t crochets, Point* position, float interligne);
-int16_t MesureCrochets(Graphe* graphe, Point* position, int16_t* crochets, int16_t* sens, float interligne);
 int16_t ScanCrochetsColonne(const int16_t* profil, int16_t n, int16_t* score, int16_t* sens, int16_t* centre,
                             bool* depuisHaut, bool* depuisBas, float interligne);
 int16_t ScanCrochetsSens(const int16_t* profil, int16_t n, int16_t direction, int16_t* score, int16_t* centre,

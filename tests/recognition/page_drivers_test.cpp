@@ -712,6 +712,34 @@ TEST_F(PageDrivers, AHeadOnALedgerLineTakesTheStemThatJoinsItToItsBeam) {
   EXPECT_EQ(tetes[0]->DivDuree, 1);
 }
 
+TEST_F(PageDrivers, TwoVoicesSharingHeadsEachReadTheFlagOfTheirStem) {
+  // BWV-127, bars 8 and 9 of the upper staff: chords of two eighths whose heads both voices share, one stem
+  // up and one down from them, each with its flag. The flag of the shorter stem is read as well: the chord
+  // is an eighth, not a quarter.
+  const Portee* p = NotesDuneCoupe("staff-bwv-two-flags.png", Point{140, 500});
+  ASSERT_NE(p, nullptr);
+  for (int16_t x : {320, 379, 840, 899}) {
+    const std::vector<const NotePortee*> tetes = TetesGardees(p, x);
+    ASSERT_EQ(tetes.size(), 2u) << "chord at " << x;
+    int16_t crochets = 0;
+    for (const NotePortee* n : tetes) crochets = std::max(crochets, n->DivDuree);
+    EXPECT_EQ(crochets, 1) << "chord at " << x;
+  }
+}
+
+TEST_F(PageDrivers, AFlagReadOnAShapeOfSeveralStemsLiesAtItsOwnStem) {
+  // Czerny, bass staff of bars 6 and 7: bar 7 opens with a stem-up eighth (x 342) right of the bar line,
+  // under the end of bar 6's slur. The box of its flag's shape meets both, and the three are read as one
+  // shape whose longest stroke is the bar line. The flag read on the note's own stem lies at that stem,
+  // where the note looks for it, not across the middle of the whole shape: the note is an eighth.
+  const Portee* p = NotesDuneCoupe("staff-czerny-flag-slur.png", Point{100, 600});
+  ASSERT_NE(p, nullptr);
+  const std::vector<const NotePortee*> tetes = TetesGardees(p, 342);
+  ASSERT_EQ(tetes.size(), 1u);
+  EXPECT_EQ(tetes[0]->Interligne, 5);
+  EXPECT_EQ(tetes[0]->DivDuree, 1);
+}
+
 TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
   // liszt's second bass staff: bar 9 opens with a rest and a reduced treble clef (x 1560) before a
   // half-note chord, bar 10 with a rest and a reduced bass clef (x 1958). The treble clef's lower loop
@@ -728,9 +756,10 @@ TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
 }
 
 TEST_F(PageDrivers, TheCornerOfASteepBeamAtAStemsTipIsNoHead) {
-  // Banzai-Bushi, bars 1 to 3: each bar opens with an E below the staff beamed up to a D on a beam too
-  // steep to be traced at the default slope. The beam's corner at the D's stem tip reads as a head; the
-  // D is the only head on that stem.
+  // Banzai-Bushi, bars 1 to 3: each bar opens with an E below the staff beamed up to a D on a beam
+  // steeper than the default slope limit. The beam's corner at the D's stem tip reads as a head; the
+  // D is the only head on that stem, an eighth in the bars the cut-out holds whole: the beam is traced, its
+  // stems bearing it out at both ends.
   ListePages.ImageCourante = LoadDataPage("staff-banzai-beams.png");
   ASSERT_NE(ListePages.ImageCourante, nullptr);
   ASSERT_TRUE(ReconnaitPage(0));
@@ -740,5 +769,8 @@ TEST_F(PageDrivers, TheCornerOfASteepBeamAtAStemsTipIsNoHead) {
     const std::vector<const NotePortee*> tetes = TetesGardees(p, x);
     ASSERT_EQ(tetes.size(), 1u) << "stem at " << x;
     EXPECT_EQ(tetes[0]->Interligne, 2) << "stem at " << x;
+    if (x < 400) {  // the cut-out ends inside bar 3
+      EXPECT_EQ(tetes[0]->DivDuree, 1) << "stem at " << x;
+    }
   }
 }

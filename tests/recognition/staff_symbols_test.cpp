@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,6 +186,61 @@ TEST_F(StaffSymbols, CloseEighthPairsKeepTheirBeams) {
     for (int y = 4; y < 30; ++y)
       for (int x = left + 20; x < left + 43; ++x) ink += base[y * PixelsRowBytes + x] == CouleurNoir;
     EXPECT_LT(ink, 10) << "beam at " << left;  // a few stray edge pixels at most
+  }
+}
+
+TEST_F(StaffSymbols, ABeamSteeperThanTheLimitIsKeptWhereItsStemsBearItOut) {
+  // Stem-up pairs under beams past the default slope limit (0.5), one case a column of the image: a straight
+  // beam whose two stems end on it at both of its ends is a beam; a beam that runs on past its last stem, a
+  // bent stroke and one steeper than twice the limit are not.
+  struct Case {
+    const char* what;
+    float slope;         // rise in pixels a column
+    float bend;          // the middle's lift above the straight line, in pixels
+    int16_t secondStem;  // the second stem's column from the beam's start (the beam is 30 columns long)
+    bool beam;
+  };
+  const Case cases[] = {
+      {"steep beam held at both ends", 0.7f, 0.0f, 28, true},
+      {"steep beam running on past its stems", 0.7f, 0.0f, 14, false},
+      {"bent stroke held at both ends", 0.7f, 6.0f, 28, false},
+      {"beam too steep", 1.3f, 0.0f, 28, false},
+  };
+  const int16_t w = 400, h = 160;
+  KivoOffscreen* image = CreeOffscreen(w, h, 8);
+  ASSERT_NE(image, nullptr);
+  uint8_t* base = GetPixelsOffscreen(image);
+  const int32_t rb = PixelsRowBytes;
+  std::memset(base, CouleurBlanc, static_cast<size_t>(rb) * h);
+  auto ink = [&](int x, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) base[y * rb + x] = CouleurNoir;
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const int left = 40 + static_cast<int>(k) * 90;
+    auto top = [&](int dx) {
+      const float t = dx / 29.0f;
+      return static_cast<int>(std::lround(70.0f - c.slope * dx - 4.0f * c.bend * t * (1.0f - t)));
+    };
+    for (int dx = 0; dx < 30; ++dx) ink(left + dx, top(dx), top(dx) + 8);
+    for (int dx : {0, static_cast<int>(c.secondStem)})
+      for (int x = left + dx; x < left + dx + 2; ++x) ink(x, top(dx) + 4, 140);
+  }
+  MakeStaff(image, 90.0f, 10.0f);
+  AnalysePage.ImagePortee = image;
+  ASSERT_TRUE(RechercheLignesVerticales());
+  ASSERT_TRUE(RechercheAccroches());
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const int left = 40 + static_cast<int>(k) * 90;
+    int beamed = 0, stems = 0;
+    for (int16_t n = 0; n < PorteeDeLaPage(0)->NbLignesVerticales; ++n) {
+      const LigneVerticale* l = LigneVerticaleDe(0, n);
+      if (l->x < left - 2 || l->x > left + 32) continue;
+      ++stems;
+      beamed += l->NbAccroches == 1;
+    }
+    EXPECT_GE(stems, 2) << cases[k].what;  // a stroke that steep also reads as short vertical lines
+    EXPECT_EQ(beamed, cases[k].beam ? 2 : 0) << cases[k].what;
   }
 }
 
