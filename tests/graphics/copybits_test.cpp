@@ -490,11 +490,24 @@ TEST_F(CopyBitsTest, ScalingFromThePagesDepthMatchesScalingItsThirtyTwoBitCopy) 
       KivoForeColorRGB(0, 0, 40000);  // black reads as the fore colour, white as the back
       KivoBackColorRGB(65535, 60000, 0);
       CopyBits(source, nullptr, &c.source, &c.destination, srcCopy, nullptr);
-      // The page converted whole to 32 bits, then scaled from that copy.
+      // The page converted whole to 32 bits here, pixel by pixel (black
+      // reads as the fore colour, white as the back), then scaled from that
+      // copy.
       std::vector<uint32_t> page(static_cast<size_t>(kW) * kH);
+      const CTabHandle table = KivoGetColorTable(0);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          uint32_t rgb = 0;
+          if (source == &one) {
+            rgb = (bits1[static_cast<size_t>(y) * 6 + x / 8] >> (7 - x % 8)) & 1 ? 0u : 0xFFFFFFu;
+          } else if (const int i = bits8[static_cast<size_t>(y) * kW + x]; i <= (*table)->ctSize) {
+            const RGBColor& c = (*table)->ctTable[i].rgb;
+            rgb = static_cast<uint32_t>(c.red >> 8) << 16 | static_cast<uint32_t>(c.green >> 8) << 8 | (c.blue >> 8);
+          }
+          page[static_cast<size_t>(y) * kW + x] = kOpaque | (rgb == 0 ? 0x00009Cu : rgb == 0xFFFFFFu ? 0xFFEA00u : rgb);
+        }
+      }
       PixMap copy = Pix32(page, kW, kH);
-      const Rect all{0, 0, kH, kW};
-      CopyBits(source, &copy.bits, &all, &all, srcCopy, nullptr);
       KivoFlushResampleCache();
       TestPort converted(48, 48);
       KivoForeColorRGB(0, 0, 40000);
