@@ -1,6 +1,7 @@
 // End to end under Xvfb, ZInT's main path as a musician meets it, in one program start: a page opened through the image chooser shows its quality and rates Good or better; Recognise All Pages writes the music file, names it and leaves the document untitled; a page deleted and undone comes back with its overlay at its place; zooming in stops where the page still shows; the document saved and reopened through the choosers that start in the documents folder, named by its name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,15 +39,44 @@ class MainPath : public ZintProgram {
     }, 100);
     return ids.size() == 1 ? ids[0] : std::string();
   }
+  // Whether the window is gone within `milliseconds` (or the test's bound).
+  bool GoneWithin(const std::string& display, const std::string& window, const std::string& name, int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto gone = [&] {
+      const std::vector<std::string> ids = Windows(xdotool_, display, name);
+      return std::find(ids.begin(), ids.end(), window) == ids.end();
+    };
+    WaitUntil([&] { return gone() || std::chrono::steady_clock::now() >= end; }, 100);
+    return gone();
+  }
+  // Keys to a file chooser (`name` its title) until it closes: keys sent
+  // before it listens are lost, so they go again while it stays open. They
+  // go only once it is on the screen and has the focus, never elsewhere.
+  void KeysUntilClosed(const std::string& display, const std::string& chooser, const std::string& name,
+                       const std::vector<std::vector<std::string>>& keys) {
+    for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
+      if (GoneWithin(display, chooser, name, 0)) return;
+      const auto shown = [&] {
+        const auto ids = ToolLines({xdotool_, "search", "--onlyvisible", "--name", name}, display);
+        return std::find(ids.begin(), ids.end(), chooser) != ids.end();
+      };
+      WaitUntil([&] { return shown() || GoneWithin(display, chooser, name, 0); }, 100);
+      if (!shown() || RunTool({xdotool_, "windowfocus", "--sync", chooser}, display) != 0) continue;
+      for (const auto& k : keys) {
+        std::vector<std::string> command{xdotool_};
+        command.insert(command.end(), k.begin(), k.end());
+        RunTool(command, display);
+      }
+      // (The first chooser of a run takes its first keys only after a
+      // while: they go again soon, then less often.)
+      if (GoneWithin(display, chooser, name, attempt == 0 ? 2000 : attempt == 1 ? 5000 : 10000)) return;
+    }
+  }
   // Types a path into a file chooser: its location field, the text, Return.
-  void TypeInChooser(const std::string& display, const std::string& chooser, const std::string& text) {
-    RunTool({xdotool_, "windowfocus", "--sync", chooser}, display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    RunTool({xdotool_, "key", "ctrl+l"}, display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    RunTool({xdotool_, "type", "--delay", "5", text}, display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    RunTool({xdotool_, "key", "Return"}, display);
+  void TypeInChooser(const std::string& display, const std::string& chooser, const std::string& name,
+                     const std::string& text) {
+    KeysUntilClosed(display, chooser, name,
+                    {{"key", "ctrl+l"}, {"type", "--delay", "5", text}, {"key", "Return"}});
   }
   // A key to the page window until a window of that name shows (a key sent
   // while the program is busy or before the window has the focus is lost):
@@ -114,7 +144,7 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
   // A clean engraved page rates Good or better in the title.
   const std::string ouvrir = KeyUntilTitle(d, window, "ctrl+i", "^Open$");
   ASSERT_FALSE(ouvrir.empty()) << "the image chooser";
-  TypeInChooser(d, ouvrir, page.string());
+  TypeInChooser(d, ouvrir, "^Open$", page.string());
   // The new page's quality shows first (the preferences ask for it); OK closes it.
   const std::string qualite = WaitTitle(d, "^Image quality$");
   ASSERT_FALSE(qualite.empty()) << "the new page's quality";
@@ -170,12 +200,9 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
   // the name typed lands; the title names the document by its name.
   const std::string sauver = KeyUntilTitle(d, window, "ctrl+s", "^Save$");
   ASSERT_FALSE(sauver.empty()) << "the save chooser";
-  RunTool({xdotool_, "windowfocus", "--sync", sauver}, d);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  RunTool({xdotool_, "key", "ctrl+a"}, d);
-  RunTool({xdotool_, "type", "--delay", "5", "mysong.lfs"}, d);
-  RunTool({xdotool_, "key", "Return"}, d);
-  EXPECT_TRUE(WaitForFiles({documents / "mysong.lfs"}, 20000)) << "saved in the documents folder";
+  // The name field has the focus: its text replaced by the name.
+  KeysUntilClosed(d, sauver, "^Save$", {{"key", "ctrl+a"}, {"type", "--delay", "5", "mysong.lfs"}, {"key", "Return"}});
+  EXPECT_TRUE(WaitForFiles({documents / "mysong.lfs"}, TestMillisecondsLeft())) << "saved in the documents folder";
   const std::string nommee = "^ZInT - mysong\\.lfs - anna-magdalena-05\\.png,(Good|Very good|Excellent)$";
   EXPECT_FALSE(WaitTitle(d, nommee).empty()) << "named by its name";
 
@@ -184,7 +211,7 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
   ASSERT_FALSE(KeyUntilTitle(d, window, "ctrl+n", "^ZInT - untitled - no page,\\.\\.\\.$").empty());
   const std::string rouvrir = KeyUntilTitle(d, window, "ctrl+o", "^Open$");
   ASSERT_FALSE(rouvrir.empty()) << "the document chooser";
-  TypeInChooser(d, rouvrir, "mysong.lfs");
+  TypeInChooser(d, rouvrir, "^Open$", "mysong.lfs");
   EXPECT_FALSE(WaitTitle(d, nommee).empty()) << "reopened, named by its name";
   EXPECT_EQ(Matches(d, window, "main-path-reopened"), 0) << "the page of the document";
 

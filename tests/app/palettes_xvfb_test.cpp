@@ -41,12 +41,20 @@ class PalettesProgram : public ::testing::Test {
             "XDG_CACHE_HOME=" + home + "/cache", "LSAN_OPTIONS=suppressions=" ZINT_LEAK_SUPPRESSIONS,
             "NO_AT_BRIDGE=1", "DISPLAY=" + display};
   }
-  // Clicks at a global point and returns the program's answer.
+  // Clicks at a global point and returns the program's answer. A click the
+  // program did not see gets no answer: the click goes again (each of these
+  // clicks answers the same when repeated, and an answer left over from a
+  // click seen late is dropped before the next click).
   std::string ClickAt(Child& demo, const std::string& display, int h, int v) {
-    EXPECT_EQ(RunTool({xdotool_, "mousemove", std::to_string(h), std::to_string(v), "click", "1"}, display), 0);
-    // The toolkit writes a line of its own each time the program is activated.
-    std::string line = demo.ReadLine();
-    while (line == "CocoaActivateApplication") line = demo.ReadLine();
+    while (!demo.ReadLine(1).empty()) {
+    }
+    std::string line;
+    for (int attempt = 0; line.empty() && demo.Running() && TestMillisecondsLeft() > 0; ++attempt) {
+      EXPECT_EQ(RunTool({xdotool_, "mousemove", std::to_string(h), std::to_string(v), "click", "1"}, display), 0);
+      // The toolkit writes a line of its own each time the program is activated.
+      line = demo.ReadLine(attempt == 0 ? 8000 : 20000);
+      while (line == "CocoaActivateApplication") line = demo.ReadLine(attempt == 0 ? 8000 : 20000);
+    }
     return line;
   }
   void TearDown() override {

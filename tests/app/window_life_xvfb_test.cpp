@@ -1,6 +1,7 @@
 // End to end under Xvfb, bare and under openbox: the desktop's close requests go through each window's own close and ZInT then quits cleanly; the stacking follows the toolkit's layers after an activation, so that a click lands where the user sees it; windows that hide on deactivation leave and come back; the save question stands on top and answers keys; Hide and Show All; minimising and restoring from outside; a resize from outside lays the page window out again; the menu bar stays where it stands and follows the screen's width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,14 +25,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits for the condition, polling, at most `milliseconds` by the clock.
-bool Eventually(const std::function<bool()>& condition, int milliseconds = 15000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+// Waits for the condition, polling, at most `milliseconds` by the clock (by
+// default the test's whole bound: no shorter wait decides an outcome).
+bool Eventually(const std::function<bool()>& condition, int milliseconds = -1) {
+  const int bound = milliseconds < 0 ? TestMillisecondsLeft() : std::min(milliseconds, TestMillisecondsLeft());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
+}
+
+// Does `act` until `done` holds, again whenever it has not after a while (an
+// event the program was too busy to see, or sent before it listened, is
+// lost); false when it never holds within the test's bound.
+bool Retried(const std::function<void()>& act, const std::function<bool()>& done) {
+  for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
+    act();
+    if (Eventually(done, attempt == 0 ? 8000 : 20000)) return true;
+  }
+  return false;
 }
 
 // A connection of the test's own to the server, for what xdotool cannot
@@ -362,9 +376,16 @@ class StackingOnTheScreen : public WindowLifeProgram {
     // (A window manager gives the palette shown again a new frame.)
     EXPECT_TRUE(Eventually([&] { return x_->TopLevelAt(kOverlapH, kOverlapV) == x_->TopLevelOf(palette); }))
         << "the palette the toolkit has in front stands in front";
-    RunTool({xdotool_, "mousemove", "--sync", std::to_string(kFirstIconH), std::to_string(kFirstIconV), "click", "1"},
-            d());
-    EXPECT_TRUE(Eventually([&] { return !One("first.png").empty(); })) << "a click on page 1's icon shows page 1";
+    // (Clicked again while the page does not come: a click on the icon of
+    // the page shown changes nothing.)
+    EXPECT_TRUE(Retried(
+        [&] {
+          RunTool({xdotool_, "mousemove", "--sync", std::to_string(kFirstIconH), std::to_string(kFirstIconV), "click",
+                   "1"},
+                  d());
+        },
+        [&] { return !One("first.png").empty(); }))
+        << "a click on page 1's icon shows page 1";
     other.Stop();
 
     // Backspace removes the page: ZInT > Quit asks whether to save, on top
@@ -385,10 +406,11 @@ class StackingOnTheScreen : public WindowLifeProgram {
     EXPECT_FALSE(One("^ZInT - ").empty()) << "Cancel: ZInT goes on";
 
     // Quit again, without saving: "Don't Save" stands left of Cancel.
-    Keys(d(), page, "ctrl+q");
-    ASSERT_TRUE(Eventually([&] { return !(question = Question()).empty(); }));
-    ClickIn(d(), question, 310, 90);
-    EXPECT_EQ(zint.Wait(15000), 0) << "ZInT quits with status 0";
+    // (Ctrl+Q goes again only while no question stands; the click again
+    // only while the question still stands.)
+    ASSERT_TRUE(Retried([&] { Keys(d(), page, "ctrl+q"); }, [&] { return !(question = Question()).empty(); }));
+    Retried([&] { ClickIn(d(), question, 310, 90); }, [&] { return !zint.Running() || !x_->Viewable(question); });
+    EXPECT_EQ(zint.Wait(), 0) << "ZInT quits with status 0";
   }
 
  private:

@@ -264,9 +264,7 @@ std::string PaletteWindow(const std::string& xdotool, const std::string& display
 // (the last page named, fitted beside the list) and the tool palette stand;
 // a tool picked in the palette shows pressed and the grid keeps its glyphs;
 // the View menu closes the palette; a click on the first page's icon shows
-// that page; space recognises it; Ctrl+0, '+' and '-' zoom; clicks on the
-// scroll bars' tracks scroll; the page with its overlay matches its
-// screenshot.
+// that page.
 TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
@@ -329,15 +327,54 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
     }, 100);
   }
   ASSERT_EQ(premiere.size(), 1u) << "a click on the first icon shows the first page";
+  EXPECT_EQ(Quit(zint, d, window), 0);
+}
 
+// A full page beside the page list, with no tool palette over it: space
+// recognises it; Ctrl+0, '+' and '-' zoom; clicks on the scroll bars'
+// tracks scroll; the page with its overlay matches its screenshot.
+TEST_F(ZintProgram, ThePageWindowRecognisesZoomsAndScrollsThePage) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
+  Environment(server.display());
+  const std::string d = server.display();
+  // A palettes file without the tool palette: nothing stands over the page.
+  fs::create_directories(root_ / "home/config/Velmar Preferences");
+  std::ofstream(root_ / "home/config/Velmar Preferences/ZInTPalettes.cfg") << "DebutPage\nFinPage\n";
+  Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png"}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(d);
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const std::string images = std::string(ZINT_TEST_DATA) + "/../app/images/";
+  // The page read and shown before the key (one sent while the program is
+  // still reading it is lost).
+  ASSERT_FALSE(Windows(xdotool_, d, "^ZInT - untitled - anna-magdalena-05.png").empty() &&
+               !WaitUntil([&] { return !Windows(xdotool_, d, "^ZInT - untitled - anna-magdalena-05.png").empty(); },
+                          100))
+      << "the page shown";
   const std::vector<fs::path> written{Results() / "anna-magdalena-05.msf", Results() / "anna-magdalena-05.msb"};
-  ASSERT_TRUE(KeyUntilWritten(d, window, "space", written, 20000, 120000)) << "the page's result and music files";
-
-  // Actual size, then one step in and one out: back where it was.
-  Keys(d, window, "ctrl+0");
+  ASSERT_TRUE(KeyUntilWritten(d, window, "space", written, 10000, 120000)) << "the page's result and music files";
+  // Actual size (the page with its overlay as its reference shows it: a
+  // picture that merely holds still may be one the program has not yet
+  // redrawn), then one step in and one out: back where it was. Ctrl+0 goes
+  // again while the picture has not come (it changes nothing when taken
+  // twice).
   const std::string avant = (root_ / "zoom-1.png").string(), pres = (root_ / "zoom-in.png").string(),
                     apres = (root_ / "zoom-back.png").string();
-  ASSERT_TRUE(SteadyShot(d, window, avant));
+  const std::string actual = images + "zint-page-actual-size-ref.png";
+  int actualDiffers = -1;
+  for (int attempt = 0; actualDiffers != 0 && TestMillisecondsLeft() > 0; ++attempt) {
+    Keys(d, window, "ctrl+0");
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(3 + 2 * std::min(attempt, 5));
+    WaitUntil([&] {
+      if (!Shot(d, window, avant)) return true;
+      if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(avant, actual, fs::copy_options::overwrite_existing);
+      actualDiffers = DifferingPixels(avant, actual);
+      return actualDiffers == 0 || std::chrono::steady_clock::now() >= again;
+    }, 200);
+  }
+  ASSERT_EQ(actualDiffers, 0) << "Ctrl+0 shows the page at its actual size: see " << avant;
   Keys(d, window, "plus");
   EXPECT_TRUE(ShotUntil(d, window, pres, 20, [&](const std::string& shot) { return DifferingPixels(shot, avant) > 1000; }))
       << "'+' magnifies";
@@ -347,9 +384,14 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
       << "'-' goes back";
 
   // Two page steps down on the vertical bar's track, one right on the
-  // horizontal bar's (the thumbs are at the tracks' starts).
+  // horizontal bar's (the thumbs are at the tracks' starts). The pointer
+  // leaves the track between two clicks: a move to where it already stands
+  // is never reported, and the synchronous move would wait for it.
   const WindowBox f = Geometry(xdotool_, d, window);
-  for (int k = 0; k < 2; ++k) ClickIn(d, window, f.w - 7, f.h / 2);
+  for (int k = 0; k < 2; ++k) {
+    ClickIn(d, window, f.w - 7, f.h / 2);
+    RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(f.w / 2), "10"}, d);
+  }
   ClickIn(d, window, f.w / 2, f.h - 7);
   RunTool({xdotool_, "mousemove", "--window", window, std::to_string(f.w / 2), "10"}, d);
   EXPECT_EQ(MatchesAfterAWhile(d, window, (root_ / "page-window.png").string(), images + "zint-page-window-ref.png",

@@ -451,6 +451,76 @@ TEST_F(CopyBitsTest, StretchedCopyPastThePortMatchesTheWholeCopy) {
   }
 }
 
+// A page of 1 or 8 bits scaled straight from its own depth gives, pixel for
+// pixel, what its 32-bit conversion scaled the same way gives: shrunk by
+// uneven steps, enlarged, a band of it, past its right edge, past the port.
+TEST_F(CopyBitsTest, ScalingFromThePagesDepthMatchesScalingItsThirtyTwoBitCopy) {
+  constexpr int16_t kW = 37, kH = 29;
+  std::vector<uint8_t> bits1(static_cast<size_t>(6) * kH), bits8(static_cast<size_t>(kW) * kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t hash = static_cast<uint32_t>(x * 7 + y * 13 + x * y) * 2654435761u >> 24;
+      if (hash & 1) bits1[static_cast<size_t>(y) * 6 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      bits8[static_cast<size_t>(y) * kW + x] = static_cast<uint8_t>(hash);
+    }
+  }
+  BitMap one{reinterpret_cast<Ptr>(bits1.data()), 6, 1, Rect{0, 0, kH, kW}};
+  PixMap eight{};
+  eight.bits = BitMap{reinterpret_cast<Ptr>(bits8.data()), static_cast<uint16_t>(0x8000 | kW), 1, Rect{0, 0, kH, kW}};
+  eight.pixelSize = 8;
+  eight.pmTable = reinterpret_cast<Handle>(KivoGetColorTable(0));
+  struct Case {
+    const char* name;
+    Rect source, destination;
+  };
+  const Case cases[] = {
+      {"shrunk by uneven steps", Rect{0, 0, kH, kW}, Rect{0, 0, 9, 11}},
+      {"shrunk across only", Rect{0, 0, kH, kW}, Rect{1, 2, 30, 15}},
+      {"enlarged", Rect{0, 0, kH, kW}, Rect{0, 0, 40, 45}},
+      {"a band", Rect{5, 3, 17, 30}, Rect{2, 2, 8, 20}},
+      {"past the right edge", Rect{0, 20, 12, 50}, Rect{0, 0, 10, 21}},
+      {"past the port", Rect{0, 0, kH, kW}, Rect{-7, -5, 20, 30}},
+  };
+  const BitMap* const sources[] = {&one, &eight.bits};
+  for (const BitMap* source : sources) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(source == &one ? "1-bit: " : "8-bit: ") + c.name);
+      KivoFlushResampleCache();
+      TestPort direct(48, 48);
+      KivoForeColorRGB(0, 0, 40000);  // black reads as the fore colour, white as the back
+      KivoBackColorRGB(65535, 60000, 0);
+      CopyBits(source, nullptr, &c.source, &c.destination, srcCopy, nullptr);
+      // The page converted whole to 32 bits here, pixel by pixel (black
+      // reads as the fore colour, white as the back), then scaled from that
+      // copy.
+      std::vector<uint32_t> page(static_cast<size_t>(kW) * kH);
+      const CTabHandle table = KivoGetColorTable(0);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          uint32_t rgb = 0;
+          if (source == &one) {
+            rgb = (bits1[static_cast<size_t>(y) * 6 + x / 8] >> (7 - x % 8)) & 1 ? 0u : 0xFFFFFFu;
+          } else if (const int i = bits8[static_cast<size_t>(y) * kW + x]; i <= (*table)->ctSize) {
+            const RGBColor& c = (*table)->ctTable[i].rgb;
+            rgb = static_cast<uint32_t>(c.red >> 8) << 16 | static_cast<uint32_t>(c.green >> 8) << 8 | (c.blue >> 8);
+          }
+          page[static_cast<size_t>(y) * kW + x] = kOpaque | (rgb == 0 ? 0x00009Cu : rgb == 0xFFFFFFu ? 0xFFEA00u : rgb);
+        }
+      }
+      PixMap copy = Pix32(page, kW, kH);
+      KivoFlushResampleCache();
+      TestPort converted(48, 48);
+      KivoForeColorRGB(0, 0, 40000);
+      KivoBackColorRGB(65535, 60000, 0);
+      CopyBits(&copy.bits, nullptr, &c.source, &c.destination, srcCopy, nullptr);
+      int differing = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) differing += direct.Pixel(x, y) != converted.Pixel(x, y);
+      EXPECT_EQ(differing, 0);
+    }
+  }
+}
+
 // The same with a mask, into 32-bit and 8-bit ports: the source and its mask
 // resampled together (a mask of the source's rect) or each on its own (a
 // finer mask), only where the port shows them, give the pixels of the whole

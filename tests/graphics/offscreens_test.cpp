@@ -248,6 +248,48 @@ TEST_F(Offscreens, PortsOwnCopiesOfTheirPatterns) {
   KivoDisposePattern(p);  // the port's copy stays good; ClosePort frees it
 }
 
+// The shape verbs save what their pen changes around each shape without
+// copying the port's patterns: after each, the port holds the very pattern
+// handles it held, and paint and erase still draw with them.
+TEST_F(Offscreens, ShapeVerbsLeaveThePortsOwnPatternsInPlace) {
+  TestPort port(8, 2, 32, 1);
+  PixPatHandle p = Pattern(PatternData());
+  PenPixPat(p);
+  BackPixPat(p);
+  KivoDisposePattern(p);
+  const PixPatHandle pen = port.port()->pnPixPat, back = port.port()->bkPixPat;
+  ASSERT_NE(pen, nullptr);
+  ASSERT_NE(back, nullptr);
+  const Rect r{0, 0, 2, 8};
+  const Point corners[3] = {{0, 0}, {1, 7}, {0, 7}};
+  Handle poly = KivoNewPoly(corners, 3);
+  struct Verb {
+    const char* name;
+    void (*draw)(const Rect*, Handle);
+  };
+  const Verb verbs[] = {
+      {"fill", [](const Rect* q, Handle) { FillRect(q, &qd.gray); }},
+      {"invert", [](const Rect* q, Handle) { InvertRect(q); }},
+      {"paint oval", [](const Rect* q, Handle) { PaintOval(q); }},
+      {"frame poly", [](const Rect*, Handle h) { FramePoly(h); }},
+      {"paint poly", [](const Rect*, Handle h) { PaintPoly(h); }},
+      {"erase", [](const Rect* q, Handle) { EraseRect(q); }},
+      {"paint", [](const Rect* q, Handle) { PaintRect(q); }},
+  };
+  for (const Verb& v : verbs) {
+    SCOPED_TRACE(v.name);
+    v.draw(&r, poly);
+    EXPECT_EQ(port.port()->pnPixPat, pen);
+    EXPECT_EQ(port.port()->bkPixPat, back);
+    if (std::strcmp(v.name, "erase") == 0 || std::strcmp(v.name, "paint") == 0) {
+      // Pattern pixel (x mod 4, y mod 2): red at (0, 0), blue at (3, 0).
+      EXPECT_EQ(port.Pixel(0, 0), 0xFFFF0000u);
+      EXPECT_EQ(port.Pixel(3, 0), 0xFF0000FFu);
+    }
+  }
+  DisposeHandle(poly);
+}
+
 // ---------------------------------------------------------------------------
 // Images through the decoder slots.
 

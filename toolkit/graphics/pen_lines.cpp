@@ -156,8 +156,9 @@ void BackPat(const Pattern* pat) {
 
 void KivoBackWhite() { BackPat(&qd.white); }
 
-void KivoSaveVerbState(KivoVerbState* state) {
-  KivoPort* port = qd.thePort;
+namespace {
+
+void SaveVerbColours(const KivoPort* port, KivoVerbState* state) {
   GetPenState(&state->pen);
   state->fgColor = port->fgColor;
   state->bkColor = port->bkColor;
@@ -165,9 +166,27 @@ void KivoSaveVerbState(KivoVerbState* state) {
   state->bkColorIndex = port->bkColorIndex;
   state->foreColor = port->rgbFgColor;
   state->backColor = port->rgbBkColor;
+}
+
+}  // namespace
+
+void KivoSaveVerbState(KivoVerbState* state) {
+  KivoPort* port = qd.thePort;
+  SaveVerbColours(port, state);
   KivoGraphicsHooks& hooks = KivoGetGraphicsHooks();
   state->pnPixPat = port->pnPixPat ? hooks.duplicatePixPat(port->pnPixPat) : nullptr;
   state->bkPixPat = port->bkPixPat ? hooks.duplicatePixPat(port->bkPixPat) : nullptr;
+  state->penKept = state->backKept = false;
+}
+
+void KivoSaveVerbPenState(KivoVerbState* state, bool keepsPen) {
+  KivoPort* port = qd.thePort;
+  SaveVerbColours(port, state);
+  state->penKept = keepsPen;
+  state->backKept = true;
+  state->bkPixPat = nullptr;
+  state->pnPixPat = keepsPen ? nullptr : port->pnPixPat;
+  if (!keepsPen) port->pnPixPat = nullptr;  // the state holds it until the restore
 }
 
 void KivoRestoreVerbState(KivoVerbState* state) {
@@ -179,9 +198,9 @@ void KivoRestoreVerbState(KivoVerbState* state) {
   port->bkColorIndex = state->bkColorIndex;
   port->rgbFgColor = state->foreColor;
   port->rgbBkColor = state->backColor;
-  // The copies become the port's own patterns.
-  SetPenPixPat(port, state->pnPixPat);
-  SetBackPixPat(port, state->bkPixPat);
+  // The saved patterns become the port's own again.
+  if (!state->penKept) SetPenPixPat(port, state->pnPixPat);
+  if (!state->backKept) SetBackPixPat(port, state->bkPixPat);
   state->pnPixPat = state->bkPixPat = nullptr;
 }
 

@@ -381,6 +381,7 @@ struct KivoVerbState {
   int32_t fgColorIndex, bkColorIndex;
   RGBColor foreColor, backColor;
   PixPatHandle pnPixPat, bkPixPat;
+  bool penKept, backKept;  // the pattern stayed the port's own: nothing saved, nothing put back
 };
 
 // Verb pens of KivoSetVerbPen.
@@ -410,6 +411,11 @@ void KivoPenWhite();
 void BackPat(const Pattern* pat);
 void KivoBackWhite();
 void KivoSaveVerbState(KivoVerbState* state);
+// The save of a verb that sets its own pen and leaves the back pattern
+// alone: the port's pen pattern moves into the state (keepsPen: it stays the
+// port's, for a verb that draws with it), and the back pattern is neither
+// copied nor put back. No pattern is copied.
+void KivoSaveVerbPenState(KivoVerbState* state, bool keepsPen);
 void KivoRestoreVerbState(KivoVerbState* state);
 
 void MoveTo(int16_t h, int16_t v);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
@@ -236,6 +238,30 @@ struct OutputWindow {
   int32_t x0, y0, w, h;
 };
 
+// The pixels x0..x1 (clamped into the array, as ReadPixel clamps) of row y,
+// 0x00RRGGBB: the source's rows are read once each per output row rather
+// than pixel by pixel through the depth switch.
+void ReadRow(const Reader& r, int32_t y, int32_t x0, int32_t x1, uint32_t* out) {
+  const KivoBitsInfo& in = r.info;
+  const int32_t v = std::clamp(y, 0, in.pixelHeight - 1);
+  const uint8_t* row = in.base + static_cast<ptrdiff_t>(v) * in.rowBytes;
+  const int32_t last = in.pixelWidth - 1;
+  const int32_t inside0 = std::clamp(x0, 0, last), inside1 = std::clamp(x1, 0, last);
+  int32_t x = x0;
+  for (; x < inside0 && x <= x1; ++x) out[x - x0] = ReadPixel(r, x, y);
+  switch (in.depth) {
+    case 1:
+      for (; x <= inside1; ++x) out[x - x0] = r.lut[(row[x >> 3] >> (7 - (x & 7))) & 1];
+      break;
+    case 8:
+      for (; x <= inside1; ++x) out[x - x0] = r.lut[row[x]];
+      break;
+    default:
+      break;
+  }
+  for (; x <= x1; ++x) out[x - x0] = ReadPixel(r, x, y);
+}
+
 void BoxFilter(const Reader& r, const Rect& src, int16_t width, int16_t height, uint32_t scale, uint32_t* out,
                int32_t outStride, const OutputWindow& window) {
   const KivoBitsInfo& in = r.info;
@@ -243,6 +269,27 @@ void BoxFilter(const Reader& r, const Rect& src, int16_t width, int16_t height, 
   const int32_t outW = window.w, outH = window.h;
   const double left = static_cast<double>(src.left - in.bounds.left) * in.scale;
   const double top = static_cast<double>(src.top - in.bounds.top) * in.scale;
+  // The columns' boxes are the same on every row: made once, with the span
+  // of source columns they read.
+  std::vector<Box> columns(static_cast<size_t>(std::max(outW, 0)));
+  std::vector<size_t> weightAt(columns.size());  // each column's weights in `weights`
+  std::vector<double> weights;
+  int32_t inner = 0;  // output columns [0, inner) lie over the source
+  int32_t x0 = INT32_MAX, x1 = INT32_MIN;
+  for (int32_t io = 0; io < outW && io + window.x0 < st.innerW; ++io, ++inner) {
+    Box& bx = columns[static_cast<size_t>(io)];
+    bx = MakeBox((io + window.x0) * st.sx + left, st.sx, in.pixelWidth);
+    weightAt[static_cast<size_t>(io)] = weights.size();
+    if (bx.empty) continue;
+    for (int32_t x = bx.first; x <= bx.last; ++x) weights.push_back(BoxWeight(bx, x));
+    x0 = std::min(x0, bx.first);
+    x1 = std::max(x1, bx.last);
+  }
+  std::vector<uint32_t> source(x1 >= x0 ? static_cast<size_t>(x1 - x0 + 1) : 0);
+  // Sums of each output pixel of the row, added in the order the box is
+  // walked (row by row, left to right): the same sums, to the last bit, as a
+  // walk of each pixel's box on its own.
+  std::vector<double> sums(static_cast<size_t>(inner) * 4);
   for (int32_t jo = 0; jo < outH; ++jo) {
     const int32_t j = jo + window.y0;
     uint32_t* row = out + static_cast<ptrdiff_t>(jo) * outStride;
@@ -251,30 +298,35 @@ void BoxFilter(const Reader& r, const Rect& src, int16_t width, int16_t height, 
       continue;
     }
     const Box by = MakeBox(j * st.sy + top, st.sy, in.pixelHeight);
-    for (int32_t io = 0; io < outW; ++io) {
-      const int32_t i = io + window.x0;
-      if (i >= st.innerW) {
-        row[io] = 0xFFFFFFFFu;
-        continue;
-      }
-      const Box bx = MakeBox(i * st.sx + left, st.sx, in.pixelWidth);
-      if (bx.empty || by.empty) {
-        row[io] = 0xFFFFFFFFu;
-        continue;
-      }
-      double sum[3] = {0, 0, 0}, total = 0;
-      for (int32_t y = by.first; y <= by.last; ++y) {
-        const double wy = BoxWeight(by, y);
-        for (int32_t x = bx.first; x <= bx.last; ++x) {
-          const double w = wy * BoxWeight(bx, x);
-          const uint32_t c = ReadPixel(r, x, y);
+    std::fill(row + inner, row + outW, 0xFFFFFFFFu);
+    if (by.empty || source.empty()) {
+      std::fill(row, row + inner, 0xFFFFFFFFu);
+      continue;
+    }
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (int32_t y = by.first; y <= by.last; ++y) {
+      const double wy = BoxWeight(by, y);
+      ReadRow(r, y, x0, x1, source.data());
+      for (int32_t io = 0; io < inner; ++io) {
+        const Box& bx = columns[static_cast<size_t>(io)];
+        if (bx.empty) continue;
+        double* sum = &sums[static_cast<size_t>(io) * 4];
+        const double* wx = &weights[weightAt[static_cast<size_t>(io)]];
+        const uint32_t* c0 = &source[static_cast<size_t>(bx.first - x0)];
+        for (int32_t k = 0; k <= bx.last - bx.first; ++k) {
+          const double w = wy * wx[k];
+          const uint32_t c = c0[k];
           sum[0] += ((c >> 16) & 255) * w;
           sum[1] += ((c >> 8) & 255) * w;
           sum[2] += (c & 255) * w;
-          total += w;
+          sum[3] += w;
         }
       }
-      if (total <= 0) {
+    }
+    for (int32_t io = 0; io < inner; ++io) {
+      const double* sum = &sums[static_cast<size_t>(io) * 4];
+      const double total = sum[3];
+      if (columns[static_cast<size_t>(io)].empty || total <= 0) {
         row[io] = 0xFFFFFFFFu;
         continue;
       }
@@ -421,9 +473,10 @@ bool KivoPixMapTo32(const BitMap* bits, const Rect* srcRect, const Rect* sizeRec
     for (int32_t j = 0; j < outH; ++j) {
       uint32_t* row = view->base + static_cast<ptrdiff_t>(j) * outW;
       const int32_t y = pr.top + j;
-      if (in.depth == 8 && y >= 0 && y < in.pixelHeight && pr.left >= 0 && pr.left + outW <= in.pixelWidth) {
-        const uint8_t* src = in.base + static_cast<ptrdiff_t>(y) * in.rowBytes + pr.left;
-        for (int32_t i = 0; i < outW; ++i) row[i] = 0xFF000000u | r.lut[src[i]];
+      if (y >= 0 && y < in.pixelHeight && pr.left >= 0 && pr.left + outW <= in.pixelWidth) {
+        // A row wholly inside the array: read as a row.
+        ReadRow(r, y, pr.left, pr.left + outW - 1, row);
+        for (int32_t i = 0; i < outW; ++i) row[i] |= 0xFF000000u;
         continue;
       }
       for (int32_t i = 0; i < outW; ++i) {

@@ -110,7 +110,7 @@ bool StepOval(const OvalSetup& o, int64_t& x, int64_t& y, Row1 row1, Row2 row2) 
 template <typename Draw>
 void WithVerbPen(int16_t verb, Draw draw) {
   KivoVerbState state;
-  KivoSaveVerbState(&state);
+  KivoSaveVerbPenState(&state, VerbPenOf(verb) == kVerbPaint);
   KivoSetVerbPen(VerbPenOf(verb));
   draw();
   KivoRestoreVerbState(&state);
@@ -287,7 +287,7 @@ void KivoPolyVerb(int16_t verb, Handle poly, const Pattern* pat) {
   if (verb == kShapeFrame) {
     if (n >= 2) {
       KivoVerbState state;
-      KivoSaveVerbState(&state);
+      KivoSaveVerbPenState(&state, true);
       const Point first = PolyPoint(poly, 0);
       MoveTo(first.h, first.v);
       for (int32_t i = 0; i < n; ++i) {

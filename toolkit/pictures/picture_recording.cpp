@@ -265,7 +265,7 @@ int16_t Round16(float v) { return static_cast<int16_t>(std::lround(std::clamp(v,
 bool KivoPictureLineHook(void*, const float line[4], const float colour[3], const Pattern* pattern, int16_t penMode,
                          const float penSize[2]) {
   KivoVerbState state;
-  KivoSaveVerbState(&state);
+  KivoSaveVerbPenState(&state, false);  // SetPen sets the pen
   SetColours(colour, nullptr);
   SetPen(pattern, penMode, penSize);
   KivoMoveToF(line[0], line[1]);
@@ -309,7 +309,7 @@ bool KivoPictureClipHook(void* context, Handle rects, RgnHandle rgn, float angle
 bool KivoPictureShapeHook(void*, int32_t kind, int32_t verb, const KivoShapeData* data, const float fore[3],
                           const float back[3], const Pattern* pattern, int16_t penMode, const float penSize[2]) {
   KivoVerbState state;
-  KivoSaveVerbState(&state);
+  KivoSaveVerbPenState(&state, false);  // SetPen sets the pen
   SetColours(fore, back);
   if (verb == kFVerbFill) {
     // The pattern of a fill is the fill pattern; the pen stays plain.
