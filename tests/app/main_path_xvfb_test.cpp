@@ -1,4 +1,4 @@
-// End to end under Xvfb, ZInT's main path as a musician meets it, in one program start: a page opened through the image chooser shows its quality and rates Good or better; Recognise All Pages writes the music file, names it and leaves the document untitled; a page deleted and undone comes back with its overlay at its place; zooming in stops where the page still shows; the document saved and reopened through the choosers that start in the documents folder, named by its name.
+// End to end under Xvfb, ZInT's main path as a musician meets it, in two program starts: a page opened through the image chooser shows its quality and rates Good or better; Recognise All Pages writes the music file, names it and leaves the document untitled; a page deleted and undone comes back with its overlay at its place; zooming in stops where the page still shows; Quit asks to save and "Don't Save" ends it. Then a page's document at actual size saved and reopened through the choosers that start in the documents folder, named by its name, at the same place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,32 +108,36 @@ class MainPath : public ZintProgram {
     if (differing != 0) fs::copy_file(shot, root_ / (name + "-differs.png"), fs::copy_options::overwrite_existing);
     return differing;
   }
+  // The program's environment on the display: a notifier of the test's own,
+  // first on the path, that records what the notice of the end of a batch
+  // says (into notice()); a palettes file without the tool palette, so that
+  // nothing stands over the page.
+  void Prepare(const std::string& d) {
+    const fs::path notice = this->notice();
+    fs::create_directories(root_ / "bin");
+    {
+      std::ofstream(root_ / "bin/notify-send") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << notice.string()
+                                               << ".part\"\nmv \"" << notice.string() << ".part\" \"" << notice.string()
+                                               << "\"\n";
+    }
+    fs::permissions(root_ / "bin/notify-send", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    saved_.emplace_back("PATH", path ? std::optional<std::string>(path) : std::nullopt);
+    setenv("PATH", ((root_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+    Environment(d);
+    fs::create_directories(root_ / "home/config/Velmar Preferences");
+    std::ofstream(root_ / "home/config/Velmar Preferences/ZInTPalettes.cfg") << "DebutPage\nFinPage\n";
+  }
+  fs::path notice() const { return root_ / "notice.txt"; }
 };
 
-TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
+TEST_F(MainPath, FromAPageToItsMusicFile) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
   if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
   const std::string d = server.display();
-  // A notifier of the test's own, first on the path: it records what the
-  // notice of the end of the batch says.
-  const fs::path notice = root_ / "notice.txt";
-  fs::create_directories(root_ / "bin");
-  {
-    std::ofstream(root_ / "bin/notify-send") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << notice.string()
-                                             << ".part\"\nmv \"" << notice.string() << ".part\" \"" << notice.string()
-                                             << "\"\n";
-  }
-  fs::permissions(root_ / "bin/notify-send", fs::perms::owner_all);
-  const char* path = std::getenv("PATH");
-  saved_.emplace_back("PATH", path ? std::optional<std::string>(path) : std::nullopt);
-  setenv("PATH", ((root_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
-  Environment(d);
-  // A palettes file without the tool palette: nothing stands over the page.
-  fs::create_directories(root_ / "home/config/Velmar Preferences");
-  std::ofstream(root_ / "home/config/Velmar Preferences/ZInTPalettes.cfg") << "DebutPage\nFinPage\n";
+  Prepare(d);
   const fs::path page = fs::path(ZINT_TEST_DATA) / "recognition/anna-magdalena-05.png";
-  const fs::path documents = root_ / "home/Documents/Velmar Documents/ZInT/Documents";
 
   Child zint({ZINT_PROGRAM}, {}, true);
   ASSERT_TRUE(zint.started());
@@ -164,7 +168,7 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
       << "the music file";
   std::string dit;
   WaitUntil([&] {
-    std::ifstream lu(notice);
+    std::ifstream lu(notice());
     std::stringstream texte;
     texte << lu.rdbuf();
     dit = texte.str();
@@ -195,6 +199,55 @@ TEST_F(MainPath, FromAPageToItsMusicFileAndBack) {
     ClickIn(d, window, f.w / 2, f.h - 7);
   }
   EXPECT_EQ(Matches(d, window, "main-path-zoomed"), 0) << "the page magnified";
+
+  // Quit without saving: Ctrl+Q asks whether to save the untitled document
+  // (the key again while no question stands), and "Don't Save", left of
+  // Cancel, ends the program (the click again while it runs on).
+  std::string question;
+  while (question.empty() && zint.Running() && TestMillisecondsLeft() > 0) {
+    Keys(d, window, "ctrl+q");
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    WaitUntil([&] {
+      question = ProgramWindowSized(d, 400, 700, 100, 200);
+      return !question.empty() || std::chrono::steady_clock::now() >= again;
+    }, 200);
+  }
+  ASSERT_FALSE(question.empty()) << "the save question";
+  while (zint.Running() && TestMillisecondsLeft() > 0) {
+    ClickIn(d, question, 310, 90);
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    WaitUntil([&] { return !zint.Running() || std::chrono::steady_clock::now() >= again; }, 100);
+  }
+  EXPECT_EQ(zint.Wait(), 0) << "ZInT quits with status 0";
+}
+
+TEST_F(MainPath, ADocumentSavedAndReopenedComesBackByItsName) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
+  const std::string d = server.display();
+  Prepare(d);
+  const fs::path page = fs::path(ZINT_TEST_DATA) / "recognition/anna-magdalena-05.png";
+  const fs::path documents = root_ / "home/Documents/Velmar Documents/ZInT/Documents";
+  Child zint({ZINT_PROGRAM, page.string()}, {}, true);
+  ASSERT_TRUE(zint.started());
+  const std::string window = PageWindow(d);
+  ASSERT_FALSE(window.empty()) << "the page window";
+
+  // Actual size (Ctrl+0), the view the document keeps: the key goes again
+  // while the picture stays the page fitted to the window.
+  const std::string fitted = (root_ / "fitted.png").string(), actual = (root_ / "actual.png").string();
+  ASSERT_TRUE(SteadyShot(d, window, fitted));
+  bool zoomed = false;
+  while (!zoomed && TestMillisecondsLeft() > 0) {
+    Keys(d, window, "ctrl+0");
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    WaitUntil([&] {
+      zoomed = Shot(d, window, actual) && DifferingPixels(actual, fitted) > 1000;
+      return zoomed || std::chrono::steady_clock::now() >= again;
+    }, 200);
+  }
+  ASSERT_TRUE(zoomed) << "the page at actual size";
 
   // File > Save (Ctrl+S): the chooser starts in the documents folder, where
   // the name typed lands; the title names the document by its name.

@@ -199,15 +199,7 @@ class WindowLifeProgram : public ZintProgram {
   // The visible window of the program of that size (the palette 410 x 80,
   // the alert), empty when there is none.
   std::string ProgramWindowSized(int wMin, int wMax, int hMin, int hMax) {
-    Child search({xdotool_, "search", "--onlyvisible", "--class", "^ZInT$"}, {"DISPLAY=" + d()}, true);
-    std::vector<std::string> ids;
-    for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
-    search.Wait(3000);
-    for (const std::string& id : ids) {
-      const WindowBox b = Geometry(xdotool_, d(), id);
-      if (b.w >= wMin && b.w <= wMax && b.h >= hMin && b.h <= hMax) return id;
-    }
-    return {};
+    return ZintProgram::ProgramWindowSized(d(), wMin, wMax, hMin, hMax);
   }
   std::string Palette() { return ProgramWindowSized(400, 420, 80, 80); }
   std::string Question() { return ProgramWindowSized(400, 700, 100, 200); }

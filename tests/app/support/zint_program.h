@@ -134,6 +134,19 @@ class ZintProgram : public ::testing::Test {
     RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
     RunTool({xdotool_, "click", "1"}, display);
   }
+  // A visible window of the program whose size lies in the ranges (the first
+  // found), or empty when there is none now.
+  std::string ProgramWindowSized(const std::string& display, int wMin, int wMax, int hMin, int hMax) {
+    Child search({xdotool_, "search", "--onlyvisible", "--class", "^ZInT$"}, {"DISPLAY=" + display}, true);
+    std::vector<std::string> ids;
+    for (std::string line = search.ReadLine(3000); !line.empty(); line = search.ReadLine(500)) ids.push_back(line);
+    search.Wait(3000);
+    for (const std::string& id : ids) {
+      const WindowBox b = Geometry(xdotool_, display, id);
+      if (b.w >= wMin && b.w <= wMax && b.h >= hMin && b.h <= hMax) return id;
+    }
+    return {};
+  }
   // The ids of the windows on the screen.
   std::vector<std::string> VisibleWindows(const std::string& display) {
     return ToolLines({xdotool_, "search", "--onlyvisible", "--name", ".*"}, display);
