@@ -331,11 +331,11 @@ const Portee* NotesDuneCoupe(const char* png, Point point) {
   return PorteeDeLaPage(0);
 }
 
-// The kept heads (no rest) of staff 0 within 10 px across of `x`: one chord's heads.
-std::vector<const NotePortee*> TetesGardees(const Portee* p, int16_t x) {
+// The kept heads (no rest) of staff `portee` within 10 px across of `x`: one chord's heads.
+std::vector<const NotePortee*> TetesGardees(const Portee* p, int16_t x, int16_t portee = 0) {
   std::vector<const NotePortee*> tetes;
   for (int16_t i = 0; i < p->NbNotes; ++i) {
-    const NotePortee* n = NoteDe(0, i);
+    const NotePortee* n = NoteDe(portee, i);
     if (n->Etat != kNoteSupprimee && !n->Silence && std::abs(n->x - x) <= 10) tetes.push_back(n);
   }
   return tetes;
@@ -724,6 +724,54 @@ TEST_F(PageDrivers, TwoVoicesSharingHeadsEachReadTheFlagOfTheirStem) {
     int16_t crochets = 0;
     for (const NotePortee* n : tetes) crochets = std::max(crochets, n->DivDuree);
     EXPECT_EQ(crochets, 1) << "chord at " << x;
+  }
+}
+
+// Page 1 of a PDF file of the test data taken as a document takes it (a new page's settings: rendered,
+// thresholded at the page's own level, its margins cleaned), and the one staff under `point` read.
+const Portee* PorteeDunePagePdf(const char* pdf, Point point, int16_t portee) {
+  DisposeHandle(ListePages.Pages);
+  ListePages.Pages = nullptr;
+  ListePages.NbPages = 0;
+  const std::string dossier = DataPath("");
+  const int16_t entree = AjouteEntreePage();
+  PageDocument* page = PageDuDocument(entree);
+  if (!page) {
+    ADD_FAILURE() << "no page entry";
+    return nullptr;
+  }
+  std::snprintf(page->LibPath, sizeof page->LibPath, "%s", dossier.c_str());
+  std::snprintf(page->NomFichier, sizeof page->NomFichier, "%s", pdf);
+  page->NumPage = 1;
+  MarquePagePdf(dossier.c_str(), pdf, entree);
+  ListePages.PageCourante = entree;
+  ListePages.ImageCourante = ChargeImagePage(page);
+  if (!ListePages.ImageCourante) {
+    ADD_FAILURE() << pdf << " was not loaded";
+    return nullptr;
+  }
+  if (!TraitePage(point) || AnalysePage.NbPortees <= portee) {
+    ADD_FAILURE() << pdf << ": staff " << portee << " not read";
+    return nullptr;
+  }
+  return PorteeDeLaPage(portee);
+}
+
+TEST_F(PageDrivers, FlagsOfEighthsAtTwelvePixelsAnInterlineOnAPdfPageAreRead) {
+  // BlueBells, bars 5 to 8 (third staff), as the PDF page is rendered and thresholded when a document
+  // takes it: about 12 px between the staff lines, and the threshold thickens the flags' grey edges, so a
+  // flag's first columns hug its stem. Each head below is one voice's eighth (a sixteenth at x 681).
+  struct Tete {
+    int16_t x, position, crochets;
+  };
+  const Portee* p = PorteeDunePagePdf("02-BlueBells.pdf", Point{580, 700}, 2);
+  ASSERT_NE(p, nullptr);
+  for (const Tete& t : {Tete{266, 8, 1}, Tete{426, 7, 1}, Tete{614, 3, 1}, Tete{614, 7, 1}, Tete{681, 2, 2},
+                        Tete{801, 7, 1}, Tete{878, 6, 1}}) {
+    const auto tetes = TetesGardees(p, t.x, 2);
+    const auto n = std::find_if(tetes.begin(), tetes.end(), [&](auto* k) { return k->Interligne == t.position; });
+    ASSERT_NE(n, tetes.end()) << "head at " << t.x << ", position " << t.position;
+    EXPECT_EQ((*n)->DivDuree, t.crochets) << "head at " << t.x << ", position " << t.position;
   }
 }
 
