@@ -103,6 +103,13 @@ const char* NomSeul(const char* chemin) {
   return barre ? barre + 1 : chemin;
 }
 
+// A page whose own thresholding is off (a new page of an image file) is thresholded at the default level
+// before it is read, whichever command reads it: only black pixels are ink to the recognition.
+void SeuillePageCourante(const PageDocument* page) {
+  if (page && !page->Seuillage && ListePages.ImageCourante)
+    SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
+}
+
 }  // namespace
 
 const TempsPage& TempsDernierePage() { return gTemps; }
@@ -238,6 +245,7 @@ bool TraitePage(Point pt) {
   KivoPortScope port;
   CurseurAttente();
   const PageDocument* doc = PageDuDocument(ListePages.PageCourante);
+  SeuillePageCourante(doc);
   FILE* copieAires = nullptr;
   FILE* spool = nullptr;
   if (!PrepareSpools(doc ? doc->NomFichier : "", &copieAires, &spool)) {
@@ -281,7 +289,7 @@ bool ReconnaitPage(int16_t indice) {
   Interface().MontreFenetrePage();
   RazCompteurNotes();
   RazNumeroLiaison();
-  if (!page->Seuillage && ListePages.ImageCourante) SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
+  SeuillePageCourante(page);
   const bool traitee = TraitePageLot(page->NomFichier);
   Rapporte(indice, traitee);
   if (traitee) {
@@ -346,7 +354,7 @@ bool ReconnaitLot(const char* nom) {
     }
     Interface().AjustePageFenetre();
     PageDocument* page = PageDuDocument(i);
-    if (!page->Seuillage && ListePages.ImageCourante) SeuilleOffscreen(ListePages.ImageCourante, kSeuilPageDefaut);
+    SeuillePageCourante(page);
     const bool traitee = TraitePageLot(page->NomFichier);
     Rapporte(i, traitee);
     if (traitee) {

@@ -132,7 +132,10 @@ int16_t MesureCrochetsTige(const Graphe* f, const TraitVerticalGraphe* tige, boo
   std::vector<int16_t> profil(static_cast<size_t>(n));
   int16_t meilleur = 0, meilleurNb = 0, meilleurSens = 0, meilleurCentre = 0;
   bool hautD = true, basD = true, hautG = true, basG = true;
-  for (auto d = static_cast<int16_t>(0.25f * il + 1.0f); d < 0.75f * il; ++d) {
+  // Below 16 px an interline the column a quarter interline from the stem is scanned as well: farther out,
+  // the hooks of a flag thickened by the threshold read too short beside their gaps to score as flags.
+  const auto debut = static_cast<int16_t>(il < 16.0f ? 0.25f * il : 0.25f * il + 1.0f);
+  for (int16_t d = debut; d < 0.75f * il; ++d) {
     for (int cote = 0; cote < 2; ++cote) {  // the right column before the left one
       const auto x = static_cast<int16_t>(cote == 0 ? xc + d : xc - d);
       for (int16_t r = 0; r < n; ++r)

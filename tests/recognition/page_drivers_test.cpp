@@ -331,11 +331,11 @@ const Portee* NotesDuneCoupe(const char* png, Point point) {
   return PorteeDeLaPage(0);
 }
 
-// The kept heads (no rest) of staff 0 within 10 px across of `x`: one chord's heads.
-std::vector<const NotePortee*> TetesGardees(const Portee* p, int16_t x) {
+// The kept heads (no rest) of staff `portee` within 10 px across of `x`: one chord's heads.
+std::vector<const NotePortee*> TetesGardees(const Portee* p, int16_t x, int16_t portee = 0) {
   std::vector<const NotePortee*> tetes;
   for (int16_t i = 0; i < p->NbNotes; ++i) {
-    const NotePortee* n = NoteDe(0, i);
+    const NotePortee* n = NoteDe(portee, i);
     if (n->Etat != kNoteSupprimee && !n->Silence && std::abs(n->x - x) <= 10) tetes.push_back(n);
   }
   return tetes;
@@ -725,6 +725,86 @@ TEST_F(PageDrivers, TwoVoicesSharingHeadsEachReadTheFlagOfTheirStem) {
     for (const NotePortee* n : tetes) crochets = std::max(crochets, n->DivDuree);
     EXPECT_EQ(crochets, 1) << "chord at " << x;
   }
+}
+
+// Makes page 1 of a file of the test data the document's one page, as a document takes it (a new page's
+// settings; a PDF page rendered and thresholded at the page's own level), and loads it as the current image.
+PageDocument* PageDuFichier(const char* fichier) {
+  DisposeHandle(ListePages.Pages);
+  ListePages.Pages = nullptr;
+  ListePages.NbPages = 0;
+  const std::string dossier = DataPath("");
+  const int16_t entree = AjouteEntreePage();
+  PageDocument* page = PageDuDocument(entree);
+  if (!page) {
+    ADD_FAILURE() << "no page entry";
+    return nullptr;
+  }
+  std::snprintf(page->LibPath, sizeof page->LibPath, "%s", dossier.c_str());
+  std::snprintf(page->NomFichier, sizeof page->NomFichier, "%s", fichier);
+  page->NumPage = 1;
+  MarquePagePdf(dossier.c_str(), fichier, entree);
+  ListePages.PageCourante = entree;
+  ListePages.ImageCourante = ChargeImagePage(page);
+  if (!ListePages.ImageCourante) {
+    ADD_FAILURE() << fichier << " was not loaded";
+    return nullptr;
+  }
+  return page;
+}
+
+// Page 1 of a file of the test data taken as a document takes it, and the one staff under `point` read
+// as the page window's Ctrl-click reads it.
+const Portee* PorteeDunePage(const char* fichier, Point point, int16_t portee) {
+  if (!PageDuFichier(fichier)) return nullptr;
+  if (!TraitePage(point) || AnalysePage.NbPortees <= portee) {
+    ADD_FAILURE() << fichier << ": staff " << portee << " not read";
+    return nullptr;
+  }
+  return PorteeDeLaPage(portee);
+}
+
+TEST_F(PageDrivers, FlagsOfEighthsAtTwelvePixelsAnInterlineOnAPdfPageAreRead) {
+  // BlueBells, bars 5 to 8 (third staff), as the PDF page is rendered and thresholded when a document
+  // takes it: about 12 px between the staff lines, and the threshold thickens the flags' grey edges, so a
+  // flag's first columns hug its stem. Each head below is one voice's eighth (a sixteenth at x 681).
+  struct Tete {
+    int16_t x, position, crochets;
+  };
+  const Portee* p = PorteeDunePage("02-BlueBells.pdf", Point{580, 700}, 2);
+  ASSERT_NE(p, nullptr);
+  for (const Tete& t : {Tete{266, 8, 1}, Tete{426, 7, 1}, Tete{614, 3, 1}, Tete{614, 7, 1}, Tete{681, 2, 2},
+                        Tete{801, 7, 1}, Tete{878, 6, 1}}) {
+    const auto tetes = TetesGardees(p, t.x, 2);
+    const auto n = std::find_if(tetes.begin(), tetes.end(), [&](auto* k) { return k->Interligne == t.position; });
+    ASSERT_NE(n, tetes.end()) << "head at " << t.x << ", position " << t.position;
+    EXPECT_EQ((*n)->DivDuree, t.crochets) << "head at " << t.x << ", position " << t.position;
+  }
+}
+
+// The kept notes of staff `portee`: x, staff position and glyph (their durations are the systems' to fit).
+std::vector<std::vector<int32_t>> NotesGardees(int16_t portee) {
+  std::vector<std::vector<int32_t>> notes;
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t i = 0; p && i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(portee, i);
+    if (n->Etat != kNoteSupprimee) notes.push_back({n->x, n->Interligne, static_cast<int32_t>(n->Glyphe)});
+  }
+  std::sort(notes.begin(), notes.end());
+  return notes;
+}
+
+TEST_F(PageDrivers, CtrlClickOnAStaffReadsItAsRecognisingThePageDoes) {
+  // knjze12's PNG page is grey at the strokes' edges and its thresholding is off, as for a new page of an
+  // image file: the page's recognition thresholds it at the default level before reading. A Ctrl-click on
+  // its second staff finds the same heads, not those of the grey image's black pixels alone.
+  ASSERT_NE(PageDuFichier("knjze12monferD.png"), nullptr);
+  ASSERT_TRUE(TraitePage(Point{700, 1000}));
+  const auto clic = NotesGardees(1);
+  LiberePageCourante();
+  ASSERT_NE(PageDuFichier("knjze12monferD.png"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  EXPECT_EQ(clic, NotesGardees(1));
 }
 
 TEST_F(PageDrivers, AFlagReadOnAShapeOfSeveralStemsLiesAtItsOwnStem) {
