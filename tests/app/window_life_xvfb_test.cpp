@@ -277,12 +277,14 @@ class WindowLifeProgram : public ZintProgram {
     }
     Steps(*started);
   }
-  // ZInT > Quit ZInT: its exit status, -1 when it ran on.
+  // ZInT > Quit ZInT, again while the program runs on: its exit status, -1
+  // when it ran on to the test's bound.
   int QuitFromTheMenu(Child& zint) {
     int status = -1;
-    for (int attempt = 0; attempt < 3 && status == -1; ++attempt)
+    while (status == -1 && zint.Running() && TestMillisecondsLeft() > 0)
       if (ChooseMenuItem(kMenuApplicationH, 60, kQuitItemV)) status = zint.Wait(15000);
-    return status;
+    // (Ended between two tries: the status it ended with.)
+    return status == -1 ? zint.Wait(0) : status;
   }
 
   Xvfb server_;

@@ -22,7 +22,7 @@ std::vector<long> Words(const std::string& line) {
 }
 
 std::string LineStarting(Child& probe, const std::string& prefix) {
-  for (std::string line = probe.ReadLine(20000); !line.empty(); line = probe.ReadLine(20000))
+  for (std::string line = probe.ReadLine(); !line.empty(); line = probe.ReadLine())
     if (line.rfind(prefix, 0) == 0) return line;
   return {};
 }
@@ -60,7 +60,7 @@ TEST(NativeSizeLimits, TheWindowManagerMaySizeAGrowingWindowAndTheLimitsSizeIt) 
   EXPECT_EQ(LineStarting(probe, "SIZE "), "SIZE 200 150") << "the minimum limit";
   EXPECT_EQ(LineStarting(probe, "SIZE "), "SIZE 500 320") << "the maximum limit";
   EXPECT_EQ(LineStarting(probe, "SIZE "), "SIZE 500 320") << "a disabled window keeps its size";
-  EXPECT_EQ(probe.Wait(20000), 0);
+  EXPECT_EQ(probe.Wait(), 0);
 }
 
 }  // namespace
