@@ -190,7 +190,8 @@ TEST_F(MainPath, FromAPageToItsMusicFile) {
   // the view can still draw the whole page, and keys still reach the page
   // window after the menu keys.
   Keys(d, window, "ctrl+0");
-  for (int k = 0; k < 12; ++k) Keys(d, window, "plus");
+  RunTool({xdotool_, "key", "plus", "plus", "plus", "plus", "plus", "plus", "plus", "plus", "plus", "plus", "plus", "plus"},
+          d);
   // Three page steps down and right on the scroll bars' tracks, off the
   // page's white margin: the first clef, magnified.
   const WindowBox f = Geometry(xdotool_, d, window);
