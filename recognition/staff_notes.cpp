@@ -333,8 +333,10 @@ int16_t TraiteNotes() {
   Portee* p = PorteeDeLaPage(portee);
   if (!p) return 0;
   const float il = p->Interligne;
-  const Rect zone{-32000, static_cast<int16_t>(p->Etendue.left - p->Origine.left), 32000,
-                  static_cast<int16_t>(p->Etendue.right - p->Origine.left)};
+  // Notes stand right of the staff's clef, key and time: a digit's stroke
+  // there (the slant and bar of a "4") is no grace note.
+  const auto gauche = std::max<int16_t>(static_cast<int16_t>(p->Etendue.left - p->Origine.left), p->Cle.FinX);
+  const Rect zone{-32000, gauche, 32000, static_cast<int16_t>(p->Etendue.right - p->Origine.left)};
   const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceNote);
   const bool graces = ListePages.Config.AutoriserAppogiatures != 0;
   int16_t resultat = 1;

@@ -782,6 +782,28 @@ TEST_F(PageDrivers, FlagsOfEighthsAtTwelvePixelsAnInterlineOnAPdfPageAreRead) {
   }
 }
 
+TEST_F(PageDrivers, NoNoteIsReadInAStaffsClefKeyAndTime) {
+  // The slant and bar of the "4" of anna-magdalena's 3/4 read as a slashed grace note, and in anke the
+  // small "8" under the tenor's treble clef, just above the bass staff, as a note of that staff: neither is
+  // a note. Notes stand right of what the staff's start reads.
+  struct Cas {
+    const char* fichier;
+    Point point;
+    int16_t portee;
+  };
+  for (const Cas& c : {Cas{"anna-magdalena-05.png", Point{336, 1400}, 0}, Cas{"anke.png", Point{800, 1200}, 3}}) {
+    const Portee* p = PorteeDunePage(c.fichier, c.point, c.portee);
+    ASSERT_NE(p, nullptr) << c.fichier;
+    ASSERT_GT(p->Cle.FinX, 0) << c.fichier << ": the staff's start is read";
+    for (int16_t i = 0; i < p->NbNotes; ++i) {
+      const NotePortee* n = NoteDe(c.portee, i);
+      if (n->Etat == kNoteSupprimee) continue;
+      EXPECT_GE(n->x, p->Cle.FinX) << c.fichier << ": a note at x " << n->x << ", position " << n->Interligne;
+    }
+    LiberePageCourante();
+  }
+}
+
 // The kept notes of staff `portee`: x, staff position and glyph (their durations are the systems' to fit).
 std::vector<std::vector<int32_t>> NotesGardees(int16_t portee) {
   std::vector<std::vector<int32_t>> notes;
