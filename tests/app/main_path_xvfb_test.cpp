@@ -125,8 +125,7 @@ class MainPath : public ZintProgram {
     saved_.emplace_back("PATH", path ? std::optional<std::string>(path) : std::nullopt);
     setenv("PATH", ((root_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
     Environment(d);
-    fs::create_directories(root_ / "home/config/Velmar Preferences");
-    std::ofstream(root_ / "home/config/Velmar Preferences/ZInTPalettes.cfg") << "DebutPage\nFinPage\n";
+    WithoutToolPalette();
   }
   fs::path notice() const { return root_ / "notice.txt"; }
 };

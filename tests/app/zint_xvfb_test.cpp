@@ -339,9 +339,7 @@ TEST_F(ZintProgram, ThePageWindowRecognisesZoomsAndScrollsThePage) {
   if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
   Environment(server.display());
   const std::string d = server.display();
-  // A palettes file without the tool palette: nothing stands over the page.
-  fs::create_directories(root_ / "home/config/Velmar Preferences");
-  std::ofstream(root_ / "home/config/Velmar Preferences/ZInTPalettes.cfg") << "DebutPage\nFinPage\n";
+  WithoutToolPalette();
   Child zint({ZINT_PROGRAM, std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png"}, {}, true);
   ASSERT_TRUE(zint.started());
   const std::string window = PageWindow(d);

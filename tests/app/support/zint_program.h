@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -146,6 +147,12 @@ class ZintProgram : public ::testing::Test {
       if (b.w >= wMin && b.w <= wMax && b.h >= hMin && b.h <= hMax) return id;
     }
     return {};
+  }
+  // A palettes file without the tool palette, so that nothing stands over
+  // the page.
+  void WithoutToolPalette() {
+    std::filesystem::create_directories(root_ / "home/config/Velmar Preferences");
+    std::ofstream(root_ / "home/config/Velmar Preferences/ZInTPalettes.cfg") << "DebutPage\nFinPage\n";
   }
   // The ids of the windows on the screen.
   std::vector<std::string> VisibleWindows(const std::string& display) {
