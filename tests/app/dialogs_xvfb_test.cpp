@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/support/zint_program.h"
+#include "tests/support/file_text.h"
 #include "tests/support/screenshot_diff.h"
 
 namespace fs = std::filesystem;
@@ -307,16 +308,21 @@ TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
 // The splash shows its texts from its first frame on the screen.
 TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
   if (!Begin(true)) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  zint_ = std::make_unique<Child>(std::vector<std::string>{ZINT_PROGRAM}, std::vector<std::string>{}, true);
+  zint_ = std::make_unique<Child>(std::vector<std::string>{ZINT_PROGRAM}, std::vector<std::string>{}, true,
+                                  (root_ / "stderr.txt").string());
   ASSERT_TRUE(zint_->started());
   const std::string shot = (root_ / "splash.png").string();
   std::string splash;
-  bool taken = false;
+  bool taken = false, gone = false;
+  // (The wait ends when the page window has come: the splash was then missed.)
   WaitUntil([&] {
     splash = SizedNow("ZInT", 400, 226);
-    return taken = !splash.empty() && Shot(d_, splash, shot);
+    taken = !splash.empty() && Shot(d_, splash, shot);
+    gone = !taken && (!zint_->Running() || !Windows(xdotool_, d_, kPageWindowTitle).empty());
+    return taken || gone;
   }, 50);
-  ASSERT_TRUE(taken) << "the splash";
+  ASSERT_TRUE(taken) << "the splash; ZInT " << (zint_->Running() ? "shows its page window" : "has ended")
+                     << "; its standard error:\n" << ReadFileText(root_ / "stderr.txt");
   EXPECT_GT(DarkPixels(shot, 150, 30, 260, 90), 100) << "the title is there from the first frame; see " << shot;
   const std::string window = WaitWindow(kPageWindowTitle);
   ASSERT_FALSE(window.empty());
