@@ -5,6 +5,8 @@
 % Engraved with `lilypond --png -dresolution=300`, the page turned into
 % 8-bit grey (`convert PAGE -colorspace Gray -depth 8 -type Grayscale`).
 % The slurs are held flat, one interline over the top line.
+% staff-long-slurs-treble.png is rows 152 to 331 of the page (the first
+% treble staff with its slur).
 \header {
   title = "Study under Long Slurs"
   copyright = "Public Domain (CC0)"
