@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bench/support/recognition_start.h"
@@ -24,20 +26,21 @@ constexpr const char* kPage = "BWV-127";
 
 void Start() { StartRecognitionBench(); }
 
-PageDocument Page(const char* extension) {
+PageDocument Page(const char* extension, const char* piece = kPage) {
   PageDocument p{};
   std::snprintf(p.LibPath, sizeof p.LibPath, "%s/recognition/", ZINT_TEST_DATA);
-  std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s.%s", kPage, extension);
+  std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s.%s", piece, extension);
   p.NumPage = 1;
   p.ForceEchellePdf = 1.0f;  // the automatic rule is measured apart
   return p;
 }
 
-// A thresholded copy of the PNG page, made once.
-KivoOffscreen* ThresholdedPage() {
-  static KivoOffscreen* page = nullptr;
+// A thresholded copy of a piece's PNG page, made once.
+KivoOffscreen* ThresholdedPage(const char* piece = kPage) {
+  static std::map<std::string, KivoOffscreen*> pages;
+  KivoOffscreen*& page = pages[piece];
   if (!page) {
-    PageDocument p = Page("png");
+    PageDocument p = Page("png", piece);
     ChargeFichierGraphique(&p, &page);
     SeuilleOffscreen(page, kSeuilPageDefaut);
   }
@@ -140,9 +143,9 @@ void BM_BaselineReadEveryPixel(benchmark::State& state) {
 
 // A stage run on a fresh copy of the thresholded page each time.
 template <typename Stage>
-void RunOnCopy(benchmark::State& state, Stage stage) {
+void RunOnCopy(benchmark::State& state, Stage stage, const char* piece = kPage) {
   Start();
-  KivoOffscreen* page = ThresholdedPage();
+  KivoOffscreen* page = ThresholdedPage(piece);
   for (auto _ : state) {
     state.PauseTiming();
     KivoOffscreen* copy = DupliqueOffscreen(page);
@@ -187,13 +190,17 @@ void BM_ColumnScans(benchmark::State& state) {
     SequencesRecherche().clear();
   });
 }
-void BM_WholeStaffFinding(benchmark::State& state) {
-  RunOnCopy(state, [](KivoOffscreen*& o) {
-    EffacePortees();
-    RecherchePortees(o);  // disposes the page
-    o = nullptr;
-  });
+// The whole staff search (which disposes the page).
+void FindStaves(KivoOffscreen*& o) {
+  EffacePortees();
+  RecherchePortees(o);
+  o = nullptr;
 }
+void BM_WholeStaffFinding(benchmark::State& state) { RunOnCopy(state, FindStaves); }
+// The same on a page whose treble staves lie under long slurs one interline
+// over their top line: the six-line sequences of each are checked for a
+// straight sixth line (and given back as five-line ones).
+void BM_WholeStaffFindingLongSlurs(benchmark::State& state) { RunOnCopy(state, FindStaves, "long-slurs"); }
 
 // The page's quality as the page window's title asks for it: the staff
 // search of the page thresholded first (its baseline: BM_WholeStaffFinding,
@@ -220,5 +227,6 @@ BENCHMARK(BM_NoiseScore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HorizontalFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnScans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStaffFinding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStaffFindingLongSlurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QualityOfAThresholdedPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

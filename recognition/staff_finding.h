@@ -35,6 +35,12 @@ int16_t ScoreBruitPage(const uint8_t* base, int32_t rowBytes, int32_t largeur, i
 void FiltreHorizontalPage(uint8_t* base, int32_t rowBytes, int32_t largeur, int32_t hauteur, int32_t n);
 // The staff search proper over the sequences; false when the user aborted.
 bool RechercheBandesPortees(KivoOffscreen* page, int32_t* blancsLongs);
+// The line count of a staff from its sequences (the columns `gauche` to
+// `droite` its extent): a vote where five lines weigh twice and six three
+// times. A sixth line must be a straight line across the staff; where it is
+// not (a long slur one interline above or below the staff), the six-line
+// sequences lose that line and count as five before the vote is taken again.
+int16_t NombreLignesPortee(const std::vector<SuiteLignes*>& siennes, int16_t gauche, int16_t droite);
 // Straightness score 0..1000 of the staff table.
 int16_t ScoreRectitude();
 

@@ -41,7 +41,7 @@ void ChercheBandes(const std::vector<int32_t>& profil, int32_t debut, int32_t se
 
 // The samples of one staff: in each stripe of `pas` columns, the most
 // frequent first-line row of the staff's regular sequences.
-void Echantillonne(int16_t indice, const std::vector<const SuiteLignes*>& suites, int32_t largeur,
+void Echantillonne(int16_t indice, const std::vector<SuiteLignes*>& suites, int32_t largeur,
                    std::vector<int32_t>& histogramme) {
   Portee& p = *PorteeDeLaPage(indice);
   const float il = p.Interligne;
@@ -187,7 +187,7 @@ bool RechercheBandesPortees(KivoOffscreen* page, int32_t* blancsLongs) {
   // 5. Each sequence goes to the staff whose band middle is nearest.
   for (int16_t i = 0; i < AnalysePage.NbPortees; ++i)
     PorteeDeLaPage(i)->Etendue = RectPortee16{32000, 32000, -32000, -32000};
-  std::vector<std::vector<const SuiteLignes*>> parPortee(static_cast<size_t>(std::max<int16_t>(AnalysePage.NbPortees, 0)));
+  std::vector<std::vector<SuiteLignes*>> parPortee(static_cast<size_t>(std::max<int16_t>(AnalysePage.NbPortees, 0)));
   for (SuiteLignes& s : suites) {
     const int16_t i = PorteeLaPlusProche(static_cast<int16_t>(s.PremiereLigne + s.NbLignes * s.Espacement * 0.5f));
     if (i < 0) continue;
@@ -205,21 +205,9 @@ bool RechercheBandesPortees(KivoOffscreen* page, int32_t* blancsLongs) {
   for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) {
     Portee& p = *PorteeDeLaPage(i);
     const auto& siennes = parPortee[static_cast<size_t>(i)];
-    int32_t votes[12] = {};
+    p.NbLignes = NombreLignesPortee(siennes, p.Etendue.left, p.Etendue.right);
     double somme = 0.0;
-    for (const SuiteLignes* s : siennes) {
-      if (s->NbLignes >= 0 && s->NbLignes < 12) ++votes[s->NbLignes];
-      somme += s->Espacement;
-    }
-    votes[5] *= 2;
-    votes[6] *= 3;
-    int32_t meilleur = 0;
-    p.NbLignes = 5;
-    for (int32_t k = 0; k < 12; ++k)
-      if (votes[k] > meilleur) {
-        meilleur = votes[k];
-        p.NbLignes = static_cast<int16_t>(k);
-      }
+    for (const SuiteLignes* s : siennes) somme += s->Espacement;
     p.Interligne = siennes.empty() ? 0.0f : static_cast<float>(somme / siennes.size());
     Echantillonne(i, siennes, largeur, histogramme);
   }
