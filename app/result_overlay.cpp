@@ -55,6 +55,23 @@ int16_t LargeurGlyphe(int16_t portee, uint32_t glyphe, uint16_t etat) {
   return w;
 }
 
+// A number's width in the music font at the staff's size, and its last
+// digit's.
+struct LargeurChiffres {
+  int16_t Nombre = 0;
+  int16_t Dernier = 0;
+};
+LargeurChiffres MesureNombre(int16_t portee, int32_t n) {
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "%d", static_cast<int>(n));
+  LargeurChiffres l;
+  for (const char* c = texte; *c; ++c) {
+    l.Dernier = LargeurGlyphe(portee, static_cast<uint8_t>(*c), kNoteReconnue);
+    l.Nombre = static_cast<int16_t>(l.Nombre + l.Dernier);
+  }
+  return l;
+}
+
 void Nombre(int16_t h, int16_t v, int32_t n) {
   char texte[16];
   std::snprintf(texte, sizeof texte, "%d", static_cast<int>(n));
@@ -191,14 +208,31 @@ void DessineDebutPortee(int16_t portee, const Armature* cle) {
     const auto h = static_cast<int16_t>(a.X > 0 ? x - LargeurGlyphe(portee, glyphe, kNoteReconnue) / 2 : x);
     Glyphe(h, PosYPas(portee, h, a.Position), glyphe);
   }
+  // The time where it was read. The reading ends the staff's start at the
+  // middle of the time's last glyph plus that glyph's width, so the wider
+  // number ends half its last digit's width before that, and the other
+  // number is centred over it. A start that ends no further right than the
+  // accidentals (nothing read after them) keeps the place an interline
+  // after the last one.
   const auto xt = static_cast<int16_t>(x + I);
   const float y0 = PosYLignePortee(portee, 0);
   if (cle->Abrege) {
-    Glyphe(xt, static_cast<int16_t>(y0 + 2.0f * I), cle->Numerateur == 4 ? 99 : 67);
+    const int16_t glyphe = cle->Numerateur == 4 ? 99 : 67;
+    const int16_t largeur = LargeurGlyphe(portee, static_cast<uint32_t>(glyphe), kNoteReconnue);
+    const auto lu = static_cast<int16_t>(cle->FinX - largeur - largeur / 2);
+    Glyphe(lu > x ? lu : xt, static_cast<int16_t>(y0 + 2.0f * I), glyphe);
     return;
   }
-  if (cle->Numerateur != 0) Nombre(xt, static_cast<int16_t>(y0 + I), cle->Numerateur);
-  if (cle->Denominateur != 0) Nombre(xt, static_cast<int16_t>(y0 + 3.0f * I), cle->Denominateur);
+  const LargeurChiffres haut = cle->Numerateur != 0 ? MesureNombre(portee, cle->Numerateur) : LargeurChiffres{};
+  const LargeurChiffres bas = cle->Denominateur != 0 ? MesureNombre(portee, cle->Denominateur) : LargeurChiffres{};
+  const LargeurChiffres& large = bas.Nombre > haut.Nombre ? bas : haut;
+  const auto gauche = static_cast<int16_t>(cle->FinX - large.Dernier / 2 - large.Nombre);
+  const bool lu = gauche > x;
+  const auto place = [&](const LargeurChiffres& n) {
+    return lu ? static_cast<int16_t>(gauche + (large.Nombre - n.Nombre) / 2) : xt;
+  };
+  if (cle->Numerateur != 0) Nombre(place(haut), static_cast<int16_t>(y0 + I), cle->Numerateur);
+  if (cle->Denominateur != 0) Nombre(place(bas), static_cast<int16_t>(y0 + 3.0f * I), cle->Denominateur);
 }
 
 void DessineElement(int16_t portee, int16_t i) {

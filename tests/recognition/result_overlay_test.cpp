@@ -32,6 +32,8 @@ namespace {
 // the key of two flats at their start, sharps and naturals, beams, dots and
 // bar lines.
 constexpr Rect kZone{1490, 60, 1960, 1600};
+// The start of the first system: its clefs, key and 3/4.
+constexpr Rect kZoneDebut{200, 150, 650, 900};
 // No tie is printed on the page: one is added between two notes of the
 // treble staff (the second of them deleted in the mixed states) to show how
 // ties are drawn.
@@ -185,6 +187,47 @@ TEST_F(ResultOverlay, KeySignatureAccidentalsLieOnThePrintedOnes) {
         if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
         ++dessines;
         surEncre += encre[static_cast<size_t>(kZone.top + y) * rb + kZone.left + x] == CouleurNoir;
+      }
+    KivoDisposeOffscreen(rendu_);
+    rendu_ = nullptr;
+    ASSERT_GT(dessines, 100);
+    EXPECT_GT(surEncre * 100 / dessines, 70) << surEncre << " of " << dessines << " drawn pixels on ink";
+  }
+}
+
+// The time signature is drawn where it was read: drawn alone, the 3/4 of
+// the first system's two staves lies on the printed digits.
+TEST_F(ResultOverlay, TheTimeSignatureLiesOnThePrintedOne) {
+  const int16_t w = static_cast<int16_t>(kZoneDebut.right - kZoneDebut.left);
+  const int16_t h = static_cast<int16_t>(kZoneDebut.bottom - kZoneDebut.top);
+  const uint8_t* encre = GetPixelsOffscreen(page_);
+  const int32_t rb = PixelsRowBytes;
+  for (const int16_t s : {int16_t{0}, int16_t{1}}) {
+    SCOPED_TRACE(s);
+    Armature cle = PorteeDeLaPage(s)->Cle;
+    ASSERT_EQ(cle.Numerateur, 3);
+    ASSERT_EQ(cle.Denominateur, 4);
+    // The time alone: no clef, no accidentals.
+    cle.TypeClef = kClefAucune;
+    for (AlterationArmature& a : cle.Alterations) a = AlterationArmature{};
+    rendu_ = KivoNewOffscreen(w, h, 32, 1);
+    SetPort(rendu_);
+    SetOrigin(kZoneDebut.left, kZoneDebut.top);
+    ClipRect(&kZoneDebut);
+    BackColor(30);
+    EraseRect(&kZoneDebut);
+    const int16_t avant = SetPorteeCourante(s);
+    DessineDebutPortee(s, &cle);
+    SetPorteeCourante(avant);
+    SetOrigin(0, 0);
+    int64_t dessines = 0, surEncre = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        uint32_t p;
+        std::memcpy(&p, rendu_->bufferBase + y * rendu_->rowStride + x * 4, 4);
+        if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
+        ++dessines;
+        surEncre += encre[static_cast<size_t>(kZoneDebut.top + y) * rb + kZoneDebut.left + x] == CouleurNoir;
       }
     KivoDisposeOffscreen(rendu_);
     rendu_ = nullptr;
