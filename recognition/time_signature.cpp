@@ -105,10 +105,12 @@ int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*) {
   const Nombre haut = LitNombre(portee, RectLTRB(x, top - il, x + 4.0f * il, top + 1.5f * il), true, seuil, deux, il);
   if (!haut.Valeur) return 0;
   const Nombre bas = LitNombre(portee, RectLTRB(x, top + 2.0f * il, x + 4.0f * il, top + 4.0f * il), false, seuil, deux, il);
-  a->Numerateur = haut.Valeur;
+  // A number with none under it is no time: the time stays unread, but its
+  // ink still belongs to the staff's start.
   a->FinX = std::max(a->FinX, haut.FinX);
   Retire(haut);
   if (!bas.Valeur) return 0;
+  a->Numerateur = haut.Valeur;
   a->Denominateur = bas.Valeur;
   a->FinX = std::max(a->FinX, bas.FinX);
   Retire(bas);

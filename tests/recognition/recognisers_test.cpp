@@ -532,4 +532,9 @@ TEST_F(Recognisers, TwoDigitsThatTouchAreReadAsOneNumber) {
   VerifieDebutsDePortee(staff_, {{"study-twelve-eight.png", 280, 170, 400, kClefSol, 1, 0, 12, 8, 0}});
 }
 
+TEST_F(Recognisers, ANumeratorWithoutItsDenominatorLeavesTheTimeUnread) {
+  // The first staff of the demonstration page with the 4 of its 3/4 taken out.
+  VerifieDebutsDePortee(staff_, {{"staff-anna-time-without-denominator.png", 0, 0, 270, kClefSol, 0, 2, 0, 0, 0}});
+}
+
 }  // namespace
