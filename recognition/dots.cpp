@@ -29,16 +29,24 @@ void TrouvePointes(int16_t note) {
   }
   const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissancePointe);
   int16_t nb = 0, premierY = 0;
-  while (nb < 2) {
-    Point p{};
-    int16_t score = 0, index = -1;
-    if (!MeilleurCarProb(false, &r, &p, &score, &index, seuil, {46})) break;
-    if (nb == 1 && std::abs(p.v - premierY) > 0.5f * il) break;
-    if (nb == 0) premierY = p.v;
-    ++nb;
-    n->ProbPointe = score;
-    SupprimeCarProb(index);
-  }
+  const auto cherche = [&](const Rect& zone) {
+    while (nb < 2) {
+      Point p{};
+      int16_t score = 0, index = -1;
+      if (!MeilleurCarProb(false, &zone, &p, &score, &index, seuil, {46})) break;
+      if (nb == 1 && std::abs(p.v - premierY) > 0.5f * il) break;
+      if (nb == 0) premierY = p.v;
+      ++nb;
+      n->ProbPointe = score;
+      SupprimeCarProb(index);
+    }
+  };
+  cherche(r);
+  // A head on a line may have its dot in the space below, as a lower voice's has: half an interline under
+  // the head's centre, and on a page rendered at twelve pixels an interline a little more, past the
+  // rectangle's foot. A head on a line that found no dot in the rectangle looks in the strip under it.
+  if (nb == 0 && !n->Silence && n->Interligne % 2 == 0)
+    cherche(RectLTRB(x + w, y + 0.6f * il, x + w + 2.0f * il, y + 0.8f * il));
   n->Pointes = static_cast<uint32_t>(nb);
 }
 

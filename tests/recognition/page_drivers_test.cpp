@@ -782,6 +782,26 @@ TEST_F(PageDrivers, FlagsOfEighthsAtTwelvePixelsAnInterlineOnAPdfPageAreRead) {
   }
 }
 
+TEST_F(PageDrivers, ALowerVoicesDotInTheSpaceUnderItsHeadIsRead) {
+  // knjze12's PDF page as a document takes it (about 12 px an interline): the lower voice's dotted quarters
+  // on the second ledger line under the staff (A3, position 12) and on the second line (G4, position 6),
+  // stems down, carry their dot in the space under the head, a little more than half an interline below
+  // its centre. Each is a dotted note.
+  struct Tete {
+    int16_t portee, x, position;
+  };
+  for (const Tete& t : {Tete{0, 1062, 12}, Tete{2, 1161, 6}, Tete{2, 1161, 12}}) {
+    const Portee* p = PorteeDunePage("knjze12monferD.pdf", Point{static_cast<int16_t>(t.portee == 0 ? 290 : 610), 700},
+                                     t.portee);
+    ASSERT_NE(p, nullptr);
+    const auto tetes = TetesGardees(p, t.x, t.portee);
+    const auto n = std::find_if(tetes.begin(), tetes.end(), [&](auto* k) { return k->Interligne == t.position; });
+    ASSERT_NE(n, tetes.end()) << "staff " << t.portee << ", head at " << t.x << ", position " << t.position;
+    EXPECT_EQ((*n)->Pointes, 1u) << "staff " << t.portee << ", head at " << t.x << ", position " << t.position;
+    LiberePageCourante();
+  }
+}
+
 TEST_F(PageDrivers, NoNoteIsReadInAStaffsClefKeyAndTime) {
   // The slant and bar of the "4" of anna-magdalena's 3/4 read as a slashed grace note, and in anke the
   // small "8" under the tenor's treble clef, just above the bass staff, as a note of that staff: neither is
