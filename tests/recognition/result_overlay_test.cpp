@@ -102,6 +102,36 @@ class ResultOverlay : public ::testing::Test {
     SetOrigin(0, 0);
     return rendu_;
   }
+  // The staff start `cle` of staff `s` drawn alone over white in `zone`:
+  // the share (per cent) of its drawn pixels that lie on the page's ink.
+  int64_t PartSurEncre(int16_t s, const Armature& cle, const Rect& zone) {
+    const int16_t w = static_cast<int16_t>(zone.right - zone.left), h = static_cast<int16_t>(zone.bottom - zone.top);
+    const uint8_t* encre = GetPixelsOffscreen(page_);
+    const int32_t rb = PixelsRowBytes;
+    rendu_ = KivoNewOffscreen(w, h, 32, 1);
+    SetPort(rendu_);
+    SetOrigin(zone.left, zone.top);
+    ClipRect(&zone);
+    BackColor(30);
+    EraseRect(&zone);
+    const int16_t avant = SetPorteeCourante(s);
+    DessineDebutPortee(s, &cle);
+    SetPorteeCourante(avant);
+    SetOrigin(0, 0);
+    int64_t dessines = 0, surEncre = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        uint32_t p;
+        std::memcpy(&p, rendu_->bufferBase + y * rendu_->rowStride + x * 4, 4);
+        if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
+        ++dessines;
+        surEncre += encre[static_cast<size_t>(zone.top + y) * rb + zone.left + x] == CouleurNoir;
+      }
+    KivoDisposeOffscreen(rendu_);
+    rendu_ = nullptr;
+    EXPECT_GT(dessines, 100);
+    return dessines > 0 ? surEncre * 100 / dessines : 0;
+  }
   // Every fifth element modified and every fifth (from the third) deleted,
   // so that the three colours show.
   static void EtatsMelanges(bool remettre) {
@@ -158,9 +188,6 @@ TEST_F(ResultOverlay, OrnamentsStandAboveTheirNotes) {
 // flats of the fourth system's two staves lie on the printed flats, which
 // stand closer together than an interline.
 TEST_F(ResultOverlay, KeySignatureAccidentalsLieOnThePrintedOnes) {
-  const int16_t w = static_cast<int16_t>(kZone.right - kZone.left), h = static_cast<int16_t>(kZone.bottom - kZone.top);
-  const uint8_t* encre = GetPixelsOffscreen(page_);
-  const int32_t rb = PixelsRowBytes;
   for (const int16_t s : {kPorteeLiaison, static_cast<int16_t>(kPorteeLiaison + 1)}) {
     SCOPED_TRACE(s);
     Armature cle = PorteeDeLaPage(s)->Cle;
@@ -169,39 +196,13 @@ TEST_F(ResultOverlay, KeySignatureAccidentalsLieOnThePrintedOnes) {
     cle.TypeClef = kClefAucune;
     cle.Abrege = 0;
     cle.Numerateur = cle.Denominateur = 0;
-    rendu_ = KivoNewOffscreen(w, h, 32, 1);
-    SetPort(rendu_);
-    SetOrigin(kZone.left, kZone.top);
-    ClipRect(&kZone);
-    BackColor(30);
-    EraseRect(&kZone);
-    const int16_t avant = SetPorteeCourante(s);
-    DessineDebutPortee(s, &cle);
-    SetPorteeCourante(avant);
-    SetOrigin(0, 0);
-    int64_t dessines = 0, surEncre = 0;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        uint32_t p;
-        std::memcpy(&p, rendu_->bufferBase + y * rendu_->rowStride + x * 4, 4);
-        if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
-        ++dessines;
-        surEncre += encre[static_cast<size_t>(kZone.top + y) * rb + kZone.left + x] == CouleurNoir;
-      }
-    KivoDisposeOffscreen(rendu_);
-    rendu_ = nullptr;
-    ASSERT_GT(dessines, 100);
-    EXPECT_GT(surEncre * 100 / dessines, 70) << surEncre << " of " << dessines << " drawn pixels on ink";
+    EXPECT_GT(PartSurEncre(s, cle, kZone), 70) << "per cent of the drawn pixels on ink";
   }
 }
 
 // The time signature is drawn where it was read: drawn alone, the 3/4 of
 // the first system's two staves lies on the printed digits.
 TEST_F(ResultOverlay, TheTimeSignatureLiesOnThePrintedOne) {
-  const int16_t w = static_cast<int16_t>(kZoneDebut.right - kZoneDebut.left);
-  const int16_t h = static_cast<int16_t>(kZoneDebut.bottom - kZoneDebut.top);
-  const uint8_t* encre = GetPixelsOffscreen(page_);
-  const int32_t rb = PixelsRowBytes;
   for (const int16_t s : {int16_t{0}, int16_t{1}}) {
     SCOPED_TRACE(s);
     Armature cle = PorteeDeLaPage(s)->Cle;
@@ -210,29 +211,7 @@ TEST_F(ResultOverlay, TheTimeSignatureLiesOnThePrintedOne) {
     // The time alone: no clef, no accidentals.
     cle.TypeClef = kClefAucune;
     for (AlterationArmature& a : cle.Alterations) a = AlterationArmature{};
-    rendu_ = KivoNewOffscreen(w, h, 32, 1);
-    SetPort(rendu_);
-    SetOrigin(kZoneDebut.left, kZoneDebut.top);
-    ClipRect(&kZoneDebut);
-    BackColor(30);
-    EraseRect(&kZoneDebut);
-    const int16_t avant = SetPorteeCourante(s);
-    DessineDebutPortee(s, &cle);
-    SetPorteeCourante(avant);
-    SetOrigin(0, 0);
-    int64_t dessines = 0, surEncre = 0;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        uint32_t p;
-        std::memcpy(&p, rendu_->bufferBase + y * rendu_->rowStride + x * 4, 4);
-        if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
-        ++dessines;
-        surEncre += encre[static_cast<size_t>(kZoneDebut.top + y) * rb + kZoneDebut.left + x] == CouleurNoir;
-      }
-    KivoDisposeOffscreen(rendu_);
-    rendu_ = nullptr;
-    ASSERT_GT(dessines, 100);
-    EXPECT_GT(surEncre * 100 / dessines, 70) << surEncre << " of " << dessines << " drawn pixels on ink";
+    EXPECT_GT(PartSurEncre(s, cle, kZoneDebut), 70) << "per cent of the drawn pixels on ink";
   }
 }
 
