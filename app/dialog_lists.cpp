@@ -74,7 +74,7 @@ void DessineCellule(int16_t message, bool selection, const Rect* rect, Cell cell
 void PrepareDessinListe(EtatDessinListe* sauve) {
   KivoPort* port = nullptr;
   GetPort(&port);
-  if (sauve && port) *sauve = EtatDessinListe{port->txFont, port->txSize};
+  if (sauve) *sauve = port ? EtatDessinListe{port->txFont, port->txSize} : EtatDessinListe{};
   BackColor(whiteColor);
   ForeColor(blackColor);
   TextFont(FonteDialogue());
