@@ -113,13 +113,22 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     return false;
   }
   // The program started with the arguments: its page window once it shows
-  // (empty when it never came).
+  // (empty when it never came, or when the program ended first: its
+  // standard error then goes to the test's output).
   std::string Start(const std::vector<std::string>& arguments = {}) {
     std::vector<std::string> command{ZINT_PROGRAM};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    zint_ = std::make_unique<Child>(command, std::vector<std::string>{}, true);
-    return zint_->started() ? WaitWindow(kPageWindowTitle) : std::string();
+    zint_ = std::make_unique<Child>(command, std::vector<std::string>{}, true, Errors());
+    if (!zint_->started()) return {};
+    std::vector<std::string> ids;
+    WaitUntil([&] { return (ids = Windows(xdotool_, d_, kPageWindowTitle)).size() == 1 || !zint_->Running(); }, 100);
+    if (ids.size() == 1) return ids[0];
+    if (!zint_->Running())
+      ADD_FAILURE() << "ZInT ended with status " << zint_->Wait() << "; its standard error:\n" << ReadFileText(Errors());
+    return {};
   }
+  // The file that takes the program's standard error.
+  std::string Errors() const { return (root_ / "stderr.txt").string(); }
   // The program started on the test page: its page window and its page
   // list's place; false when either never came.
   bool StartOnPage(std::string* window, std::string* list, WindowBox* listBox) {
@@ -308,8 +317,7 @@ TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
 // The splash shows its texts from its first frame on the screen.
 TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
   if (!Begin(true)) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  zint_ = std::make_unique<Child>(std::vector<std::string>{ZINT_PROGRAM}, std::vector<std::string>{}, true,
-                                  (root_ / "stderr.txt").string());
+  zint_ = std::make_unique<Child>(std::vector<std::string>{ZINT_PROGRAM}, std::vector<std::string>{}, true, Errors());
   ASSERT_TRUE(zint_->started());
   const std::string shot = (root_ / "splash.png").string();
   std::string splash;
@@ -321,8 +329,8 @@ TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
     gone = !taken && (!zint_->Running() || !Windows(xdotool_, d_, kPageWindowTitle).empty());
     return taken || gone;
   }, 50);
-  ASSERT_TRUE(taken) << "the splash; ZInT " << (zint_->Running() ? "shows its page window" : "has ended")
-                     << "; its standard error:\n" << ReadFileText(root_ / "stderr.txt");
+  ASSERT_TRUE(taken) << "the splash; ZInT " << (zint_->Running() ? "runs without showing it" : "has ended")
+                     << "; its standard error:\n" << ReadFileText(Errors());
   EXPECT_GT(DarkPixels(shot, 150, 30, 260, 90), 100) << "the title is there from the first frame; see " << shot;
   const std::string window = WaitWindow(kPageWindowTitle);
   ASSERT_FALSE(window.empty());

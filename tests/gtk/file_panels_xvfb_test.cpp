@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/gtk/support/xvfb_server.h"
+#include "tests/support/file_text.h"
 
 namespace fs = std::filesystem;
 
@@ -47,9 +48,13 @@ class FilePanels : public ::testing::Test {
       ids = ToolLines({xdotool_, "search", "--onlyvisible", "--name", "^" + title + "$"}, server_.display());
       return !ids.empty() || !probe.Running();
     }, 100);
-    if (ids.empty() && !probe.Running()) ADD_FAILURE() << "the probe ended with status " << probe.Wait();
+    if (ids.empty() && !probe.Running())
+      ADD_FAILURE() << "the probe ended with status " << probe.Wait() << "; its standard error:\n"
+                    << ReadFileText(Errors());
     return ids.empty() ? std::string() : ids[0];
   }
+  // The file that takes the probe's standard error.
+  std::string Errors() const { return (folder_ / "probe-errors.txt").string(); }
   int Tool(const std::vector<std::string>& args) {
     std::vector<std::string> all{xdotool_};
     all.insert(all.end(), args.begin(), args.end());
@@ -90,7 +95,7 @@ class FilePanels : public ::testing::Test {
 };
 
 TEST_F(FilePanels, TheOpenPanelAnswersTheChosenImage) {
-  Child probe({ZINT_PANEL_PROBE, "open", (folder_ / "pages").string(), kImageFilter}, Env(), true);
+  Child probe({ZINT_PANEL_PROBE, "open", (folder_ / "pages").string(), kImageFilter}, Env(), true, Errors());
   ASSERT_TRUE(probe.started());
   const std::string window = WaitForWindow(probe, "Open");
   ASSERT_FALSE(window.empty()) << "the open panel did not come up";
@@ -107,7 +112,7 @@ TEST_F(FilePanels, TheOpenPanelAnswersTheChosenImage) {
 }
 
 TEST_F(FilePanels, EscapeCancelsTheOpenPanel) {
-  Child probe({ZINT_PANEL_PROBE, "open", (folder_ / "pages").string(), kImageFilter}, Env(), true);
+  Child probe({ZINT_PANEL_PROBE, "open", (folder_ / "pages").string(), kImageFilter}, Env(), true, Errors());
   ASSERT_TRUE(probe.started());
   const std::string window = WaitForWindow(probe, "Open");
   ASSERT_FALSE(window.empty()) << "the open panel did not come up";
@@ -117,7 +122,7 @@ TEST_F(FilePanels, EscapeCancelsTheOpenPanel) {
 
 TEST_F(FilePanels, TheSavePanelPutsTheFormatsExtensionOnTheName) {
   Child probe({ZINT_PANEL_PROBE, "save", folder_.string(), "Music (*.xml)|*.xml", "score.old.msf"},
-              Env(), true);
+              Env(), true, Errors());
   ASSERT_TRUE(probe.started());
   const std::string window = WaitForWindow(probe, "Save as");
   ASSERT_FALSE(window.empty()) << "the save panel did not come up";

@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display\n");
     return 2;
   }
-  if (argc < 3 || chdir(argv[2]) != 0) return 2;
+  if (argc < 3 || chdir(argv[2]) != 0) {
+    std::fprintf(stderr, "cannot enter the folder %s\n", argc < 3 ? "(none given)" : argv[2]);
+    return 2;
+  }
   const bool open = std::strcmp(argv[1], "open") == 0;
   const char* filter = argc > 3 ? argv[3] : nullptr;
   StandardFileReply reply;

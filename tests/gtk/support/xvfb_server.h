@@ -181,6 +181,23 @@ inline WindowBox Geometry(const std::string& xdotool, const std::string& display
   return b;
 }
 
+// The options that keep a server of a test to itself among the servers that
+// start and stop beside it (tests run side by side).
+//
+// A server picks its number by its abstract socket, freed the moment a
+// server on that number begins to end, and unlinks its socket file in
+// /tmp/.X11-unix only a little later: a server starting in between takes the
+// number, and the ending one then unlinks the newcomer's file. When its last
+// client left, a server reset itself and, its file gone, opened a new
+// listening socket in a way that left its table of descriptors wrong: the
+// next client was dropped ("no display") or never answered. So a test's
+// server listens on the abstract socket alone (every client here connects
+// there first, through xcb), leaves no file that a neighbour could unlink or
+// that could outlive it, and never resets.
+inline std::vector<std::string> XvfbOptions() {
+  return {"-nolisten", "tcp", "-nolisten", "unix", "-noreset"};
+}
+
 // An Xvfb of our own on a display it picks itself. Xvfb writes the number
 // it took to its standard output once it listens: two tests starting at the
 // same moment can never share a display, as they could when each looked for
@@ -190,9 +207,9 @@ class Xvfb {
   Xvfb() {
     const std::string program = FindProgram("Xvfb");
     if (program.empty()) return;
-    auto server = std::make_unique<Child>(
-        std::vector<std::string>{program, "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-        std::vector<std::string>{}, true);
+    std::vector<std::string> args{program, "-displayfd", "1", "-screen", "0", "800x600x24"};
+    for (const std::string& option : XvfbOptions()) args.push_back(option);
+    auto server = std::make_unique<Child>(args, std::vector<std::string>{}, true);
     if (!server->started()) return;
     const std::string number = server->ReadLine();
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return;
