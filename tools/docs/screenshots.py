@@ -36,19 +36,17 @@ class Display:
     """An Xvfb server on a free display number, stopped on exit."""
 
     def __init__(self):
-        for number in range(70, 200):
-            if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists("/tmp/.X11-unix/X%d" % number):
-                break
-        self.name = ":%d" % number
+        # The server picks a free number itself and writes it once it
+        # listens: a number chosen by the files in /tmp could be one a
+        # server with no file there (the tests' own) already holds.
         self.server = subprocess.Popen(
-            ["Xvfb", self.name, "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % number):
-                return
-            time.sleep(0.1)
-        self.stop()
-        sys.exit("Xvfb did not start on " + self.name)
+            ["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        number = self.server.stdout.readline().strip()
+        if not number.isdigit():
+            self.stop()
+            sys.exit("Xvfb did not start")
+        self.name = ":" + number
 
     def stop(self):
         self.server.terminate()
