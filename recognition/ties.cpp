@@ -36,6 +36,10 @@ void DisposeLiaisons(int16_t portee) {
   if (p) VideEnregistrements(&p->Liaisons, &p->NbLiaisons);
 }
 
+bool TeteGardee(const NotePortee& n) {
+  return n.Etat != kNoteSupprimee && !n.Silence && n.Glyphe != static_cast<uint32_t>(kGlypheAppogiature);
+}
+
 namespace {
 
 struct Image8 {
@@ -101,11 +105,6 @@ void Suit(Image8& D, Image8& S, int16_t portee, float I, int32_t x0, int32_t y0,
   l->Cote = cote;
   l->Debut = {static_cast<int16_t>(y0), static_cast<int16_t>(x0)};
   l->Fin = {static_cast<int16_t>(finY), static_cast<int16_t>(x)};
-}
-
-// A kept head (no rest, no grace note) of the staff.
-bool TeteGardee(const NotePortee& n) {
-  return n.Etat != kNoteSupprimee && !n.Silence && n.Glyphe != static_cast<uint32_t>(kGlypheAppogiature);
 }
 
 // A tie joins a head to the head of the same pitch in the next chord. Only
@@ -204,6 +203,8 @@ bool AttacheLiaisonsNotesPortee(int16_t portee) {
       // One id per tie: a start whose end found no note keeps its id to itself.
       if (utilise) ++NumeroLiaison;
     }
+    if (portee == AnalysePage.PorteeCourante)
+      LieTetesDansPortee(portee, AnalysePage.ImagePorteeLignes, notes, p->NbNotes, I);
     LieAccords(notes, p->NbNotes, I);
   }
   return !TesteInterruption();

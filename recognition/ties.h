@@ -1,4 +1,4 @@
-// Ties and slurs of a staff: traced above and below the staff, attached to notes; smooth curves drawn in fixed point.
+// Ties and slurs of a staff: traced above and below the staff and attached to notes, ties between the lines found from the heads; smooth curves drawn in fixed point.
 #pragma once
 
 #include "toolkit/graphics/offscreens.h"
@@ -26,6 +26,14 @@ void RazNumeroLiaison();
 // user aborted.
 bool AttacheLiaisonsNotes();
 bool AttacheLiaisonsNotesPortee(int16_t portee);
+struct NotePortee;
+// A kept head (no rest, no grace note) of the staff: what a tie may join.
+bool TeteGardee(const NotePortee& n);
+// Ties the heads that a tie joins between the staff lines, found on the
+// staff's image with the lines kept: each untied head to the next head of its
+// position when no note lies between them and a thin arc runs from one to the
+// other beside them.
+void LieTetesDansPortee(int16_t portee, KivoOffscreen* avecLignes, NotePortee* notes, int16_t nb, float I);
 
 // A point of a curve: position and width, pixels.
 struct PointCourbe {

@@ -422,6 +422,38 @@ TEST_F(PageDrivers, EveryHeadOfAChordTiedToTheSameChordIsTied) {
   }
 }
 
+TEST_F(PageDrivers, ATieBetweenTheStaffLinesJoinsItsTwoHeads) {
+  // liszt's bars 6 to 10 (treble): a half note tied, over the lines, to the eighth G#4 (x 1108 to 1214)
+  // and to the eighth B4 (x 1917 to 2118). The two B4 half notes
+  // of bar 6 (x 365 and 528), marked tenuto and joined by nothing, stay apart, and so do the eighths B4
+  // of bar 10 (x 2118 and 2248), an A#4 between them under their beam.
+  const Portee* p = NotesDuneCoupe("staff-liszt-inner-ties.png", Point{120, 1200});
+  ASSERT_NE(p, nullptr);
+  // The head at position `position` of the chord at x.
+  const auto tete = [p](int16_t x, int16_t position) -> const NotePortee* {
+    for (const NotePortee* n : TetesGardees(p, x))
+      if (n->Interligne == position) return n;
+    return nullptr;
+  };
+  struct Paire {
+    int16_t debut, fin, position;
+    bool liees;
+  } paires[] = {{1108, 1214, 6, true}, {1917, 2118, 4, true}, {365, 528, 4, false},
+                {2118, 2248, 4, false}};
+  for (const Paire& c : paires) {
+    const NotePortee* d = tete(c.debut, c.position);
+    const NotePortee* f = tete(c.fin, c.position);
+    ASSERT_NE(d, nullptr) << "head at x " << c.debut;
+    ASSERT_NE(f, nullptr) << "head at x " << c.fin;
+    if (c.liees) {
+      EXPECT_NE(d->DebutLiaison, 0) << "x " << c.debut;
+      EXPECT_EQ(f->FinLiaison, d->DebutLiaison) << "x " << c.debut << " to " << c.fin;
+    } else {
+      EXPECT_TRUE(d->DebutLiaison == 0 || f->FinLiaison != d->DebutLiaison) << "x " << c.debut << " to " << c.fin;
+    }
+  }
+}
+
 // Reads the one staff of a cut-out staff start: its clef, a key of flats only at `positions` (half
 // interlines down from the top line) and its time (0/0: none).
 void BemolsALaCle(const char* coupe, uint32_t clef, const std::vector<int16_t>& positions, int16_t numerateur,
