@@ -24,9 +24,7 @@ class MainPath : public ZintProgram {
   // The id of the one window whose name matches, once it is there; empty
   // when it did not come by the test's bound.
   std::string WaitTitle(const std::string& display, const std::string& name) {
-    std::vector<std::string> ids;
-    return WaitUntil([&] { return (ids = Windows(xdotool_, display, name)).size() == 1; }, 100) ? ids[0]
-                                                                                               : std::string();
+    return TitleWithin(display, name, TestMillisecondsLeft());
   }
   // The id of the one window whose name matches if it comes within
   // `milliseconds` (or the test's bound); empty otherwise. Used only to
@@ -128,15 +126,26 @@ class MainPath : public ZintProgram {
     WithoutToolPalette();
   }
   fs::path notice() const { return root_ / "notice.txt"; }
+  // The scenario's own display with the program's environment prepared;
+  // empty when Xvfb, xdotool or import is missing, the reason in `missing`.
+  std::string Begin(std::string* missing) {
+    if (!server_.ok()) *missing = "Xvfb is missing";
+    else if (xdotool_.empty() || import_.empty()) *missing = "xdotool or ImageMagick's import is missing";
+    if (!missing->empty()) return {};
+    Prepare(server_.display());
+    return server_.display();
+  }
+  // The page both scenarios open: the demonstration page.
+  static fs::path Page() { return fs::path(ZINT_TEST_DATA) / "recognition/anna-magdalena-05.png"; }
+
+  Xvfb server_;
 };
 
 TEST_F(MainPath, FromAPageToItsMusicFile) {
-  Xvfb server;
-  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
-  if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
-  const std::string d = server.display();
-  Prepare(d);
-  const fs::path page = fs::path(ZINT_TEST_DATA) / "recognition/anna-magdalena-05.png";
+  std::string missing;
+  const std::string d = Begin(&missing);
+  if (d.empty()) GTEST_SKIP() << missing;
+  const fs::path page = Page();
 
   Child zint({ZINT_PROGRAM}, {}, true);
   ASSERT_TRUE(zint.started());
@@ -222,12 +231,10 @@ TEST_F(MainPath, FromAPageToItsMusicFile) {
 }
 
 TEST_F(MainPath, ADocumentSavedAndReopenedComesBackByItsName) {
-  Xvfb server;
-  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
-  if (xdotool_.empty() || import_.empty()) GTEST_SKIP() << "xdotool or ImageMagick's import is missing";
-  const std::string d = server.display();
-  Prepare(d);
-  const fs::path page = fs::path(ZINT_TEST_DATA) / "recognition/anna-magdalena-05.png";
+  std::string missing;
+  const std::string d = Begin(&missing);
+  if (d.empty()) GTEST_SKIP() << missing;
+  const fs::path page = Page();
   const fs::path documents = root_ / "home/Documents/Velmar Documents/ZInT/Documents";
   Child zint({ZINT_PROGRAM, page.string()}, {}, true);
   ASSERT_TRUE(zint.started());
