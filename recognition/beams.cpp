@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/line_fit.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
@@ -62,13 +63,11 @@ int32_t Rencontre(const LigneVerticale& l, int32_t x0, int32_t n, const ColonneA
 // clef's stroke bends).
 bool Droite(const ColonneAccroche* col, int32_t N, float I) {
   if (N < 3) return false;
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (int32_t c = 0; c < N; ++c) sx += c, sy += col[c].Haut, sxx += double(c) * c, sxy += double(c) * col[c].Haut;
-  const double d = N * sxx - sx * sx;
-  const double a = (N * sxy - sx * sy) / d, b = (sy - a * sx) / N;
+  const DroiteAjustee d = AjusteDroite(N, [](int32_t c) { return static_cast<double>(c); },
+                                       [&](int32_t c) { return static_cast<double>(col[c].Haut); });
   const double tolerance = std::max(1.5, 0.15 * I);
   for (int32_t c = 0; c < N; ++c)
-    if (std::abs(col[c].Haut - (a * c + b)) > tolerance) return false;
+    if (std::abs(col[c].Haut - d.At(c)) > tolerance) return false;
   return true;
 }
 

@@ -5,46 +5,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "recognition/line_fit.h"
 #include "recognition/staff_finding.h"
 
 namespace {
-
-// A line y = origine + pente * x fitted to one value of sequences (a line's
-// row, or the distance between their first and last lines).
-struct Droite {
-  double pente = 0.0;
-  double origine = 0.0;
-  double At(double x) const { return origine + pente * x; }
-};
 
 double PremiereLigne(const SuiteLignes& s) { return s.PremiereLigne; }
 double DerniereLigne(const SuiteLignes& s) { return s.PremiereLigne + (s.NbLignes - 1) * static_cast<double>(s.Espacement); }
 double Hauteur(const SuiteLignes& s) { return (s.NbLignes - 1) * static_cast<double>(s.Espacement); }
 
-Droite Ajuste(const std::vector<SuiteLignes*>& suites, double (*valeur)(const SuiteLignes&)) {
-  Droite d;
-  if (suites.empty()) return d;
-  const double n = static_cast<double>(suites.size());
-  double mx = 0.0, my = 0.0;
-  for (const SuiteLignes* s : suites) {
-    mx += s->x;
-    my += valeur(*s);
-  }
-  mx /= n;
-  my /= n;
-  double sxx = 0.0, sxy = 0.0;
-  for (const SuiteLignes* s : suites) {
-    sxx += (s->x - mx) * (s->x - mx);
-    sxy += (s->x - mx) * (valeur(*s) - my);
-  }
-  d.pente = sxx > 0.0 ? sxy / sxx : 0.0;
-  d.origine = my - d.pente * mx;
-  return d;
+DroiteAjustee Ajuste(const std::vector<SuiteLignes*>& suites, double (*valeur)(const SuiteLignes&)) {
+  return AjusteDroite(
+      static_cast<int32_t>(suites.size()), [&](int32_t i) { return static_cast<double>(suites[static_cast<size_t>(i)]->x); },
+      [&](int32_t i) { return valeur(*suites[static_cast<size_t>(i)]); });
 }
 
 // Root-mean-square distance of the sequences' values from a fitted line,
 // the farthest tenth left out (a few sequences that met a symbol).
-double Ecart(const std::vector<SuiteLignes*>& suites, double (*valeur)(const SuiteLignes&), const Droite& d) {
+double Ecart(const std::vector<SuiteLignes*>& suites, double (*valeur)(const SuiteLignes&), const DroiteAjustee& d) {
   std::vector<double> carres;
   carres.reserve(suites.size());
   for (const SuiteLignes* s : suites) {
@@ -103,7 +81,7 @@ bool SixiemeLigneDroite(const std::vector<SuiteLignes*>& six, const std::vector<
     avecSix += (t & 2) != 0;
   }
   if (5 * avecSix < 4 * avecLignes) return false;
-  const Droite hauteur = Ajuste(six, Hauteur);
+  const DroiteAjustee hauteur = Ajuste(six, Hauteur);
   const double derive = std::fabs(hauteur.pente) * static_cast<double>(droite - gauche);
   return Ecart(six, Hauteur, hauteur) <= 0.6 && derive <= std::max(2.0, 0.1 * il);
 }
@@ -130,7 +108,7 @@ int16_t NombreLignesPortee(const std::vector<SuiteLignes*>& siennes, int16_t gau
   double sommeCinq = 0.0;
   for (const SuiteLignes* s : cinq) sommeCinq += s->Espacement;
   const float ilCinq = cinq.empty() ? il : static_cast<float>(sommeCinq / static_cast<double>(cinq.size()));
-  const Droite haut = Ajuste(cinq, PremiereLigne);
+  const DroiteAjustee haut = Ajuste(cinq, PremiereLigne);
   const bool reference = cinq.size() >= 2;
   bool dessus = !reference && Ecart(six, PremiereLigne, Ajuste(six, PremiereLigne)) >=
                                   Ecart(six, DerniereLigne, Ajuste(six, DerniereLigne));
