@@ -53,6 +53,32 @@ void LitArmatureMesure(int16_t portee, int16_t indice, int16_t x, float il) {
     if (MesurePortee* m = MesureDe(portee, indice)) m->Cle = a;
 }
 
+// A clef change can stand further into its bar than the window right of the bar line: after the bar's
+// first rests (a rest, the clef, then the first chord), or in the first bar of a staff, past its key. It
+// is looked for from the bar line up to the bar's first note on a stem, and holds for the whole bar,
+// whose rests before it have no pitch. A bar without such a note is left alone: a clef printed before
+// the next bar line belongs to the next bar.
+void LitClefsApresSilences(int16_t portee, float il) {
+  if (ListePages.Config.RechercherClef != 2) return;
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t b = 0; b + 1 < p->NbMesures; ++b) {
+    MesurePortee* m = MesureDe(portee, b);
+    if (m->Cle.TypeClef != kClefAucune) continue;
+    const int16_t fin = MesureDe(portee, static_cast<int16_t>(b + 1))->x;
+    int16_t premiere = fin;
+    for (int16_t k = 0; k < p->NbNotes; ++k) {
+      const NotePortee* n = NoteDe(portee, k);
+      if (n->Etat == kNoteSupprimee || n->Silence || n->Queue == kQueueAucune ||
+          static_cast<float>(n->HauteurQueue) < 2.0f * il)
+        continue;
+      if (n->x > m->x && n->x < premiere) premiere = n->x;
+    }
+    if (premiere >= fin) continue;
+    Armature a = m->Cle;
+    if (LitClefChangement(portee, m->x, static_cast<int16_t>(premiere - m->x), &a)) m->Cle = a;
+  }
+}
+
 // A note head is never printed on a bar line: a line that runs through a kept head, or along its side
 // within half a head's width (about 0.6 interline) of its centre, is the stem the head hangs on.
 bool LigneTouchantUneTete(int16_t portee, const LigneVerticale& l, float il) {
@@ -184,6 +210,7 @@ bool RechercheBarresMesure() {
   if (InsereMesure(portee, static_cast<int16_t>(p->Etendue.right - p->Origine.left)) == kMesureEchec)
     return EchecTable();
   TrieMesures(portee);
+  LitClefsApresSilences(portee, il);
 
   for (int16_t i = 0; i < NbCarProb; ++i) {
     const CarProb* c = CarProbDe(i);

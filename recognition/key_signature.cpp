@@ -142,14 +142,11 @@ int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
   return 1;
 }
 
-int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOffscreen* image, bool clefRequise,
-                             Armature* a) {
-  Trace("Traite armature");
-  std::memset(a, 0, sizeof(Armature));
-  a->FinX = x;
-  const float il = InterlignePortee(portee, x);
-  const auto y0 = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, x) + 4.0f * il));
-  const Rect r = RectLTRB(x, y0 - 6.0f * il, x + largeur, y0 + 2.0f * il);
+namespace {
+
+// Takes the best clef candidate in r into the clef fields of `a`, and the heads read in its loop with it.
+// Right of a bar line, a candidate that is a note already read, or a full-size cluster, is passed over.
+bool PrendClef(int16_t portee, const Rect& r, bool clefRequise, float il, Armature* a) {
   Point p{};
   int16_t score = 0, index = -1;
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
@@ -157,24 +154,46 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
   // Right of a bar line the notes are already read: a candidate that is one of them is passed over.
   while (clef && !clefRequise && (ClefEstUneNote(portee, index, clef, p, il) || ClefPleineTaille(portee, clef, p, il)))
     clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
-  bool trouve = false;
-  if (clef) {
-    switch (clef) {
-      case 38: a->TypeClef = kClefSol; break;
-      case 63: a->TypeClef = kClefFa; break;
-      case 66: a->TypeClef = kClefUt; break;
-      default: AfficheErreur("TraiteArmaturePortee"); break;
-    }
-    a->PositionClefV = p.v;
-    a->PositionClefH = p.h;
-    a->GlypheClef = static_cast<uint16_t>(clef);
-    a->ScoreClef = static_cast<uint16_t>(score);
-    a->FinX = std::max<int16_t>(a->FinX, Px(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(clef)) - il));
-    if (!clefRequise) OteNotesDansLaClef(portee, index, il);
-    SupprimeCarProbGraphe(index);
-    trouve = true;
-  } else {
-    a->PositionClefV = static_cast<int16_t>(y0);
+  if (!clef) return false;
+  switch (clef) {
+    case 38: a->TypeClef = kClefSol; break;
+    case 63: a->TypeClef = kClefFa; break;
+    case 66: a->TypeClef = kClefUt; break;
+    default: AfficheErreur("TraiteArmaturePortee"); break;
+  }
+  a->PositionClefV = p.v;
+  a->PositionClefH = p.h;
+  a->GlypheClef = static_cast<uint16_t>(clef);
+  a->ScoreClef = static_cast<uint16_t>(score);
+  a->FinX = std::max<int16_t>(a->FinX, Px(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(clef)) - il));
+  if (!clefRequise) OteNotesDansLaClef(portee, index, il);
+  SupprimeCarProbGraphe(index);
+  return true;
+}
+
+// The rows a clef of the staff is looked for in, over the columns [x, x + largeur).
+Rect FenetreClef(int16_t portee, int16_t x, int16_t largeur, float il) {
+  const auto y0 = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, x) + 4.0f * il));
+  return RectLTRB(x, y0 - 6.0f * il, x + largeur, y0 + 2.0f * il);
+}
+
+}  // namespace
+
+bool LitClefChangement(int16_t portee, int16_t x, int16_t largeur, Armature* a) {
+  const float il = InterlignePortee(portee, x);
+  return PrendClef(portee, FenetreClef(portee, x, largeur, il), false, il, a);
+}
+
+int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOffscreen* image, bool clefRequise,
+                             Armature* a) {
+  Trace("Traite armature");
+  std::memset(a, 0, sizeof(Armature));
+  a->FinX = x;
+  const float il = InterlignePortee(portee, x);
+  const bool clef = PrendClef(portee, FenetreClef(portee, x, largeur, il), clefRequise, il, a);
+  bool trouve = clef;
+  if (!clef) {
+    a->PositionClefV = static_cast<int16_t>(PosYLignePortee(portee, x) + 4.0f * il);
     a->PositionClefH = x;
   }
   if (!clef && clefRequise) return 0;

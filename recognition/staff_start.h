@@ -16,6 +16,9 @@ void TraiteArmature(int16_t portee, KivoOffscreen* image);
 // One window of the staff's start; 1 when anything was found.
 int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOffscreen* image, bool clefRequise,
                              Armature* armature);
+// A clef change in the columns [x, x + largeur) of a staff whose notes are read: its clef fields go into
+// `armature`, the rest of it is left as it is. False when none is there.
+bool LitClefChangement(int16_t portee, int16_t x, int16_t largeur, Armature* armature);
 int16_t LitArmatureAlterations(Armature* armature, int16_t portee, KivoOffscreen* image);
 int16_t LitChiffrage(Armature* armature, int16_t portee, KivoOffscreen* image);
 int16_t LitChiffrageAbrege(Armature* armature, int16_t portee, KivoOffscreen* image);

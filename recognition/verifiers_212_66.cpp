@@ -14,6 +14,13 @@ int16_t VerifieSymbole212(Graphe* g, Point* position, float i) {
   const int16_t x = g->Bornes.left;
   const auto y0 = static_cast<int16_t>(LigneHaut(x));
   const Rect sonde = RectLTRB(x, y0 + i, x + 2.0f * i, y0 + 3.0f * i);
+  // The sign is the graph's own ink: a graph that stays out of its probe (a speck under the staff, a
+  // slur's end) would read a neighbour there, the body of a clef change, as the sign.
+  if (!SeRencontrent(g->Bornes, sonde)) {
+    g->Compteur = 0;
+    MarqueGraphe(g, 0);
+    return 0;
+  }
   Graphe* f = ExtraitFormeRect(&sonde, true, FourCC("DfRp"));
   if (!f) return 0;
   if (TesteDimensionsForme(f, 1.7f * i, 2.3f * i, 2.0f * i, 2.8f * i)) {

@@ -309,11 +309,14 @@ std::vector<std::pair<uint32_t, int16_t>> ChangementsDeClef(const char* png) {
 }
 
 TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
-  // A bass staff whose second bar opens with a rest and a bass clef printed smaller than the opening one.
+  // A bass staff whose two bars each open with a rest and a clef printed smaller than the opening one:
+  // a treble clef in the first bar, past the key, and a bass clef in the second.
   const auto changements = ChangementsDeClef("staff-liszt-clef-change.png");
-  ASSERT_EQ(changements.size(), 1u);
-  EXPECT_EQ(changements[0].first, kClefFa);
-  EXPECT_NEAR(changements[0].second, 849, 10);
+  ASSERT_EQ(changements.size(), 2u);
+  EXPECT_EQ(changements[0].first, kClefSol);
+  EXPECT_NEAR(changements[0].second, 407, 10);
+  EXPECT_EQ(changements[1].first, kClefFa);
+  EXPECT_NEAR(changements[1].second, 849, 10);
 }
 
 // Loads a cut-out of one staff and reads its notes, before any conversion (`point` lies on the staff).
@@ -907,6 +910,24 @@ TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
   const Portee* p = PorteeDeLaPage(0);
   EXPECT_TRUE(TetesGardees(p, 1577).empty()) << "a head in the clef's loop";
   VerifieAccords(p, {{1641, 250, {4, 6, 9}}});
+}
+
+TEST_F(PageDrivers, AClefChangeAfterTheBarsFirstRestHoldsForTheBar) {
+  // liszt's bass staff of bars 11 to 14: each bar opens with a rest and a reduced clef, treble, bass,
+  // treble, bass, before its first chord. The first stands in the staff's first bar, past its key; the
+  // third more than six interlines right of its bar line. Beside the second, the bass clef's body and
+  // dots are no repeat-the-bar sign that would wipe out the clef and the chord's top head (x 929).
+  const auto changements = ChangementsDeClef("staff-liszt-clefs-after-rests.png");
+  const std::vector<std::pair<uint32_t, int16_t>> attendus = {
+      {kClefSol, 415}, {kClefFa, 852}, {kClefSol, 1421}, {kClefFa, 1896}};
+  ASSERT_EQ(changements.size(), attendus.size());
+  for (size_t k = 0; k < attendus.size(); ++k) {
+    EXPECT_EQ(changements[k].first, attendus[k].first) << "change " << k;
+    EXPECT_NEAR(changements[k].second, attendus[k].second, 10) << "change " << k;
+  }
+  const Portee* p = PorteeDeLaPage(0);
+  for (int16_t b = 0; b < p->NbMesures; ++b) EXPECT_EQ(MesureDe(0, b)->RepetePrecedente, 0) << "bar " << b;
+  EXPECT_EQ(TetesGardees(p, 929).size(), 2u) << "the chord's two heads";
 }
 
 TEST_F(PageDrivers, TheCornerOfASteepBeamAtAStemsTipIsNoHead) {

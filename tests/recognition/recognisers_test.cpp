@@ -92,7 +92,8 @@ TEST_F(Recognisers, BarRepeatWantsTwoEqualStrokeEndsInOppositeCorners) {
   // Under the top line (y 120) at interline 20: the bar-repeat sign as the
   // font draws it; strokes 10 pixels across, 40 wide and 52 high overall, from
   // the top left down to the bottom right and from the top right down to the
-  // bottom left; a dot above the staff, whose probe meets nothing.
+  // bottom left; a dot above the staff, whose probe meets nothing; a speck under it whose probe meets a
+  // stroke.
   const float il = 20.0f;
   staff_ = NewGlyphStaff(600, il, 120.0f);
   const Rect sign = DrawGlyph(staff_, 212, 40, static_cast<int16_t>(120 + 2 * il));
@@ -106,6 +107,8 @@ TEST_F(Recognisers, BarRepeatWantsTwoEqualStrokeEndsInOppositeCorners) {
   stroke(200, true);
   stroke(300, false);
   FillRect(staff_, 430, 40, 436, 46);
+  // A speck under the staff just left of the first stroke: its probe meets the stroke, which is not its ink.
+  FillRect(staff_, 194, 262, 197, 265);
   FinishGlyphStaff(staff_);
   ASSERT_TRUE(ConstruitTableauGraphes());
   // The leftmost graph starting in [x0, x1).
@@ -128,6 +131,7 @@ TEST_F(Recognisers, BarRepeatWantsTwoEqualStrokeEndsInOppositeCorners) {
       {"top left to bottom right", 200, 240, 500, 220},
       {"top right to bottom left", 300, 340, 0, 320},
       {"nothing in the probe", 430, 440, 0, -1},
+      {"a neighbour's ink in the probe", 190, 198, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
