@@ -88,11 +88,32 @@ void FiltreRuptures() {
   }
 }
 
+namespace {
+
+// A clef change's body and dots can read as the repeat-the-bar sign (a stroke between two blobs): a sign
+// whose centre lies on a clef candidate that scores above it, within three interlines right of the
+// clef's left edge, is that clef.
+bool SigneSurUneClef(const CarProb* c, int32_t T) {
+  for (int16_t k = 0; k < NbCarProb; ++k) {
+    const CarProb* clef = CarProbDe(k);
+    if (!clef->Utilise || (clef->Code != 38 && clef->Code != 63 && clef->Code != 66) || clef->Score <= c->Score)
+      continue;
+    if (c->Position.h >= clef->Position.h && c->Position.h < clef->Position.h + 3 * T) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void FiltreSymbole212(float interlignePage) {
   const auto T = static_cast<int32_t>(interlignePage);
   for (int16_t i = 0; i < NbCarProb; ++i) {
-    const CarProb* c = CarProbDe(i);
+    CarProb* c = CarProbDe(i);
     if (!c->Utilise || c->Code != 212 || c->Score < 300) continue;
+    if (SigneSurUneClef(c, T)) {
+      c->Utilise = 0;
+      continue;
+    }
     for (int16_t k = 0; k < NbCarProb; ++k) {
       CarProb* autre = CarProbDe(k);
       if (autre->Code != 212 && std::abs(autre->Position.h - c->Position.h) < 3 * T) autre->Utilise = 0;

@@ -8,17 +8,69 @@
 
 using namespace verif;
 
+namespace {
+
+bool LargeurClefSol(const Graphe* f, float il) {
+  const int16_t largeur = LargeurGraphe(f);
+  return largeur < 6.0f * il && largeur >= px(1.8f * il);
+}
+
+bool RemplissageClefSol(float remplissage) { return remplissage >= 15.0f && remplissage < 50.0f; }
+
+// A reduced treble clef on a page of about 12 px an interline loses its thin strokes where they cross
+// the staff lines, and falls into pieces: its body, its top loop, its foot. A body as wide as a clef
+// and half its height is put together again with the pieces that lie within its columns, up to three
+// interlines above it (the loop) and one below; null when nothing joins it, or when what it gives is
+// no clef's height.
+Graphe* ClefSolRecousue(const Graphe* g, float il) {
+  if (g->NbRangees < 2.5f * il || g->NbRangees >= 5.0f * il || !LargeurClefSol(g, il)) return nullptr;
+  const float gauche = g->Bornes.left - 0.25f * il, droite = g->Bornes.right + 0.25f * il;
+  const float haut = g->Bornes.top - 3.0f * il, bas = g->Bornes.bottom + il;
+  Graphe* forme = nullptr;
+  int16_t morceaux = 0;
+  for (int16_t i = 0; i < NbGraphes; ++i) {
+    const Graphe* h = GrapheDeTable(i);
+    if (!h || h->Bornes.left < gauche || h->Bornes.right > droite || h->Bornes.bottom <= haut || h->Bornes.top >= bas)
+      continue;
+    Graphe* nouvelle = FusionneGraphes(forme, h);
+    if (!nouvelle) continue;
+    DisposeGraphe(forme);
+    forme = nouvelle;
+    ++morceaux;
+  }
+  if (forme && (morceaux < 2 || forme->NbRangees < 5.0f * il || forme->NbRangees >= 8.0f * il)) {
+    DisposeGraphe(forme);
+    forme = nullptr;
+  }
+  return forme;
+}
+
+}  // namespace
+
 int16_t VerifieClefSol(Graphe* g, Point* position, float il) {
   if (!g || !g->Marque) return 0;
-  const int16_t largeur = LargeurGraphe(g);
-  if (g->NbRangees < 5.0f * il || largeur >= 6.0f * il || largeur < px(1.8f * il)) return 0;
-  const float remplissage = Remplissage(g);
-  if (remplissage < 15.0f || remplissage >= 50.0f) return 0;
-  const int32_t score = 10 + ScoreMotifRuns(g, kMotifClefSol, 890, il);
-  position->v = px(g->Bornes.bottom - il);
-  position->h = g->Bornes.left;
-  MarqueGraphe(g, 0);
-  return static_cast<int16_t>(score);
+  const Graphe* f = g;
+  Graphe* recousue = nullptr;
+  float remplissage = 0.0f;
+  if (g->NbRangees >= 5.0f * il && LargeurClefSol(g, il)) {
+    remplissage = Remplissage(g);
+  } else {
+    recousue = ClefSolRecousue(g, il);
+    if (!recousue) return 0;
+    f = recousue;
+    // A joined shape counts its pixels anew.
+    remplissage = 100.0f * static_cast<float>(EncreGrapheDansRect(f, f->Bornes)) /
+                  static_cast<float>(LargeurGraphe(f) * f->NbRangees);
+  }
+  int16_t score = 0;
+  if (RemplissageClefSol(remplissage) && LargeurClefSol(f, il)) {
+    score = static_cast<int16_t>(10 + ScoreMotifRuns(f, kMotifClefSol, 890, il));
+    position->v = px(f->Bornes.bottom - il);
+    position->h = f->Bornes.left;
+    MarqueGraphe(g, 0);
+  }
+  DisposeGraphe(recousue);
+  return score;
 }
 
 namespace {

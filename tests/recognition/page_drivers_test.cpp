@@ -837,6 +837,36 @@ TEST_F(PageDrivers, ALowerVoicesDotInTheSpaceUnderItsHeadIsRead) {
   }
 }
 
+TEST_F(PageDrivers, ReducedClefChangesOnAPdfPageAreRead) {
+  // liszt's PDF page as a document takes it (about 12 px an interline), its bass staves of bars 6 to 10,
+  // 11 to 14 and 15 to 19: the reduced treble clefs lose their thin strokes where they cross the staff
+  // lines and fall into pieces, and the reduced bass clefs' body and dots read as a repeat-the-bar sign
+  // that cleared them. Each clef change, its clef and x, in bar order.
+  struct Attendu {
+    int16_t portee, v;
+    std::vector<std::pair<uint32_t, int16_t>> changements;
+  };
+  const Attendu portees[] = {
+      {3, 665, {{kClefSol, 924}, {kClefFa, 1159}}},
+      {5, 950, {{kClefSol, 246}, {kClefFa, 504}, {kClefSol, 841}, {kClefFa, 1122}}},
+      {7, 1255, {{kClefSol, 241}, {kClefFa, 502}}},
+  };
+  for (const Attendu& c : portees) {
+    SCOPED_TRACE(testing::Message() << "staff " << c.portee);
+    const Portee* p = PorteeDunePage("liszt-consolation-no1.pdf", Point{c.v, 700}, c.portee);
+    ASSERT_NE(p, nullptr);
+    std::vector<std::pair<uint32_t, int16_t>> lus;
+    for (int16_t b = 0; b < p->NbMesures; ++b)
+      if (const Armature& a = MesureDe(c.portee, b)->Cle; a.TypeClef) lus.emplace_back(a.TypeClef, a.PositionClefH);
+    ASSERT_EQ(lus.size(), c.changements.size());
+    for (size_t k = 0; k < lus.size(); ++k) {
+      EXPECT_EQ(lus[k].first, c.changements[k].first) << "change " << k;
+      EXPECT_NEAR(lus[k].second, c.changements[k].second, 6) << "change " << k;
+    }
+    LiberePageCourante();
+  }
+}
+
 TEST_F(PageDrivers, NoNoteIsReadInAStaffsClefKeyAndTime) {
   // The slant and bar of the "4" of anna-magdalena's 3/4 read as a slashed grace note, and in anke the
   // small "8" under the tenor's treble clef, just above the bass staff, as a note of that staff: neither is
