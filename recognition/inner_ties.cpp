@@ -82,9 +82,9 @@ bool ArcEntre(const Encre& im, int16_t portee, float I, int32_t x1, int32_t x2, 
     precedent = choisi;
     extreme = std::max(extreme, sens * (choisi - y));
   }
-  if (premier < 0 || trouves * 10 < (xb - xa + 1) * 9) return false;
+  if (premier < 0 || trouves * 5 < (xb - xa + 1) * 4) return false;
   const int32_t ecartDebut = sens * (premier - y), ecartFin = sens * (dernier - y);
-  const auto pres = static_cast<int32_t>(1.1f * I);
+  const auto pres = static_cast<int32_t>(1.35f * I);
   return ecartDebut <= pres && ecartFin <= pres &&
          extreme - std::max(ecartDebut, ecartFin) >= static_cast<int32_t>(0.2f * I);
 }
@@ -108,15 +108,20 @@ void LieTetesDansPortee(int16_t portee, KivoOffscreen* avecLignes, NotePortee* n
       if (!fin || n.x < fin->x) fin = &n;
     }
     if (!fin || fin->FinLiaison != 0) continue;
-    // Nothing between the two heads: the second is the one right after the first.
-    bool suivant = true;
-    for (int16_t k = 0; k < nb && suivant; ++k) {
+    // A note between the two heads leaves no room for a tie on its side of them: on the side of the heads it
+    // stands (or at their position), within two interlines; a rest between them, on both sides. A note of
+    // another voice further away leaves the tie free.
+    bool dessus = true, dessous = true;
+    for (int16_t k = 0; k < nb; ++k) {
       const NotePortee& n = notes[k];
-      if (n.Etat != kNoteSupprimee && n.x > debut.x + demi && n.x < fin->x - demi) suivant = false;
+      if (n.Etat == kNoteSupprimee || n.x <= debut.x + demi || n.x >= fin->x - demi) continue;
+      const int32_t ecart = n.Silence ? 0 : n.Interligne - debut.Interligne;
+      if (ecart <= 0 && ecart >= -4) dessus = false;
+      if (ecart >= 0 && ecart <= 4) dessous = false;
     }
-    if (!suivant) continue;
     const int32_t y = (debut.y + fin->y) / 2;
-    if (ArcEntre(im, portee, I, debut.x, fin->x, y, -1) || ArcEntre(im, portee, I, debut.x, fin->x, y, 1))
+    if ((dessus && ArcEntre(im, portee, I, debut.x, fin->x, y, -1)) ||
+        (dessous && ArcEntre(im, portee, I, debut.x, fin->x, y, 1)))
       debut.DebutLiaison = fin->FinLiaison = NumeroLiaison++;
   }
 }

@@ -31,8 +31,8 @@ struct NotePortee;
 bool TeteGardee(const NotePortee& n);
 // Ties the heads that a tie joins between the staff lines, found on the
 // staff's image with the lines kept: each untied head to the next head of its
-// position when no note lies between them and a thin arc runs from one to the
-// other beside them.
+// position when no note lies between them on the arc's side and a thin arc
+// runs from one to the other beside them.
 void LieTetesDansPortee(int16_t portee, KivoOffscreen* avecLignes, NotePortee* notes, int16_t nb, float I);
 
 // A point of a curve: position and width, pixels.

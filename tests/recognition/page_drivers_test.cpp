@@ -426,8 +426,9 @@ TEST_F(PageDrivers, EveryHeadOfAChordTiedToTheSameChordIsTied) {
 }
 
 TEST_F(PageDrivers, ATieBetweenTheStaffLinesJoinsItsTwoHeads) {
-  // liszt's bars 6 to 10 (treble): a half note tied, over the lines, to the eighth G#4 (x 1108 to 1214)
-  // and to the eighth B4 (x 1917 to 2118). The two B4 half notes
+  // liszt's bars 6 to 10 (treble): a half note tied, over the lines, to the B4 of the next bar (x 528 to
+  // 709, a chord of the lower voice between them), to the eighth G#4 (x 1108 to 1214) and to the eighth B4
+  // (x 1917 to 2118). The two B4 half notes
   // of bar 6 (x 365 and 528), marked tenuto and joined by nothing, stay apart, and so do the eighths B4
   // of bar 10 (x 2118 and 2248), an A#4 between them under their beam.
   const Portee* p = NotesDuneCoupe("staff-liszt-inner-ties.png", Point{120, 1200});
@@ -441,7 +442,7 @@ TEST_F(PageDrivers, ATieBetweenTheStaffLinesJoinsItsTwoHeads) {
   struct Paire {
     int16_t debut, fin, position;
     bool liees;
-  } paires[] = {{1108, 1214, 6, true}, {1917, 2118, 4, true}, {365, 528, 4, false},
+  } paires[] = {{528, 709, 4, true}, {1108, 1214, 6, true}, {1917, 2118, 4, true}, {365, 528, 4, false},
                 {2118, 2248, 4, false}};
   for (const Paire& c : paires) {
     const NotePortee* d = tete(c.debut, c.position);
