@@ -20,8 +20,9 @@ bool RemplissageClefSol(float remplissage) { return remplissage >= 15.0f && remp
 // A reduced treble clef on a page of about 12 px an interline loses its thin strokes where they cross
 // the staff lines, and falls into pieces: its body, its top loop, its foot. A body as wide as a clef
 // and half its height is put together again with the pieces that lie within its columns, up to three
-// interlines above it (the loop) and one below; null when nothing joins it, or when what it gives is
-// no clef's height.
+// interlines above it (the loop) and one below. What it gives must stand 5 to 7 interlines tall, a
+// reduced clef's height: a full-size clef keeps its strokes, and two voices' stems and flags in one
+// column join taller. Null when nothing joins it, or when it is not that tall.
 Graphe* ClefSolRecousue(const Graphe* g, float il) {
   if (g->NbRangees < 2.5f * il || g->NbRangees >= 5.0f * il || !LargeurClefSol(g, il)) return nullptr;
   const float gauche = g->Bornes.left - 0.25f * il, droite = g->Bornes.right + 0.25f * il;
@@ -38,7 +39,7 @@ Graphe* ClefSolRecousue(const Graphe* g, float il) {
     forme = nouvelle;
     ++morceaux;
   }
-  if (forme && (morceaux < 2 || forme->NbRangees < 5.0f * il || forme->NbRangees >= 8.0f * il)) {
+  if (forme && (morceaux < 2 || forme->NbRangees < 5.0f * il || forme->NbRangees >= 7.0f * il)) {
     DisposeGraphe(forme);
     forme = nullptr;
   }
