@@ -291,21 +291,27 @@ TEST_F(PageDrivers, ARestBesideAChordAsTallAsAClefIsNoClefChange) {
   AttendSansChangementDeClef("staff-giuliani-rest-beside-chord.png", dossier_.file("gamme.msf"));
 }
 
+// The clef changes of the bars of staff `portee` read, each its clef and x, in bar order.
+std::vector<std::pair<uint32_t, int16_t>> ChangementsDeLaPortee(int16_t portee) {
+  std::vector<std::pair<uint32_t, int16_t>> changements;
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t b = 0; p && b < p->NbMesures; ++b)
+    if (const Armature& a = MesureDe(portee, b)->Cle; a.TypeClef) changements.emplace_back(a.TypeClef, a.PositionClefH);
+  return changements;
+}
+
 // Recognises a cut-out of one bass staff through the whole page pipeline: the clef changes of its bars,
 // each its clef and x, in bar order. The staff is left in the table for further checks.
 std::vector<std::pair<uint32_t, int16_t>> ChangementsDeClef(const char* png) {
-  std::vector<std::pair<uint32_t, int16_t>> changements;
   ListePages.ImageCourante = LoadDataPage(png);
   if (!ListePages.ImageCourante || !ReconnaitPage(0) || AnalysePage.NbPortees != 1) {
     ADD_FAILURE() << png << ": not one staff read";
-    return changements;
+    return {};
   }
   const Portee* p = PorteeDeLaPage(0);
   EXPECT_EQ(p->Cle.TypeClef, kClefFa);
   EXPECT_GE(p->NbMesures, 2);
-  for (int16_t b = 0; b < p->NbMesures; ++b)
-    if (const Armature& a = MesureDe(0, b)->Cle; a.TypeClef) changements.emplace_back(a.TypeClef, a.PositionClefH);
-  return changements;
+  return ChangementsDeLaPortee(0);
 }
 
 TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
@@ -856,9 +862,7 @@ TEST_F(PageDrivers, ReducedClefChangesOnAPdfPageAreRead) {
     SCOPED_TRACE(testing::Message() << "staff " << c.portee);
     const Portee* p = PorteeDunePage("liszt-consolation-no1.pdf", Point{c.v, 700}, c.portee);
     ASSERT_NE(p, nullptr);
-    std::vector<std::pair<uint32_t, int16_t>> lus;
-    for (int16_t b = 0; b < p->NbMesures; ++b)
-      if (const Armature& a = MesureDe(c.portee, b)->Cle; a.TypeClef) lus.emplace_back(a.TypeClef, a.PositionClefH);
+    const auto lus = ChangementsDeLaPortee(c.portee);
     ASSERT_EQ(lus.size(), c.changements.size());
     for (size_t k = 0; k < lus.size(); ++k) {
       EXPECT_EQ(lus[k].first, c.changements[k].first) << "change " << k;
@@ -946,8 +950,8 @@ TEST_F(PageDrivers, AReducedTrebleClefWhoseLoopReadsAsAHeadIsAClefChange) {
 TEST_F(PageDrivers, AClefChangeAfterTheBarsFirstRestHoldsForTheBar) {
   // liszt's bass staff of bars 11 to 14: each bar opens with a rest and a reduced clef, treble, bass,
   // treble, bass, before its first chord. The first stands in the staff's first bar, past its key; the
-  // third more than six interlines right of its bar line. Beside the second, the bass clef's body and
-  // dots are no repeat-the-bar sign that would wipe out the clef and the chord's top head (x 929).
+  // third more than six interlines right of its bar line. The second's body, probed from a speck under
+  // the staff, is no repeat-the-bar sign that would wipe out the clef and the chord's top head (x 929).
   const auto changements = ChangementsDeClef("staff-liszt-clefs-after-rests.png");
   const std::vector<std::pair<uint32_t, int16_t>> attendus = {
       {kClefSol, 415}, {kClefFa, 852}, {kClefSol, 1421}, {kClefFa, 1896}};
