@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/test_deadline.h"
+#include "tests/support/xvfb_options.h"
 
 extern char** environ;
 
@@ -179,23 +180,6 @@ inline WindowBox Geometry(const std::string& xdotool, const std::string& display
     if (line.find("Geometry:") != std::string::npos) std::sscanf(line.c_str(), " Geometry: %dx%d", &b.w, &b.h);
   }
   return b;
-}
-
-// The options that keep a server of a test to itself among the servers that
-// start and stop beside it (tests run side by side).
-//
-// A server picks its number by its abstract socket, freed the moment a
-// server on that number begins to end, and unlinks its socket file in
-// /tmp/.X11-unix only a little later: a server starting in between takes the
-// number, and the ending one then unlinks the newcomer's file. When its last
-// client left, a server reset itself and, its file gone, opened a new
-// listening socket in a way that left its table of descriptors wrong: the
-// next client was dropped ("no display") or never answered. So a test's
-// server listens on the abstract socket alone (every client here connects
-// there first, through xcb), leaves no file that a neighbour could unlink or
-// that could outlive it, and never resets.
-inline std::vector<std::string> XvfbOptions() {
-  return {"-nolisten", "tcp", "-nolisten", "unix", "-noreset"};
 }
 
 // An Xvfb of our own on a display it picks itself. Xvfb writes the number

@@ -13,6 +13,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_deadline.h"
+#include "tests/support/xvfb_options.h"
 
 extern char** environ;
 
@@ -60,14 +61,11 @@ PrivateXServer::PrivateXServer() {
   if (access("/usr/bin/Xvfb", X_OK) != 0) return;
   int fds[2];
   if (pipe(fds) != 0) return;
-  // Xvfb picks a free display number and writes it to the pipe; it listens
-  // on its abstract socket alone and never resets, so that a server ending
-  // beside it on the same number cannot take its socket file away
-  // (tests/gtk/support/xvfb_server.h tells how that loses clients).
-  server_ = std::make_unique<BackgroundProgram>(
-      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp", "-nolisten", "unix", "-noreset"},
-      "/dev/null", fds[1]);
+  // Xvfb picks a free display number and writes it to the pipe; it keeps to
+  // itself among the servers beside it (tests/support/xvfb_options.h).
+  std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24"};
+  for (const std::string& option : XvfbOptions()) args.push_back(option);
+  server_ = std::make_unique<BackgroundProgram>(args, "/dev/null", fds[1]);
   close(fds[1]);
   std::string number;
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
