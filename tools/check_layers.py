@@ -31,8 +31,8 @@ FLOORS = [
     # The shell's dialogs and windows, its menus and event dispatch.
     ["app"],
     ["tutorials"],
-    # The programs: the application's start-up and main loop.
-    ["app/startup", "app/program"],
+    # The program: the application's start-up, main loop and entry point.
+    ["program"],
     ["companions/scanner"],
     ["companions/dispatcher"],
 ]
@@ -53,7 +53,7 @@ LIBRARIES = {
     "app_settings": "app",
     "app_windows": "app",
     "tutorials": "tutorials",
-    "app_startup": "app/startup",
+    "startup": "program",
     "scanner": "companions/scanner",
     "dispatcher": "companions/dispatcher",
 }

@@ -10,7 +10,7 @@
 #include "app/app_utilities.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
-#include "app/startup/main_application.h"
+#include "program/startup/main_application.h"
 #include "app/windows/page_list_window.h"
 #include "app/windows/tool_palette.h"
 #include "documents/document.h"

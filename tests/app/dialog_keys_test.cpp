@@ -7,7 +7,7 @@
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/quality_dialogs.h"
-#include "app/startup/about_box.h"
+#include "program/startup/about_box.h"
 #include "tests/app/support/settings_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The start-up splash: whole on its first frame, each text drawn once, and three seconds on the screen however long the start took to show it.
-#include "app/startup/splash.h"
+#include "program/startup/splash.h"
 
 #include <gtest/gtest.h>
 

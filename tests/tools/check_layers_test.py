@@ -19,7 +19,7 @@ CASES = {
          "services/s.cpp": '#include "toolkit/gtk/k.h"\n', "recognition/r.cpp": '#include "services/s.h"\n',
          "documents/d.cpp": '#include "recognition/r.h"\n#include "services/s.h"\n',
          "app/windows/w.cpp": '#include "app/a.h"\n#include "documents/d.h"\n',
-         "app/startup/m.cpp": '#include "tutorials/t.h"\n#include "app/windows/w.h"\n'},
+         "program/startup/m.cpp": '#include "tutorials/t.h"\n#include "app/windows/w.h"\n'},
         0, []),
     "engine includes the documents": (
         {"recognition/r.cpp": '// one\n#include <cstdio>\n#include "documents/document.h"\n'},
@@ -31,8 +31,11 @@ CASES = {
         {"services/p.cpp": '#include "services/p.h"\n#include "app/page_window.h"\n'},
         1, ["services/p.cpp:2:", "app/page_window.h"]),
     "shell window includes the program's start-up": (
-        {"app/windows/w.cpp": '#include "app/startup/main_application.h"\n'},
-        1, ["app/windows/w.cpp:1:", "app/startup"]),
+        {"app/windows/w.cpp": '#include "program/startup/main_application.h"\n'},
+        1, ["app/windows/w.cpp:1:", "program/startup"]),
+    "shell includes the tutorials": (
+        {"app/commands/c.cpp": '#include "tutorials/tutorials_window.h"\n'},
+        1, ["app/commands/c.cpp:1:", "tutorials/tutorials_window.h"]),
     "library linked to a floor above": (
         {"documents/CMakeLists.txt": "zint_library(documents DEPS base\n  recognition services)\n",
          "recognition/CMakeLists.txt": "zint_library(recognition DEPS base services documents)\n"},

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/colour_palette.h"
-#include "app/startup/main_application.h"
+#include "program/startup/main_application.h"
 #include "app/windows/page_list_window.h"
 #include "app/windows/tool_palette.h"
 #include "documents/document.h"

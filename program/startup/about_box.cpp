@@ -1,9 +1,9 @@
 // The about box: the splash's picture and version, the scanner's line, and the credits alert behind the picture.
-#include "app/startup/about_box.h"
+#include "program/startup/about_box.h"
 
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
-#include "app/startup/splash.h"
+#include "program/startup/splash.h"
 #include "services/progress.h"
 #include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/window_accessors.h"

@@ -1,5 +1,5 @@
 // The start-up splash: dialog 2050 + language with the product picture and the version, shown for three seconds.
-#include "app/startup/splash.h"
+#include "program/startup/splash.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/main_application.h"
+#include "program/startup/main_application.h"
 #include "toolkit/gtk/running_program.h"
 #include "toolkit/gtk/toolkit_startup.h"
 

@@ -1,5 +1,5 @@
 // The application's main routine: the start-up sequence, the windows and the event loop that runs for the life of the process.
-#include "app/startup/main_application.h"
+#include "program/startup/main_application.h"
 
 #include <unistd.h>
 
@@ -21,8 +21,8 @@
 #include "app/palette_positions.h"
 #include "app/settings/beam_window.h"
 #include "app/shell_hooks.h"
-#include "app/startup/about_box.h"
-#include "app/startup/splash.h"
+#include "program/startup/about_box.h"
+#include "program/startup/splash.h"
 #include "app/windows/page_list_window.h"
 #include "app/windows/tool_palette.h"
 #include "documents/document.h"
