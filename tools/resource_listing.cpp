@@ -7,6 +7,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/base/no_ui_mode.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/base/user_folders.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ const char* Meaning(OSErr error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KivoIgnoreRelativeXdgFolders();
   KivoSetNoUI(1);
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
   struct stat s {};
   if (stat(argv[1], &s) != 0) {
     std::fprintf(stderr, "zint_rezlist: not found: %s\n", argv[1]);
+    return 1;
+  }
+  if (S_ISREG(s.st_mode) && s.st_size == 0) {
+    std::fprintf(stderr, "zint_rezlist: can't open %s: it is empty, no resource file\n", argv[1]);
     return 1;
   }
   const int16_t file = OpenResFile(argv[1]);
