@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/no_ui_mode.h"
 #include "toolkit/base/resources.h"
@@ -33,9 +34,18 @@ const char* Meaning(OSErr error) {
 
 }  // namespace
 
+namespace {
+
+// The resource layer's own alert text goes to the log: the tool says once,
+// in its own line, why it can't list the file.
+void LogOnly(const char* text) { SystemDependantLog("%s", text); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
   KivoIgnoreRelativeXdgFolders();
   KivoSetNoUI(1);
+  KivoSetFatalAlertProc(LogOnly);
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
       Usage(stdout);

@@ -73,7 +73,7 @@ TEST(ToolOptions, Table) {
       {"zint_rezlist unknown option", {ZINT_REZLIST, "-l", "F/kept.rsr"}, 2, "unknown option '-l'", nullptr},
       {"zint_rezlist missing file", {ZINT_REZLIST, "F/none.rsr"}, 1, "not found: F/none.rsr", nullptr},
       {"zint_rezlist text file", {ZINT_REZLIST, "F/text.rsr"}, 1,
-       "not a resource file, or its header or map is cut short or damaged", nullptr},
+       "not a resource file, or its header or map is cut short or damaged", "encountered"},
       {"zint_rezlist empty file", {ZINT_REZLIST, "F/empty.rsr"}, 1, "can't open F/empty.rsr: it is empty",
        "encountered"},
       {"make_theme_atlas no arguments", {ZINT_MAKE_THEME_ATLAS}, 2, "usage: make_theme_atlas", nullptr},
