@@ -6,8 +6,10 @@
 #include <cstdlib>
 
 #include "companions/scanner/rexton_window.h"
+#include "toolkit/base/user_folders.h"
 
 int main(int argc, char** argv) {
+  KivoIgnoreRelativeXdgFolders();
   if (RextonAsksForHelp(argc, argv)) {
     RextonUsage(stdout);
     return 0;
