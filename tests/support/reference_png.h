@@ -35,12 +35,18 @@ inline void WritePortPng(const KivoPort* port, const std::string& path) {
 // differs when a channel is off by more than `tolerance`, and at most
 // `allowed` pixels may differ (text drawn through the system's fonts needs
 // both). The actual image is written beside the build on a mismatch.
-// ZINT_UPDATE_REFS=1 writes the reference instead.
+// ZINT_UPDATE_REFS=1 writes the reference instead and fails: a picture is
+// never compared with the one just written from it, and a new reference
+// passes only once it has been looked at and the test run again.
 inline ::testing::AssertionResult MatchesReferencePng(const KivoPort* port, const std::string& area,
                                                       const std::string& name, int tolerance = 2,
                                                       int allowed = 0) {
   const std::string ref = std::string(ZINT_TEST_DATA) + "/../" + area + "/images/" + name + "-ref.png";
-  if (std::getenv("ZINT_UPDATE_REFS")) WritePortPng(port, ref);
+  if (std::getenv("ZINT_UPDATE_REFS")) {
+    WritePortPng(port, ref);
+    return ::testing::AssertionFailure() << "reference " << ref
+                                         << " written: look at it, then run the test without ZINT_UPDATE_REFS";
+  }
   const std::filesystem::path outFolder = std::filesystem::path(ZINT_BUILD_DIR) / (area + "_png");
   std::filesystem::create_directories(outFolder);
   const std::string actual = (outFolder / (name + ".png")).string();

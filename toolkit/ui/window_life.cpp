@@ -1,8 +1,8 @@
 // The windows' life beside the desktop: the resize hook, miniaturising and its bookkeeping, hiding the application, hiding on deactivation and close requests.
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/dialogs.h"
@@ -77,23 +77,19 @@ void KivoWindowMiniaturised(WindowPtr w, bool miniaturised) {
 }
 
 void KivoCheckCoherenceMiniaturise() {
-  std::puts("KivoCheckCoherenceMiniaturise");
   std::vector<WindowPtr> back;
   for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow)
     if (!w->visible && KivoNativeOnScreen(w)) back.push_back(w);
   // Back to front, so that the front one ends selected.
   for (auto it = back.rbegin(); it != back.rend(); ++it) {
-    std::puts("KivoCheckCoherenceMiniaturise : incoherence trouvee");
+    SystemDependantLog("KivoCheckCoherenceMiniaturise : incoherence trouvee");
     Remove(gHiddenByHide, *it);
     Restored(*it);
   }
-  std::fflush(stdout);
 }
 
 void KivoMiniaturiseWindow(WindowPtr w) {
   if (!w || !w->visible || (w->flags & kMiniaturisedFlag)) return;
-  std::puts(">>>miniaturize");
-  std::fflush(stdout);
   KivoWindowMiniaturised(w, true);
   KivoNativeWindowChanged(w, kKivoNativeMiniaturise);
 }

@@ -124,12 +124,16 @@ void BringToFront(WindowPtr window);
 void SendBehind(WindowPtr window, WindowPtr behind);
 WindowPtr KivoGetActiveWindow();
 
-// Titles and values.
+// Titles and values. SetWTitle takes UTF-8 while the toolkit's strings are
+// UTF-8 (KivoTextIsUTF8), else Mac Roman (Shift-JIS for Japanese); the
+// Pascal form takes a resource's Mac Roman.
 void SetWTitle(WindowPtr window, const char* title);
 void SetWTitleFromPascal(WindowPtr window, const unsigned char* title);
 // Converts Mac Roman (Shift-JIS when `japanese`) to UTF-8 into a 256-byte
 // field, cut at 255 bytes on a character boundary.
 void KivoConvertWindowTitle(const char* source, int32_t length, bool japanese, char out[256]);
+// The same for a UTF-8 source (a malformed sequence becomes U+FFFD).
+void KivoCopyWindowTitleUTF8(const char* source, int32_t length, char out[256]);
 void SetWRefCon(WindowPtr window, uint64_t refCon);
 uint64_t GetWRefCon(WindowPtr window);
 int16_t KivoSetWindowModifiedFlag(WindowPtr window, bool modified);
