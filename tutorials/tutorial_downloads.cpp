@@ -188,10 +188,11 @@ bool MetAJourScriptTutoriels(bool offer) {
     if (offer && manquant) TelechargeTutorielsManquants();
   } else if (gInjoignable) {
     // Offline, or the server down: nothing came back to be judged.
-    AfficheErreur("Error #TU007 : Download error on '%s': the server %s could not be reached.", kScriptTutoriels,
-                  ServeurTutoriels());
+    const std::string format = GetChaineMessage(kMessageServeurTutoriels);
+    AfficheErreur(format.c_str(), kScriptTutoriels, ServeurTutoriels());
   } else {
-    AfficheErreur("Error #TU006 : Download error on '%s': the file is not valid.", kScriptTutoriels);
+    const std::string format = GetChaineMessage(kMessageFichierTutorielInvalide);
+    AfficheErreur(format.c_str(), "TU006", kScriptTutoriels);
   }
   return installe;
 }
@@ -201,7 +202,8 @@ bool TelechargeTutoriel(int16_t i) {
   if (!l || l->type != kLigneTutoriel) return false;
   std::string dossier;
   if (!EntreDossierLangue(i, &dossier)) {
-    AfficheErreur("Error #TU002 : Can't set folder location to '%s' .", NomDossierLangue(i));
+    const std::string format = GetChaineMessage(kMessageDossierTutoriels);
+    AfficheErreur(format.c_str(), "TU002", NomDossierLangue(i));
     return false;
   }
   const std::string temporaire = CheminDans(dossier, "download.tmp");
@@ -219,7 +221,8 @@ bool TelechargeTutoriel(int16_t i) {
       reussi = true;
     } else {
       std::remove(temporaire.c_str());
-      AfficheErreur("Error #TU001 : Download error on '%s': the file is not valid.", fichier.c_str());
+      const std::string format = GetChaineMessage(kMessageFichierTutorielInvalide);
+      AfficheErreur(format.c_str(), "TU001", fichier.c_str());
     }
   }
   return reussi;
