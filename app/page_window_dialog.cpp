@@ -163,6 +163,8 @@ void MontreFenetrePage() {
 }
 
 void BasculeFenetrePage() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (gPageFenetre.fenetre && KivoShowHiddenWindow(Fenetre())) return;
   if (gPageFenetre.fenetre) FermeFenetrePage(Fenetre());
   else CreeFenetrePage();
 }

@@ -690,6 +690,8 @@ void FermeFenetreTutoriels(WindowPtr fenetre) {
 }
 
 void BasculeFenetreTutoriels() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (Dialogue() && KivoShowHiddenWindow(&Dialogue()->window)) return;
   if (DialogPtr d = Dialogue()) FermeFenetreTutoriels(&d->window);
   else OuvreFenetreTutoriels();
 }

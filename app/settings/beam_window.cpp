@@ -129,6 +129,8 @@ DialogPtr OuvreDialogueAccroches() {
 }
 
 void BasculeDialogueAccroches() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (gFenetre && KivoShowHiddenWindow(&gFenetre->window)) return;
   if (gFenetre) {
     FermeDialogueAccroches(&gFenetre->window);
   } else {

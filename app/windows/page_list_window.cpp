@@ -391,6 +391,8 @@ void FermeFenetreListePages(WindowPtr fenetre) {
 }
 
 void BasculeFenetreListePages() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (gFenetre && KivoShowHiddenWindow(Fenetre())) return;
   if (gFenetre) FermeFenetreListePages(Fenetre());
   else CreeFenetreListePages();
 }

@@ -353,6 +353,34 @@ TEST_F(WindowLife, HideMiniaturisesEveryWindowAndShowAllBringsThemBackInOrder) {
   DisposeWindow(hidden);
 }
 
+// A View menu's toggle asks first whether its window is only hidden: hidden
+// with the application, the application comes back and the window is in
+// front; miniaturised alone, it comes back alone; on the screen, or hidden
+// by the program itself, nothing is done.
+TEST_F(WindowLife, AWindowHiddenWithTheApplicationOrMiniaturisedIsShownAgain) {
+  WindowPtr hidden = Document("Hidden");
+  HideWindow(hidden);
+  WindowPtr back = Document("Back");
+  WindowPtr front = Document("Front");
+  EXPECT_FALSE(KivoShowHiddenWindow(front)) << "on the screen";
+  EXPECT_FALSE(KivoShowHiddenWindow(hidden)) << "hidden by the program itself";
+  EXPECT_FALSE(KivoShowHiddenWindow(nullptr));
+  KivoHideApplication();
+  EXPECT_TRUE(KivoShowHiddenWindow(back));
+  EXPECT_FALSE(KivoIsApplicationHidden());
+  EXPECT_TRUE(back->visible && front->visible);
+  EXPECT_FALSE(hidden->visible);
+  EXPECT_EQ(FrontWindow(), back) << "the window asked for is in front";
+  KivoWindowMiniaturised(front, true);
+  EXPECT_TRUE(KivoShowHiddenWindow(front));
+  EXPECT_TRUE(front->visible);
+  EXPECT_FALSE(front->flags & kMiniaturised);
+  EXPECT_EQ(FrontWindow(), front);
+  DisposeWindow(front);
+  DisposeWindow(back);
+  DisposeWindow(hidden);
+}
+
 TEST_F(WindowLife, ActivationShowsAHiddenApplication) {
   WindowPtr w = Document("Doc");
   KivoHideApplication();

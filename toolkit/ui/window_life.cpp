@@ -128,6 +128,17 @@ void KivoShowHiddenApplication() {
 
 bool KivoIsApplicationHidden() { return gApplicationHidden; }
 
+bool KivoShowHiddenWindow(WindowPtr w) {
+  if (!w || !KivoIsLinked(w) || w->visible) return false;
+  const bool hidden = (w->flags & kMiniaturisedFlag) ||
+                      std::find(gHiddenByHide.begin(), gHiddenByHide.end(), w) != gHiddenByHide.end();
+  if (!hidden) return false;
+  if (gApplicationHidden) KivoShowHiddenApplication();
+  if (!w->visible) KivoDeminiaturiseWindow(w);
+  if (w->visible) SelectWindow(w);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Deactivation.
 

@@ -318,6 +318,11 @@ void KivoDeminiaturiseWindow(WindowPtr window);
 void KivoHideApplication();
 void KivoShowHiddenApplication();
 bool KivoIsApplicationHidden();
+// A window of the list that is hidden with the application or miniaturised
+// comes back in front: the whole application when it is hidden, else the
+// window alone. False, nothing done, for a window on the screen (or none):
+// the toggles of a View menu show such a window instead of disposing of it.
+bool KivoShowHiddenWindow(WindowPtr window);
 
 // Windows of the classes that hide on deactivation (modal, alert, floating)
 // leave the screen while another program is active, and come back, without

@@ -11,6 +11,7 @@
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
+#include "app/windows/page_list_window.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/page_selection.h"
@@ -343,6 +344,54 @@ TEST_F(Commandes, TheDocumentationFolderWithoutAFileBrowserIsToldByName) {
   ASSERT_EQ(gErreurs.size(), 1u);
   EXPECT_EQ(gErreurs[0].rfind("No program is registered to open '", 0), 0u) << gErreurs[0];
   EXPECT_NE(gErreurs[0].find(docs.filename().string()), std::string::npos) << gErreurs[0];
+}
+
+// The View items are toggles of their windows, but a window hidden with
+// the program (Hide ZInT) or miniaturised is shown again, not disposed of;
+// each tick follows its window, closed by the desktop too.
+TEST_F(Commandes, TheViewItemsShowAHiddenWindowAndTheirTicksFollowTheWindows) {
+  const auto vue = [](int16_t item) { GereMenu((static_cast<int32_t>(IdMenu(kMenuAffichage)) << 16) | item); };
+  const auto page = [] { return GetWindowFromPort(GetPortFenetrePage()); };
+  const auto liste = [] { return GetDialogWindow(GetPortListePages()); };
+  CreeFenetreListePages();
+  CreeFenetrePage();
+  MetAJourMenus();
+  ASSERT_TRUE(page() && liste());
+  EXPECT_TRUE(Coche(IdMenu(kMenuAffichage), 1));
+  EXPECT_TRUE(Coche(IdMenu(kMenuAffichage), 2));
+
+  struct Case {
+    const char* what;
+    int16_t item;
+  } const cases[] = {{"the page window", 1}, {"the page list", 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    KivoHideApplication();
+    ASSERT_FALSE(IsWindowVisible(page()));
+    vue(k.item);
+    ASSERT_NE(page(), nullptr) << "the page window is still there";
+    ASSERT_NE(liste(), nullptr) << "the page list is still there";
+    EXPECT_TRUE(IsWindowVisible(k.item == 1 ? page() : liste()));
+    EXPECT_FALSE(KivoIsApplicationHidden()) << "the program came back with it";
+    EXPECT_TRUE(Coche(IdMenu(kMenuAffichage), k.item));
+  }
+  // A window miniaturised alone comes back alone.
+  KivoWindowMiniaturised(liste(), true);
+  vue(2);
+  ASSERT_NE(liste(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(liste()));
+
+  // Shown, the item closes the window, and its tick goes.
+  vue(1);
+  EXPECT_EQ(page(), nullptr);
+  EXPECT_FALSE(Coche(IdMenu(kMenuAffichage), 1));
+  // The desktop closes the page list: the tick goes with it.
+  ASSERT_EQ(KivoWindowCloseRequested(liste()), kCloseAsCloseBox);
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e));
+  TraiteEvenement(&e);
+  EXPECT_EQ(liste(), nullptr);
+  EXPECT_FALSE(Coche(IdMenu(kMenuAffichage), 2));
 }
 
 TEST_F(Commandes, BackspaceTakesAnUndoSnapshotAndDeletesTheCurrentPage) {
