@@ -192,6 +192,17 @@ TEST_F(PageList, TheDarkLookTilesTheBackgroundInDarkGreys) {
   KivoUpdateDarkMode();
 }
 
+// Names come from the file system in UTF-8 and are shown as written on
+// disk: é, ü and a letter that Mac Roman has not.
+TEST_F(PageList, NamesAreShownAsWrittenOnDisk) {
+  std::strcpy(PageDuDocument(0)->NomFichier, "Bach page \xC3\xA9.png");
+  std::strcpy(PageDuDocument(1)->NomFichier, "M\xC3\xBCller.tif");
+  std::strcpy(PageDuDocument(2)->NomFichier, "\xD0\x96\xCE\xA9.png");
+  DialogPtr d = GetPortListePages();
+  DrawDialog(d);
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "page-list-utf8", 40, 80));
+}
+
 TEST_F(PageList, LooksAsDrawnWithThreePages) {
   DialogPtr d = GetPortListePages();
   DrawDialog(d);
