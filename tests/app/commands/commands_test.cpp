@@ -11,7 +11,9 @@
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
+#include "app/shell_hooks.h"
 #include "app/windows/page_list_window.h"
+#include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/page_selection.h"
@@ -22,6 +24,7 @@
 #include "recognition/tuning.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
+#include "services/interface_hooks.h"
 #include "services/application_colours.h"
 #include "services/progress.h"
 #include "tests/support/current_folder.h"
@@ -30,6 +33,7 @@
 #include "toolkit/base/folders.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/gtk/image_decoding.h"
+#include "toolkit/graphics/port_scope.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/kivo_string.h"
 #include "toolkit/text/text.h"
@@ -392,6 +396,65 @@ TEST_F(Commandes, TheViewItemsShowAHiddenWindowAndTheirTicksFollowTheWindows) {
   TraiteEvenement(&e);
   EXPECT_EQ(liste(), nullptr);
   EXPECT_FALSE(Coche(IdMenu(kMenuAffichage), 2));
+}
+
+// What the user sees of an area and of its undo: the pencil's area is drawn
+// over the page in the page window, and Edit > Undo draws the page again
+// without it; the same for an area deleted and brought back.
+TEST_F(Commandes, UndoingAnAreaEditDrawsThePageWindowAgain) {
+  InstalleCrochetsInterface();
+  CrochetsDocument crochets = Crochets();
+  crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
+  crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
+  crochets.ZoomPage = ZoomFenetrePage;
+  DefinitCrochetsDocument(&crochets);
+  CreeFenetrePage();
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  WindowPtr w = GetWindowFromPort(GetPortFenetrePage());
+  ASSERT_NE(w, nullptr);
+  const auto pixels = [w] {
+    const KivoPort& p = w->port;
+    return std::vector<uint8_t>(p.bufferBase, p.bufferBase + static_cast<size_t>(p.rowStride) * p.bufferHeight);
+  };
+  const std::vector<uint8_t> page = pixels();
+  Rect vue{};
+  {
+    KivoPortScope port(&w->port);
+    GetRectVuePage(&vue);
+  }
+  const Point debut{static_cast<int16_t>(w->port.globalTop + vue.top + 20),
+                    static_cast<int16_t>(w->port.globalLeft + vue.left + 20)};
+  const auto clic = [&](std::vector<KivoStep> pas) {
+    session_.play(pas);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    TraiteEvenement(&e);
+    FlushEvents(everyEvent, 0);
+  };
+  const auto annule = [] { GereMenu(CommandeMenu(IdMenu(kMenuEdition), 1)); };
+
+  clic({KivoStep::Down(debut.h, debut.v), KivoStep::Move(debut.h + 40, debut.v + 30),
+        KivoStep::Up(debut.h + 40, debut.v + 30)});
+  ASSERT_EQ(NbAiresCommande(0), 1);
+  const std::vector<uint8_t> aire = pixels();
+  EXPECT_NE(aire, page) << "the area is drawn over the page";
+  annule();
+  EXPECT_EQ(NbAiresCommande(0), 0);
+  EXPECT_EQ(pixels(), page) << "undone, the page is drawn again without the area";
+
+  clic({KivoStep::Down(debut.h, debut.v), KivoStep::Move(debut.h + 40, debut.v + 30),
+        KivoStep::Up(debut.h + 40, debut.v + 30)});
+  ASSERT_EQ(NbAiresCommande(0), 1);
+  clic({KivoStep::Down(debut.h + 20, debut.v + 15, KivoModShift), KivoStep::Up(debut.h + 20, debut.v + 15, KivoModShift)});
+  EXPECT_EQ(NbAiresCommande(0), 0) << "shift deletes";
+  EXPECT_EQ(pixels(), page);
+  annule();
+  EXPECT_EQ(NbAiresCommande(0), 1);
+  EXPECT_EQ(pixels(), aire) << "undone, the area is drawn again";
+
+  FermeFenetrePage(w);
+  DefinitCrochetsDocument(nullptr);
+  DefinitCrochetsInterface(nullptr);
 }
 
 TEST_F(Commandes, BackspaceTakesAnUndoSnapshotAndDeletesTheCurrentPage) {
