@@ -447,8 +447,9 @@ bool ClicFenetreListePages(DialogPtr fenetre, EventRecord* evenement, int16_t it
   GlobalToLocal(&point);
   switch (item) {
     case kItemListePages:
+      // A press in the list picks a page or the insertion point; a drag of
+      // an icon resizes nothing (the size box does).
       ClicListePages(point);
-      SuitTailleFenetre(fenetre);
       break;
     case kItemAscenseurListePages:
       SuitControleDefilement(fenetre, 0, point);
