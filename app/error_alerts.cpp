@@ -11,6 +11,7 @@
 #include "app/page_window.h"
 #include "services/app_strings.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/text/text_edit.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/kivo_alert.h"

@@ -114,7 +114,10 @@ void TraiteEvenementsProgression() {
     if (Interface().ClicFenetreProgression() == kItemArret) SetInterruption(true);
   }
   // The stop keys stop the work the window shows, as its stop button does.
-  if (gProgression.fenetre && !gInterruption && (TesteArretClavier() || ToucheArretTapee())) SetInterruption(true);
+  if (gProgression.fenetre && !gInterruption) {
+    const bool tapee = ToucheArretTapee();  // taken from the queue in any case
+    if (tapee || TesteArretClavier()) SetInterruption(true);
+  }
   if (gProgression.fenetre) {
     const auto secondes = static_cast<int32_t>((TickCount() - gProgression.tickDepart) / 60);
     if (secondes != gProgression.secondesAffichees) {

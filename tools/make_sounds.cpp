@@ -4,6 +4,7 @@
 //
 // Writes <folder>/Intro.aif, <folder>/error.aif and <folder>/Finish.aif; exit
 // status 1 (and a line on standard error) when one cannot be written.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

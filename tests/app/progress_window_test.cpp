@@ -195,7 +195,9 @@ TEST_F(ProgressWindow, StopKeysTypedDuringTheWorkStopIt) {
     EXPECT_EQ(attend, c.waiting != 0);
     if (attend) {
       EXPECT_EQ(e.message & 0xFF, c.waiting);
-      if (c.waiting == 'a') EXPECT_TRUE(e.modifiers & cmdKey) << "with its modifiers";
+      if (c.waiting == 'a') {
+        EXPECT_TRUE(e.modifiers & cmdKey) << "with its modifiers";
+      }
     }
     FlushEvents(everyEvent, 0);
     KivoResetEventState();

@@ -392,8 +392,7 @@ TEST_F(Commandes, TheViewItemsShowAHiddenWindowAndTheirTicksFollowTheWindows) {
   // The desktop closes the page list: the tick goes with it.
   ASSERT_EQ(KivoWindowCloseRequested(liste()), kCloseAsCloseBox);
   EventRecord e{};
-  ASSERT_TRUE(GetNextEvent(everyEvent, &e));
-  TraiteEvenement(&e);
+  while (GetNextEvent(everyEvent, &e)) TraiteEvenement(&e);
   EXPECT_EQ(liste(), nullptr);
   EXPECT_FALSE(Coche(IdMenu(kMenuAffichage), 2));
 }
