@@ -139,18 +139,13 @@ TEST_F(BeamWindow, TheValueFollowsTheBarsScale) {
 
 // In the dark look the labels stand out light from the window's dark ground.
 TEST_F(BeamWindow, TheDarkLookDrawsTheLabelsLight) {
-  KivoSetDarkModeRequest(1);
-  KivoUpdateDarkMode();
+  const DarkLook sombre;
   ASSERT_TRUE(KivoIsDarkMode());
   DialogPtr d = OuvreDialogueAccroches();
   ASSERT_NE(d, nullptr);
   DrawDialog(d);
   const KivoPort& port = d->window.port;
-  const auto lumiere = [&port](int x, int y) {
-    uint32_t p = 0;
-    std::memcpy(&p, port.contentBase + y * port.rowStride + x * 4, 4);
-    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
-  };
+  const auto lumiere = [&port](int x, int y) { return Lightness(port, x, y); };
   for (int16_t item : {1, 2}) {
     Rect r{};
     GetRectItem(d, item, &r);
@@ -162,8 +157,6 @@ TEST_F(BeamWindow, TheDarkLookDrawsTheLabelsLight) {
     EXPECT_LT(fond, 3u * 0x60) << "item " << item << ": a dark ground";
     EXPECT_GT(encre, 3u * 0xC0) << "item " << item << ": light letters";
   }
-  KivoSetDarkModeRequest(0);
-  KivoUpdateDarkMode();
 }
 
 TEST_F(BeamWindow, LooksAsDrawn) {

@@ -88,19 +88,14 @@ TEST_F(ErrorDialog, LooksAsDrawn) {
 // In the dark look the message stands out light from the dialog's dark
 // ground (the alert of a locked PDF file among others).
 TEST_F(ErrorDialog, TheDarkLookDrawsTheMessageLight) {
-  KivoSetDarkModeRequest(1);
-  KivoUpdateDarkMode();
+  const DarkLook sombre;
   ASSERT_TRUE(KivoIsDarkMode());
   ContexteDialogue c;
   DialogPtr d = OuvreDialogueErreur("The PDF file 'locked.pdf' is protected by a password.", &c);
   ASSERT_NE(d, nullptr);
   DrawDialog(d);
   const KivoPort& port = d->window.port;
-  const auto lumiere = [&port](int x, int y) {
-    uint32_t p = 0;
-    std::memcpy(&p, port.contentBase + y * port.rowStride + x * 4, 4);
-    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
-  };
+  const auto lumiere = [&port](int x, int y) { return Lightness(port, x, y); };
   Rect r{};
   GetRectItem(d, 2, &r);
   const uint32_t fond = lumiere(r.right - 2, r.bottom - 2);
@@ -110,8 +105,6 @@ TEST_F(ErrorDialog, TheDarkLookDrawsTheMessageLight) {
   EXPECT_LT(fond, 3u * 0x60) << "a dark ground";
   EXPECT_GT(encre, 3u * 0xC0) << "light letters";
   FermeDialogue(&c);
-  KivoSetDarkModeRequest(0);
-  KivoUpdateDarkMode();
 }
 
 TEST_F(ErrorDialog, QuestionsAnswerWithTheirButtons) {

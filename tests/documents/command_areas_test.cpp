@@ -194,13 +194,18 @@ int16_t Outil() { return gOutil; }
 int32_t gGlyphe = 0;
 int32_t Glyphe() { return gGlyphe; }
 
-TEST_F(AreaEditor, RubberBandMakesAnAreaAndLeavesNoBandBehind) {
+// The pencil chosen, no symbol: the palette's answers through the hooks.
+void Crayon() {
   gOutil = 0;
   gGlyphe = 0;
   CrochetsDocument crochets{};
   crochets.OutilAires = Outil;
   crochets.GlypheAires = Glyphe;
   DefinitCrochetsDocument(&crochets);
+}
+
+TEST_F(AreaEditor, RubberBandMakesAnAreaAndLeavesNoBandBehind) {
+  Crayon();
   Click(60, 50, {KivoStep::Move(40, 70), KivoStep::Move(30, 80), KivoStep::Up(30, 80)});
   ASSERT_EQ(NbAiresCommande(0), 1);
   const AireCommande a = *AireDeLaPage(0, 0);
@@ -326,12 +331,7 @@ TEST_F(AreaEditor, NoCurrentPageDrawsNothing) {
 // nothing modified and keeps the undo of before; a band across the page's
 // edge is cut to the page, and the least size stays on the page.
 TEST_F(AreaEditor, AClickOrABandOffThePageMakesNoArea) {
-  gOutil = 0;
-  gGlyphe = 0;
-  CrochetsDocument crochets{};
-  crochets.OutilAires = Outil;
-  crochets.GlypheAires = Glyphe;
-  DefinitCrochetsDocument(&crochets);
+  Crayon();
   KivoOffscreen* page = KivoNewOffscreen(80, 60, 8, 1);
   ASSERT_NE(page, nullptr);
   SetPort(vue_);
