@@ -298,7 +298,12 @@ TEST_F(WindowLife, TheCoherenceCheckTakesBackTheWindowsOnTheScreen) {
   HideWindow(b);
   // The desktop restored A and C; B stays hidden by the program.
   rec_.onScreen = {"A", "C"};
+  // Diagnostics go to the log: the terminal gets nothing of it.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   KivoCheckCoherenceMiniaturise();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(a->visible);
   EXPECT_TRUE(c->visible);
   EXPECT_FALSE(b->visible);
