@@ -381,6 +381,17 @@ TEST_F(WindowLife, AWindowHiddenWithTheApplicationOrMiniaturisedIsShownAgain) {
   EXPECT_TRUE(front->visible);
   EXPECT_FALSE(front->flags & kMiniaturised);
   EXPECT_EQ(FrontWindow(), front);
+  // Brought back by a press on the menu bar, a window is what the View item
+  // chosen from that menu asks for: shown, once.
+  KivoHideApplication();
+  KivoShowHiddenApplicationFromMenuBar();
+  EXPECT_FALSE(KivoIsApplicationHidden());
+  EXPECT_TRUE(back->visible && front->visible);
+  EXPECT_TRUE(KivoShowHiddenWindow(back));
+  EXPECT_EQ(FrontWindow(), back);
+  EXPECT_FALSE(KivoShowHiddenWindow(front)) << "the next item is a toggle again";
+  KivoShowHiddenApplicationFromMenuBar();
+  EXPECT_FALSE(KivoShowHiddenWindow(back)) << "a press while nothing is hidden brings nothing";
   DisposeWindow(front);
   DisposeWindow(back);
   DisposeWindow(hidden);

@@ -194,7 +194,7 @@ gboolean OnBarConfigure(GtkWidget*, GdkEventConfigure* e, gpointer) {
 // activation does: the bar is the one window left to click. The menu opens
 // as usual.
 gboolean OnBarPress(GtkWidget*, GdkEventButton*, gpointer) {
-  if (KivoIsApplicationHidden()) KivoShowHiddenApplication();
+  KivoShowHiddenApplicationFromMenuBar();
   return FALSE;
 }
 

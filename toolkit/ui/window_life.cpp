@@ -17,6 +17,9 @@ KivoWindowResizeHook gResizeHook = nullptr;
 // The windows Hide miniaturised, front first; the windows deactivation took
 // off the screen.
 std::vector<WindowPtr> gHiddenByHide;
+// The windows a press on the menu bar brought back, until a View item asks
+// for one of them or the bar is pressed again.
+std::vector<WindowPtr> gShownForMenu;
 std::vector<WindowPtr> gHiddenByDeactivation;
 bool gApplicationHidden = false;
 
@@ -104,6 +107,7 @@ void KivoDeminiaturiseWindow(WindowPtr w) {
 // Hiding the application.
 
 void KivoHideApplication() {
+  gShownForMenu.clear();
   std::vector<WindowPtr> shown;
   for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow)
     if (w->visible && !(w->flags & kMiniaturisedFlag)) shown.push_back(w);
@@ -128,8 +132,23 @@ void KivoShowHiddenApplication() {
 
 bool KivoIsApplicationHidden() { return gApplicationHidden; }
 
+void KivoShowHiddenApplicationFromMenuBar() {
+  gShownForMenu.clear();
+  if (!gApplicationHidden) return;
+  gShownForMenu = gHiddenByHide;
+  KivoShowHiddenApplication();
+}
+
 bool KivoShowHiddenWindow(WindowPtr w) {
-  if (!w || !KivoIsLinked(w) || w->visible) return false;
+  if (!w || !KivoIsLinked(w)) return false;
+  if (w->visible) {
+    // Brought back by the press that opened the menu the item is chosen
+    // from: the window is what the item asked for.
+    if (std::find(gShownForMenu.begin(), gShownForMenu.end(), w) == gShownForMenu.end()) return false;
+    gShownForMenu.clear();
+    SelectWindow(w);
+    return true;
+  }
   const bool hidden = (w->flags & kMiniaturisedFlag) ||
                       std::find(gHiddenByHide.begin(), gHiddenByHide.end(), w) != gHiddenByHide.end();
   if (!hidden) return false;
@@ -168,6 +187,7 @@ void KivoShowWindowsOnActivate() {
 
 void KivoForgetHiddenWindow(WindowPtr w) {
   Remove(gHiddenByHide, w);
+  Remove(gShownForMenu, w);
   Remove(gHiddenByDeactivation, w);
 }
 

@@ -322,7 +322,12 @@ bool KivoIsApplicationHidden();
 // comes back in front: the whole application when it is hidden, else the
 // window alone. False, nothing done, for a window on the screen (or none):
 // the toggles of a View menu show such a window instead of disposing of it.
+// A window that the press on the menu bar brought back (below) counts as
+// hidden once, for the item chosen from the menu that press opened.
 bool KivoShowHiddenWindow(WindowPtr window);
+// A press on the menu bar while the application is hidden: the application
+// comes back, its windows noted for KivoShowHiddenWindow.
+void KivoShowHiddenApplicationFromMenuBar();
 
 // Windows of the classes that hide on deactivation (modal, alert, floating)
 // leave the screen while another program is active, and come back, without

@@ -379,6 +379,14 @@ TEST_F(Commandes, TheViewItemsShowAHiddenWindowAndTheirTicksFollowTheWindows) {
     EXPECT_FALSE(KivoIsApplicationHidden()) << "the program came back with it";
     EXPECT_TRUE(Coche(IdMenu(kMenuAffichage), k.item));
   }
+  // A press on the menu bar brings the hidden program back; the View item
+  // chosen from that menu then shows its window instead of closing it.
+  KivoHideApplication();
+  KivoShowHiddenApplicationFromMenuBar();
+  ASSERT_TRUE(IsWindowVisible(page()));
+  vue(1);
+  ASSERT_NE(page(), nullptr) << "the page window is still there";
+  EXPECT_TRUE(IsWindowVisible(page()));
   // A window miniaturised alone comes back alone.
   KivoWindowMiniaturised(liste(), true);
   vue(2);
