@@ -756,6 +756,47 @@ TEST_F(PageCommands, TheAboutBoxLooksAsDrawnAndClosesOnOK) {
   DefinitFichierRessourcesApplication(-1);
 }
 
+// The about box is one dialog for every language: its lines and the credits
+// behind its picture come from the interface's messages.
+TEST_F(PageCommands, TheAboutBoxAndItsCreditsSpeakTheInterfacesLanguage) {
+  struct Case {
+    int16_t langue;
+    const char* ligne;
+    const char* scanner;
+    const char* credits;
+  } const cases[] = {
+      {kLangueFrancais, "Reconnaissance optique de musique, © Velmar", "Scanner : Rexton et SANE",
+       "ZInT repose sur la boîte à outils Kivo. Merci à tous ceux qui ont essayé ses premières pages de musique."},
+      {kLangueAnglais, "Optical music recognition, © Velmar", "Scanner : Rexton and SANE",
+       "ZInT stands on the Kivo toolkit. Thanks to everyone who tried its first pages of music."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.langue);
+    LangueInterface = k.langue;
+    ContexteDialogue contexte;
+    DialogPtr d = OuvreAProposDe(&contexte);
+    ASSERT_NE(d, nullptr);
+    for (const auto& [item, texte] : {std::pair{3, k.ligne}, std::pair{4, k.scanner}}) {
+      Handle h = nullptr;
+      GetDialogItem(d, static_cast<int16_t>(item), nullptr, &h, nullptr);
+      char lu[256] = {};
+      GetDialogItemText(h, lu);
+      EXPECT_STREQ(lu, texte) << item;
+    }
+    // The picture shows the credits (Return closes them), then OK.
+    std::vector<KivoStep> pas = Click(d, 2);
+    for (const KivoStep& p : KivoStep::Key(kVKReturn, 13)) pas.push_back(p);
+    for (const KivoStep& p : Click(d, 1)) pas.push_back(p);
+    FermeDialogue(&contexte);
+    ParamText("", "", "", "");
+    session_.play(pas);
+    AProposDe();
+    EXPECT_STREQ(KivoGetParamText(0), k.credits);
+    EXPECT_EQ(FrontWindow(), nullptr);
+    FlushEvents(everyEvent, 0);
+  }
+}
+
 // The credits behind the about box's picture stand over the about box, a
 // third of the way down, on the screen below the menu bar.
 TEST_F(PageCommands, TheCreditsAlertStandsOverTheAboutBox) {

@@ -233,15 +233,14 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   // The button is clicked again when the picture has not come for a while
   // (a click the program was too busy to see).
   int differing = -1;
-  while (differing != 0 && TestMillisecondsLeft() > 0) {
+  while (differing != 0 && differing != kReferenceWritten && TestMillisecondsLeft() > 0) {
     RunTool({xdotool_, "mousemove", "--window", window, first[0], first[1], "click", "1"}, server.display());
     RunTool({xdotool_, "mousemove", "--window", window, "600", "4"}, server.display());
     const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     WaitUntil([&] {
       if (!Shot(server.display(), window, shot)) return true;
-      if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-      differing = DifferingPixels(shot, reference);
-      return differing == 0 || std::chrono::steady_clock::now() >= again;
+      differing = DifferingFromReference(shot, reference);
+      return differing == 0 || differing == kReferenceWritten || std::chrono::steady_clock::now() >= again;
     }, 200);
   }
   EXPECT_EQ(differing, 0) << "see " << shot;
@@ -297,15 +296,13 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   // too busy to see.)
   const std::string paletteShot = (root_ / "palette.png").string();
   int paletteDiffers = -1;
-  while (paletteDiffers != 0 && TestMillisecondsLeft() > 0) {
+  while (paletteDiffers != 0 && paletteDiffers != kReferenceWritten && TestMillisecondsLeft() > 0) {
     ClickIn(d, palette, gauche + 48, 16);
     const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     WaitUntil([&] {
       if (!Shot(d, palette, paletteShot)) return true;
-      if (std::getenv("ZINT_UPDATE_REFS"))
-        fs::copy_file(paletteShot, images + "zint-palette-ref.png", fs::copy_options::overwrite_existing);
-      paletteDiffers = DifferingPixels(paletteShot, images + "zint-palette-ref.png");
-      return paletteDiffers == 0 || std::chrono::steady_clock::now() >= again;
+      paletteDiffers = DifferingFromReference(paletteShot, images + "zint-palette-ref.png");
+      return paletteDiffers == 0 || paletteDiffers == kReferenceWritten || std::chrono::steady_clock::now() >= again;
     }, 200);
   }
   EXPECT_EQ(paletteDiffers, 0) << "the move tool pressed, the grid whole";
@@ -363,14 +360,14 @@ TEST_F(ZintProgram, ThePageWindowRecognisesZoomsAndScrollsThePage) {
                     apres = (root_ / "zoom-back.png").string();
   const std::string actual = images + "zint-page-actual-size-ref.png";
   int actualDiffers = -1;
-  for (int attempt = 0; actualDiffers != 0 && TestMillisecondsLeft() > 0; ++attempt) {
+  for (int attempt = 0; actualDiffers != 0 && actualDiffers != kReferenceWritten && TestMillisecondsLeft() > 0;
+       ++attempt) {
     Keys(d, window, "ctrl+0");
     const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(3 + 2 * std::min(attempt, 5));
     WaitUntil([&] {
       if (!Shot(d, window, avant)) return true;
-      if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(avant, actual, fs::copy_options::overwrite_existing);
-      actualDiffers = DifferingPixels(avant, actual);
-      return actualDiffers == 0 || std::chrono::steady_clock::now() >= again;
+      actualDiffers = DifferingFromReference(avant, actual);
+      return actualDiffers == 0 || actualDiffers == kReferenceWritten || std::chrono::steady_clock::now() >= again;
     }, 200);
   }
   ASSERT_EQ(actualDiffers, 0) << "Ctrl+0 shows the page at its actual size: see " << avant;

@@ -208,7 +208,8 @@ class ZintProgram : public ::testing::Test {
   // Screenshots of the window until one matches the reference (a loaded
   // machine may still be drawing), or the test's bound has passed; the
   // differing pixels of the last one (-1 when no screenshot could be taken).
-  // ZINT_UPDATE_REFS=1 makes each screenshot the reference. (The count of
+  // ZINT_UPDATE_REFS=1 makes the screenshot the reference, compared with
+  // nothing (kReferenceWritten). (The count of
   // attempts is no longer a limit: the tries go on while the bound allows.)
   int MatchesAfterAWhile(const std::string& display, const std::string& window, const std::string& shot,
                          const std::string& reference, int /*attempts*/) {
@@ -219,10 +220,8 @@ class ZintProgram : public ::testing::Test {
             differing = -1;
             return true;
           }
-          if (std::getenv("ZINT_UPDATE_REFS"))
-            std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-          differing = DifferingPixels(shot, reference);
-          return differing == 0;
+          differing = DifferingFromReference(shot, reference);
+          return differing == 0 || differing == kReferenceWritten;
         },
         200);
     return differing;
