@@ -19,7 +19,7 @@ TEST(RextonPlacement, ClearOfTheTopOfTheScreen) {
       {"800 x 600", {0, 0, 800, 600}, 600, 380, 100, 220},
       {"a large screen", {0, 0, 1920, 1080}, 600, 380, 660, 700},
       {"a work area below a panel", {0, 30, 1024, 738}, 600, 380, 212, 388},
-      {"a second screen's work area", {1920, 0, 1280, 1024}, 600, 380, 2240, 644},
+      {"a second screen's work area", {1920, 0, 1280, 1024}, 600, 380, 2260, 644},
       // Too short a screen: the top stays clear, the bottom goes past it.
       {"a short screen", {0, 0, 800, 400}, 600, 380, 100, kRextonTopClearance},
       // Too narrow a screen: it starts at the left edge.
