@@ -16,12 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ScanSession {
-  const char* name;
-  bool windowManager;
-};
-
-class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<ScanSession> {
+class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<XvfbSession> {
  protected:
   // The server, the window manager when the session asks for one, the
   // program's home with the preferences given, and the scanner; false when
@@ -45,21 +40,7 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Sc
     const char* before = std::getenv("SANE_CONFIG_DIR");
     saved_.emplace_back("SANE_CONFIG_DIR", before ? std::optional<std::string>(before) : std::nullopt);
     setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
-    if (GetParam().windowManager) {
-      const std::string openbox = FindProgram("openbox");
-      if (openbox.empty()) return false;
-      const fs::path started = root_ / "openbox-started";
-      wm_ = std::make_unique<Child>(std::vector<std::string>{openbox, "--startup", "touch " + started.string()},
-                                    std::vector<std::string>{}, false);
-      if (!WaitUntil([&] { return fs::exists(started); })) return false;
-    }
-    return true;
-  }
-  void TearDown() override {
-    zint_.reset();
-    wm_.reset();
-    server_.reset();
-    ZintProgram::TearDown();
+    return !GetParam().windowManager || (wm_ = StartOpenbox()) != nullptr;
   }
   // ZInT on a page of the test's own: its page window (empty when it never
   // came; its standard error then goes to the test's output).
@@ -111,6 +92,7 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Sc
     return end != std::string::npos && line.compare(end, 3, ") Z") == 0;
   }
 
+  // Stopped in the order opposite to this: ZInT, the window manager, the server.
   std::unique_ptr<Xvfb> server_;
   std::unique_ptr<Child> wm_;
   std::unique_ptr<Child> zint_;
@@ -217,9 +199,7 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ScanningXvfb,
-                         ::testing::Values(ScanSession{"bare", false}, ScanSession{"openbox", true}),
-                         [](const ::testing::TestParamInfo<ScanSession>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ::testing::Values(XvfbSession{"bare", false}, XvfbSession{"openbox", true}),
+                         XvfbSessionName);
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <X11/Xlib.h>
 
+#include "toolkit/gtk/x11_top_level.h"
+
 namespace {
 
 // A connection for one question.
@@ -23,17 +25,7 @@ class Connection {
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 // The root's child that holds the window (0 when it is gone).
-Window TopLevel(Display* x, Window w) {
-  for (int depth = 0; w && depth < 16; ++depth) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(x, w, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) return w;
-    w = parent;
-  }
-  return 0;
-}
+Window TopLevel(Display* x, Window w) { return KivoX11TopLevelOf(x, w); }
 
 ScreenBox BoxOf(Display* x, Window w) {
   ScreenBox box;
