@@ -39,7 +39,7 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     std::ofstream(prefs / "ZintStd.cfg") << "DebutConfig\nModeArmature 0\nFinConfig\n";
     if (!splash) std::ofstream(prefs / "ZintPref.cfg") << "DebutConfig\nSplashScreen 0\nFinConfig\n";
     Environment(d_);
-    return !GetParam().windowManager || (wm_ = StartOpenbox()) != nullptr;
+    return !GetParam().windowManager || (wm_ = WindowManagerStarted()) != nullptr;
   }
   void TearDown() override {
     zint_.reset();

@@ -40,7 +40,7 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Xv
     const char* before = std::getenv("SANE_CONFIG_DIR");
     saved_.emplace_back("SANE_CONFIG_DIR", before ? std::optional<std::string>(before) : std::nullopt);
     setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
-    return !GetParam().windowManager || (wm_ = StartOpenbox()) != nullptr;
+    return !GetParam().windowManager || (wm_ = WindowManagerStarted()) != nullptr;
   }
   // ZInT on a page of the test's own: its page window (empty when it never
   // came; its standard error then goes to the test's output).

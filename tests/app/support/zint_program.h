@@ -95,7 +95,7 @@ class ZintProgram : public ::testing::Test {
   }
   // openbox on the test's server, once it has started (null when it is
   // missing or never starts).
-  std::unique_ptr<Child> StartOpenbox() {
+  std::unique_ptr<Child> WindowManagerStarted() {
     const std::string openbox = FindProgram("openbox");
     if (openbox.empty()) return nullptr;
     const std::filesystem::path started = root_ / "openbox-started";
