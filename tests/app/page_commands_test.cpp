@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -602,6 +603,63 @@ TEST_F(Scanning, TheWaitEndsWhenTheScannerProgramEndsWithoutAFile) {
   }
   unsetenv("FAKE_SCAN_EXIT");
   unsetenv("FAKE_SCAN_SAYS");
+}
+
+// The scanner programs this process started that still run (a program
+// ended and not yet reaped is no longer running).
+int RunningScanners() {
+  int running = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string ligne;
+    if (!std::getline(in, ligne)) continue;
+    const size_t fin = ligne.rfind(')');
+    if (fin == std::string::npos) continue;
+    char etat = 0;
+    int parent = 0;
+    if (std::sscanf(ligne.c_str() + fin + 1, " %c %d", &etat, &parent) != 2 || parent != getpid()) continue;
+    const std::string nom = ligne.substr(ligne.find('(') + 1, fin - ligne.find('(') - 1);
+    if (etat != 'Z' && (nom == "sleep" || nom == "fake_rexton.sh" || nom == "sh")) ++running;
+  }
+  return running;
+}
+
+// Waits (at most 20 s) until `n` scanner programs run.
+bool ScannersRunning(int n) {
+  for (int i = 0; i < 2000; ++i) {
+    if (RunningScanners() == n) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// Given up in the wait dialog, the scanner program goes with it: it never
+// stays open behind a wait that has ended.
+TEST_F(Scanning, TheCancelEndsTheScannerProgram) {
+  setenv("FAKE_SCAN_STAY", "1", 1);
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  EXPECT_FALSE(AcquierePages());
+  unsetenv("FAKE_SCAN_STAY");
+  EXPECT_EQ(FrontWindow(), nullptr) << "the wait dialog is closed";
+  EXPECT_TRUE(ScannersRunning(0)) << "the scanner program was ended";
+}
+
+// A scanner program left open after its scan (not in quit mode) stays for
+// the next scan of the user's, until a new scan starts another one or the
+// application ends it (as its exit does).
+TEST_F(Scanning, AScannerProgramLeftOpenEndsWithTheNextScanOrTheApplication) {
+  setenv("FAKE_SCAN_STAY", "1", 1);
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  PreferencesApplication.CloseRexton = 0;
+  ASSERT_TRUE(AcquierePages());
+  EXPECT_EQ(RunningScanners(), 1) << "left open after its scan";
+  ASSERT_TRUE(AcquierePages());
+  EXPECT_TRUE(ScannersRunning(1)) << "the first one ended when the second started";
+  TermineScanner();
+  EXPECT_TRUE(ScannersRunning(0));
+  TermineScanner();  // nothing left to end
+  unsetenv("FAKE_SCAN_STAY");
+  EXPECT_EQ(ListePages.NbPages, 2);
 }
 
 TEST(StartedPrograms, AnEndedProgramIsReapedByTheMainLoop) {
