@@ -984,3 +984,22 @@ TEST_F(PageDrivers, TheCornerOfASteepBeamAtAStemsTipIsNoHead) {
     }
   }
 }
+
+TEST_F(PageDrivers, TheBassClefOfAPdfPageIsNoBeamedNote) {
+  // bass-clef-study's PDF page as a document takes it, rendered again at 14 px an interline: each bass
+  // staff opens with a beamed dotted eighth right after its clef. There the clef's body passes for a
+  // steep beam borne by strokes at its two ends; traced first, the beam took the clef's ink, and its loop
+  // read as a dotted eighth. Every bass staff reads its clef, and no note stands in it.
+  ASSERT_NE(PageDuFichier("bass-clef-study.pdf"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 8);
+  for (int16_t portee = 1; portee < 8; portee += 2) {
+    const Portee* p = PorteeDeLaPage(portee);
+    EXPECT_EQ(p->Cle.TypeClef, kClefFa) << "staff " << portee;
+    for (int16_t i = 0; i < p->NbNotes; ++i) {
+      const NotePortee* n = NoteDe(portee, i);
+      if (n->Etat == kNoteSupprimee) continue;
+      EXPECT_GE(n->x, p->Cle.FinX) << "staff " << portee << ": a note at x " << n->x;
+    }
+  }
+}
