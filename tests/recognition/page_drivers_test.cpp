@@ -1003,3 +1003,21 @@ TEST_F(PageDrivers, TheBassClefOfAPdfPageIsNoBeamedNote) {
     }
   }
 }
+
+TEST_F(PageDrivers, StackedWholeNotesAndABreveAreNoTimeRightOfABarLine) {
+  // hymn-four-two's PDF page as a document takes it (about 12 px an interline): whole notes a third apart
+  // stack into an "8" right of a bar line in the treble staff, and the bass staff's last bar holds
+  // breves, which read as a common-time and a cut-time sign. The staves' start read their 4/2; no bar
+  // holds a time.
+  ASSERT_NE(PageDuFichier("hymn-four-two.pdf"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 2);
+  for (int16_t portee = 0; portee < 2; ++portee) {
+    const Portee* p = PorteeDeLaPage(portee);
+    EXPECT_EQ(p->Cle.Numerateur * 100 + p->Cle.Denominateur, 402) << "staff " << portee;
+    for (int16_t b = 0; b < p->NbMesures; ++b) {
+      const Armature& a = MesureDe(portee, b)->Cle;
+      EXPECT_EQ(a.Numerateur * 100 + a.Denominateur, 0) << "staff " << portee << ", bar line at x " << MesureDe(portee, b)->x;
+    }
+  }
+}
