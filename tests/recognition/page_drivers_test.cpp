@@ -1021,3 +1021,46 @@ TEST_F(PageDrivers, StackedWholeNotesAndABreveAreNoTimeRightOfABarLine) {
     }
   }
 }
+
+TEST_F(PageDrivers, AFullSystemAfterAShortOneKeepsThePlacesOfItsParts) {
+  // trio-late-flute's page: its first system holds the violin and the cello, the next two the flute,
+  // the violin and the cello. The short system's staves are parts of their own, after the three; the
+  // full systems after it are no shorter than the fullest and keep places 0, 1 and 2.
+  ASSERT_NE(PageDuFichier("trio-late-flute.pdf"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 8);
+  std::vector<int16_t> places;
+  for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) places.push_back(PorteeDeLaPage(i)->PlaceSysteme);
+  EXPECT_EQ(places, (std::vector<int16_t>{3, 4, 0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(AnalysePage.PorteesParSysteme, 5);
+}
+
+// The key in force at each note of a music file, part by part: the document's key, then each
+// "Tonalite" of the part's bars.
+std::vector<int32_t> ClesDesNotes(const std::string& chemin) {
+  std::vector<int32_t> cles;
+  std::ifstream f(chemin);
+  std::string mot;
+  int32_t document = 0, cle = 0;
+  bool partie = false;
+  while (f >> mot) {
+    if (mot == "DebutPortee") {
+      partie = true;
+      cle = document;
+    } else if (mot == "Tonalite" && f >> cle) {
+      if (!partie) document = cle;
+    } else if (mot == "DebutNote") {
+      cles.push_back(cle);
+    }
+  }
+  return cles;
+}
+
+TEST_F(PageDrivers, EveryPartOfAPageWhoseFirstSystemLacksItsTopPartCarriesTheKey) {
+  // trio-late-flute's page, two flats on every staff: every note of every part is read in that key.
+  ASSERT_NE(PageDuFichier("trio-late-flute.pdf"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  const std::vector<int32_t> cles = ClesDesNotes(dossier_.file("trio-late-flute.msf"));
+  ASSERT_GE(cles.size(), 80u);
+  EXPECT_EQ(std::count(cles.begin(), cles.end(), CodeTonalite(0, 2)), static_cast<std::ptrdiff_t>(cles.size()));
+}
