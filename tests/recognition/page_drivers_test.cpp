@@ -1064,3 +1064,59 @@ TEST_F(PageDrivers, EveryPartOfAPageWhoseFirstSystemLacksItsTopPartCarriesTheKey
   ASSERT_GE(cles.size(), 80u);
   EXPECT_EQ(std::count(cles.begin(), cles.end(), CodeTonalite(0, 2)), static_cast<std::ptrdiff_t>(cles.size()));
 }
+
+// The places of a bar of a half note and eight eighths, and of a bar of six quarters.
+std::vector<int32_t> PlacesBlancheEtCroches() {
+  std::vector<int32_t> places{0};
+  for (int32_t k = 0; k < 8; ++k) places.push_back(2 * kDureeNoire + k * kDureeCroche);
+  return places;
+}
+std::vector<int32_t> PlacesSixNoires() {
+  std::vector<int32_t> places;
+  for (int32_t k = 0; k < 6; ++k) places.push_back(k * kDureeNoire);
+  return places;
+}
+
+TEST_F(PageDrivers, APageThatPrintsNoTimeTakesTheBarLengthItsBarsMeasure) {
+  // air-three-two's second page alone: its two bars, a half note and eight eighths, then six quarters,
+  // print no time. Too few to overrule a time read on the page, they are all there is against the
+  // default four-four: the bars are six quarters long, their notes where the page prints them.
+  ListePages.ImageCourante = LoadDataPage("air-three-two-page2.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  const std::vector<MesureLue> mesures = LitMesures(dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 2u);
+  EXPECT_EQ(mesures[0].divTemp, 604);
+  EXPECT_EQ(mesures[0].places, PlacesBlancheEtCroches());
+  EXPECT_EQ(mesures[1].places, PlacesSixNoires());
+}
+
+TEST_F(PageDrivers, APageThatPrintsNoTimeGoesOnInTheTimeOfThePageBefore) {
+  // air-three-two's two page files recognised into one music file: the first prints 3/2, the second
+  // none. Its two bars go on in 3/2, their notes where the page prints them.
+  DisposeHandle(ListePages.Pages);
+  ListePages.Pages = nullptr;
+  ListePages.NbPages = 0;
+  const std::string dossier = DataPath("");
+  for (const char* nom : {"air-three-two-page1.png", "air-three-two-page2.png"}) {
+    PageDocument* p = PageDuDocument(AjouteEntreePage());
+    ASSERT_NE(p, nullptr);
+    std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
+    std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom);
+    p->NumPage = 1;
+  }
+  ListePages.PageCourante = -1;
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "air.lfs");
+  ASSERT_TRUE(ReconnaitLot());
+  const std::vector<MesureLue> mesures = LitMesures(dossier_.file("air.msf"));
+  ASSERT_EQ(mesures.size(), 8u);
+  for (const MesureLue& m : mesures) EXPECT_EQ(m.divTemp, 0) << "the time stays 3/2";
+  EXPECT_EQ(mesures[6].places, PlacesBlancheEtCroches());
+  EXPECT_EQ(mesures[7].places, PlacesSixNoires());
+  for (int16_t i = 0; i < 2; ++i) {
+    PageDocument* p = PageDuDocument(i);
+    DisposeFichierTemporaire(p->FichierPortees);
+    p->FichierPortees = nullptr;
+  }
+}
