@@ -62,8 +62,9 @@ void Glyphe(int16_t code, int16_t taille, int16_t x, int16_t y) {
 }
 
 // One treble staff, 4/4, the C major scale in quarter notes, a bar line after
-// the fourth and a final bar line; returned as an 8-bit page image.
-KivoOffscreen* PageGamme(bool vide, const char* png = nullptr, int16_t portees = 1) {
+// the fourth and a final bar line; returned as an 8-bit page image. Without
+// `tigesSecondeMesure` the heads of the second bar have no stem.
+KivoOffscreen* PageGamme(bool vide, const char* png = nullptr, int16_t portees = 1, bool tigesSecondeMesure = true) {
   KivoPort* sauve = nullptr;
   GetPort(&sauve);
   KivoOffscreen* dessin = KivoNewOffscreen(kLargeur, kHauteur, 32, 1);
@@ -88,7 +89,7 @@ KivoOffscreen* PageGamme(bool vide, const char* png = nullptr, int16_t portees =
       const auto y = static_cast<int16_t>(kHaut + kGamme[i] * kInterligne / 2);
       Glyphe(207, taille, x, y);
       if (kGamme[i] >= 10) Rectangle(x - 8, kHaut + 5 * kInterligne, x + largeurTete + 8, kHaut + 5 * kInterligne + 2);
-      Rectangle(x + largeurTete - 3, y - 7 * kInterligne / 2, x + largeurTete - 1, y - 2);
+      if (i < 4 || tigesSecondeMesure) Rectangle(x + largeurTete - 3, y - 7 * kInterligne / 2, x + largeurTete - 1, y - 2);
     }
     Rectangle(700, kHaut, 703, kHaut + 4 * kInterligne + 2);
     Rectangle(1296, kHaut, 1300, kHaut + 4 * kInterligne + 2);
@@ -179,6 +180,29 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   std::stringstream tout;
   tout << f.rdbuf();
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
+}
+
+TEST_F(PageDrivers, HeadsWithoutAStemAreKeptOnlyWhenStemsAreNotRequired) {
+  // The scale with no stems in its second bar: with stems required (the default) those four heads are
+  // no notes; without, they are the quarters the page prints.
+  for (const bool requises : {true, false}) {
+    SCOPED_TRACE(requises ? "stems required" : "stems not required");
+    ListePages.Config.TigeObligatoire = requises ? 1 : 0;
+    ListePages.ImageCourante = PageGamme(false, nullptr, 1, false);
+    DefinitOffscreenPage(ListePages.ImageCourante);
+    ASSERT_TRUE(ReconnaitPage(0));
+    const Musique m = LitMusique(dossier_.file("gamme.msf"));
+    std::vector<int32_t> hauteurs;
+    for (const NoteLue& n : m.notes) {
+      if (n.hauteur == -9999) continue;  // a rest
+      EXPECT_EQ(n.duree, kDureeNoire);
+      hauteurs.push_back(n.hauteur);
+    }
+    std::vector<int32_t> attendues;
+    for (size_t i = 0; i < (requises ? 4u : 8u); ++i) attendues.push_back(HauteurMusique(1, kGamme[i]));
+    EXPECT_EQ(hauteurs, attendues);
+    LiberePageCourante();
+  }
 }
 
 // A bar of a music file: its part (from 1), the time written at its start (0 when none), and each
@@ -1119,4 +1143,78 @@ TEST_F(PageDrivers, APageThatPrintsNoTimeGoesOnInTheTimeOfThePageBefore) {
     DisposeFichierTemporaire(p->FichierPortees);
     p->FichierPortees = nullptr;
   }
+}
+
+// The stem of each note of a music file: its duration, its stem word and its "HauteurQueue" (0 when none).
+struct TigeLue {
+  int32_t duree = 0;
+  std::string tige;
+  int32_t hauteur = 0;
+};
+
+std::vector<TigeLue> LitTiges(const std::string& chemin) {
+  std::vector<TigeLue> tiges;
+  std::ifstream f(chemin);
+  std::string mot;
+  while (f >> mot) {
+    if (mot == "DebutNote") tiges.emplace_back();
+    else if (tiges.empty()) continue;
+    else if (mot == "DureeNote") f >> tiges.back().duree;
+    else if (mot == "HauteurQueue") f >> tiges.back().hauteur;
+    else if (mot.rfind("Queue", 0) == 0) tiges.back().tige = mot;
+  }
+  return tiges;
+}
+
+TEST_F(PageDrivers, StemHeightsAreWrittenAsThePagePrintsThemWhenAskedFor) {
+  // air-three-two's second page: its second bar holds six quarters on stems going down, each printed
+  // three and a half interlines long. The music file gives a stem's height in hundredths of an
+  // interline (and a hundred a beam); without the setting that asks for them, none.
+  for (const bool hauteurs : {false, true}) {
+    SCOPED_TRACE(hauteurs ? "stem heights asked for" : "stem heights not asked for");
+    ListePages.Config.calculerTailleTige = hauteurs ? 1 : 0;
+    ListePages.ImageCourante = LoadDataPage("air-three-two-page2.png");
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    ASSERT_TRUE(ReconnaitPage(0));
+    const std::vector<TigeLue> tiges = LitTiges(dossier_.file("gamme.msf"));
+    ASSERT_EQ(tiges.size(), 15u);
+    for (size_t i = 0; i < tiges.size(); ++i) {
+      if (!hauteurs) {
+        EXPECT_EQ(tiges[i].hauteur, 0) << "note " << i;
+      } else if (i >= 9) {
+        EXPECT_EQ(tiges[i].duree, kDureeNoire) << "note " << i;
+        EXPECT_EQ(tiges[i].tige, "QueueBasse") << "note " << i;
+        EXPECT_NEAR(tiges[i].hauteur, 350, 30) << "note " << i;
+      }
+    }
+    LiberePageCourante();
+  }
+}
+
+// The repeat and music marks of each bar of a music file, as "part.bar word".
+std::vector<std::string> LitMarques(const std::string& chemin) {
+  std::vector<std::string> marques;
+  std::ifstream f(chemin);
+  std::string mot;
+  int32_t partie = 0, mesure = 0;
+  while (f >> mot) {
+    if (mot == "DebutPortee") f >> partie;
+    else if (mot == "DebutMesure") f >> mesure;
+    else if (mot == "DebutRepetition" || mot == "FinRepetition" || mot == "DebutMusique" || mot == "FinMusique")
+      marques.push_back(std::to_string(partie) + "." + std::to_string(mesure) + " " + mot);
+  }
+  return marques;
+}
+
+TEST_F(PageDrivers, RepeatAndMusicMarksStandWhereThePagePrintsThem) {
+  // anna-magdalena-05's page, a minuet of two strains of sixteen bars on two staves: the bar line
+  // that opens bar 17 ends the first strain's repeat and starts the second's. Its marks go to that bar
+  // of both parts, and no other bar line prints one: no start or end of music is marked. (The last bar
+  // line of a page closes no bar of its own, and what it prints has no bar to go to.)
+  ListePages.ImageCourante = LoadDataPage("anna-magdalena-05.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  const std::vector<std::string> attendues = {"1.17 DebutRepetition", "1.17 FinRepetition", "2.17 DebutRepetition",
+                                              "2.17 FinRepetition"};
+  EXPECT_EQ(LitMarques(dossier_.file("gamme.msf")), attendues);
 }
