@@ -205,29 +205,59 @@ TEST_F(PageDrivers, HeadsWithoutAStemAreKeptOnlyWhenStemsAreNotRequired) {
   }
 }
 
-// A bar of a music file: its part (from 1), the time written at its start (0 when none), and each
-// note's duration, place in the bar and pitch (-9999 for a rest), grace notes left out.
+// A bar of a music file: its part (from 1), the time written at its start (0 when none), its repeat and
+// music marks, and each note's duration, place in the bar, pitch (-9999 for a rest), the key in force
+// (the document's, then each "Tonalite" of the part's bars), stem word and "HauteurQueue" (0 when
+// none), grace notes left out.
 struct MesureLue {
   int32_t partie = 0;
   int32_t divTemp = 0;
-  std::vector<int32_t> durees, places, hauteurs;
+  std::vector<std::string> marques;
+  std::vector<int32_t> durees, places, hauteurs, cles;
+  std::vector<std::string> tiges;
+  std::vector<int32_t> hauteursTiges;
 };
 
 std::vector<MesureLue> LitMesures(const std::string& chemin) {
   std::vector<MesureLue> mesures;
   std::ifstream f(chemin);
   std::string mot;
-  int32_t partie = 0, valeur = 0;
+  int32_t partie = 0, valeur = 0, cleDocument = 0, cle = 0;
   bool appogiature = false;
   while (f >> mot) {
-    if (mot == "DebutPortee") ++partie;
-    else if (mot == "DebutAppogiature" || mot == "FinAppogiature") appogiature = mot == "DebutAppogiature";
-    else if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}});
-    else if (mesures.empty() || appogiature) continue;
-    else if (mot == "DivTemp" && f >> valeur) mesures.back().divTemp = valeur;
-    else if (mot == "DureeNote" && f >> valeur) mesures.back().durees.push_back(valeur);
-    else if (mot == "PosNote" && f >> valeur) mesures.back().places.push_back(valeur);
-    else if (mot == "Interligne" && f >> valeur) mesures.back().hauteurs.push_back(valeur);
+    if (mot == "DebutPortee") {
+      ++partie;
+      cle = cleDocument;
+      continue;
+    }
+    if (mot == "Tonalite" && f >> cle) {
+      if (partie == 0) cleDocument = cle;
+      continue;
+    }
+    if (mot == "DebutAppogiature" || mot == "FinAppogiature") appogiature = mot == "DebutAppogiature";
+    if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}, {}, {}, {}, {}});
+    if (mesures.empty() || appogiature) continue;
+    MesureLue& m = mesures.back();
+    if (mot == "DivTemp" && f >> valeur) {
+      m.divTemp = valeur;
+    } else if (mot == "DebutRepetition" || mot == "FinRepetition" || mot == "DebutMusique" || mot == "FinMusique") {
+      m.marques.push_back(mot);
+    } else if (mot == "DureeNote" && f >> valeur) {
+      m.durees.push_back(valeur);
+      m.cles.push_back(cle);
+      m.tiges.emplace_back();
+      m.hauteursTiges.push_back(0);
+    } else if (m.durees.empty()) {
+      continue;
+    } else if (mot == "PosNote" && f >> valeur) {
+      m.places.push_back(valeur);
+    } else if (mot == "Interligne" && f >> valeur) {
+      m.hauteurs.push_back(valeur);
+    } else if (mot == "HauteurQueue" && f >> valeur) {
+      m.hauteursTiges.back() = valeur;
+    } else if (mot.rfind("Queue", 0) == 0) {
+      m.tiges.back() = mot;
+    }
   }
   return mesures;
 }
@@ -1059,32 +1089,12 @@ TEST_F(PageDrivers, AFullSystemAfterAShortOneKeepsThePlacesOfItsParts) {
   EXPECT_EQ(AnalysePage.PorteesParSysteme, 5);
 }
 
-// The key in force at each note of a music file, part by part: the document's key, then each
-// "Tonalite" of the part's bars.
-std::vector<int32_t> ClesDesNotes(const std::string& chemin) {
-  std::vector<int32_t> cles;
-  std::ifstream f(chemin);
-  std::string mot;
-  int32_t document = 0, cle = 0;
-  bool partie = false;
-  while (f >> mot) {
-    if (mot == "DebutPortee") {
-      partie = true;
-      cle = document;
-    } else if (mot == "Tonalite" && f >> cle) {
-      if (!partie) document = cle;
-    } else if (mot == "DebutNote") {
-      cles.push_back(cle);
-    }
-  }
-  return cles;
-}
-
 TEST_F(PageDrivers, EveryPartOfAPageWhoseFirstSystemLacksItsTopPartCarriesTheKey) {
   // trio-late-flute's page, two flats on every staff: every note of every part is read in that key.
   ASSERT_NE(PageDuFichier("trio-late-flute.pdf"), nullptr);
   ASSERT_TRUE(ReconnaitPage(0));
-  const std::vector<int32_t> cles = ClesDesNotes(dossier_.file("trio-late-flute.msf"));
+  std::vector<int32_t> cles;
+  for (const MesureLue& m : LitMesures(dossier_.file("trio-late-flute.msf"))) cles.insert(cles.end(), m.cles.begin(), m.cles.end());
   ASSERT_GE(cles.size(), 80u);
   EXPECT_EQ(std::count(cles.begin(), cles.end(), CodeTonalite(0, 2)), static_cast<std::ptrdiff_t>(cles.size()));
 }
@@ -1101,14 +1111,24 @@ std::vector<int32_t> PlacesSixNoires() {
   return places;
 }
 
+// Recognises a page of the test data as the document's one page and reads the bars of the music file
+// written to `musique`; none, with a failure, when the page is not recognised.
+std::vector<MesureLue> MesuresDeLaPage(const char* png, const std::string& musique) {
+  ListePages.ImageCourante = LoadDataPage(png);
+  const bool reconnue = ListePages.ImageCourante && ReconnaitPage(0);
+  LiberePageCourante();
+  if (!reconnue) {
+    ADD_FAILURE() << png << " was not recognised";
+    return {};
+  }
+  return LitMesures(musique);
+}
+
 TEST_F(PageDrivers, APageThatPrintsNoTimeTakesTheBarLengthItsBarsMeasure) {
   // air-three-two's second page alone: its two bars, a half note and eight eighths, then six quarters,
   // print no time. Too few to overrule a time read on the page, they are all there is against the
   // default four-four: the bars are six quarters long, their notes where the page prints them.
-  ListePages.ImageCourante = LoadDataPage("air-three-two-page2.png");
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(ReconnaitPage(0));
-  const std::vector<MesureLue> mesures = LitMesures(dossier_.file("gamme.msf"));
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("air-three-two-page2.png", dossier_.file("gamme.msf"));
   ASSERT_EQ(mesures.size(), 2u);
   EXPECT_EQ(mesures[0].divTemp, 604);
   EXPECT_EQ(mesures[0].places, PlacesBlancheEtCroches());
@@ -1145,27 +1165,6 @@ TEST_F(PageDrivers, APageThatPrintsNoTimeGoesOnInTheTimeOfThePageBefore) {
   }
 }
 
-// The stem of each note of a music file: its duration, its stem word and its "HauteurQueue" (0 when none).
-struct TigeLue {
-  int32_t duree = 0;
-  std::string tige;
-  int32_t hauteur = 0;
-};
-
-std::vector<TigeLue> LitTiges(const std::string& chemin) {
-  std::vector<TigeLue> tiges;
-  std::ifstream f(chemin);
-  std::string mot;
-  while (f >> mot) {
-    if (mot == "DebutNote") tiges.emplace_back();
-    else if (tiges.empty()) continue;
-    else if (mot == "DureeNote") f >> tiges.back().duree;
-    else if (mot == "HauteurQueue") f >> tiges.back().hauteur;
-    else if (mot.rfind("Queue", 0) == 0) tiges.back().tige = mot;
-  }
-  return tiges;
-}
-
 TEST_F(PageDrivers, StemHeightsAreWrittenAsThePagePrintsThemWhenAskedFor) {
   // air-three-two's second page: its second bar holds six quarters on stems going down, each printed
   // three and a half interlines long. The music file gives a stem's height in hundredths of an
@@ -1173,37 +1172,18 @@ TEST_F(PageDrivers, StemHeightsAreWrittenAsThePagePrintsThemWhenAskedFor) {
   for (const bool hauteurs : {false, true}) {
     SCOPED_TRACE(hauteurs ? "stem heights asked for" : "stem heights not asked for");
     ListePages.Config.calculerTailleTige = hauteurs ? 1 : 0;
-    ListePages.ImageCourante = LoadDataPage("air-three-two-page2.png");
-    ASSERT_NE(ListePages.ImageCourante, nullptr);
-    ASSERT_TRUE(ReconnaitPage(0));
-    const std::vector<TigeLue> tiges = LitTiges(dossier_.file("gamme.msf"));
-    ASSERT_EQ(tiges.size(), 15u);
-    for (size_t i = 0; i < tiges.size(); ++i) {
-      if (!hauteurs) {
-        EXPECT_EQ(tiges[i].hauteur, 0) << "note " << i;
-      } else if (i >= 9) {
-        EXPECT_EQ(tiges[i].duree, kDureeNoire) << "note " << i;
-        EXPECT_EQ(tiges[i].tige, "QueueBasse") << "note " << i;
-        EXPECT_NEAR(tiges[i].hauteur, 350, 30) << "note " << i;
-      }
+    const std::vector<MesureLue> mesures = MesuresDeLaPage("air-three-two-page2.png", dossier_.file("gamme.msf"));
+    ASSERT_EQ(mesures.size(), 2u);
+    for (const MesureLue& m : mesures)
+      for (const int32_t h : m.hauteursTiges) EXPECT_EQ(h != 0, hauteurs);
+    if (!hauteurs) continue;
+    const MesureLue& noires = mesures[1];
+    ASSERT_EQ(noires.durees, std::vector<int32_t>(6, kDureeNoire));
+    for (size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(noires.tiges[i], "QueueBasse") << "quarter " << i;
+      EXPECT_NEAR(noires.hauteursTiges[i], 350, 30) << "quarter " << i;
     }
-    LiberePageCourante();
   }
-}
-
-// The repeat and music marks of each bar of a music file, as "part.bar word".
-std::vector<std::string> LitMarques(const std::string& chemin) {
-  std::vector<std::string> marques;
-  std::ifstream f(chemin);
-  std::string mot;
-  int32_t partie = 0, mesure = 0;
-  while (f >> mot) {
-    if (mot == "DebutPortee") f >> partie;
-    else if (mot == "DebutMesure") f >> mesure;
-    else if (mot == "DebutRepetition" || mot == "FinRepetition" || mot == "DebutMusique" || mot == "FinMusique")
-      marques.push_back(std::to_string(partie) + "." + std::to_string(mesure) + " " + mot);
-  }
-  return marques;
 }
 
 TEST_F(PageDrivers, RepeatAndMusicMarksStandWhereThePagePrintsThem) {
@@ -1211,10 +1191,11 @@ TEST_F(PageDrivers, RepeatAndMusicMarksStandWhereThePagePrintsThem) {
   // that opens bar 17 ends the first strain's repeat and starts the second's. Its marks go to that bar
   // of both parts, and no other bar line prints one: no start or end of music is marked. (The last bar
   // line of a page closes no bar of its own, and what it prints has no bar to go to.)
-  ListePages.ImageCourante = LoadDataPage("anna-magdalena-05.png");
-  ASSERT_NE(ListePages.ImageCourante, nullptr);
-  ASSERT_TRUE(ReconnaitPage(0));
-  const std::vector<std::string> attendues = {"1.17 DebutRepetition", "1.17 FinRepetition", "2.17 DebutRepetition",
-                                              "2.17 FinRepetition"};
-  EXPECT_EQ(LitMarques(dossier_.file("gamme.msf")), attendues);
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("anna-magdalena-05.png", dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 64u);
+  for (size_t b = 0; b < mesures.size(); ++b) {
+    const std::vector<std::string> attendues =
+        b % 32 == 16 ? std::vector<std::string>{"DebutRepetition", "FinRepetition"} : std::vector<std::string>{};
+    EXPECT_EQ(mesures[b].marques, attendues) << "part " << mesures[b].partie << ", bar " << b % 32 + 1;
+  }
 }
