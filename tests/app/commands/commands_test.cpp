@@ -10,6 +10,7 @@
 #include "app/commands/recognition_commands.h"
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
+#include "app/file_dialogs.h"
 #include "app/page_window.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -381,6 +382,54 @@ TEST_F(Commandes, APageThatIsNotAddedIsNeitherRecentNorAChange) {
   EXPECT_STRNE(FichiersRecents.Entrees[0].Nom, "gone.png");
   EXPECT_EQ(ListePages.Modifie, 0);
   EXPECT_EQ(ListePages.NbPages, 1);
+}
+
+// The image chooser's answer: the path of the test's choice.
+std::string gImageChoisie;
+int16_t PanneauImage(const char*, void (*choisi)(const char* chemin, void* contexte), void* contexte) {
+  choisi(gImageChoisie.c_str(), contexte);
+  return 1;
+}
+
+// A file the image chooser gives that adds no page (one that is no image, a
+// locked PDF) says why and changes nothing: the document is not marked
+// changed, the file is not a recent one, and no image-quality dialog opens
+// for the page that was current.
+TEST_F(Commandes, AnImageThatCannotBeOpenedIsNeitherAChangeNorRecentNorRated) {
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  {
+    std::ofstream(dossier_.path() / "pages" / "broken.png") << "no image at all";
+  }
+  Page("images/score-locked.pdf", "locked.pdf");
+  PreferencesApplication.AccicheQualiteNllePage = 1;
+  KivoSetFilePanelProcs(PanneauImage, nullptr);
+  for (const char* nom : {"broken.png", "locked.pdf"}) {
+    ListePages.Modifie = 0;
+    gErreurs.clear();
+    gImageChoisie = (dossier_.path() / "pages" / nom).string();
+    // Return would close an image-quality dialog; it stays unread when none opens.
+    session_.play(KivoStep::Key(kVKReturn, '\r'));
+    OuvreFichierDialogue();
+    EXPECT_EQ(session_.pending(), 2u) << nom << ": an image-quality dialog took the key";
+    for (EventRecord e{}; session_.pending() > 0;) GetNextEvent(everyEvent, &e);
+    FlushEvents(everyEvent, 0);
+    EXPECT_FALSE(gErreurs.empty()) << nom << ": the refusal is told";
+    EXPECT_EQ(ListePages.NbPages, 1) << nom;
+    EXPECT_EQ(ListePages.Modifie, 0) << nom << ": marked changed";
+    EXPECT_EQ(FichiersRecents.Nombre, 0) << nom << ": listed among the recent files";
+    EXPECT_STREQ(Courante()->NomFichier, "a.png") << nom;
+  }
+  // A page that is added does all of it (Return closes its quality dialog).
+  ListePages.Modifie = 0;
+  gImageChoisie = (dossier_.path() / "pages" / Page("images/interlaced.png", "b.png")).string();
+  session_.play(KivoStep::Key(kVKReturn, '\r'));
+  OuvreFichierDialogue();
+  EXPECT_EQ(session_.pending(), 0u) << "the quality dialog";
+  EXPECT_EQ(ListePages.NbPages, 2);
+  EXPECT_EQ(ListePages.Modifie, 1);
+  ASSERT_EQ(FichiersRecents.Nombre, 1);
+  EXPECT_STREQ(FichiersRecents.Entrees[0].Nom, "b.png");
+  KivoSetFilePanelProcs(nullptr, nullptr);
 }
 
 TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
