@@ -11,13 +11,16 @@
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/file_dialogs.h"
+#include "app/last_document.h"
 #include "app/page_window.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "documents/recognition_settings.h"
+#include "program/startup/main_application.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/app_folders.h"
@@ -430,6 +433,50 @@ TEST_F(Commandes, AnImageThatCannotBeOpenedIsNeitherAChangeNorRecentNorRated) {
   ASSERT_EQ(FichiersRecents.Nombre, 1);
   EXPECT_STREQ(FichiersRecents.Entrees[0].Nom, "b.png");
   KivoSetFilePanelProcs(nullptr, nullptr);
+}
+
+// Where the save chooser puts the document.
+std::string gDocumentChoisi;
+int16_t PanneauDocument(const char*, const char*, const char*, char* chemin, size_t taille, int16_t* format) {
+  std::snprintf(chemin, taille, "%s", gDocumentChoisi.c_str());
+  if (format) *format = 0;
+  return 1;
+}
+
+// Every save records the document as the last one, which the next start
+// reopens: a document made from images and saved, and one saved after
+// File > New (which recorded no document).
+TEST_F(Commandes, EverySaveRecordsTheLastDocument) {
+  const CrochetsDocument avant = Crochets();
+  InstalleCrochetsFenetrePage();
+  CrochetsDocument crochets = Crochets();
+  crochets.QuestionSauvegarde = [](const char*) -> int16_t { return 3; };
+  DefinitCrochetsDocument(&crochets);
+  KivoSetFilePanelProcs(nullptr, PanneauDocument);
+  const fs::path documents = dossier_.path() / "documents";
+  fs::create_directories(documents);
+  struct Cas {
+    const char* nom;
+    bool nouveau;
+  } const cas[] = {{"from-images.lfs", false}, {"after-new.lfs", true}};
+  for (const Cas& c : cas) {
+    if (c.nouveau) {
+      GereMenu(CommandeMenu(IdMenu(kMenuFichier), 1));
+      char nom[kTailleNomDernier], dossier[kTailleDossierDernier];
+      EXPECT_FALSE(LitEnregistrementDernierFichier(nom, dossier)) << "New records no document";
+    }
+    ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+    gDocumentChoisi = (documents / c.nom).string();
+    GereMenu(CommandeMenu(IdMenu(kMenuFichier), 3));
+    ASSERT_TRUE(fs::exists(documents / c.nom)) << c.nom;
+    char nom[kTailleNomDernier], dossier[kTailleDossierDernier];
+    ASSERT_TRUE(LitEnregistrementDernierFichier(nom, dossier)) << c.nom << ": no last document recorded";
+    EXPECT_STREQ(nom, c.nom);
+    EXPECT_EQ(fs::path(dossier), documents) << c.nom;
+  }
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  DefinitProcDernierDocument(nullptr);
+  DefinitCrochetsDocument(&avant);
 }
 
 TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
