@@ -124,6 +124,7 @@ void InstalleCrochetsFenetrePage() {
   // The page list follows the current page; the command-area editing takes
   // the palette's tool and symbol.
   crochets.RedessineListePages = RedessineListePages;
+  crochets.MarqueListeModifiee = MarqueListePagesModifiee;
   crochets.OutilAires = GetOutilPalette;
   crochets.GlypheAires = [] { return static_cast<int32_t>(GetSymbolePalette()); };
   // The document choosers start where documents were last opened or saved.
