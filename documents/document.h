@@ -92,6 +92,10 @@ struct CrochetsDocument {
   // The save question for the document name: 1 save, 2 cancel, 3 don't save.
   // Null asks through the toolkit's alert.
   int16_t (*QuestionSauvegarde)(const char* nomDocument);
+  // A question answered OK (true) or Cancel, such as whether to replace a
+  // file another run wrote. Null answers Cancel: without an interface
+  // nothing is replaced unasked.
+  bool (*Confirme)(const char* question);
   // The tool palette: the current tool (0 draw, 1 delete, 2 move) and the
   // symbol selected (0 none).
   int16_t (*OutilAires)();

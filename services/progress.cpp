@@ -46,6 +46,17 @@ void CopieTexte(char (&cible)[256], const char* texte) {
   cible[n] = 0;
 }
 
+// A line the user must read before the window closes: in the window, or
+// without one on standard error and in the log.
+void MontreLigneAttendue(const char* texte, int32_t couleur, int32_t style) {
+  if (!gProgression.fenetre) {
+    if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", texte);
+    SystemDependantLog("%s", texte);
+  }
+  DefinitTexteProgression(texte, couleur, style, 0);
+  gProgression.messageAffiche = true;
+}
+
 }  // namespace
 
 void SetInterruption(bool drapeau) {
@@ -163,13 +174,10 @@ void AfficheErreurProgression(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(gErreurProgression, sizeof gErreurProgression, format ? format : "", arguments);
   va_end(arguments);
-  if (!gProgression.fenetre) {
-    if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", gErreurProgression);
-    SystemDependantLog("%s", gErreurProgression);
-  }
-  DefinitTexteProgression(gErreurProgression, 205, 1, 0);
-  gProgression.messageAffiche = true;
+  MontreLigneAttendue(gErreurProgression, 205, 1);
 }
+
+void AfficheBilanProgression(const char* texte) { MontreLigneAttendue(texte ? texte : "", 409, 0); }
 
 void AjoutePageTraitee(int32_t ticks) {
   ++*gNbPagesTraites;

@@ -125,6 +125,8 @@ void InstalleCrochetsFenetrePage() {
   // the palette's tool and symbol.
   crochets.RedessineListePages = RedessineListePages;
   crochets.MarqueListeModifiee = MarqueListePagesModifiee;
+  // Whether a run may replace a file another run wrote is asked in an alert.
+  crochets.Confirme = [](const char* question) { return DemandeConfirmation(nullptr, 0, question); };
   crochets.OutilAires = GetOutilPalette;
   crochets.GlypheAires = [] { return static_cast<int32_t>(GetSymbolePalette()); };
   // The document choosers start where documents were last opened or saved.

@@ -169,10 +169,10 @@ TEST_F(MainPath, FromAPageToItsMusicFile) {
   EXPECT_FALSE(WaitTitle(d, bonne).empty()) << "the page shown, rated Good or better";
 
   // Processing > Recognise All Pages (Ctrl+T): the music file is written
-  // into the results folder, the notice names it, and the document is still
-  // untitled.
-  const fs::path musique = Results() / "anna-magdalena-05.msf";
-  ASSERT_TRUE(KeyUntilWritten(d, window, "ctrl+t", {musique, Results() / "anna-magdalena-05.msb"}, 30000, 120000))
+  // into the results folder, named after the first page but not as the
+  // page's own, the notice names it, and the document is still untitled.
+  const fs::path musique = Results() / "anna-magdalena-05-all.msf";
+  ASSERT_TRUE(KeyUntilWritten(d, window, "ctrl+t", {musique, Results() / "anna-magdalena-05-all.msb"}, 30000, 120000))
       << "the music file";
   std::string dit;
   WaitUntil([&] {

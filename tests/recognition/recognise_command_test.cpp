@@ -138,6 +138,7 @@ class RecognitionResults : public RecogniseCommand {
     RecogniseCommand::TearDown();
   }
   std::string Musique() const { return (dossier_.path() / "anna-magdalena-05.msf").string(); }
+  std::string MusiqueLot() const { return (dossier_.path() / "anna-magdalena-05-all.msf").string(); }
   static inline std::vector<std::string> titres_;
 };
 
@@ -161,15 +162,16 @@ TEST_F(RecognitionResults, TheBatchNotificationNamesTheMusicFileAndTheDocumentSt
   ASSERT_TRUE(SelectionnePage(0, true));
   titres_.clear();
   ASSERT_TRUE(ReconnaitToutesPages());
-  EXPECT_TRUE(std::filesystem::exists(Musique())) << "named after the first page";
-  EXPECT_NE(std::string(DerniereLigneStatut()).find(Musique()), std::string::npos) << DerniereLigneStatut();
+  EXPECT_TRUE(std::filesystem::exists(MusiqueLot())) << "named after the first page, as the page's own is not";
+  EXPECT_NE(std::string(DerniereLigneStatut()).find(MusiqueLot()), std::string::npos) << DerniereLigneStatut();
   std::ifstream lu(recu);
   std::stringstream texte;
   texte << lu.rdbuf();
-  EXPECT_NE(texte.str().find(Musique()), std::string::npos) << texte.str();
+  EXPECT_NE(texte.str().find(MusiqueLot()), std::string::npos) << texte.str();
   EXPECT_EQ(ListePages.NomDocument[0], 0);
   ASSERT_FALSE(titres_.empty());
   for (const std::string& t : titres_) EXPECT_EQ(t, "") << "a title named the document";
 }
 
 }  // namespace
+

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "documents/recent_files.h"
 #include "documents/recognition_settings.h"
 #include "program/startup/main_application.h"
+#include "recognition/page_analysis.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/app_folders.h"
@@ -479,6 +481,199 @@ TEST_F(Commandes, EverySaveRecordsTheLastDocument) {
   DefinitCrochetsDocument(&avant);
 }
 
+// The recognition runs on pages of one staff each (what is checked is which
+// files they write and what they say, not what they read), with the
+// questions they ask recorded and answered by the test.
+class Reconnaissances : public Commandes {
+ protected:
+  void SetUp() override {
+    Commandes::SetUp();
+    avant_ = Crochets();
+    CrochetsDocument crochets = avant_;
+    crochets.Confirme = [](const char* question) {
+      questions_.emplace_back(question);
+      return reponse_;
+    };
+    DefinitCrochetsDocument(&crochets);
+    questions_.clear();
+    reponse_ = false;
+  }
+  void TearDown() override {
+    DefinitProcInterruptionTest(nullptr);
+    DefinitCrochetsDocument(&avant_);
+    Commandes::TearDown();
+  }
+  // Pages p1.png, p2.png ... of one staff each.
+  void Document(int pages) {
+    static const char* const kPortees[] = {"recognition/staff-anna-beam.png", "recognition/staff-banzai-beams.png",
+                                           "recognition/staff-anna-beam.png"};
+    for (int i = 0; i < pages; ++i) {
+      const std::string nom = "p" + std::to_string(i + 1) + ".png";
+      ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page(kPortees[i], nom).c_str(), false));
+    }
+  }
+  fs::path Fichier(const std::string& nom) const { return dossier_.path() / "out" / nom; }
+  std::string Contenu(const std::string& nom) const {
+    std::ifstream f(Fichier(nom), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  // The page blocks of a result file and the name of each page.
+  std::vector<std::string> PagesDuResultat(const std::string& nom) const {
+    std::vector<std::string> pages;
+    std::istringstream texte(Contenu(nom));
+    for (std::string ligne; std::getline(texte, ligne);) {
+      const size_t cle = ligne.find("NomPage");
+      if (cle == std::string::npos) continue;
+      const size_t debut = ligne.find('"', cle), fin = ligne.rfind('"');
+      pages.push_back(debut < fin ? ligne.substr(debut + 1, fin - debut - 1) : "");
+    }
+    return pages;
+  }
+  void Page1() {
+    ASSERT_TRUE(SelectionnePage(0, false));
+    GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+  }
+  void ToutesLesPages() { GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 2)); }
+  // An empty document with the standard settings, as File > New leaves it.
+  static void NouveauDocument() {
+    VideDocument();
+    InitConfigReconnaissance(&ListePages.Config);
+  }
+
+  static inline std::vector<std::string> questions_;
+  static inline bool reponse_ = false;
+  CrochetsDocument avant_{};
+};
+
+// A batch's music file and a page's never share a name: an untitled
+// document's batch, named after its first page, keeps its own file when
+// that page is recognised alone, and the other way round.
+TEST_F(Reconnaissances, ABatchAndAPageOfItWriteFilesOfTheirOwn) {
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  ToutesLesPages();
+  ASSERT_TRUE(fs::exists(Fichier("p1-all.msf"))) << "the batch's music file";
+  EXPECT_EQ(PagesDuResultat("p1-all.msb"), (std::vector<std::string>{"p1.png", "p2.png"}));
+  EXPECT_FALSE(fs::exists(Fichier("p1.msf"))) << "no page's name for the batch";
+  const std::string lot = Contenu("p1-all.msf");
+  Page1();
+  ASSERT_TRUE(fs::exists(Fichier("p1.msf"))) << "the page's music file";
+  EXPECT_EQ(PagesDuResultat("p1.msb"), (std::vector<std::string>{"p1.png"}));
+  EXPECT_EQ(Contenu("p1-all.msf"), lot) << "the batch's music is still there";
+  ToutesLesPages();
+  EXPECT_EQ(PagesDuResultat("p1.msb"), (std::vector<std::string>{"p1.png"})) << "the page's music is still there";
+  EXPECT_TRUE(questions_.empty()) << questions_.front();
+
+  // A document named after one of its pages: its batch takes the suffix too.
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "p2.lfs");
+  ToutesLesPages();
+  EXPECT_EQ(PagesDuResultat("p2-all.msb"), (std::vector<std::string>{"p1.png", "p2.png"}));
+  EXPECT_FALSE(fs::exists(Fichier("p2.msf")));
+}
+
+// A run that would replace a music file the other kind of run wrote (an
+// earlier version's batch named after its first page, a page whose name is
+// a document's) asks first; Cancel leaves the file as it was.
+TEST_F(Reconnaissances, ReplacingTheOtherKindOfRunsMusicIsAsked) {
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  ToutesLesPages();
+  // The batch's files under the first page's name, as they were once written.
+  fs::copy_file(Fichier("p1-all.msb"), Fichier("p1.msb"));
+  fs::copy_file(Fichier("p1-all.msf"), Fichier("p1.msf"));
+  const std::string lot = Contenu("p1.msf");
+  struct Cas {
+    bool reponse;
+    std::vector<std::string> pages;
+  } const cas[] = {{false, {"p1.png", "p2.png"}}, {true, {"p1.png"}}};
+  for (const Cas& c : cas) {
+    questions_.clear();
+    reponse_ = c.reponse;
+    Page1();
+    ASSERT_EQ(questions_.size(), 1u) << c.reponse;
+    EXPECT_NE(questions_[0].find(Fichier("p1.msf").string()), std::string::npos) << questions_[0];
+    EXPECT_NE(questions_[0].find("every page"), std::string::npos) << questions_[0];
+    EXPECT_EQ(PagesDuResultat("p1.msb"), c.pages) << c.reponse;
+    EXPECT_EQ(Contenu("p1.msf") == lot, !c.reponse) << c.reponse;
+  }
+  // Once the page's own, it is replaced unasked.
+  questions_.clear();
+  Page1();
+  EXPECT_TRUE(questions_.empty());
+
+  // The reverse: the batch of a document "song.lfs" over the music of a
+  // page song.png, written while it was another document's page.
+  NouveauDocument();
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("recognition/staff-banzai-beams.png", "song.png").c_str(), false));
+  Page1();
+  ASSERT_EQ(PagesDuResultat("song.msb"), (std::vector<std::string>{"song.png"}));
+  NouveauDocument();
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "song.lfs");
+  for (const Cas& c : cas) {
+    questions_.clear();
+    reponse_ = c.reponse;
+    ToutesLesPages();
+    ASSERT_EQ(questions_.size(), 1u) << c.reponse;
+    EXPECT_NE(questions_[0].find("one page"), std::string::npos) << questions_[0];
+    const std::vector<std::string> attendues =
+        c.reponse ? std::vector<std::string>{"p1.png", "p2.png"} : std::vector<std::string>{"song.png"};
+    EXPECT_EQ(PagesDuResultat("song.msb"), attendues);
+  }
+}
+
+// Stopped during a batch, the pages read before the stop are its music
+// (asking before an earlier run's file is replaced), and the progress
+// window says what was and was not written.
+TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(Document(3));
+  const std::string musique = Fichier("p1-all.msf").string();
+  struct Cas {
+    int16_t pageArret;    // the page being read when Stop is pressed
+    const char* ancien;   // an earlier run's music file, or null
+    bool reponse;         // to the question whether to replace it
+    size_t questions;
+    std::vector<std::string> pages;  // the pages of the result file afterwards
+    std::string dit;
+  } const cas[] = {
+      {1, nullptr, false, 0, {"p1.png"}, "Stopped after 1 of 3 pages: their music was written to '" + musique + "'."},
+      {2, "old", false, 1, {}, "Stopped after 2 of 3 pages: no music file was written; '" + musique +
+                                    "' is from an earlier run."},
+      {2, "old", true, 1, {"p1.png", "p2.png"},
+       "Stopped after 2 of 3 pages: their music was written to '" + musique + "'."},
+      {0, nullptr, false, 0, {}, "Stopped after 0 of 3 pages: no music file was written."},
+  };
+  for (const Cas& c : cas) {
+    fs::remove(Fichier("p1-all.msf"));
+    fs::remove(Fichier("p1-all.msb"));
+    if (c.ancien) std::ofstream(Fichier("p1-all.msf")) << c.ancien;
+    questions_.clear();
+    reponse_ = c.reponse;
+    SelectionnePage(-1, false);
+    static int16_t arret;
+    static bool arrete;
+    arret = c.pageArret;
+    arrete = false;
+    // Stop pressed once, while that page is read.
+    DefinitProcInterruptionTest([] {
+      if (arrete || ListePages.PageCourante != arret) return false;
+      return arrete = true;
+    });
+    EXPECT_FALSE(ReconnaitToutesPages());
+    DefinitProcInterruptionTest(nullptr);
+    EXPECT_EQ(questions_.size(), c.questions) << c.dit;
+    if (c.pages.empty()) {
+      EXPECT_FALSE(fs::exists(Fichier("p1-all.msb"))) << c.dit;
+      EXPECT_EQ(fs::exists(Fichier("p1-all.msf")), c.ancien != nullptr) << c.dit;
+      if (c.ancien) {
+        EXPECT_EQ(Contenu("p1-all.msf"), c.ancien);
+      }
+    } else {
+      EXPECT_EQ(PagesDuResultat("p1-all.msb"), c.pages) << c.dit;
+      EXPECT_NE(Contenu("p1-all.msf").find("DebutMesure"), std::string::npos) << c.dit;
+    }
+    EXPECT_EQ(std::string(DerniereLigneCouleur()), c.dit);
+  }
+}
+
 TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
   EventRecord reprise = Evenement(osEvt, kResumeMessage);
   TraiteEvenement(&reprise);
@@ -558,9 +753,9 @@ TEST_F(Commandes, SpaceRecognisesThePageAndOnlyTheBatchStartsTheEditorWithCharge
   DisableMenuItem(GetMenuHandle(IdMenu(kMenuTraitement)), 2);
   Touche('T', cmdKey);
   EXPECT_EQ(gEditeurLance, 1) << "the batch starts the editor";
-  EXPECT_TRUE(Sortie("giuliani.msf"));
+  EXPECT_TRUE(Sortie("giuliani-all.msf")) << "an untitled batch is named after its first page, as no page is";
   EXPECT_STREQ(ListePages.NomDocument, "") << "the untitled document stays untitled";
-  EXPECT_FALSE(Sortie(".msf")) << "an untitled batch is named after its first page";
+  EXPECT_FALSE(Sortie(".msf"));
 
   PreferencesApplication.ChargeAuto = 1;
   Touche(' ');
