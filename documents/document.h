@@ -82,6 +82,10 @@ void MemoriseAnnulation(int16_t genre);
 void DisposeAnnulation();
 bool AnnulationPossible();
 void AnnuleDerniereOperation();
+// A recognition has written new music for the page: the results the
+// snapshot keeps for it no longer match the files on disk, so an undo
+// brings that page back as not recognised.
+void OublieResultatsAnnulation(int16_t page);
 
 // What the application's windows do for the document, filled by the
 // application; a null member does nothing (headless).

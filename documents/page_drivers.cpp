@@ -136,12 +136,13 @@ void AnnonceMusique(const char* musique) {
 }
 
 // The edits of the music written carried back into the first pages' staff
-// tables.
+// tables, whose earlier results an undo can no longer bring back.
 void ReportePages(int16_t nombre) {
   for (int16_t i = 0; i < nombre; ++i) {
     ChargePorteesPage(i);
     ReporteModifs();
     SauvePorteesPage(i);
+    OublieResultatsAnnulation(i);
   }
 }
 
@@ -393,6 +394,7 @@ bool ReconnaitPage(int16_t indice) {
         LibereTablesConversion();
         if (PreferencesApplication.ChargeAuto == 1) EcritFichierCommande(musique, 0, DossierSortie(), 0);
         SauvePorteesPage(indice);
+        OublieResultatsAnnulation(indice);
         resultat = true;
         JoueSonApplication(2);
       } else {

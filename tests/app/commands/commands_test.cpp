@@ -674,6 +674,30 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
   }
 }
 
+// Half Turn, Recognise, Undo: the page comes back upright, and as not
+// recognised, for the music file holds the upside-down reading. An undo
+// with no recognition since keeps the page's results.
+TEST_F(Reconnaissances, AnUndoAfterARecognitionShowsThePageNotRecognised) {
+  ASSERT_NO_FATAL_FAILURE(Document(1));
+  Page1();
+  ASSERT_GT(AnalysePage.NbPortees, 0);
+  const int16_t image = IdMenu(kMenuImage), edition = IdMenu(kMenuEdition);
+  GereMenu(CommandeMenu(image, 3));
+  GereMenu(CommandeMenu(edition, 1));
+  ASSERT_EQ(Courante()->NbRotations, 0);
+  EXPECT_GT(AnalysePage.NbPortees, 0) << "nothing recognised since: the results stay";
+  EXPECT_NE(Courante()->FichierPortees, nullptr);
+
+  const std::string droite = Contenu("p1.msf");
+  GereMenu(CommandeMenu(image, 3));
+  GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+  ASSERT_NE(Contenu("p1.msf"), droite) << "the upside-down reading";
+  GereMenu(CommandeMenu(edition, 1));
+  EXPECT_EQ(Courante()->NbRotations, 0) << "upright again";
+  EXPECT_EQ(AnalysePage.NbPortees, 0) << "the page's results would not be the music file's";
+  EXPECT_EQ(Courante()->FichierPortees, nullptr);
+}
+
 TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
   EventRecord reprise = Evenement(osEvt, kResumeMessage);
   TraiteEvenement(&reprise);
