@@ -76,13 +76,30 @@ bool PrepareSpools(const char* nomPage, FILE** copieAires, FILE** spool) {
   AnalysePage.LargeurImage = AnalysePage.RectPage.right;
   std::snprintf(AnalysePage.NomPage, sizeof AnalysePage.NomPage, "%s", nomPage ? nomPage : "");
   *copieAires = nullptr;
-  // The page's command areas go into the image the run reads; the clean image comes back afterwards.
+  // The page's erase areas go into the image the run reads (its symbol
+  // areas into the images of their staves); the clean image comes back
+  // afterwards.
   if (page && PageAAiresCommandeActives()) {
     *copieAires = PushOffscreen(page);
-    AppliqueAiresCommande();
+    AppliqueAiresEffacement();
   }
   *spool = page ? PushOffscreen(page) : nullptr;
   return *spool != nullptr;
+}
+
+// The page the staff search takes (and disposes of): the current image,
+// which the page no longer holds, or with command areas the clean page, so
+// that an area leaves the lines that run through it, and so the staff, as
+// they are.
+KivoOffscreen* PagePourPortees(FILE* copieAires) {
+  KivoOffscreen* page = ListePages.ImageCourante;
+  ListePages.ImageCourante = nullptr;
+  if (Interface().OffscreenPage() == page) Interface().DefinitOffscreenPage(nullptr);
+  if (copieAires) {
+    DisposeOffscreen(&page);
+    page = PopOffscreen(copieAires);
+  }
+  return page;
 }
 
 void RestaureCopieAires(FILE* copieAires) {
@@ -205,6 +222,8 @@ KivoOffscreen* ExtraitImagePortee(int16_t portee, FILE* spool) {
   AnalysePage.ImagePortee = image;
   AnalysePage.ImagePorteeLignes = DupliqueOffscreen(image);
   EffaceLignesPortee(portee, image, 0);
+  // The staff's own symbol areas, once its lines are out.
+  AppliqueAiresSymbolesPortee(portee, image, AnalysePage.ImagePorteeLignes, Point{zone.top, zone.left});
   return image;
 }
 
@@ -263,10 +282,7 @@ bool TraitePageLot(const char* nomPage) {
     AfficheProgression(5);
     AfficheMessageProgression(2);
     auto t = Horloge::now();
-    KivoOffscreen* page = ListePages.ImageCourante;
-    ListePages.ImageCourante = nullptr;
-    if (Interface().OffscreenPage() == page) Interface().DefinitOffscreenPage(nullptr);
-    const bool portees = RecherchePortees(page);
+    const bool portees = RecherchePortees(PagePourPortees(copieAires)) && (!copieAires || RetirePorteesEffacees());
     gTemps.Portees = Millisecondes(t);
     if (!portees) {
       RelitPage(spool);
@@ -328,10 +344,7 @@ bool TraitePage(Point pt) {
   if (!PrepareSpools(doc ? doc->NomFichier : "", &copieAires, &spool)) {
     resultat = false;
   } else {
-    KivoOffscreen* page = ListePages.ImageCourante;
-    ListePages.ImageCourante = nullptr;
-    if (Interface().OffscreenPage() == page) Interface().DefinitOffscreenPage(nullptr);
-    if (RecherchePortees(page)) {
+    if (RecherchePortees(PagePourPortees(copieAires)) && (!copieAires || RetirePorteesEffacees())) {
       RelitPage(spool);
       for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) {
         Rect r{};
