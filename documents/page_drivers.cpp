@@ -135,13 +135,17 @@ void TexteArret(int16_t n, int16_t lues, int16_t total, const char* musique, cha
   RemplaceParametres(GetChaineAlerte(n), parametres, 3, texte, taille);
 }
 
-// A run stopped by the user says what it left: the music written, or none,
-// and whether the file of that name there is an earlier run's.
+// A run stopped by the user says what it left, on the line awaiting Ok:
+// its music written, or none; the status line names the file written, or
+// the file of that name an earlier run left.
 void AnnonceArret(bool ecrite, int16_t lues, int16_t total, const char* musique) {
   char texte[1400];
-  const int16_t n = ecrite ? kAlerteArretEcrit : ExisteEnSortie(musique) ? kAlerteArretAncien : kAlerteArretRien;
-  TexteArret(n, lues, total, musique, texte, sizeof texte);
+  TexteArret(ecrite ? kAlerteArretEcrit : kAlerteArretRien, lues, total, musique, texte, sizeof texte);
   if (texte[0]) AfficheBilanProgression(texte);
+  if (ecrite) return;
+  texte[0] = 0;
+  if (ExisteEnSortie(musique)) TexteArret(kAlerteArretAncien, lues, total, musique, texte, sizeof texte);
+  AfficheStatut(nullptr, false, "%s", texte);
 }
 
 // The music file is written: its full path is kept and named on the status line.
@@ -178,7 +182,7 @@ bool TermineLotArrete(FILE* flux, const char* intermediaire, const char* musique
     return false;
   }
   // The stop asked for is done; the writing that follows polls the flag
-  // again, and a second stop leaves the old files as they were.
+  // again, and a second stop leaves the old music file as it was.
   SetInterruption(false);
   bool ecrite = FermeFichierResultat(intermediaire, flux) && ConvertitFichierIntermediaire(intermediaire, musique);
   if (ecrite) {

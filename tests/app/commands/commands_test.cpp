@@ -632,14 +632,16 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
     bool reponse;         // to the question whether to replace it
     size_t questions;
     std::vector<std::string> pages;  // the pages of the result file afterwards
-    std::string dit;
+    std::string dit;      // the line that awaits Ok
+    std::string statut;   // the status line
   } const cas[] = {
-      {1, nullptr, false, 0, {"p1.png"}, "Stopped after 1 of 3 pages: their music was written to '" + musique + "'."},
-      {2, "old", false, 1, {}, "Stopped after 2 of 3 pages: no music file was written; '" + musique +
-                                    "' is from an earlier run."},
-      {2, "old", true, 1, {"p1.png", "p2.png"},
-       "Stopped after 2 of 3 pages: their music was written to '" + musique + "'."},
-      {0, nullptr, false, 0, {}, "Stopped after 0 of 3 pages: no music file was written."},
+      {1, nullptr, false, 0, {"p1.png"}, "Stopped after 1 of 3 pages: their music was written.",
+       "Music written to '" + musique + "'"},
+      {2, "old", false, 1, {}, "Stopped after 2 of 3 pages: no music file was written.",
+       "'" + musique + "' is from an earlier run."},
+      {2, "old", true, 1, {"p1.png", "p2.png"}, "Stopped after 2 of 3 pages: their music was written.",
+       "Music written to '" + musique + "'"},
+      {0, nullptr, false, 0, {}, "Stopped after 0 of 3 pages: no music file was written.", ""},
   };
   for (const Cas& c : cas) {
     fs::remove(Fichier("p1-all.msf"));
@@ -671,6 +673,7 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
       EXPECT_NE(Contenu("p1-all.msf").find("DebutMesure"), std::string::npos) << c.dit;
     }
     EXPECT_EQ(std::string(DerniereLigneCouleur()), c.dit);
+    EXPECT_EQ(std::string(DerniereLigneStatut()), c.statut) << c.dit;
   }
 }
 
