@@ -40,21 +40,42 @@ namespace {
 
 void SansEditeur() {}
 
+// The document made one page of a file of tests/data/recognition, as the
+// program opens it (not yet thresholded), with the default settings and no
+// key question; the results go to `sortie`.
+void OuvrePageDeDonnees(const char* nom, const std::filesystem::path& sortie) {
+  InitGlyphStaffEnvironment();
+  EffacePortees();
+  ListePages = ListePagesRecord{};
+  InitConfigReconnaissance(&ListePages.Config);
+  ListePages.Config.ModeArmature = 1;
+  InitReglagesDefaut();
+  InitPreferences(&PreferencesApplication);
+  PageDocument* p = DocumentDUnePage(nom);
+  p->Seuillage = 0;
+  std::snprintf(p->LibPath, sizeof p->LibPath, "%s", DataPath("").c_str());
+  DefinitDossierSortie(sortie.c_str());
+}
+
+// Everything the page and its recognition hold, freed.
+void FermePageDeDonnees() {
+  LiberePageCourante();
+  PageDocument* p = PageDuDocument(0);
+  DisposeFichierTemporaire(p->FichierPortees);
+  FermeFichierImagePage(p);
+  LibereAiresCommande(0);
+  DisposeHandle(ListePages.Pages);
+  ListePages = ListePagesRecord{};
+  EffacePortees();
+  LibereVuePage();
+  DefinitDossierSortie("");
+}
+
 class RecogniseCommand : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    InitGlyphStaffEnvironment();
-    EffacePortees();
-    ListePages = ListePagesRecord{};
-    InitConfigReconnaissance(&ListePages.Config);
-    ListePages.Config.ModeArmature = 1;
-    InitReglagesDefaut();
-    InitPreferences(&PreferencesApplication);
+    OuvrePageDeDonnees("anna-magdalena-05.png", dossier_.path());
     DefinitProcLanceEditeur(SansEditeur);
-    PageDocument* p = DocumentDUnePage("anna-magdalena-05.png");
-    p->Seuillage = 0;
-    std::snprintf(p->LibPath, sizeof p->LibPath, "%s", DataPath("").c_str());
-    DefinitDossierSortie(dossier_.path().c_str());
     gPageFenetre = EtatFenetrePage{};
     // The marks and the page shown live in the shell's page window.
     InstalleCrochetsInterface();
@@ -63,15 +84,7 @@ class RecogniseCommand : public ::testing::TestWithParam<bool> {
     DefinitProcLanceEditeur(nullptr);
     DefinitOffscreenPage(nullptr);
     gPageFenetre = EtatFenetrePage{};
-    LiberePageCourante();
-    PageDocument* p = PageDuDocument(0);
-    DisposeFichierTemporaire(p->FichierPortees);
-    FermeFichierImagePage(p);
-    DisposeHandle(ListePages.Pages);
-    ListePages = ListePagesRecord{};
-    EffacePortees();
-    LibereVuePage();
-    DefinitDossierSortie("");
+    FermePageDeDonnees();
     DefinitCrochetsInterface(nullptr);
   }
   TempFolder dossier_;
@@ -176,10 +189,6 @@ TEST_F(RecognitionResults, TheBatchNotificationNamesTheMusicFileAndTheDocumentSt
   for (const std::string& t : titres_) EXPECT_EQ(t, "") << "a title named the document";
 }
 
-}  // namespace
-
-namespace {
-
 struct LectureDebut {
   uint32_t clef;
   int16_t dieses, bemols, numerateur, denominateur;
@@ -221,18 +230,9 @@ TEST(CommandAreaRuns, AnAreaChangesOnlyWhatLiesInsideIt) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.page);
-    InitGlyphStaffEnvironment();
-    EffacePortees();
-    ListePages = ListePagesRecord{};
-    InitConfigReconnaissance(&ListePages.Config);
-    InitReglagesDefaut();
-    InitPreferences(&PreferencesApplication);
     TempFolder dossier;
     TempHome maison;
-    PageDocument* p = DocumentDUnePage(c.page);
-    p->Seuillage = 0;
-    std::snprintf(p->LibPath, sizeof p->LibPath, "%s", DataPath("").c_str());
-    DefinitDossierSortie(dossier.path().c_str());
+    OuvrePageDeDonnees(c.page, dossier.path());
     ASSERT_TRUE(SelectionnePage(0, true));
     *AireDeLaPage(0, AjouteAireCommande(0)) = c.aire;
     ASSERT_TRUE(ReconnaitPage(0));
@@ -256,15 +256,7 @@ TEST(CommandAreaRuns, AnAreaChangesOnlyWhatLiesInsideIt) {
     const size_t type = musique.str().find("Type", partie);
     EXPECT_EQ(musique.str().compare(type, std::strlen(c.premiereClef), c.premiereClef), 0)
         << musique.str().substr(partie, 200);
-    LiberePageCourante();
-    DisposeFichierTemporaire(p->FichierPortees);
-    FermeFichierImagePage(p);
-    LibereAiresCommande(0);
-    DisposeHandle(ListePages.Pages);
-    ListePages = ListePagesRecord{};
-    EffacePortees();
-    LibereVuePage();
-    DefinitDossierSortie("");
+    FermePageDeDonnees();
   }
 }
 
