@@ -49,17 +49,6 @@ void AppliqueAiresSymbolesPortee(int16_t portee, KivoPort* sansLignes, KivoPort*
 // Once the staves are found: a staff whose lines lie wholly inside an erase
 // area is taken out of the page's staves. False when none is left.
 bool RetirePorteesEffacees();
-// What the recognition applies, so that an area changes only what lies
-// inside it: the staves are found on the clean page; the erase areas are
-// erased from the current image, which the rest of the run reads; a symbol
-// area is painted only into the image of its own staff (PorteeDeLAire),
-// once that staff's lines are taken out, its top-left corner at `origine`
-// of the page.
-void AppliqueAiresEffacement();
-void AppliqueAiresSymbolesPortee(int16_t portee, KivoPort* image, Point origine);
-// Once the staves are found: a staff whose lines lie wholly inside an erase
-// area is taken out of the page's staves. False when none is left.
-bool RetirePorteesEffacees();
 // The current image exists and the current page has an erase or symbol area.
 bool PageAAiresCommandeActives();
 
