@@ -178,6 +178,6 @@ TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
   EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, DialogsXvfb, Sessions(), SessionName);
+INSTANTIATE_TEST_SUITE_P(Sessions, DialogsXvfb, Sessions(), XvfbSessionName);
 
 }  // namespace

@@ -179,6 +179,6 @@ TEST_P(ResultsXvfb, AnImageThatCannotBeOpenedChangesNothing) {
   EXPECT_EQ(Quit(*zint_, d_, window), 0) << "nothing to save";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, ResultsXvfb, Sessions(), SessionName);
+INSTANTIATE_TEST_SUITE_P(Sessions, ResultsXvfb, Sessions(), XvfbSessionName);
 
 }  // namespace

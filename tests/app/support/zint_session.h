@@ -14,13 +14,7 @@
 #include "tests/app/support/zint_program.h"
 #include "tests/support/file_text.h"
 
-// The scenarios run twice: on the bare server and under openbox.
-struct Session {
-  const char* name;
-  bool windowManager;
-};
-
-class ZintSession : public ZintProgram, public ::testing::WithParamInterface<Session> {
+class ZintSession : public ZintProgram, public ::testing::WithParamInterface<XvfbSession> {
  protected:
   // The server, the window manager when the session asks for one (its start
   // announced by a file), and the program's home with the lines of its
@@ -35,15 +29,7 @@ class ZintSession : public ZintProgram, public ::testing::WithParamInterface<Ses
     std::ofstream(prefs / "ZintStd.cfg") << "DebutConfig\n" << reglages << "FinConfig\n";
     if (preferences) std::ofstream(prefs / "ZintPref.cfg") << "DebutConfig\n" << *preferences << "FinConfig\n";
     Environment(d_);
-    if (GetParam().windowManager) {
-      const std::string openbox = FindProgram("openbox");
-      if (openbox.empty()) return false;
-      const std::filesystem::path started = root_ / "openbox-started";
-      wm_ = std::make_unique<Child>(std::vector<std::string>{openbox, "--startup", "touch " + started.string()},
-                                    std::vector<std::string>{}, false);
-      if (!WaitUntil([&] { return std::filesystem::exists(started); })) return false;
-    }
-    return true;
+    return !GetParam().windowManager || (wm_ = WindowManagerStarted()) != nullptr;
   }
   void TearDown() override {
     zint_.reset();
@@ -162,6 +148,5 @@ class ZintSession : public ZintProgram, public ::testing::WithParamInterface<Ses
   std::string d_;
 };
 
-// The two sessions, named for the tests' names.
-inline auto Sessions() { return ::testing::Values(Session{"bare", false}, Session{"openbox", true}); }
-inline std::string SessionName(const ::testing::TestParamInfo<Session>& info) { return info.param.name; }
+// The two sessions: the bare server and openbox (XvfbSessionName names the tests).
+inline auto Sessions() { return ::testing::Values(XvfbSession{"bare", false}, XvfbSession{"openbox", true}); }
