@@ -121,7 +121,10 @@ bool TesteArretClavier() {
 }
 
 void TraiteEvenementsProgression() {
-  if (gProgression.fenetre && Button()) {
+  // A click on the stop button shorter than the time between two polls is
+  // seen by its mouse-down in the queue.
+  EventRecord clic{};
+  if (gProgression.fenetre && (Button() || EventAvail(mDownMask, &clic))) {
     if (Interface().ClicFenetreProgression() == kItemArret) SetInterruption(true);
   }
   // The stop keys stop the work the window shows, as its stop button does.
