@@ -130,6 +130,9 @@ class Commandes : public WindowLayer {
     LangueInterface = langue_;
     FlushEvents(everyEvent, 0);
     KivoDisposeMenus();
+    // A recognition shows the page window: closed here, so that the next
+    // test of the run does not find it disposed with the other windows.
+    if (FenetrePageOuverte()) FermeFenetrePage(&FenetrePage()->window);
     WindowLayer::TearDown();
     // The page window's scroll bars registered the application's definition.
     KivoClearControlDefinitions();
