@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/commands/commands.h"
 #include "app/last_document.h"
 #include "app/page_window.h"
 #include "app/quality_dialogs.h"
@@ -153,12 +154,12 @@ void OuvreFichierDialogue() {
   char dossier[kKivoPathBufferSize] = {0};
   KivoGetCurrentFolderPath(dossier);
   SetApplicationPath();
-  // The page opened is shown whole, however it came (this dialog, the
-  // command line, a drop, the recent files).
-  if (AjoutePage(dossier, nom)) AjustePageFenetre();
-  AjouteFichierRecent(1, dossier, nom);
+  // Only a page that was added is shown whole, recorded among the recent
+  // files, offered the image-quality dialog and changes the document: a file
+  // refused (unreadable, locked, already a page) has said why and leaves
+  // everything as it was.
+  if (!AjouteFichierPages(dossier, nom, true)) return;
   if (PreferencesApplication.AccicheQualiteNllePage && ListePages.ImageCourante) DialogueQualiteImage();
-  MarqueDocumentModifie();
 }
 
 void OuvreListeDialogue() {

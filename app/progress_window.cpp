@@ -258,10 +258,19 @@ int16_t ClicFenetreProgression() {
   int16_t item = 0;
   {
     KivoPortScope port(&gProgression.fenetre->window.port);
-    Point local;
-    GetMouse(&local);
-    item = static_cast<int16_t>(FindDialogItem(d, local) + 1);
-    if (item != kItemArret) {
+    // A click made between two polls is only in the queue: its place is
+    // taken; a button held down is where the mouse is.
+    EventRecord clic{};
+    const bool enAttente = EventAvail(mDownMask, &clic);
+    Point local = clic.where;
+    if (enAttente) GlobalToLocal(&local);
+    else GetMouse(&local);
+    WindowPtr sous = nullptr;
+    // A queued click counts only where the window is in front (not one in
+    // another window that hides it).
+    if (!enAttente || (FindWindow(clic.where, &sous) == inContent && sous == &d->window))
+      item = static_cast<int16_t>(FindDialogItem(d, local) + 1);
+    if (item != kItemArret && Button()) {
       Point global = local;
       LocalToGlobal(&global);
       WindowPtr fenetre = nullptr;

@@ -13,6 +13,7 @@ void FermeDialogueProgression();
 void SurligneBoutonArret();
 // Waits for a click on the stop button, now titled "Ok".
 void AttendBoutonOk();
-// The item under the mouse when the button is down in the window (0: none);
-// a press on the title bar drags the window. Flushes the mouse-downs.
+// The item clicked in the window (0: none): where the first mouse-down
+// waiting in the queue was, or under the mouse while the button is down; a
+// press held on the title bar drags the window. Flushes the mouse-downs.
 int16_t ClicFenetreProgression();

@@ -1,12 +1,19 @@
 // Command areas of a page: the list, the hit test, the application to the page image and the document file's area block.
 #include "documents/command_area_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "documents/document.h"
 #include "documents/tagged_text.h"
+#include "recognition/page_analysis.h"
+#include "recognition/recognition_offscreens.h"
+#include "recognition/staff_table.h"
+#include "services/app_strings.h"
+#include "services/application_colours.h"
 #include "services/error_reporting.h"
+#include "services/progress.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/quickdraw.h"
 
@@ -82,22 +89,83 @@ bool TrouveAireCommande(Point pt, int16_t* index, int16_t* bords) {
   return false;
 }
 
-void AppliqueAiresCommande() {
-  if (!ListePages.ImageCourante) return;
+namespace {
+
+// Whether the image (its top-left corner at `origine` of the page) holds no
+// ink inside the page rect: a symbol area over ink lets the classifier take
+// that ink, one over nothing is painted so that there is a symbol to take.
+bool AireVide(KivoPort* image, const Rect& zone, Point origine) {
+  const uint8_t* pixels = GetPixelsOffscreen(image);
+  const Rect bornes = PixelsBornes;
+  for (int32_t y = std::max<int32_t>(zone.top - origine.v, bornes.top);
+       y < std::min<int32_t>(zone.bottom - origine.v, bornes.bottom); ++y)
+    for (int32_t x = std::max<int32_t>(zone.left - origine.h, bornes.left);
+         x < std::min<int32_t>(zone.right - origine.h, bornes.right); ++x)
+      if (GetPixelOffscreen(pixels, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurNoir) return false;
+  return true;
+}
+
+// The current page's areas that `garde` keeps, applied in order to an image
+// whose top-left corner stands at `origine` of the page.
+template <typename Garde>
+void AppliqueAires(KivoPort* image, Point origine, Garde garde) {
+  if (!image) return;
   const int16_t page = ListePages.PageCourante;
   KivoPort* sauve = nullptr;
   GetPort(&sauve);
-  SetPort(ListePages.ImageCourante);
+  SetPort(image);
   for (int16_t i = 0; i < NbAiresCommande(page); ++i) {
     const AireCommande a = *AireDeLaPage(page, i);
+    if (!garde(a)) continue;
+    Rect r = a.Zone;
+    OffsetRect(&r, static_cast<int16_t>(-origine.h), static_cast<int16_t>(-origine.v));
     if (a.Genre == kAireEfface) {
-      EraseRect(&a.Zone);
+      EraseRect(&r);
     } else if (a.Genre == kAireImposeGlyphe) {
       // A small symbol area only steers the classifier.
-      if (a.Zone.right - a.Zone.left >= 9 || a.Zone.bottom - a.Zone.top >= 9) PaintRect(&a.Zone);
+      if (a.Zone.right - a.Zone.left >= 9 || a.Zone.bottom - a.Zone.top >= 9) PaintRect(&r);
     }
   }
   SetPort(sauve);
+}
+
+}  // namespace
+
+void AppliqueAiresCommande() {
+  AppliqueAires(ListePages.ImageCourante, Point{}, [](const AireCommande&) { return true; });
+}
+
+void AppliqueAiresEffacement() {
+  AppliqueAires(ListePages.ImageCourante, Point{}, [](const AireCommande& a) { return a.Genre == kAireEfface; });
+}
+
+void AppliqueAiresSymbolesPortee(int16_t portee, KivoPort* sansLignes, KivoPort* avecLignes, Point origine) {
+  if (!sansLignes) return;
+  const auto garde = [portee, sansLignes, origine](const AireCommande& a) {
+    return a.Genre == kAireImposeGlyphe && PorteeDeLAire(a.Zone) == portee && AireVide(sansLignes, a.Zone, origine);
+  };
+  // Emptiness is judged on the image without the lines: both images are painted alike.
+  AppliqueAires(avecLignes, origine, garde);
+  AppliqueAires(sansLignes, origine, garde);
+}
+
+bool RetirePorteesEffacees() {
+  const int16_t page = ListePages.PageCourante;
+  for (auto i = static_cast<int16_t>(AnalysePage.NbPortees - 1); i >= 0; --i) {
+    Rect bande{};
+    if (!BandeLignesPortee(i, &bande)) continue;
+    for (int16_t n = 0; n < NbAiresCommande(page); ++n) {
+      const AireCommande* a = AireDeLaPage(page, n);
+      Rect commun{};
+      if (a->Genre != kAireEfface || !SectRect(&bande, &a->Zone, &commun) || !EqualRect(&commun, &bande)) continue;
+      RetirePortee(i);
+      break;
+    }
+  }
+  CalculeRectsPortees();
+  // As the staff search says of a page without staves.
+  if (AnalysePage.NbPortees <= 0) AfficheErreurProgression("%s", GetChaineLangue(58));
+  return AnalysePage.NbPortees > 0;
 }
 
 bool PageAAiresCommandeActives() {

@@ -35,6 +35,20 @@ bool TrouveAireCommande(Point pt, int16_t* index, int16_t* bords);
 // The current image honours the current page's areas: erase areas are
 // erased, symbol areas of 9 x 9 pixels or more painted black.
 void AppliqueAiresCommande();
+// What a recognition applies, so that an area changes only what lies inside
+// it: the staves are found on the clean page; the erase areas are erased
+// from the current image, which the rest of the run reads; a symbol area
+// goes only to its own staff (PorteeDeLAire), whose classifier takes the
+// ink inside it for its symbol, and is painted into that staff's images
+// (the one without its lines and the one with them, their top-left corner
+// at `origine` of the page) only when it holds no ink once the lines are
+// out: a block painted over ink would join the lines and symbols that cross
+// the area's edges.
+void AppliqueAiresEffacement();
+void AppliqueAiresSymbolesPortee(int16_t portee, KivoPort* sansLignes, KivoPort* avecLignes, Point origine);
+// Once the staves are found: a staff whose lines lie wholly inside an erase
+// area is taken out of the page's staves. False when none is left.
+bool RetirePorteesEffacees();
 // The current image exists and the current page has an erase or symbol area.
 bool PageAAiresCommandeActives();
 

@@ -82,6 +82,10 @@ void MemoriseAnnulation(int16_t genre);
 void DisposeAnnulation();
 bool AnnulationPossible();
 void AnnuleDerniereOperation();
+// A recognition has written new music for the page: the results the
+// snapshot keeps for it no longer match the files on disk, so an undo
+// brings that page back as not recognised.
+void OublieResultatsAnnulation(int16_t page);
 
 // What the application's windows do for the document, filled by the
 // application; a null member does nothing (headless).
@@ -92,6 +96,10 @@ struct CrochetsDocument {
   // The save question for the document name: 1 save, 2 cancel, 3 don't save.
   // Null asks through the toolkit's alert.
   int16_t (*QuestionSauvegarde)(const char* nomDocument);
+  // A question answered OK (true) or Cancel, such as whether to replace a
+  // file another run wrote. Null answers Cancel: without an interface
+  // nothing is replaced unasked.
+  bool (*Confirme)(const char* question);
   // The tool palette: the current tool (0 draw, 1 delete, 2 move) and the
   // symbol selected (0 none).
   int16_t (*OutilAires)();

@@ -91,6 +91,21 @@ void MemoriseAnnulation(int16_t genre) {
 
 bool AnnulationPossible() { return TypeAnnulation != 0; }
 
+void OublieResultatsAnnulation(int16_t n) {
+  const PageDocument* page = PageDuDocument(n);
+  if (!page) return;
+  // The snapshot's pages are found by their file and page number: pages
+  // may have been added, removed or moved since it was taken.
+  for (int16_t i = 0; gCopie && i < gCopie->NbPages; ++i) {
+    PageDocument* sauvee = PageDeCopie(i);
+    if (sauvee->NumPage != page->NumPage || std::strcmp(sauvee->NomFichier, page->NomFichier) != 0 ||
+        std::strcmp(sauvee->LibPath, page->LibPath) != 0)
+      continue;
+    DisposeFichierTemporaire(sauvee->FichierPortees);
+    sauvee->FichierPortees = nullptr;
+  }
+}
+
 void AnnuleDerniereOperation() {
   if (!gCopie) {
     TypeAnnulation = 0;

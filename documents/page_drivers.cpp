@@ -14,6 +14,7 @@
 #include "recognition/bars.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
+#include "recognition/page_loading.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_notes.h"
@@ -31,6 +32,13 @@
 #include "toolkit/graphics/port_scope.h"
 
 namespace {
+
+// Messages of the alert list: how a stopped run ended, and the question
+// before its music replaces an earlier run's.
+constexpr int16_t kAlerteArretEcrit = 8;
+constexpr int16_t kAlerteArretRien = 9;
+constexpr int16_t kAlerteArretAncien = 10;
+constexpr int16_t kAlerteArretRemplace = 11;
 
 TempsPage gTemps{};
 RapportPageProc gRapport = nullptr;
@@ -68,13 +76,30 @@ bool PrepareSpools(const char* nomPage, FILE** copieAires, FILE** spool) {
   AnalysePage.LargeurImage = AnalysePage.RectPage.right;
   std::snprintf(AnalysePage.NomPage, sizeof AnalysePage.NomPage, "%s", nomPage ? nomPage : "");
   *copieAires = nullptr;
-  // The page's command areas go into the image the run reads; the clean image comes back afterwards.
+  // The page's erase areas go into the image the run reads (its symbol
+  // areas into the images of their staves); the clean image comes back
+  // afterwards.
   if (page && PageAAiresCommandeActives()) {
     *copieAires = PushOffscreen(page);
-    AppliqueAiresCommande();
+    AppliqueAiresEffacement();
   }
   *spool = page ? PushOffscreen(page) : nullptr;
   return *spool != nullptr;
+}
+
+// The page the staff search takes (and disposes of): the current image,
+// which the page no longer holds, or with command areas the clean page, so
+// that an area leaves the lines that run through it, and so the staff, as
+// they are.
+KivoOffscreen* PagePourPortees(FILE* copieAires) {
+  KivoOffscreen* page = ListePages.ImageCourante;
+  ListePages.ImageCourante = nullptr;
+  if (Interface().OffscreenPage() == page) Interface().DefinitOffscreenPage(nullptr);
+  if (copieAires) {
+    DisposeOffscreen(&page);
+    page = PopOffscreen(copieAires);
+  }
+  return page;
 }
 
 void RestaureCopieAires(FILE* copieAires) {
@@ -88,13 +113,86 @@ void NomMusique(const char* nom, char* musique, size_t taille, const char* exten
   ChangeExtension(musique, taille, extension);
 }
 
+// The full path of a file of the output folder (the name alone when it does not fit).
+void CheminSortie(const char* nom, char* chemin, size_t taille) {
+  if (!CheminFichierDossier(kDossierSortie, nom, chemin, taille)) std::snprintf(chemin, taille, "%s", nom);
+}
+
+bool ExisteEnSortie(const char* nom) {
+  char chemin[1100];
+  CheminSortie(nom, chemin, sizeof chemin);
+  return FichierExiste(chemin);
+}
+
+// Message n of the alert list with its parameters: the pages read, the
+// pages of the run and the music file's full path.
+void TexteArret(int16_t n, int16_t lues, int16_t total, const char* musique, char* texte, size_t taille) {
+  char nombre[8], sur[8], chemin[1100];
+  std::snprintf(nombre, sizeof nombre, "%d", lues);
+  std::snprintf(sur, sizeof sur, "%d", total);
+  CheminSortie(musique, chemin, sizeof chemin);
+  const char* const parametres[] = {nombre, sur, chemin};
+  RemplaceParametres(GetChaineAlerte(n), parametres, 3, texte, taille);
+}
+
+// A run stopped by the user says what it left, on the line awaiting Ok:
+// its music written, or none; the status line names the file written, or
+// the file of that name an earlier run left.
+void AnnonceArret(bool ecrite, int16_t lues, int16_t total, const char* musique) {
+  char texte[1400];
+  TexteArret(ecrite ? kAlerteArretEcrit : kAlerteArretRien, lues, total, musique, texte, sizeof texte);
+  if (texte[0]) AfficheBilanProgression(texte);
+  if (ecrite) return;
+  texte[0] = 0;
+  if (ExisteEnSortie(musique)) TexteArret(kAlerteArretAncien, lues, total, musique, texte, sizeof texte);
+  AfficheStatut(nullptr, false, "%s", texte);
+}
+
 // The music file is written: its full path is kept and named on the status line.
 void AnnonceMusique(const char* musique) {
-  if (!CheminFichierDossier(kDossierSortie, musique, gDerniereMusique, sizeof gDerniereMusique))
-    std::snprintf(gDerniereMusique, sizeof gDerniereMusique, "%s", musique);
+  CheminSortie(musique, gDerniereMusique, sizeof gDerniereMusique);
   const char* format = GetChaineAlerte(1);
   // Without the application's strings the path is shown alone.
   AfficheStatut(nullptr, false, std::strstr(format, "%s") ? format : "%s", gDerniereMusique);
+}
+
+// The edits of the music written carried back into the first pages' staff
+// tables, whose earlier results an undo can no longer bring back.
+void ReportePages(int16_t nombre) {
+  for (int16_t i = 0; i < nombre; ++i) {
+    ChargePorteesPage(i);
+    ReporteModifs();
+    SauvePorteesPage(i);
+    OublieResultatsAnnulation(i);
+  }
+}
+
+// The pages of a batch read before the user stopped it (`lues`, already in
+// the result file's stream) become its music, unless that would replace a
+// file of an earlier run and the user says no. True when the music was written.
+bool TermineLotArrete(FILE* flux, const char* intermediaire, const char* musique, int16_t lues) {
+  bool accepte = lues > 0;
+  if (accepte && ExisteEnSortie(musique)) {
+    char question[1400];
+    TexteArret(kAlerteArretRemplace, lues, ListePages.NbPages, musique, question, sizeof question);
+    accepte = Crochets().Confirme && Crochets().Confirme(question);
+  }
+  if (!accepte) {
+    AbandonneFichierResultat(flux);
+    return false;
+  }
+  // The stop asked for is done; the writing that follows polls the flag
+  // again, and a second stop leaves the old music file as it was.
+  SetInterruption(false);
+  bool ecrite = FermeFichierResultat(intermediaire, flux) && ConvertitFichierIntermediaire(intermediaire, musique);
+  if (ecrite) {
+    AnnonceMusique(musique);
+    if (PreferencesApplication.ChargeAuto == 1 || PreferencesApplication.ChargeAuto == 2)
+      EcritFichierCommande(musique, 0, DossierSortie(), 0);
+    ReportePages(lues);
+  }
+  LibereTablesConversion();
+  return ecrite;
 }
 
 // Just the name of a path.
@@ -128,6 +226,8 @@ KivoOffscreen* ExtraitImagePortee(int16_t portee, FILE* spool) {
   AnalysePage.ImagePortee = image;
   AnalysePage.ImagePorteeLignes = DupliqueOffscreen(image);
   EffaceLignesPortee(portee, image, 0);
+  // The staff's own symbol areas, once its lines are out.
+  AppliqueAiresSymbolesPortee(portee, image, AnalysePage.ImagePorteeLignes, Point{zone.top, zone.left});
   return image;
 }
 
@@ -186,10 +286,7 @@ bool TraitePageLot(const char* nomPage) {
     AfficheProgression(5);
     AfficheMessageProgression(2);
     auto t = Horloge::now();
-    KivoOffscreen* page = ListePages.ImageCourante;
-    ListePages.ImageCourante = nullptr;
-    if (Interface().OffscreenPage() == page) Interface().DefinitOffscreenPage(nullptr);
-    const bool portees = RecherchePortees(page);
+    const bool portees = RecherchePortees(PagePourPortees(copieAires)) && (!copieAires || RetirePorteesEffacees());
     gTemps.Portees = Millisecondes(t);
     if (!portees) {
       RelitPage(spool);
@@ -251,10 +348,7 @@ bool TraitePage(Point pt) {
   if (!PrepareSpools(doc ? doc->NomFichier : "", &copieAires, &spool)) {
     resultat = false;
   } else {
-    KivoOffscreen* page = ListePages.ImageCourante;
-    ListePages.ImageCourante = nullptr;
-    if (Interface().OffscreenPage() == page) Interface().DefinitOffscreenPage(nullptr);
-    if (RecherchePortees(page)) {
+    if (RecherchePortees(PagePourPortees(copieAires)) && (!copieAires || RetirePorteesEffacees())) {
       RelitPage(spool);
       for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) {
         Rect r{};
@@ -276,6 +370,12 @@ bool TraitePage(Point pt) {
   return resultat;
 }
 
+void NomMusiquePage(int16_t page, char* musique, size_t taille) {
+  const PageDocument* entree = PageDuDocument(page);
+  if (entree) NomMusique(entree->NomFichier, musique, taille, "msf");
+  else if (taille) musique[0] = 0;
+}
+
 bool ReconnaitPage(int16_t indice) {
   bool resultat = false;
   gDerniereMusique[0] = 0;
@@ -283,7 +383,7 @@ bool ReconnaitPage(int16_t indice) {
   PageDocument* page = PageDuDocument(indice);
   if (!page) return false;
   char musique[256], intermediaire[256];
-  NomMusique(page->NomFichier, musique, sizeof musique, "msf");
+  NomMusiquePage(indice, musique, sizeof musique);
   NomMusique(page->NomFichier, intermediaire, sizeof intermediaire, "msb");
   OuvreFenetreProgression(1, musique);
   Interface().MontreFenetrePage();
@@ -311,6 +411,7 @@ bool ReconnaitPage(int16_t indice) {
         LibereTablesConversion();
         if (PreferencesApplication.ChargeAuto == 1) EcritFichierCommande(musique, 0, DossierSortie(), 0);
         SauvePorteesPage(indice);
+        OublieResultatsAnnulation(indice);
         resultat = true;
         JoueSonApplication(2);
       } else {
@@ -321,6 +422,8 @@ bool ReconnaitPage(int16_t indice) {
       SupprimeFichierIntermediaire(intermediaire);
       Interface().RedessineFenetrePage();
     }
+  } else if (TesteInterruption()) {
+    AnnonceArret(false, 0, 1, musique);
   }
   AttendOkProgression();
   return resultat;
@@ -344,6 +447,8 @@ bool ReconnaitLot(const char* nom) {
   }
   OuvreFenetreProgression(ListePages.NbPages, musique);
   Interface().MontreFenetrePage();
+  // The pages whose result is in the file, in order from the first.
+  int16_t lues = 0;
   for (int16_t i = 0; i < ListePages.NbPages && resultat; ++i) {
     const auto t = Horloge::now();
     const bool selectionnee = SelectionnePage(i, true);
@@ -358,15 +463,24 @@ bool ReconnaitLot(const char* nom) {
     const bool traitee = TraitePageLot(page->NomFichier);
     Rapporte(i, traitee);
     if (traitee) {
-      if (!EcritPageResultat(flux, &AnalysePage)) resultat = false;
+      if (EcritPageResultat(flux, &AnalysePage)) ++lues;
+      else resultat = false;
       SauvePorteesPage(i);
     } else {
       resultat = false;
     }
   }
-  // An aborted or failed batch leaves no partial result file.
-  if (resultat) resultat = FermeFichierResultat(intermediaire, flux);
-  else AbandonneFichierResultat(flux);
+  // A failed batch leaves no partial result file; one the user stopped
+  // keeps the pages read before the stop, and says what it wrote.
+  const bool arrete = !resultat && TesteInterruption();
+  if (arrete) {
+    const bool ecrite = TermineLotArrete(flux, intermediaire, musique, lues);
+    AnnonceArret(ecrite, lues, ListePages.NbPages, musique);
+  } else if (resultat) {
+    resultat = FermeFichierResultat(intermediaire, flux);
+  } else {
+    AbandonneFichierResultat(flux);
+  }
   if (resultat) {
     const auto t = Horloge::now();
     const bool converti = ConvertitFichierIntermediaire(intermediaire, musique);
@@ -376,10 +490,8 @@ bool ReconnaitLot(const char* nom) {
       if (PreferencesApplication.ChargeAuto == 1 || PreferencesApplication.ChargeAuto == 2)
         EcritFichierCommande(musique, 0, DossierSortie(), 0);
       Trace("Report de la mise en forme des pages.");
-      for (int16_t i = 0; i < ListePages.NbPages && resultat; ++i) {
-        ChargePorteesPage(i);
-        ReporteModifs();
-        SauvePorteesPage(i);
+      ReportePages(ListePages.NbPages);
+      if (ListePages.NbPages > 0) {
         ListePages.NbPagesTraites = ListePages.NbPages;
         ListePages.DureeTraitementTotal = static_cast<int32_t>(TickCount() - debut);
       }
@@ -387,6 +499,8 @@ bool ReconnaitLot(const char* nom) {
     } else {
       SupprimeFichierIntermediaire(musique);
       resultat = false;
+      // Stopped while the music was written: the old file stays, and is named.
+      if (TesteInterruption()) AnnonceArret(false, lues, ListePages.NbPages, musique);
     }
     LibereTablesConversion();
   }

@@ -18,11 +18,18 @@ bool EcritFichierCommande(const char* nomMusique, int16_t volume, const char* do
 // True when a line of the command file equals the name (case and accents aside).
 bool FichierCommandeContient(const char* nomMusique);
 
+// The music file a page's recognition writes: the page's file name with the
+// extension "msf"; empty for no such page.
+void NomMusiquePage(int16_t page, char* musique, size_t taille);
 // Recognises page `page` of the document into its result and music files.
+// Stopped by the user, it writes nothing and says so.
 bool ReconnaitPage(int16_t page);
 // Recognises every page of the document into one result and music file,
 // named after `nom` (its extension replaced), or after the document when
-// `nom` is null or empty.
+// `nom` is null or empty. Stopped by the user, it writes the pages read
+// before the stop as its music (asking first through the document's
+// Confirme hook when that replaces a file of the name) and says what it
+// wrote; the result is then false.
 bool ReconnaitLot(const char* nom = nullptr);
 // The full path of the music file that the last page or batch recognition
 // wrote (also named on the status line); empty when it wrote none.

@@ -1,10 +1,14 @@
 // Writing the recognition result file from the page-analysis and staff records.
 #include "documents/result_file.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/tagged_text.h"
 #include "recognition/systems.h"
+#include "services/app_strings.h"
 #include "services/error_reporting.h"
 
 namespace {
@@ -352,3 +356,42 @@ void AbandonneFichierResultat(FILE* flux) {
 }
 
 void SupprimeFichierIntermediaire(const char*) {}
+
+namespace {
+
+struct PagesLues {
+  int32_t nombre = 0;
+  char premiere[256] = "";
+};
+
+bool LitCleAuteur(const char* cle, void* contexte) {
+  auto* pages = static_cast<PagesLues*>(contexte);
+  if (std::strcmp(cle, "DebutPage") == 0) {
+    ++pages->nombre;
+  } else if (std::strcmp(cle, "NomPage") == 0 && pages->nombre == 1) {
+    LitChaine(pages->premiere, sizeof pages->premiere);
+  } else {
+    IgnoreLigne();
+  }
+  return true;
+}
+
+}  // namespace
+
+int16_t AuteurFichierMusique(const char* nomMusique) {
+  char resultat[1024];
+  std::snprintf(resultat, sizeof resultat, "%s", nomMusique ? nomMusique : "");
+  if (!resultat[0] || !ChangeExtension(resultat, sizeof resultat, "msb")) return kAuteurAucun;
+  FILE* flux = OuvreFichierDossier(kDossierSortie, resultat, "rb");
+  if (!flux) return kAuteurAucun;
+  FILE* precedent = SetFluxTexte(flux);
+  PagesLues pages;
+  const bool lu = LitBloc("DebutDocument", nullptr) && LitBlocContexte("FinDocument", LitCleAuteur, &pages);
+  SetFluxTexte(precedent);
+  std::fclose(flux);
+  if (!lu || pages.nombre == 0) return kAuteurAucun;
+  char musiquePage[sizeof pages.premiere + 8];
+  std::snprintf(musiquePage, sizeof musiquePage, "%s", pages.premiere);
+  ChangeExtension(musiquePage, sizeof musiquePage, "msf");
+  return pages.nombre == 1 && std::strcmp(musiquePage, nomMusique) == 0 ? kAuteurPage : kAuteurLot;
+}

@@ -22,6 +22,13 @@ void AbandonneFichierResultat(FILE* flux);
 // Kept files: nothing is deleted, so the result and music files stay in the output folder.
 void SupprimeFichierIntermediaire(const char* nomFichier);
 
+// Which kind of run wrote the music file of this name in the output folder,
+// as the result file kept beside it tells: one page's recognition wrote a
+// single page named as the music file (its extension aside); a batch wrote
+// any other. None when there is no readable result file of that name.
+enum : int16_t { kAuteurAucun = 0, kAuteurPage = 1, kAuteurLot = 2 };
+int16_t AuteurFichierMusique(const char* nomMusique);
+
 // Inner writers, each true on success.
 bool EcritEnteteDocument();
 bool EcritEntetePage(const AnalysePageRecord* page);

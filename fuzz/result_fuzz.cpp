@@ -1,9 +1,10 @@
-// Fuzz harness of the result file: read and converted into a music file, in a scratch folder of the build tree.
+// Fuzz harness of the result file: read for the run that wrote it, and converted into a music file, in a scratch folder of the build tree.
 #include <cstdio>
 #include <string>
 
 #include "documents/conversion.h"
 #include "documents/document_files.h"
+#include "documents/result_file.h"
 #include "fuzz/support/fuzz_support.h"
 #include "services/error_reporting.h"
 
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
+  AuteurFichierMusique("in.msf");
   ConvertitFichierIntermediaire("in.msb", "out.msf");
   LibereTablesConversion();
   std::remove((folder + "/out.msf").c_str());

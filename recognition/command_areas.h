@@ -13,8 +13,17 @@ struct AireCommande {
   uint32_t Glyphe;
 };
 
-// Looks through the current page's areas for one of kind 2 with this glyph
-// whose rectangle meets the bounds (staff-image coordinates, offset by the
-// current staff's page origin); its centre in staff-image coordinates goes
-// to `position`. False when the page has no areas or none matches.
+// The page rect of staff i's lines: from its first to its last column, from
+// its top line's highest sample to its bottom line's lowest. False (and an
+// empty rect) for a staff without samples.
+bool BandeLignesPortee(int16_t i, Rect* bande);
+// The staff an area of the page belongs to: the one whose lines are
+// nearest its middle row (0 when the middle row lies between a staff's top
+// and bottom lines), the first of equals; -1 without staves.
+int16_t PorteeDeLAire(const Rect& zone);
+// Looks through the current page's areas for one of kind 2 with this glyph,
+// belonging to the current staff, whose rectangle meets the bounds
+// (staff-image coordinates, offset by the current staff's page origin); its
+// centre in staff-image coordinates goes to `position`. False when the page
+// has no areas or none matches.
 bool CandidatDansAireExclue(uint32_t code, const Rect* bornes, Point* position);

@@ -29,21 +29,39 @@ int16_t AjoutePortee() {
   return n;
 }
 
+namespace {
+
+void LibereTablesPortee(Portee* p) {
+  DisposeHandle(p->Echantillons);
+  DisposeHandle(p->Notes);
+  DisposeHandle(p->Mesures);
+  DisposeHandle(p->Liaisons);
+  DisposeHandle(p->LignesVerticales);
+  p->Echantillons = p->Notes = p->Mesures = p->Liaisons = p->LignesVerticales = nullptr;
+  p->NbEchantillons = p->NbNotes = p->NbMesures = p->NbLiaisons = p->NbLignesVerticales = 0;
+}
+
+}  // namespace
+
 void DisposeTablePortees() {
   for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) {
     Portee* p = PorteeDeLaPage(i);
     if (!p) break;
-    DisposeHandle(p->Echantillons);
-    DisposeHandle(p->Notes);
-    DisposeHandle(p->Mesures);
-    DisposeHandle(p->Liaisons);
-    DisposeHandle(p->LignesVerticales);
-    p->Echantillons = p->Notes = p->Mesures = p->Liaisons = p->LignesVerticales = nullptr;
-    p->NbEchantillons = p->NbNotes = p->NbMesures = p->NbLiaisons = p->NbLignesVerticales = 0;
+    LibereTablesPortee(p);
   }
   DisposeHandle(AnalysePage.Portees);
   AnalysePage.Portees = nullptr;
   AnalysePage.NbPortees = 0;
+}
+
+void RetirePortee(int16_t i) {
+  Portee* p = PorteeDeLaPage(i);
+  if (!p) return;
+  LibereTablesPortee(p);
+  const int16_t n = AnalysePage.NbPortees;
+  std::memmove(static_cast<void*>(p), p + 1, static_cast<size_t>(n - i - 1) * sizeof(Portee));
+  AnalysePage.NbPortees = static_cast<int16_t>(n - 1);
+  if (AnalysePage.NbPortees > 0) SetHandleSize(AnalysePage.Portees, AnalysePage.NbPortees * static_cast<int32_t>(sizeof(Portee)));
 }
 
 void EffacePortees() {

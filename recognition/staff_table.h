@@ -20,6 +20,9 @@ Portee* PorteeDeLaPage(int16_t i);
 int16_t AjoutePortee();
 // Frees every staff's tables and the table; the count becomes 0.
 void DisposeTablePortees();
+// Takes staff i out of the table with its tables; the staves after it move
+// up one place. Nothing for an index outside the table.
+void RetirePortee(int16_t i);
 // DisposeTablePortees, then clears the whole page-analysis record.
 void EffacePortees();
 // The staff whose band middle is nearest to y (the first on ties); -1 for none.

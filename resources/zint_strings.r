@@ -195,7 +195,13 @@ STR# 1011 {
   "Analysing the staves"  # 3
   "Writing the result"  # 4
 }
-# Alert messages (1040 + language).
+# Alert messages (1040 + language). 8 to 10: how a recognition the user
+# stopped ended (^0 the pages read, ^1 the pages of the run, ^2 the music
+# file; 8 or 9 on the line that awaits Ok, 10 on the status line when the
+# file of that name is an earlier run's); 11: whether their music replaces
+# an earlier run's file; 12, 13:
+# whether a page's music replaces a batch's file, and the reverse (^0 the
+# music file).
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -204,6 +210,12 @@ STR# 1040 {
   ""  # 5
   ""  # 6
   "Arrêt demandé…"  # 7
+  "Arrêt après ^0 pages sur ^1 : leur musique a été écrite."  # 8
+  "Arrêt après ^0 pages sur ^1 : aucun fichier de musique n'a été écrit."  # 9
+  "'^2' vient d'une reconnaissance précédente."  # 10
+  "Arrêt après ^0 pages sur ^1. Remplacer '^2', écrit par une reconnaissance précédente, par leur musique ?"  # 11
+  "'^0' contient la musique de toutes les pages d'un document. La remplacer par la musique de cette page ?"  # 12
+  "'^0' contient la musique d'une seule page. La remplacer par la musique de toutes les pages ?"  # 13
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -213,6 +225,12 @@ STR# 1041 {
   ""  # 5
   ""  # 6
   "Stopping…"  # 7
+  "Stopped after ^0 of ^1 pages: their music was written."  # 8
+  "Stopped after ^0 of ^1 pages: no music file was written."  # 9
+  "'^2' is from an earlier run."  # 10
+  "Stopped after ^0 of ^1 pages. Replace '^2', written by an earlier run, with their music?"  # 11
+  "'^0' holds the music of every page of a document. Replace it with the music of this page?"  # 12
+  "'^0' holds the music of one page. Replace it with the music of every page?"  # 13
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
@@ -96,6 +97,28 @@ bool ConvertitTexteUTF8(char* texte, size_t taille) {
   texte[copie] = 0;
   KivoReleaseTextBuffer(converti);
   return entier;
+}
+
+void RemplaceParametres(const char* modele, const char* const* parametres, int16_t nombre, char* texte,
+                        size_t taille) {
+  if (!texte || taille == 0) return;
+  std::string resultat;
+  for (const char* p = modele ? modele : ""; *p; ++p) {
+    if (p[0] == '^' && p[1] >= '0' && p[1] <= '3') {
+      const int16_t n = static_cast<int16_t>(p[1] - '0');
+      if (n < nombre && parametres[n]) resultat += parametres[n];
+      ++p;
+    } else {
+      resultat += *p;
+    }
+  }
+  size_t copie = resultat.size();
+  if (copie + 1 > taille) {
+    copie = taille - 1;
+    while (copie > 0 && (static_cast<uint8_t>(resultat[copie]) & 0xC0) == 0x80) --copie;
+  }
+  std::memcpy(texte, resultat.data(), copie);
+  texte[copie] = 0;
 }
 
 void TexteTaille(char* texte, size_t taille, int64_t octets) {

@@ -64,6 +64,11 @@ int16_t FichierRessourcesApplication();
 // A result too long for the storage is cut on a character boundary and
 // false is returned; the storage is never overrun.
 bool ConvertitTexteUTF8(char* texte, size_t taille);
+// The model (a text of the string lists) with each "^0" to "^3" replaced by
+// that parameter (nothing for one not given), cut on a character boundary
+// to the buffer: a text of the lists never serves as a printf format.
+void RemplaceParametres(const char* modele, const char* const* parametres, int16_t nombre, char* texte,
+                        size_t taille);
 // "%.0fKb" of the byte count / 1024.
 void TexteTaille(char* texte, size_t taille, int64_t octets);
 

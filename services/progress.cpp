@@ -48,6 +48,17 @@ void CopieTexte(char (&cible)[256], const char* texte) {
   cible[n] = 0;
 }
 
+// A line the user must read before the window closes: in the window, or
+// without one on standard error and in the log.
+void MontreLigneAttendue(const char* texte, int32_t couleur, int32_t style) {
+  if (!gProgression.fenetre) {
+    if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", texte);
+    SystemDependantLog("%s", texte);
+  }
+  DefinitTexteProgression(texte, couleur, style, 0);
+  gProgression.messageAffiche = true;
+}
+
 // A stop key (Escape, Command-period) typed since the last poll: a key held
 // down shows in the key map, one typed between two polls only in the queue.
 // The stop keys are taken from the queue, the other keys put back as they
@@ -110,7 +121,10 @@ bool TesteArretClavier() {
 }
 
 void TraiteEvenementsProgression() {
-  if (gProgression.fenetre && Button()) {
+  // A click on the stop button shorter than the time between two polls is
+  // seen by its mouse-down in the queue.
+  EventRecord clic{};
+  if (gProgression.fenetre && (Button() || EventAvail(mDownMask, &clic))) {
     if (Interface().ClicFenetreProgression() == kItemArret) SetInterruption(true);
   }
   // The stop keys stop the work the window shows, as its stop button does.
@@ -192,13 +206,10 @@ void AfficheErreurProgression(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(gErreurProgression, sizeof gErreurProgression, format ? format : "", arguments);
   va_end(arguments);
-  if (!gProgression.fenetre) {
-    if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", gErreurProgression);
-    SystemDependantLog("%s", gErreurProgression);
-  }
-  DefinitTexteProgression(gErreurProgression, 205, 1, 0);
-  gProgression.messageAffiche = true;
+  MontreLigneAttendue(gErreurProgression, 205, 1);
 }
+
+void AfficheBilanProgression(const char* texte) { MontreLigneAttendue(texte ? texte : "", 409, 0); }
 
 void AjoutePageTraitee(int32_t ticks) {
   ++*gNbPagesTraites;

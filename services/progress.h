@@ -40,6 +40,10 @@ void DefinitTexteProgression(const char* texte, int32_t couleur, int32_t style, 
 // A run's error: the error sound, the text as the red bold line, and Ok
 // awaited at the end of the run. Without a window: standard error and the log.
 void AfficheErreurProgression(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// How a run that was stopped ended (what it wrote and did not write): the
+// text as the blue line, and Ok awaited at the end of the run. Without a
+// window: standard error and the log.
+void AfficheBilanProgression(const char* texte);
 // One page processed in `ticks`: the document's counters and the estimate.
 void AjoutePageTraitee(int32_t ticks);
 // Where the document keeps its count of pages processed and their total time

@@ -1,6 +1,9 @@
 // The two recognition commands: the current page, or every page of the document into one result, then the notification and the hand-off to the score editor.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/commands/recognition_commands.h"
 #include "app/commands/commands.h"
@@ -11,6 +14,7 @@
 #include "documents/page_drivers.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
+#include "documents/result_file.h"
 #include "recognition/staff_start.h"
 #include "services/app_strings.h"
 #include "toolkit/gtk/desktop_services.h"
@@ -28,12 +32,50 @@ bool EditeurApresReconnaissance(bool lot) {
   return PreferencesApplication.TeslirPremierPlan && (charge == 1 || (lot && charge == 2));
 }
 
-// The batch's result files are named after the document; an untitled one
-// lends them its first page's name, without taking it for its own.
-const char* NomResultatsLot() {
-  if (ListePages.NomDocument[0]) return ListePages.NomDocument;
+// Questions of the alert list: a page's music over a batch's file, and a
+// batch's music over a page's.
+constexpr int16_t kQuestionPageSurLot = 12;
+constexpr int16_t kQuestionLotSurPage = 13;
+
+// True when the music file is the one a page of the document writes.
+bool MusiqueDUnePage(const char* musique) {
+  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+    char page[sizeof PageDocument::NomFichier + 8];
+    NomMusiquePage(i, page, sizeof page);
+    if (strcasecmp(page, musique) == 0) return true;
+  }
+  return false;
+}
+
+// The batch's music file is named after the document; an untitled one
+// lends it its first page's name, without taking it for its own. It never
+// takes the name of a page's own music file (a page's recognition names its
+// file after the page): "-all" then follows the name, and a number when
+// that is a page's too.
+void NomMusiqueLot(char* musique, size_t taille) {
   const PageDocument* premiere = PageDuDocument(0);
-  return premiere ? premiere->NomFichier : "";
+  const char* nom = ListePages.NomDocument[0] ? ListePages.NomDocument : premiere ? premiere->NomFichier : "";
+  const char* barre = std::strrchr(nom, '/');
+  char racine[sizeof ListePages.NomDocument];
+  std::snprintf(racine, sizeof racine, "%s", barre ? barre + 1 : nom);
+  if (std::strchr(racine, '.')) ChangeExtension(racine, sizeof racine, nullptr);
+  std::string nomLot = std::string(racine) + ".msf";
+  for (int n = 1; MusiqueDUnePage(nomLot.c_str()) && n < 1000; ++n)
+    nomLot = std::string(racine) + "-all" + (n == 1 ? "" : "-" + std::to_string(n)) + ".msf";
+  std::snprintf(musique, taille, "%s", nomLot.c_str());
+}
+
+// A run replaces a music file that the other kind of run wrote only when the
+// user agrees: true to go on.
+bool RemplacementAccepte(const char* musique, int16_t autreAuteur, int16_t question) {
+  if (AuteurFichierMusique(musique) != autreAuteur) return true;
+  char chemin[1100];
+  if (!CheminFichierDossier(kDossierSortie, musique, chemin, sizeof chemin))
+    std::snprintf(chemin, sizeof chemin, "%s", musique);
+  const char* const parametres[] = {chemin};
+  char texte[1400];
+  RemplaceParametres(GetChaineAlerte(question), parametres, 1, texte, sizeof texte);
+  return Crochets().Confirme && Crochets().Confirme(texte);
 }
 
 }  // namespace
@@ -44,6 +86,9 @@ void ReconnaitPageCourante() {
   if (!PageDuDocument(ListePages.PageCourante) && PageDuDocument(ListePages.PageMarquee))
     SelectionnePage(ListePages.PageMarquee, false);
   if (!PageDuDocument(ListePages.PageCourante)) return;
+  char musique[sizeof PageDocument::NomFichier + 8];
+  NomMusiquePage(ListePages.PageCourante, musique, sizeof musique);
+  if (!RemplacementAccepte(musique, kAuteurLot, kQuestionPageSurLot)) return;
   // Shown marks are taken out of the page image by swapping ink and mark
   // back: on a page not yet thresholded the mark's grey is also a grey of the
   // scan, which must stay as it was.
@@ -54,10 +99,11 @@ void ReconnaitPageCourante() {
 }
 
 bool ReconnaitToutesPages() {
-  if (ListePages.NbPages == 0 || !DemandeArmature()) return false;
-  char nom[sizeof ListePages.NomDocument];
-  std::snprintf(nom, sizeof nom, "%s", NomResultatsLot());
-  const bool resultat = ReconnaitLot(nom);
+  if (ListePages.NbPages == 0) return false;
+  char musique[sizeof ListePages.NomDocument + 16];
+  NomMusiqueLot(musique, sizeof musique);
+  if (!RemplacementAccepte(musique, kAuteurPage, kQuestionLotSurPage) || !DemandeArmature()) return false;
+  const bool resultat = ReconnaitLot(musique);
   OublieTouchesTapees();
   if (!resultat) return false;
   // The notification names the music file written, which an untitled

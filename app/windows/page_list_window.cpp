@@ -384,6 +384,7 @@ void CreeFenetreListePages() {
     DefAfficheItem(fenetre, item, DessineBoutonListePages);
   DefAfficheItem(fenetre, kItemBandeListePages, DessineBandeListePages);
   PlaceAscenseur();
+  SetWindowModified(&fenetre->window, ListePages.Modifie != 0);
   ShowWindow(&fenetre->window);
   PlaceItemsListePages(fenetre);
 }
@@ -422,6 +423,10 @@ void RedessineListePages() {
   DessineListePages(Fenetre(), kItemListePages);
   DessineTailleListePages(Fenetre(), kItemTailleListePages);
   SetPort(sauve);
+}
+
+void MarqueListePagesModifiee(bool modifie) {
+  if (gFenetre) SetWindowModified(Fenetre(), modifie);
 }
 
 void RangeFenetreListePages() {

@@ -28,6 +28,9 @@ DialogPtr GetPortListePages();
 bool GetBoundsListePages(Rect* r);
 // Scroll bar, list and grow box drawn again; nothing while closed.
 void RedessineListePages();
+// The document's modified mark on the window's frame (the window opens with
+// the document's state); nothing while closed.
+void MarqueListePagesModifiee(bool modifie);
 // At the screen's left edge under the menu bar, down to the screen's bottom.
 void RangeFenetreListePages();
 // Lays the items out for the window's size; the icons are made again at

@@ -27,6 +27,7 @@
 #include "app/windows/tool_palette.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/lfs_file.h"
 #include "documents/page_drivers.h"
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
@@ -70,9 +71,12 @@ bool EstFichierArgument(const char* argument) { return argument && argument[0] &
 
 // The files named on the command line become the document's pages and
 // recent files; a document made only of them holds nothing to save yet.
-void AjouteFichiersArguments(int16_t argc, char** argv) {
+// True when a file was named.
+bool AjouteFichiersArguments(int16_t argc, char** argv) {
+  bool nomme = false;
   for (int16_t i = 1; i < argc; ++i) {
     if (!EstFichierArgument(argv[i])) continue;
+    nomme = true;
     // Relative names are relative to the folder the program was started in.
     const std::string nom = argv[i][0] == '/' ? std::string(argv[i]) : std::string(gDossierDepart) + "/" + argv[i];
     char* chemin = realpath(nom.c_str(), nullptr);
@@ -86,6 +90,7 @@ void AjouteFichiersArguments(int16_t argc, char** argv) {
     std::free(chemin);
   }
   MarqueDocumentNonModifie();
+  return nomme;
 }
 
 // Recognition writes its result and music files into the results folder.
@@ -119,12 +124,18 @@ void InstalleCrochetsFenetrePage() {
   // The page list follows the current page; the command-area editing takes
   // the palette's tool and symbol.
   crochets.RedessineListePages = RedessineListePages;
+  crochets.MarqueListeModifiee = MarqueListePagesModifiee;
+  // Whether a run may replace a file another run wrote is asked in an alert.
+  crochets.Confirme = [](const char* question) { return DemandeConfirmation(nullptr, 0, question); };
   crochets.OutilAires = GetOutilPalette;
   crochets.GlypheAires = [] { return static_cast<int32_t>(GetSymbolePalette()); };
   // The document choosers start where documents were last opened or saved.
   crochets.DossierDepartDocuments = DossierDepartDocuments;
   crochets.RetientDossierDocuments = RetientDossierDocuments;
   DefinitCrochetsDocument(&crochets);
+  // Every save, from any command, is recorded as the last document, which
+  // the next start reopens.
+  DefinitProcDernierDocument(EcritDernierFichierScan);
 }
 
 const char* NomApplication() { return gNomApplication; }
@@ -257,9 +268,11 @@ void MainApplication(int16_t argc, char** argv) {
   InstalleCrochetsFenetrePage();
   CreeFenetreListePages();
   CreeFenetrePage();
-  AjouteFichiersArguments(argc, argv);
+  const bool fichiersNommes = AjouteFichiersArguments(argc, argv);
   LitPalettes();
-  LitDernierFichierScan();
+  // The files named when starting make the document: the last one is
+  // reopened only when none was named.
+  if (!fichiersNommes) LitDernierFichierScan();
   // The page window and the page list side by side, the page fitted.
   if (PreferencesApplication.ZoomWindows) {
     RangeFenetrePage();

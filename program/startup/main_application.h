@@ -24,8 +24,9 @@ extern int16_t IdPoliceMusique;
 void InitTambrel();
 void InitCouleurs();
 // What the page window, the page list and the palette do for the document
-// model: the title, the conversions and zoom, the list's redraw, and the
-// tool and symbol of the command-area editing.
+// model: the title, the conversions and zoom, the list's redraw and its
+// modified mark, the tool and symbol of the command-area editing, and the
+// record of the last document each save writes.
 void InstalleCrochetsFenetrePage();
 // Releases what the toolkit keeps for the whole run before the process ends.
 void LibereAvantSortie();

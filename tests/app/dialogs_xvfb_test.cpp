@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/support/zint_program.h"
+#include "tests/app/support/zint_session.h"
 #include "tests/support/file_text.h"
 #include "tests/support/screenshot_diff.h"
 
@@ -19,166 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The scenarios run twice: on the bare server and under openbox.
-struct Session {
-  const char* name;
-  bool windowManager;
-};
-
-class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Session> {
+class DialogsXvfb : public ZintSession {
  protected:
-  // The server, the window manager when the session asks for one (its start
-  // announced by a file), and the program's home; false when a tool is missing.
+  // The key and time question before each recognition; no splash unless asked.
   bool Begin(bool splash = false) {
-    server_ = std::make_unique<Xvfb>();
-    if (!server_->ok() || xdotool_.empty() || import_.empty()) return false;
-    d_ = server_->display();
-    const fs::path prefs = root_ / "home/config/Velmar Preferences";
-    fs::create_directories(prefs);
-    // The key and time question before each recognition; no splash unless asked.
-    std::ofstream(prefs / "ZintStd.cfg") << "DebutConfig\nModeArmature 0\nFinConfig\n";
-    if (!splash) std::ofstream(prefs / "ZintPref.cfg") << "DebutConfig\nSplashScreen 0\nFinConfig\n";
-    Environment(d_);
-    return !GetParam().windowManager || (wm_ = WindowManagerStarted()) != nullptr;
+    return BeginSession("ModeArmature 0\n", splash ? std::nullopt : std::optional<std::string>("SplashScreen 0\n"));
   }
-  void TearDown() override {
-    zint_.reset();
-    wm_.reset();
-    server_.reset();
-    ZintProgram::TearDown();
-  }
-  // Calls `done` until it answers true (true), or until `milliseconds` have
-  // passed; 0 waits to the test's bound. A wait given milliseconds only paces
-  // an action that is done again (a click or a key the program may not have
-  // seen); the test's outcome waits to the bound.
-  template <typename Done>
-  static bool Within(int milliseconds, Done done, int pause = 100) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    bool ok = false;
-    WaitUntil([&] { return (ok = done()) || (milliseconds > 0 && std::chrono::steady_clock::now() >= end); }, pause);
-    return ok;
-  }
-  // The one window whose name matches, once it is there (empty after the wait).
-  std::string WaitWindow(const std::string& name, int milliseconds = 0) {
-    std::vector<std::string> ids;
-    return Within(milliseconds, [&] { return (ids = Windows(xdotool_, d_, name)).size() == 1; }) ? ids[0]
-                                                                                                   : std::string();
-  }
-  // True once no window has that name.
-  bool WaitGone(const std::string& name) {
-    return Within(0, [&] { return Windows(xdotool_, d_, name).empty(); });
-  }
-  // A visible window of the program with that name and about that size (its
-  // frame on top); empty after the wait. The program's own windows, not a
-  // window manager's frames around them.
-  std::string WaitSized(const std::string& name, int w, int h, int milliseconds = 0) {
-    std::string found;
-    Within(milliseconds, [&] { return !(found = SizedNow(name, w, h)).empty(); }, 200);
-    return found;
-  }
-  // The visible window of the program with that name and about that size, if
-  // there is one now.
-  std::string SizedNow(const std::string& name, int w, int h) {
-    Child search({xdotool_, "search", "--onlyvisible", "--classname", "ZInT"}, {"DISPLAY=" + d_}, true);
-    std::vector<std::string> ids;
-    for (std::string id = search.ReadLine(3000); !id.empty(); id = search.ReadLine(500)) ids.push_back(id);
-    search.Wait(3000);
-    for (const std::string& id : ids) {
-      Child named({xdotool_, "getwindowname", id}, {"DISPLAY=" + d_}, true);
-      const std::string title = named.ReadLine(3000);
-      named.Wait(3000);
-      if (title != name) continue;
-      const WindowBox b = Geometry(xdotool_, d_, id);
-      if (b.w >= w && b.w <= w + 20 && b.h >= h && b.h <= h + 30) return id;
-    }
-    return {};
-  }
-  std::string WaitUnnamed(int w, int h, int milliseconds = 0) { return WaitSized("", w, h, milliseconds); }
-  // The keys to the window until it is gone (destroyed); false when it stays
-  // to the test's bound. (The keys go again every few seconds: keys sent
-  // before the window had the focus are lost.)
-  bool CloseWith(const std::string& window, const std::string& keys) {
-    while (TestMillisecondsLeft() > 0) {
-      Keys(d_, window, keys);
-      if (Within(3000, [&] { return Geometry(xdotool_, d_, window).w == 0; })) return true;
-    }
-    return false;
-  }
-  // The program started with the arguments: its page window once it shows
-  // (empty when it never came, or when the program ended first: its
-  // standard error then goes to the test's output).
-  std::string Start(const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> command{ZINT_PROGRAM};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    zint_ = std::make_unique<Child>(command, std::vector<std::string>{}, true, Errors());
-    if (!zint_->started()) return {};
-    std::vector<std::string> ids;
-    WaitUntil([&] { return (ids = Windows(xdotool_, d_, kPageWindowTitle)).size() == 1 || !zint_->Running(); }, 100);
-    if (ids.size() == 1) return ids[0];
-    if (!zint_->Running())
-      ADD_FAILURE() << "ZInT ended with status " << zint_->Wait() << "; its standard error:\n" << ReadFileText(Errors());
-    return {};
-  }
-  // The file that takes the program's standard error.
-  std::string Errors() const { return (root_ / "stderr.txt").string(); }
-  // The program started on the test page: its page window and its page
-  // list's place; false when either never came.
-  bool StartOnPage(std::string* window, std::string* list, WindowBox* listBox) {
-    if (Start({std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png"}).empty()) return false;
-    *window = PageWindow(d_);
-    *list = WaitWindow("^Pages$");
-    if (window->empty() || list->empty()) return false;
-    *listBox = Geometry(xdotool_, d_, *list);
-    return true;
-  }
-  // An item of a menu (its title at `h` of the menu bar, `down` keys from its
-  // top) until `find` finds the window it opens; that window, or empty.
-  template <typename Find>
-  std::string FromMenu(int h, int down, Find find) {
-    std::string found;
-    MenuItem(d_, h, 12, down, [&] {
-      found = find();
-      return !found.empty();
-    });
-    return found;
-  }
-  // A click at a point of the window until `find` finds the window it opens.
-  template <typename Find>
-  std::string ClickUntil(const std::string& window, int h, int v, Find find) {
-    std::string found;
-    while (found.empty() && TestMillisecondsLeft() > 0) {
-      ClickIn(d_, window, h, v);
-      found = find();
-    }
-    return found;
-  }
-  std::unique_ptr<Xvfb> server_;
-  std::unique_ptr<Child> wm_;
-  std::unique_ptr<Child> zint_;
-  std::string d_;
 };
 
 constexpr const char* kKeyDialog = "^Key and time signature$";
-
-// The pixels of the PNG's rect (x0, y0) - (x1, y1) darker than mid-grey; -1
-// when the file cannot be read.
-int DarkPixels(const std::string& png, int x0, int y0, int x1, int y1) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-  int dark = -1;
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-    dark = 0;
-    const unsigned char* p = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    for (int y = y0; y < y1 && y < h; ++y)
-      for (int x = x0; x < x1 && x < w; ++x) {
-        const unsigned char* q = p + y * stride + x * 4;
-        dark += q[0] + q[1] + q[2] < 3 * 0x60;
-      }
-  }
-  cairo_surface_destroy(s);
-  return dark;
-}
 
 // The page list's recognise-all button asks for the key beside the list, not
 // over it; Escape cancels. Space asks again from the page window; Ctrl+.
@@ -329,8 +178,6 @@ TEST_P(DialogsXvfb, TheSplashIsWholeFromItsFirstFrame) {
   EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, DialogsXvfb,
-                         ::testing::Values(Session{"bare", false}, Session{"openbox", true}),
-                         [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sessions, DialogsXvfb, Sessions(), XvfbSessionName);
 
 }  // namespace

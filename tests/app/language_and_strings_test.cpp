@@ -196,6 +196,32 @@ TEST(AppStrings, MacRomanConversionStaysInsideItsBuffer) {
   EXPECT_STREQ(taille, "2Kb");
 }
 
+// A text of the lists takes its parameters at "^0" to "^3" and never as a
+// printf format; the result is cut to its buffer between two characters.
+TEST(AppStrings, ParametersFillTheirPlacesAndTheTextIsCutBetweenCharacters) {
+  const char* const parametres[] = {"3", "5", "/tmp/été.msf"};
+  struct Cas {
+    const char* modele;
+    int16_t nombre;
+    size_t taille;
+    const char* resultat;
+  } const cas[] = {
+      {"^0 of ^1: '^2'", 3, 64, "3 of 5: '/tmp/été.msf'"},
+      {"^2 ^0^0 %s %d ^", 3, 64, "/tmp/été.msf 33 %s %d ^"},
+      {"^3 and ^1", 2, 64, " and 5"},  // a parameter not given
+      {"^9^a", 3, 64, "^9^a"},
+      {"'^2'", 3, 11, "'/tmp/ét"},  // 10 bytes would hold half of the second "é": it is left out
+      {"'^2'", 3, 8, "'/tmp/"},     // and here half of the first
+      {"", 3, 4, ""},
+  };
+  for (const Cas& c : cas) {
+    char texte[64];
+    std::memset(texte, 'x', sizeof texte);
+    RemplaceParametres(c.modele, parametres, c.nombre, texte, c.taille);
+    EXPECT_STREQ(texte, c.resultat) << c.modele << " in " << c.taille;
+  }
+}
+
 TEST(FileNames, ExtensionsAreChangedTestedAndSplit) {
   struct Change {
     const char* nom;

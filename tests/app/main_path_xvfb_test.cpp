@@ -21,73 +21,6 @@ namespace {
 
 class MainPath : public ZintProgram {
  protected:
-  // The id of the one window whose name matches, once it is there; empty
-  // when it did not come by the test's bound.
-  std::string WaitTitle(const std::string& display, const std::string& name) {
-    return TitleWithin(display, name, TestMillisecondsLeft());
-  }
-  // The id of the one window whose name matches if it comes within
-  // `milliseconds` (or the test's bound); empty otherwise. Used only to
-  // decide when to send a key again, never the test's outcome.
-  std::string TitleWithin(const std::string& display, const std::string& name, int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    std::vector<std::string> ids;
-    WaitUntil([&] {
-      return (ids = Windows(xdotool_, display, name)).size() == 1 || std::chrono::steady_clock::now() >= end;
-    }, 100);
-    return ids.size() == 1 ? ids[0] : std::string();
-  }
-  // Whether the window is gone within `milliseconds` (or the test's bound).
-  bool GoneWithin(const std::string& display, const std::string& window, const std::string& name, int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    const auto gone = [&] {
-      const std::vector<std::string> ids = Windows(xdotool_, display, name);
-      return std::find(ids.begin(), ids.end(), window) == ids.end();
-    };
-    WaitUntil([&] { return gone() || std::chrono::steady_clock::now() >= end; }, 100);
-    return gone();
-  }
-  // Keys to a file chooser (`name` its title) until it closes: keys sent
-  // before it listens are lost, so they go again while it stays open. They
-  // go only once it is on the screen and has the focus, never elsewhere.
-  void KeysUntilClosed(const std::string& display, const std::string& chooser, const std::string& name,
-                       const std::vector<std::vector<std::string>>& keys) {
-    for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
-      if (GoneWithin(display, chooser, name, 0)) return;
-      const auto shown = [&] {
-        const auto ids = ToolLines({xdotool_, "search", "--onlyvisible", "--name", name}, display);
-        return std::find(ids.begin(), ids.end(), chooser) != ids.end();
-      };
-      WaitUntil([&] { return shown() || GoneWithin(display, chooser, name, 0); }, 100);
-      if (!shown() || RunTool({xdotool_, "windowfocus", "--sync", chooser}, display) != 0) continue;
-      for (const auto& k : keys) {
-        std::vector<std::string> command{xdotool_};
-        command.insert(command.end(), k.begin(), k.end());
-        RunTool(command, display);
-      }
-      // (The first chooser of a run takes its first keys only after a
-      // while: they go again soon, then less often.)
-      if (GoneWithin(display, chooser, name, attempt == 0 ? 2000 : attempt == 1 ? 5000 : 10000)) return;
-    }
-  }
-  // Types a path into a file chooser: its location field, the text, Return.
-  void TypeInChooser(const std::string& display, const std::string& chooser, const std::string& name,
-                     const std::string& text) {
-    KeysUntilClosed(display, chooser, name,
-                    {{"key", "ctrl+l"}, {"type", "--delay", "5", text}, {"key", "Return"}});
-  }
-  // A key to the page window until a window of that name shows (a key sent
-  // while the program is busy or before the window has the focus is lost):
-  // the key goes again every few seconds until the test's bound.
-  std::string KeyUntilTitle(const std::string& display, const std::string& window, const std::string& key,
-                            const std::string& name) {
-    for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
-      Keys(display, window, key);
-      const std::string id = TitleWithin(display, name, attempt == 0 ? 8000 : 20000);
-      if (!id.empty()) return id;
-    }
-    return {};
-  }
   // The page window's picture once it holds still (the program may still be
   // drawing what the last keys asked for), compared with the reference; then
   // screenshots again for a while until one matches: the differing pixels of
@@ -169,10 +102,10 @@ TEST_F(MainPath, FromAPageToItsMusicFile) {
   EXPECT_FALSE(WaitTitle(d, bonne).empty()) << "the page shown, rated Good or better";
 
   // Processing > Recognise All Pages (Ctrl+T): the music file is written
-  // into the results folder, the notice names it, and the document is still
-  // untitled.
-  const fs::path musique = Results() / "anna-magdalena-05.msf";
-  ASSERT_TRUE(KeyUntilWritten(d, window, "ctrl+t", {musique, Results() / "anna-magdalena-05.msb"}, 30000, 120000))
+  // into the results folder, named after the first page but not as the
+  // page's own, the notice names it, and the document is still untitled.
+  const fs::path musique = Results() / "anna-magdalena-05-all.msf";
+  ASSERT_TRUE(KeyUntilWritten(d, window, "ctrl+t", {musique, Results() / "anna-magdalena-05-all.msb"}, 30000, 120000))
       << "the music file";
   std::string dit;
   WaitUntil([&] {

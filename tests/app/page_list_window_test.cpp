@@ -6,10 +6,13 @@
 #include "app/dialog_items.h"
 #include "app/windows/page_list_window.h"
 #include "documents/document.h"
+#include "documents/lfs_file.h"
+#include "program/startup/main_application.h"
 #include "tests/app/support/palettes_fixture.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreens.h"
+#include "toolkit/themes/theme_window_regions.h"
 
 namespace {
 
@@ -213,6 +216,46 @@ TEST_F(PageList, TheDarkLookTilesTheBackgroundInDarkGreys) {
   }
   KivoSetDarkModeRequest(0);
   KivoUpdateDarkMode();
+}
+
+// The document's modified mark shows on the page list's frame, as the
+// program's start-up hooks it: a dot in the close box while the document
+// holds unsaved changes, set and cleared with the flag, and on a list
+// opened again while the document is changed.
+TEST_F(PageList, TheFrameShowsTheDocumentsModifiedMark) {
+  const CrochetsDocument avant = Crochets();
+  InstalleCrochetsFenetrePage();
+  const auto point = [] {
+    const KivoPort& port = GetPortListePages()->window.port;
+    uint32_t p = 0;
+    // The close box's centre, on the frame above the content.
+    std::memcpy(&p, port.bufferBase + 10 * port.rowStride + 15 * 4, 4);
+    return p & 0xFFFFFF;
+  };
+  const auto marquee = [] { return (GetPortListePages()->window.flags & kThemeWindowIsModified) != 0; };
+  ListePages.Modifie = 0;
+  MarqueDocumentNonModifie();
+  DrawDialog(GetPortListePages());
+  const uint32_t propre = point();
+  EXPECT_FALSE(marquee());
+  MarqueDocumentModifie();
+  EXPECT_TRUE(marquee());
+  EXPECT_EQ(point(), 0x000000u) << "the dot in the close box";
+  EXPECT_NE(propre, 0x000000u);
+  MarqueDocumentNonModifie();
+  EXPECT_FALSE(marquee());
+  EXPECT_EQ(point(), propre) << "saved: the close box as it was";
+  // Closed and opened again while the document is changed.
+  MarqueDocumentModifie();
+  FermeFenetreListePages(&GetPortListePages()->window);
+  CreeFenetreListePages();
+  ASSERT_TRUE(FenetreListePagesOuverte());
+  EXPECT_TRUE(marquee());
+  // A new document clears it.
+  VideDocument();
+  EXPECT_FALSE(marquee());
+  DefinitCrochetsDocument(&avant);
+  DefinitProcDernierDocument(nullptr);
 }
 
 // Names come from the file system in UTF-8 and are shown as written on

@@ -138,6 +138,33 @@ TEST_F(ProgressWindow, ASetFlagAnswersAtOnceAndTheStopButtonSetsIt) {
   EXPECT_FALSE(Poll(6));
 }
 
+// A click shorter than the time between two polls: by the next poll the
+// button is up again and only its mouse-down waits in the queue. On the
+// stop button it stops the work; elsewhere in the window it does not.
+TEST_F(ProgressWindow, AClickBetweenTwoPollsOnTheStopButtonStopsTheWork) {
+  const struct {
+    int16_t item;
+    bool stops;
+  } cases[] = {{1, true}, {9, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    SetInterruption(false);
+    OuvreFenetreProgression(3, "score.lfs");
+    DialogPtr d = FenetreProgression();
+    ASSERT_NE(d, nullptr);
+    session_.play(Click(d, c.item));
+    // Both native events read into the queue, as the system does while the work runs.
+    EventRecord e{};
+    while (session_.pending() > 0) EventAvail(0, &e);
+    ASSERT_FALSE(Button());
+    EXPECT_EQ(Poll(6), c.stops);
+    AttendOkProgression();
+    FlushEvents(everyEvent, 0);
+    KivoResetEventState();
+  }
+  SetInterruption(false);
+}
+
 TEST_F(ProgressWindow, KeyboardStops) {
   const struct {
     const char* what;

@@ -516,7 +516,8 @@ void WriteTwoStaffPdf(const fs::path& pdf, const std::vector<fs::path>& staves) 
 }
 
 // A two-page PDF: the command key of the Processing menu's second item
-// recognises every page into one music file named after the first page.
+// recognises every page into one music file named after the first page
+// (whose own music file, named after the PDF, is another).
 // Each page holds one staff (what is checked is that both pages are read
 // into one file, which two short pages show as well as two full ones).
 TEST_F(ZintProgram, TheBatchCommandRecognisesBothPagesOfAPdf) {
@@ -531,8 +532,8 @@ TEST_F(ZintProgram, TheBatchCommandRecognisesBothPagesOfAPdf) {
   ASSERT_TRUE(zint.started());
   const std::string window = PageWindow(server.display());
   ASSERT_FALSE(window.empty()) << "the page window";
-  const fs::path music = Results() / "two-staves.msf";
-  ASSERT_TRUE(KeyUntilWritten(server.display(), window, "ctrl+t", {music, Results() / "two-staves.msb"}, 30000,
+  const fs::path music = Results() / "two-staves-all.msf";
+  ASSERT_TRUE(KeyUntilWritten(server.display(), window, "ctrl+t", {music, Results() / "two-staves-all.msb"}, 30000,
                               240000))
       << "the batch's result and music files";
   // The first page alone holds 3 bars, the second 2 more.

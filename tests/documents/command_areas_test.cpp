@@ -10,12 +10,14 @@
 #include "documents/preferences.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
+#include "recognition/command_areas.h"
 #include "recognition/staff_table.h"
 #include "services/application_colours.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreens.h"
+#include "toolkit/base/memory.h"
 #include "toolkit/ui/headless_events.h"
 
 namespace {
@@ -114,19 +116,40 @@ TEST_F(CommandAreas, EraseAreaBlanksExactlyItsPixelsAndSymbolAreasAreHonoured) {
   DisposeOffscreen(&ListePages.ImageCourante);
 }
 
+// A staff of the page with its origin and its five lines, the top one at
+// page row `haut`, `interligne` apart, from column 160 to 690.
+int16_t PorteeDeCinqLignes(RectPortee16 origine, float haut, float interligne) {
+  const int16_t portee = AjoutePortee();
+  Portee* p = PorteeDeLaPage(portee);
+  p->Origine = origine;
+  p->Etendue = RectPortee16{static_cast<int16_t>(haut), 160, static_cast<int16_t>(haut + 5 * interligne), 690};
+  p->NbLignes = 5;
+  p->NbEchantillons = 2;
+  p->Echantillons = NewHandleClear(2 * sizeof(EchantillonPortee), FourCC("NHMM"));
+  auto* e = reinterpret_cast<EchantillonPortee*>(*p->Echantillons);
+  e[0] = EchantillonPortee{0, 160.0f, haut, interligne};
+  e[1] = EchantillonPortee{0, 690.0f, haut, interligne};
+  return portee;
+}
+
 TEST_F(CommandAreas, SymbolAreaMakesTheClassifierTakeItsGlyph) {
   Add(Rect{100, 200, 106, 206}, kAireImposeGlyphe, 106);  // small: never painted, still honoured
-  const int16_t portee = AjoutePortee();
-  PorteeDeLaPage(portee)->Origine = RectPortee16{80, 150, 180, 700};
+  const int16_t portee = PorteeDeCinqLignes(RectPortee16{80, 150, 180, 700}, 96.0f, 4.0f);
+  // The staff below, whose image reaches up over the area: not its area.
+  const int16_t dessous = PorteeDeCinqLignes(RectPortee16{90, 150, 250, 700}, 150.0f, 4.0f);
   AnalysePage.PorteeCourante = portee;
   Point centre{0, 0};
   const Rect dedans{22, 52, 30, 60};   // staff coordinates: page (102, 202)
   const Rect dehors{40, 52, 48, 60};
+  EXPECT_EQ(PorteeDeLAire(Rect{100, 200, 106, 206}), portee);
   EXPECT_TRUE(CandidatDansAireExclue(106, &dedans, &centre));
   EXPECT_EQ(centre.v, 103 - 80);
   EXPECT_EQ(centre.h, 203 - 150);
   EXPECT_FALSE(CandidatDansAireExclue(107, &dedans, &centre)) << "another glyph";
   EXPECT_FALSE(CandidatDansAireExclue(106, &dehors, &centre));
+  AnalysePage.PorteeCourante = dessous;
+  const Rect dedansDessous{12, 52, 20, 60};  // page (102, 202) again
+  EXPECT_FALSE(CandidatDansAireExclue(106, &dedansDessous, &centre)) << "another staff's area";
   EffacePortees();
 }
 

@@ -1,7 +1,9 @@
-// The recognition result file written from hand-made staff records.
+// The recognition result file written from hand-made staff records, and what a kept one tells of the run that wrote it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -167,6 +169,40 @@ TEST_F(ResultFile, FailedWriteEndsThePageButFinPageIsWritten) {
   EXPECT_FALSE(EcritPageResultat(full, &page));
   std::fclose(full);
   SetFluxTexte(nullptr);
+}
+
+// Which kind of run wrote a music file, as the result file kept beside it
+// tells; a result file cut short, or one that is none, tells nothing.
+TEST_F(ResultFile, TheResultFileTellsWhichRunWroteTheMusic) {
+  const std::string page1 = "\nDebutPage \n\t NomPage \"p1.png\" \n\t NbPortees 0 \nFinPage ";
+  const std::string page2 = "\nDebutPage \n\t NomPage \"p2.png\" \n\t NbPortees 0 \nFinPage ";
+  const std::string debut = "\nDebutDocument \n\t NomDocument \"doc.lfs\" ";
+  const std::string fin = "\nFinDocument ";
+  struct Cas {
+    const char* musique;
+    std::string resultat;  // empty: no result file
+    int16_t auteur;
+  } const cas[] = {
+      {"p1.msf", debut + page1 + fin, kAuteurPage},
+      {"p1.msf", debut + page1 + page2 + fin, kAuteurLot},
+      {"doc.msf", debut + page1 + fin, kAuteurLot},  // one page, another name: a batch of one page
+      {"P1.msf", debut + page1 + fin, kAuteurLot},   // the page's own file is named as the page is
+      {"p1.msf", "", kAuteurAucun},
+      {"p1.msf", debut + page1, kAuteurAucun},  // cut short
+      {"p1.msf", (debut + page1 + fin).substr(0, 30), kAuteurAucun},
+      {"p1.msf", std::string("\x01\xff\"\x00zz", 6), kAuteurAucun},
+      {"p1.msf", debut + fin, kAuteurAucun},  // no page
+      {"", debut + page1 + fin, kAuteurAucun},
+  };
+  for (const Cas& c : cas) {
+    std::remove(Path("out/p1.msb").c_str());
+    std::remove(Path("out/P1.msb").c_str());
+    std::remove(Path("out/doc.msb").c_str());
+    std::string resultat = c.musique;
+    if (!resultat.empty() && !c.resultat.empty())
+      WriteFile(Path("out/" + resultat.substr(0, resultat.size() - 3) + "msb"), c.resultat);
+    EXPECT_EQ(AuteurFichierMusique(c.musique), c.auteur) << c.musique << " " << c.resultat.size();
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Test helper: the pixels of a screenshot that differ from its reference image.
+// Test helper: the pixels of a screenshot that differ from its reference image, and those of a rect that a test looks for.
 #pragma once
 
 #include <cairo.h>
@@ -36,6 +36,32 @@ inline int DifferingPixels(const std::string& shot, const std::string& reference
   cairo_surface_destroy(a);
   cairo_surface_destroy(b);
   return bad;
+}
+
+// Pixels of the PNG's rect (x0, y0) - (x1, y1) for which `keep(red, green,
+// blue)` holds; -1 when the file cannot be read.
+template <typename Keep>
+int CountPixels(const std::string& png, int x0, int y0, int x1, int y1, Keep keep) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+  int found = -1;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    found = 0;
+    const unsigned char* p = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    for (int y = y0 < 0 ? 0 : y0; y < y1 && y < h; ++y)
+      for (int x = x0 < 0 ? 0 : x0; x < x1 && x < w; ++x) {
+        const unsigned char* q = p + y * stride + x * 4;
+        found += keep(q[2], q[1], q[0]) ? 1 : 0;
+      }
+  }
+  cairo_surface_destroy(s);
+  return found;
+}
+
+// Pixels of the rect darker than mid-grey.
+inline int DarkPixels(const std::string& png, int x0, int y0, int x1, int y1) {
+  return CountPixels(png, x0, y0, x1, y1, [](int r, int g, int b) { return r + g + b < 3 * 0x60; });
 }
 
 // What DifferingFromReference answers when it wrote the reference instead of

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,21 @@
 #include "app/commands/recognition_commands.h"
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
+#include "app/file_dialogs.h"
+#include "app/last_document.h"
 #include "app/page_window.h"
 #include "app/shell_hooks.h"
 #include "app/windows/page_list_window.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "documents/recognition_settings.h"
+#include "program/startup/main_application.h"
+#include "recognition/page_analysis.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/app_folders.h"
@@ -124,6 +130,9 @@ class Commandes : public WindowLayer {
     LangueInterface = langue_;
     FlushEvents(everyEvent, 0);
     KivoDisposeMenus();
+    // A recognition shows the page window: closed here, so that the next
+    // test of the run does not find it disposed with the other windows.
+    if (FenetrePageOuverte()) FermeFenetrePage(&FenetrePage()->window);
     WindowLayer::TearDown();
     // The page window's scroll bars registered the application's definition.
     KivoClearControlDefinitions();
@@ -502,6 +511,318 @@ TEST_F(Commandes, APageThatIsNotAddedIsNeitherRecentNorAChange) {
   EXPECT_EQ(ListePages.NbPages, 1);
 }
 
+// The image chooser's answer: the path of the test's choice.
+std::string gImageChoisie;
+int16_t PanneauImage(const char*, void (*choisi)(const char* chemin, void* contexte), void* contexte) {
+  choisi(gImageChoisie.c_str(), contexte);
+  return 1;
+}
+
+// A file the image chooser gives that adds no page (one that is no image, a
+// locked PDF) says why and changes nothing: the document is not marked
+// changed, the file is not a recent one, and no image-quality dialog opens
+// for the page that was current.
+TEST_F(Commandes, AnImageThatCannotBeOpenedIsNeitherAChangeNorRecentNorRated) {
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  {
+    std::ofstream(dossier_.path() / "pages" / "broken.png") << "no image at all";
+  }
+  Page("images/score-locked.pdf", "locked.pdf");
+  PreferencesApplication.AccicheQualiteNllePage = 1;
+  KivoSetFilePanelProcs(PanneauImage, nullptr);
+  for (const char* nom : {"broken.png", "locked.pdf"}) {
+    ListePages.Modifie = 0;
+    gErreurs.clear();
+    gImageChoisie = (dossier_.path() / "pages" / nom).string();
+    // Return would close an image-quality dialog; it stays unread when none opens.
+    session_.play(KivoStep::Key(kVKReturn, '\r'));
+    OuvreFichierDialogue();
+    EXPECT_EQ(session_.pending(), 2u) << nom << ": an image-quality dialog took the key";
+    for (EventRecord e{}; session_.pending() > 0;) GetNextEvent(everyEvent, &e);
+    FlushEvents(everyEvent, 0);
+    EXPECT_FALSE(gErreurs.empty()) << nom << ": the refusal is told";
+    EXPECT_EQ(ListePages.NbPages, 1) << nom;
+    EXPECT_EQ(ListePages.Modifie, 0) << nom << ": marked changed";
+    EXPECT_EQ(FichiersRecents.Nombre, 0) << nom << ": listed among the recent files";
+    EXPECT_STREQ(Courante()->NomFichier, "a.png") << nom;
+  }
+  // A page that is added does all of it (Return closes its quality dialog).
+  ListePages.Modifie = 0;
+  gImageChoisie = (dossier_.path() / "pages" / Page("images/interlaced.png", "b.png")).string();
+  session_.play(KivoStep::Key(kVKReturn, '\r'));
+  OuvreFichierDialogue();
+  EXPECT_EQ(session_.pending(), 0u) << "the quality dialog";
+  EXPECT_EQ(ListePages.NbPages, 2);
+  EXPECT_EQ(ListePages.Modifie, 1);
+  ASSERT_EQ(FichiersRecents.Nombre, 1);
+  EXPECT_STREQ(FichiersRecents.Entrees[0].Nom, "b.png");
+  KivoSetFilePanelProcs(nullptr, nullptr);
+}
+
+// Where the save chooser puts the document.
+std::string gDocumentChoisi;
+int16_t PanneauDocument(const char*, const char*, const char*, char* chemin, size_t taille, int16_t* format) {
+  std::snprintf(chemin, taille, "%s", gDocumentChoisi.c_str());
+  if (format) *format = 0;
+  return 1;
+}
+
+// Every save records the document as the last one, which the next start
+// reopens: a document made from images and saved, and one saved after
+// File > New (which recorded no document).
+TEST_F(Commandes, EverySaveRecordsTheLastDocument) {
+  const CrochetsDocument avant = Crochets();
+  InstalleCrochetsFenetrePage();
+  CrochetsDocument crochets = Crochets();
+  crochets.QuestionSauvegarde = [](const char*) -> int16_t { return 3; };
+  DefinitCrochetsDocument(&crochets);
+  KivoSetFilePanelProcs(nullptr, PanneauDocument);
+  const fs::path documents = dossier_.path() / "documents";
+  fs::create_directories(documents);
+  struct Cas {
+    const char* nom;
+    bool nouveau;
+  } const cas[] = {{"from-images.lfs", false}, {"after-new.lfs", true}};
+  for (const Cas& c : cas) {
+    if (c.nouveau) {
+      GereMenu(CommandeMenu(IdMenu(kMenuFichier), 1));
+      char nom[kTailleNomDernier], dossier[kTailleDossierDernier];
+      EXPECT_FALSE(LitEnregistrementDernierFichier(nom, dossier)) << "New records no document";
+    }
+    ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+    gDocumentChoisi = (documents / c.nom).string();
+    GereMenu(CommandeMenu(IdMenu(kMenuFichier), 3));
+    ASSERT_TRUE(fs::exists(documents / c.nom)) << c.nom;
+    char nom[kTailleNomDernier], dossier[kTailleDossierDernier];
+    ASSERT_TRUE(LitEnregistrementDernierFichier(nom, dossier)) << c.nom << ": no last document recorded";
+    EXPECT_STREQ(nom, c.nom);
+    EXPECT_EQ(fs::path(dossier), documents) << c.nom;
+  }
+  KivoSetFilePanelProcs(nullptr, nullptr);
+  DefinitProcDernierDocument(nullptr);
+  DefinitCrochetsDocument(&avant);
+}
+
+// The recognition runs on pages of one staff each (what is checked is which
+// files they write and what they say, not what they read), with the
+// questions they ask recorded and answered by the test.
+class Reconnaissances : public Commandes {
+ protected:
+  void SetUp() override {
+    Commandes::SetUp();
+    avant_ = Crochets();
+    CrochetsDocument crochets = avant_;
+    crochets.Confirme = [](const char* question) {
+      questions_.emplace_back(question);
+      return reponse_;
+    };
+    DefinitCrochetsDocument(&crochets);
+    questions_.clear();
+    reponse_ = false;
+  }
+  void TearDown() override {
+    DefinitProcInterruptionTest(nullptr);
+    DefinitCrochetsDocument(&avant_);
+    Commandes::TearDown();
+  }
+  // Pages p1.png, p2.png ... of one staff each.
+  void Document(int pages) {
+    static const char* const kPortees[] = {"recognition/staff-anna-beam.png", "recognition/staff-banzai-beams.png",
+                                           "recognition/staff-anna-beam.png"};
+    for (int i = 0; i < pages; ++i) {
+      const std::string nom = "p" + std::to_string(i + 1) + ".png";
+      ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page(kPortees[i], nom).c_str(), false));
+    }
+  }
+  fs::path Fichier(const std::string& nom) const { return dossier_.path() / "out" / nom; }
+  std::string Contenu(const std::string& nom) const {
+    std::ifstream f(Fichier(nom), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  // The page blocks of a result file and the name of each page.
+  std::vector<std::string> PagesDuResultat(const std::string& nom) const {
+    std::vector<std::string> pages;
+    std::istringstream texte(Contenu(nom));
+    for (std::string ligne; std::getline(texte, ligne);) {
+      const size_t cle = ligne.find("NomPage");
+      if (cle == std::string::npos) continue;
+      const size_t debut = ligne.find('"', cle), fin = ligne.rfind('"');
+      pages.push_back(debut < fin ? ligne.substr(debut + 1, fin - debut - 1) : "");
+    }
+    return pages;
+  }
+  void Page1() {
+    ASSERT_TRUE(SelectionnePage(0, false));
+    GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+  }
+  void ToutesLesPages() { GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 2)); }
+  // An empty document with the standard settings, as File > New leaves it.
+  static void NouveauDocument() {
+    VideDocument();
+    InitConfigReconnaissance(&ListePages.Config);
+  }
+
+  static inline std::vector<std::string> questions_;
+  static inline bool reponse_ = false;
+  CrochetsDocument avant_{};
+};
+
+// A batch's music file and a page's never share a name: an untitled
+// document's batch, named after its first page, keeps its own file when
+// that page is recognised alone, and the other way round.
+TEST_F(Reconnaissances, ABatchAndAPageOfItWriteFilesOfTheirOwn) {
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  ToutesLesPages();
+  ASSERT_TRUE(fs::exists(Fichier("p1-all.msf"))) << "the batch's music file";
+  EXPECT_EQ(PagesDuResultat("p1-all.msb"), (std::vector<std::string>{"p1.png", "p2.png"}));
+  EXPECT_FALSE(fs::exists(Fichier("p1.msf"))) << "no page's name for the batch";
+  const std::string lot = Contenu("p1-all.msf");
+  Page1();
+  ASSERT_TRUE(fs::exists(Fichier("p1.msf"))) << "the page's music file";
+  EXPECT_EQ(PagesDuResultat("p1.msb"), (std::vector<std::string>{"p1.png"}));
+  EXPECT_EQ(Contenu("p1-all.msf"), lot) << "the batch's music is still there";
+  ToutesLesPages();
+  EXPECT_EQ(PagesDuResultat("p1.msb"), (std::vector<std::string>{"p1.png"})) << "the page's music is still there";
+  EXPECT_TRUE(questions_.empty()) << questions_.front();
+
+  // A document named after one of its pages: its batch takes the suffix too.
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "p2.lfs");
+  ToutesLesPages();
+  EXPECT_EQ(PagesDuResultat("p2-all.msb"), (std::vector<std::string>{"p1.png", "p2.png"}));
+  EXPECT_FALSE(fs::exists(Fichier("p2.msf")));
+}
+
+// A run that would replace a music file the other kind of run wrote (an
+// earlier version's batch named after its first page, a page whose name is
+// a document's) asks first; Cancel leaves the file as it was.
+TEST_F(Reconnaissances, ReplacingTheOtherKindOfRunsMusicIsAsked) {
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  ToutesLesPages();
+  // The batch's files under the first page's name, as they were once written.
+  fs::copy_file(Fichier("p1-all.msb"), Fichier("p1.msb"));
+  fs::copy_file(Fichier("p1-all.msf"), Fichier("p1.msf"));
+  const std::string lot = Contenu("p1.msf");
+  struct Cas {
+    bool reponse;
+    std::vector<std::string> pages;
+  } const cas[] = {{false, {"p1.png", "p2.png"}}, {true, {"p1.png"}}};
+  for (const Cas& c : cas) {
+    questions_.clear();
+    reponse_ = c.reponse;
+    Page1();
+    ASSERT_EQ(questions_.size(), 1u) << c.reponse;
+    EXPECT_NE(questions_[0].find(Fichier("p1.msf").string()), std::string::npos) << questions_[0];
+    EXPECT_NE(questions_[0].find("every page"), std::string::npos) << questions_[0];
+    EXPECT_EQ(PagesDuResultat("p1.msb"), c.pages) << c.reponse;
+    EXPECT_EQ(Contenu("p1.msf") == lot, !c.reponse) << c.reponse;
+  }
+  // Once the page's own, it is replaced unasked.
+  questions_.clear();
+  Page1();
+  EXPECT_TRUE(questions_.empty());
+
+  // The reverse: the batch of a document "song.lfs" over the music of a
+  // page song.png, written while it was another document's page.
+  NouveauDocument();
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("recognition/staff-banzai-beams.png", "song.png").c_str(), false));
+  Page1();
+  ASSERT_EQ(PagesDuResultat("song.msb"), (std::vector<std::string>{"song.png"}));
+  NouveauDocument();
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "song.lfs");
+  for (const Cas& c : cas) {
+    questions_.clear();
+    reponse_ = c.reponse;
+    ToutesLesPages();
+    ASSERT_EQ(questions_.size(), 1u) << c.reponse;
+    EXPECT_NE(questions_[0].find("one page"), std::string::npos) << questions_[0];
+    const std::vector<std::string> attendues =
+        c.reponse ? std::vector<std::string>{"p1.png", "p2.png"} : std::vector<std::string>{"song.png"};
+    EXPECT_EQ(PagesDuResultat("song.msb"), attendues);
+  }
+}
+
+// Stopped during a batch, the pages read before the stop are its music
+// (asking before an earlier run's file is replaced), and the progress
+// window says what was and was not written.
+TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(Document(3));
+  const std::string musique = Fichier("p1-all.msf").string();
+  struct Cas {
+    int16_t pageArret;    // the page being read when Stop is pressed
+    const char* ancien;   // an earlier run's music file, or null
+    bool reponse;         // to the question whether to replace it
+    size_t questions;
+    std::vector<std::string> pages;  // the pages of the result file afterwards
+    std::string dit;      // the line that awaits Ok
+    std::string statut;   // the status line
+  } const cas[] = {
+      {1, nullptr, false, 0, {"p1.png"}, "Stopped after 1 of 3 pages: their music was written.",
+       "Music written to '" + musique + "'"},
+      {2, "old", false, 1, {}, "Stopped after 2 of 3 pages: no music file was written.",
+       "'" + musique + "' is from an earlier run."},
+      {2, "old", true, 1, {"p1.png", "p2.png"}, "Stopped after 2 of 3 pages: their music was written.",
+       "Music written to '" + musique + "'"},
+      {0, nullptr, false, 0, {}, "Stopped after 0 of 3 pages: no music file was written.", ""},
+  };
+  for (const Cas& c : cas) {
+    fs::remove(Fichier("p1-all.msf"));
+    fs::remove(Fichier("p1-all.msb"));
+    if (c.ancien) std::ofstream(Fichier("p1-all.msf")) << c.ancien;
+    questions_.clear();
+    reponse_ = c.reponse;
+    SelectionnePage(-1, false);
+    static int16_t arret;
+    static bool arrete;
+    arret = c.pageArret;
+    arrete = false;
+    // Stop pressed once, while that page is read.
+    DefinitProcInterruptionTest([] {
+      if (arrete || ListePages.PageCourante != arret) return false;
+      return arrete = true;
+    });
+    EXPECT_FALSE(ReconnaitToutesPages());
+    DefinitProcInterruptionTest(nullptr);
+    EXPECT_EQ(questions_.size(), c.questions) << c.dit;
+    if (c.pages.empty()) {
+      EXPECT_FALSE(fs::exists(Fichier("p1-all.msb"))) << c.dit;
+      EXPECT_EQ(fs::exists(Fichier("p1-all.msf")), c.ancien != nullptr) << c.dit;
+      if (c.ancien) {
+        EXPECT_EQ(Contenu("p1-all.msf"), c.ancien);
+      }
+    } else {
+      EXPECT_EQ(PagesDuResultat("p1-all.msb"), c.pages) << c.dit;
+      EXPECT_NE(Contenu("p1-all.msf").find("DebutMesure"), std::string::npos) << c.dit;
+    }
+    EXPECT_EQ(std::string(DerniereLigneCouleur()), c.dit);
+    EXPECT_EQ(std::string(DerniereLigneStatut()), c.statut) << c.dit;
+  }
+}
+
+// Half Turn, Recognise, Undo: the page comes back upright, and as not
+// recognised, for the music file holds the upside-down reading. An undo
+// with no recognition since keeps the page's results.
+TEST_F(Reconnaissances, AnUndoAfterARecognitionShowsThePageNotRecognised) {
+  ASSERT_NO_FATAL_FAILURE(Document(1));
+  Page1();
+  ASSERT_GT(AnalysePage.NbPortees, 0);
+  const int16_t image = IdMenu(kMenuImage), edition = IdMenu(kMenuEdition);
+  GereMenu(CommandeMenu(image, 3));
+  GereMenu(CommandeMenu(edition, 1));
+  ASSERT_EQ(Courante()->NbRotations, 0);
+  EXPECT_GT(AnalysePage.NbPortees, 0) << "nothing recognised since: the results stay";
+  EXPECT_NE(Courante()->FichierPortees, nullptr);
+
+  const std::string droite = Contenu("p1.msf");
+  GereMenu(CommandeMenu(image, 3));
+  GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+  ASSERT_NE(Contenu("p1.msf"), droite) << "the upside-down reading";
+  GereMenu(CommandeMenu(edition, 1));
+  EXPECT_EQ(Courante()->NbRotations, 0) << "upright again";
+  EXPECT_EQ(AnalysePage.NbPortees, 0) << "the page's results would not be the music file's";
+  EXPECT_EQ(Courante()->FichierPortees, nullptr);
+}
+
 TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
   EventRecord reprise = Evenement(osEvt, kResumeMessage);
   TraiteEvenement(&reprise);
@@ -581,9 +902,9 @@ TEST_F(Commandes, SpaceRecognisesThePageAndOnlyTheBatchStartsTheEditorWithCharge
   DisableMenuItem(GetMenuHandle(IdMenu(kMenuTraitement)), 2);
   Touche('T', cmdKey);
   EXPECT_EQ(gEditeurLance, 1) << "the batch starts the editor";
-  EXPECT_TRUE(Sortie("giuliani.msf"));
+  EXPECT_TRUE(Sortie("giuliani-all.msf")) << "an untitled batch is named after its first page, as no page is";
   EXPECT_STREQ(ListePages.NomDocument, "") << "the untitled document stays untitled";
-  EXPECT_FALSE(Sortie(".msf")) << "an untitled batch is named after its first page";
+  EXPECT_FALSE(Sortie(".msf"));
 
   PreferencesApplication.ChargeAuto = 1;
   Touche(' ');

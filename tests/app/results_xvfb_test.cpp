@@ -1,0 +1,184 @@
+// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by the Stop button writes the pages it read and says so in the progress window, which waits for Ok; an image that cannot be opened changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/support/zint_session.h"
+#include "tests/support/screenshot_diff.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ResultsXvfb : public ZintSession {
+ protected:
+  // The default settings (no key question), no splash, no tool palette over the page.
+  bool Begin() {
+    if (!BeginSession("", std::optional<std::string>("SplashScreen 0\n"))) return false;
+    WithoutToolPalette();
+    return true;
+  }
+  // A data file copied under a name of the test's own.
+  fs::path Copy(const std::string& source, const std::string& name) {
+    fs::create_directories(root_ / "pages");
+    fs::copy_file(fs::path(ZINT_TEST_DATA) / source, root_ / "pages" / name, fs::copy_options::overwrite_existing);
+    return root_ / "pages" / name;
+  }
+  std::string Content(const fs::path& file) const {
+    std::ifstream f(file, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+  }
+  // The pixels of the window's picture, from the top of its content to
+  // `bottom`, that are a colour (the results drawn over a black and white
+  // page); -1 without a picture.
+  int Coloured(const std::string& window, int bottom) {
+    const std::string shot = (root_ / "coloured.png").string();
+    if (!Shot(d_, window, shot)) return -1;
+    return CountPixels(shot, 0, 30, 10000, bottom,
+                       [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 80; });
+  }
+  // Whether the page list's close box holds the dot of a changed document.
+  bool ChangedMark(const std::string& list) {
+    const std::string shot = (root_ / "list.png").string();
+    return Shot(d_, list, shot) && DarkPixels(shot, 12, 8, 18, 14) > 10;
+  }
+};
+
+// File > Save names the document; the next start with no file named
+// reopens it.
+TEST_P(ResultsXvfb, ASavedDocumentIsReopenedByTheNextStart) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const std::string window = Start({Copy("recognition/staff-anna-beam.png", "song.png").string()});
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const std::string chooser = KeyUntilTitle(d_, window, "ctrl+s", "^Save$");
+  ASSERT_FALSE(chooser.empty()) << "the save chooser";
+  KeysUntilClosed(d_, chooser, "^Save$", {{"key", "ctrl+a"}, {"type", "--delay", "5", "mysong.lfs"}, {"key", "Return"}});
+  const fs::path documents = root_ / "home/Documents/Velmar Documents/ZInT/Documents";
+  ASSERT_TRUE(WaitForFiles({documents / "mysong.lfs"}, TestMillisecondsLeft())) << "saved";
+  const std::string named = "^ZInT - mysong\\.lfs - song\\.png";
+  ASSERT_FALSE(WaitTitle(d_, named).empty()) << "named by its name";
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+
+  const std::string again = Start();
+  ASSERT_FALSE(again.empty()) << "the page window of the next start";
+  EXPECT_FALSE(WaitTitle(d_, named).empty()) << "the last document saved, reopened";
+  EXPECT_EQ(Quit(*zint_, d_, again), 0);
+}
+
+// The page recognised shows its results; Half Turn changes the document
+// (the page list's dot); the page recognised upside down writes other
+// music; Undo brings the page back upright, unchanged, and not recognised,
+// for the music file holds the upside-down reading.
+TEST_P(ResultsXvfb, HalfTurnRecogniseUndoLeavesThePageNotRecognised) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const std::string window = Start({Copy("recognition/staff-anna-beam.png", "p.png").string()});
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const std::string list = WaitWindow("^Pages$");
+  ASSERT_FALSE(list.empty()) << "the page list";
+  // The page, 640 x 200, fills the view's top.
+  constexpr int kBas = 200;
+  const fs::path music = Results() / "p.msf";
+  ASSERT_TRUE(KeyUntilWritten(d_, window, "ctrl+r", {music, Results() / "p.msb"}, 20000, 60000)) << "recognised";
+  EXPECT_TRUE(Within(0, [&] { return Coloured(window, kBas) > 500; })) << "the results over the page";
+  EXPECT_FALSE(ChangedMark(list));
+
+  const std::string changed = "^ZInT - untitled - p\\.png.* \\*$";
+  ASSERT_TRUE(MenuItem(d_, 240, 12, 2, [&] { return !Windows(xdotool_, d_, changed).empty(); })) << "Image > Half Turn";
+  // (The title says the document changed: the list's frame is drawn with it.)
+  EXPECT_TRUE(Within(5000, [&] { return ChangedMark(list); }, 200)) << "the document changed";
+  const std::string upright = Content(music);
+  bool other = false;
+  while (!other && TestMillisecondsLeft() > 0) {
+    Keys(d_, window, "ctrl+r");
+    other = Within(20000, [&] {
+      const std::string now = Content(music);
+      return !now.empty() && now != upright;
+    }, 200);
+  }
+  ASSERT_TRUE(other) << "the upside-down page's music";
+
+  bool undone = false;
+  while (!undone && TestMillisecondsLeft() > 0) {
+    Keys(d_, window, "ctrl+z");
+    undone = Within(5000, [&] { return Windows(xdotool_, d_, changed).empty(); }, 200);
+  }
+  ASSERT_TRUE(undone) << "Edit > Undo";
+  EXPECT_TRUE(Within(0, [&] { return Coloured(window, kBas) == 0; }, 200))
+      << "the page not recognised: its results are not the music file's";
+  EXPECT_FALSE(ChangedMark(list)) << "the document as it was";
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+}
+
+// Stop, clicked in the progress window of Recognise All Pages once the
+// second page is read: the pages read are written, the window stays with the
+// line that says so, and Ok closes it.
+TEST_P(ResultsXvfb, AStoppedBatchWritesThePagesReadAndSaysSo) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  constexpr int kPages = 5;
+  std::vector<std::string> pages;
+  for (int i = 1; i <= kPages; ++i)
+    pages.push_back(Copy("recognition/anna-magdalena-05.png", "a" + std::to_string(i) + ".png").string());
+  const std::string window = Start(pages);
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const std::string progress = KeyUntilTitle(d_, window, "ctrl+t", "^Recognition of a1");
+  ASSERT_FALSE(progress.empty()) << "the progress window";
+  ASSERT_FALSE(WaitTitle(d_, "^ZInT - untitled - a2\\.png").empty()) << "the second page under way";
+  // The Stop button, at the bottom right of the 460 x 184 dialog under its title bar.
+  const WindowBox box = Geometry(xdotool_, d_, progress);
+  const int h = 404, v = box.h - 184 + 164;
+  ClickIn(d_, progress, h, v);
+  const fs::path music = Results() / "a1-all.msf", result = Results() / "a1-all.msb";
+  ASSERT_TRUE(WaitForFiles({music, result}, TestMillisecondsLeft())) << "the pages read before the stop written";
+  const std::string text = Content(result);
+  size_t read = 0;
+  for (size_t at = text.find("DebutPage"); at != std::string::npos; at = text.find("DebutPage", at + 1)) ++read;
+  EXPECT_GE(read, 1u);
+  EXPECT_LT(read, static_cast<size_t>(kPages)) << "stopped before the last page";
+
+  // The window waits for Ok with the blue line that says what was written
+  // (much longer than the "Ok" of a run).
+  const std::string shot = (root_ / "stopped.png").string();
+  ASSERT_TRUE(Within(0, [&] { return Shot(d_, progress, shot); })) << "the progress window stays";
+  const int top = box.h - 184;
+  EXPECT_GT(CountPixels(shot, 17, top + 146, 351, top + 162,
+                        [](int r, int g, int b) { return b > 150 && r < 120 && g < 120; }),
+            150)
+      << "the line of the stop; see " << shot;
+  while (!Windows(xdotool_, d_, "^Recognition of").empty() && TestMillisecondsLeft() > 0) {
+    ClickIn(d_, progress, h, v);
+    Within(3000, [&] { return Windows(xdotool_, d_, "^Recognition of").empty(); });
+  }
+  EXPECT_TRUE(Windows(xdotool_, d_, "^Recognition of").empty()) << "Ok closes it";
+}
+
+// An image the chooser gives that cannot be read is refused with a message;
+// no image-quality dialog opens for the page shown, and the document stays
+// unchanged.
+TEST_P(ResultsXvfb, AnImageThatCannotBeOpenedChangesNothing) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const std::string window = Start({Copy("recognition/staff-anna-beam.png", "p.png").string()});
+  ASSERT_FALSE(window.empty()) << "the page window";
+  const fs::path broken = root_ / "pages" / "broken.png";
+  std::ofstream(broken) << "no image at all";
+  const std::string chooser = KeyUntilTitle(d_, window, "ctrl+i", "^Open$");
+  ASSERT_FALSE(chooser.empty()) << "the image chooser";
+  TypeInChooser(d_, chooser, "^Open$", broken.string());
+  const std::string message = WaitUnnamed(420, 150);
+  ASSERT_FALSE(message.empty()) << "the message that the file is no image";
+  EXPECT_TRUE(CloseWith(message, "Return"));
+  EXPECT_FALSE(Within(5000, [&] { return !Windows(xdotool_, d_, "^Image quality$").empty(); }))
+      << "an image-quality dialog for the page shown";
+  EXPECT_FALSE(WaitTitle(d_, "^ZInT - untitled - p\\.png,[^*]*$").empty()) << "the document unchanged";
+  EXPECT_EQ(Quit(*zint_, d_, window), 0) << "nothing to save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ResultsXvfb, Sessions(), XvfbSessionName);
+
+}  // namespace
