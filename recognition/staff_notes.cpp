@@ -224,6 +224,29 @@ void OteTetesDansBlanches(int16_t portee, float il) {
   }
 }
 
+// The curl of a flag whose stem reaches past the staff closes a hole with a staff line, and reads as a
+// hollow head on that stem, under the end of the flag. A half note has no flag: a hollow head on a stem
+// whose filled heads carry a flag, beyond all of them towards the stem's end, is the flag.
+void OteAnneauxDeCrochets(int16_t portee, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t k = 0; k < p->NbNotes; ++k) {
+    NotePortee* o = NoteDe(portee, k);
+    if (!Gardee(o) || o->Glyphe != kGlypheBlanche || o->Queue == kQueueAucune) continue;
+    const bool monte = o->Queue == kQueueNormale || o->Queue == kQueueHautGauche;  // as BoutTige reads it
+    bool crochet = false, auDela = false;
+    for (int16_t i = 0; i < p->NbNotes; ++i) {
+      const NotePortee* n = NoteDe(portee, i);
+      if (!Gardee(n) || n->Silence || n->Glyphe != kGlypheNoire || n->Queue != o->Queue) continue;
+      if (static_cast<float>(std::abs(n->x - o->x)) >= 0.5f * il ||
+          static_cast<float>(std::abs(BoutTige(n) - BoutTige(o))) >= 0.5f * il)
+        continue;
+      crochet = crochet || (n->DivDuree >= 1 && !n->Accrochee);
+      auDela = auDela || (monte ? n->y < o->y : n->y > o->y);
+    }
+    if (crochet && !auDela) o->Etat = kNoteSupprimee;
+  }
+}
+
 void TraiteAppogiatures(int16_t portee, float il) {
   const Portee* p = PorteeDeLaPage(portee);
   for (int16_t i = 0; i < p->NbNotes; ++i) {
@@ -376,6 +399,7 @@ int16_t TraiteNotes() {
   }
   if (resultat && !interrompu) {
     TraiteCroches();
+    OteAnneauxDeCrochets(portee, il);
     TrieNotes(portee);
     AttacheLiaisonsNotes();
     if (RechercheBarresMesure()) resultat = 1;

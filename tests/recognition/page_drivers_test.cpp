@@ -254,6 +254,34 @@ TEST_F(PageDrivers, NotesOfABarThatFitsNothingStayInsideTheBar) {
   }
 }
 
+// Recognises a page of one staff through the whole page pipeline: the bars of its music file, written
+// to `musique` (none, with a failure, when the page or its one staff is not read).
+std::vector<MesureLue> MesuresDUnePortee(const char* png, const std::string& musique) {
+  ListePages.ImageCourante = LoadDataPage(png);
+  if (!ListePages.ImageCourante || !ReconnaitPage(0) || AnalysePage.NbPortees != 1) {
+    ADD_FAILURE() << png << ": not one staff read";
+    return {};
+  }
+  return LitMesures(musique);
+}
+
+TEST_F(PageDrivers, TheCurlOfAFlagPastTheStaffIsNoHalfNote) {
+  // A bass staff in 3/4 of two-note chords, stems down: a quarter, a dotted quarter and an eighth whose stem
+  // and flag reach below the staff. In bar 2 the flag's curl closes a hole with the bottom line and read
+  // as a half note on the eighth's stem, which the bar's fit then took the dot and the flag off.
+  const std::vector<MesureLue> mesures = MesuresDUnePortee("flag-curls.png", dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 4u);
+  const int32_t pointee = kDureeNoire + kDureeCroche;
+  for (size_t b = 0; b < mesures.size(); ++b) {
+    EXPECT_EQ(mesures[b].durees,
+              (std::vector<int32_t>{kDureeNoire, kDureeNoire, pointee, pointee, kDureeCroche, kDureeCroche}))
+        << "bar " << b + 1;
+    EXPECT_EQ(mesures[b].places, (std::vector<int32_t>{0, 0, kDureeNoire, kDureeNoire, kDureeNoire + pointee,
+                                                       kDureeNoire + pointee}))
+        << "bar " << b + 1;
+  }
+}
+
 // Recognises a cut-out of one treble staff and checks that no bar changes its clef and that no note of
 // the music file (written to `musique`) is read below the guitar's lowest string, on the third ledger
 // line under the treble staff (heads read in a bass clef fall an octave and more lower).
