@@ -181,12 +181,12 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
 }
 
-// A bar of a music file: its part (from 1), the time written at its start (0 when none), and each
-// note's duration, place in the bar and pitch (-9999 for a rest), grace notes left out.
+// A bar of a music file: its part (from 1), the time written at its start (0 when none), each note's
+// duration, place in the bar and pitch (-9999 for a rest), and the pitches of its grace notes apart.
 struct MesureLue {
   int32_t partie = 0;
   int32_t divTemp = 0;
-  std::vector<int32_t> durees, places, hauteurs;
+  std::vector<int32_t> durees, places, hauteurs, appogiatures;
 };
 
 std::vector<MesureLue> LitMesures(const std::string& chemin) {
@@ -198,8 +198,11 @@ std::vector<MesureLue> LitMesures(const std::string& chemin) {
   while (f >> mot) {
     if (mot == "DebutPortee") ++partie;
     else if (mot == "DebutAppogiature" || mot == "FinAppogiature") appogiature = mot == "DebutAppogiature";
-    else if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}});
-    else if (mesures.empty() || appogiature) continue;
+    else if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}, {}});
+    else if (mesures.empty()) continue;
+    else if (appogiature) {
+      if (mot == "Interligne" && f >> valeur) mesures.back().appogiatures.push_back(valeur);
+    }
     else if (mot == "DivTemp" && f >> valeur) mesures.back().divTemp = valeur;
     else if (mot == "DureeNote" && f >> valeur) mesures.back().durees.push_back(valeur);
     else if (mot == "PosNote" && f >> valeur) mesures.back().places.push_back(valeur);
@@ -280,6 +283,27 @@ TEST_F(PageDrivers, TheCurlOfAFlagPastTheStaffIsNoHalfNote) {
                                                        kDureeNoire + pointee}))
         << "bar " << b + 1;
   }
+}
+
+TEST_F(PageDrivers, ACueSizeSixteenthBeforeAnEighthIsAGraceNote) {
+  // A treble staff in 3/4: in each of its first three bars, a cue-size sixteenth with a flag slurred to the
+  // eighth after it. Its head scores four fifths of the staff's heads as a filled head: read as a sixteenth,
+  // it made the bars too long, and their fit halved the sixteenths after it and took the dot off.
+  const std::vector<MesureLue> mesures = MesuresDUnePortee("grace-notes.png", dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 4u);
+  const int32_t C = kDureeCroche, D = kDureeDoubleCroche;
+  const std::vector<int32_t> durees[] = {{C, D, D, C, D, D, C, C}, {C + D, D, C, D, D, C, C}, {C, D, D, C, D, D, C + D, D}};
+  // G5, A5 and B5, the note after each a step lower.
+  const int32_t appogiatures[] = {HauteurMusique(1, -1), HauteurMusique(1, -2), HauteurMusique(1, -3)};
+  for (size_t b = 0; b < 3; ++b) {
+    EXPECT_EQ(mesures[b].durees, durees[b]) << "bar " << b + 1;
+    int32_t place = 0;
+    std::vector<int32_t> places;
+    for (const int32_t d : durees[b]) places.push_back(std::exchange(place, place + d));
+    EXPECT_EQ(mesures[b].places, places) << "bar " << b + 1;
+    EXPECT_EQ(mesures[b].appogiatures, std::vector<int32_t>{appogiatures[b]}) << "bar " << b + 1;
+  }
+  EXPECT_EQ(mesures[3].durees, std::vector<int32_t>{3 * kDureeNoire});
 }
 
 // Recognises a cut-out of one treble staff and checks that no bar changes its clef and that no note of
