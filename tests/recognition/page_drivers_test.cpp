@@ -458,6 +458,24 @@ TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNo
   for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
 }
 
+TEST_F(PageDrivers, AHeadWhoseStemRunsOnIntoAnotherVoicesStemKeepsItsOwn) {
+  // voices-second.png, beat 3: a sixteenth F4 stems up touches, a step above, a half note E4 stems down set
+  // to its right; the sixteenth's stem and the half note's stand in one column, one line from the beam to
+  // the half note's stem end, which runs further down than up from the sixteenth: its head read no stem
+  // and was dropped as stemless.
+  const Portee* p = NotesDuneCoupe("voices-second.png", Point{100, 150});
+  ASSERT_NE(p, nullptr);
+  const std::vector<const NotePortee*> tetes = TetesGardees(p, 892);
+  ASSERT_EQ(tetes.size(), 1u);
+  EXPECT_EQ(tetes[0]->Glyphe, static_cast<uint32_t>(kGlypheNoire));
+  EXPECT_EQ(tetes[0]->Interligne, 7);
+  EXPECT_EQ(tetes[0]->Queue, kQueueNormale);
+  EXPECT_EQ(tetes[0]->DivDuree, 2);
+  const std::vector<const NotePortee*> blanche = TetesGardees(p, 928);
+  ASSERT_EQ(blanche.size(), 1u);
+  EXPECT_EQ(blanche[0]->Queue, kQueueBasse);
+}
+
 TEST_F(PageDrivers, EveryHeadOfAChordTiedToTheSameChordIsTied) {
   // The bass chords at x 777 and 892 (B2 over G#2) are tied head to head: the lower tie is drawn under
   // the staff, the upper one over its lines. Each head of the first chord starts a tie of its own that
