@@ -356,6 +356,55 @@ TEST_F(Realignment, VoiceHeadOverlappingItsNextHeadTakesItsPartnersDivisions) {
   EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{20160, 20160, 20160, 20160, 80640, 80640, 40320, 40320}));
 }
 
+// A 4/4 bar of two voices: sixteen sixteenths stems up over a voice stems down, one of whose heads is read
+// at a place of its own beside the sixteenths.
+struct TeteAPart {
+  const char* cas;
+  int32_t base;         // the lone head's duration
+  int16_t position;     // its staff position; the sixteenth beside it stands at position 8
+  int16_t decalage;     // how far right of that sixteenth it stands (20 pixels an interline)
+  bool placee;          // struck with the sixteenth, or left where it stands
+};
+
+TEST_F(Realignment, AHeadSetBesideAnotherVoicesHeadIsStruckWithItsChord) {
+  const TeteAPart cas[] = {
+      {"a half note a step below, touching", kDureeBlanche, 9, 30, true},
+      {"a half note at the same position", kDureeBlanche, 8, 30, true},
+      {"a half note left of the sixteenth", kDureeBlanche, 9, -30, true},
+      {"a half note a third below", kDureeBlanche, 10, 30, false},
+      {"a half note two interlines away", kDureeBlanche, 9, 40, false},
+      {"a thirty-second, shorter than the sixteenth", kDureeNoire / 8, 9, 30, false},
+  };
+  for (const TeteAPart& c : cas) {
+    NewModel(1, 1);
+    FourFour(0, 0);
+    std::vector<int32_t> attendues(16, kDureeDoubleCroche);
+    for (int16_t k = 0; k < 16; ++k) {
+      const auto pos = static_cast<int16_t>(30 + 60 * k);
+      if (k == 8 && c.decalage < 0) AddVoiceNote(c.base, static_cast<int16_t>(pos + c.decalage), 0, false).Interligne = c.position;
+      AddVoiceNote(kDureeNoire, pos, 2, true).Interligne = k == 8 ? 8 : 4;
+      if (k == 8 && c.decalage > 0) AddVoiceNote(c.base, static_cast<int16_t>(pos + c.decalage), 0, false).Interligne = c.position;
+    }
+    attendues.insert(attendues.begin() + (c.decalage < 0 ? 8 : 9), c.base);
+    ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0))) << c.cas;
+    const NoteConversion* notes = NotesDeMesure(Bar(0, 0));
+    if (c.placee) {
+      // Every note keeps its duration; the head costs only its place.
+      EXPECT_EQ(MeilleurScoreRecalage(), 17000 - 100) << c.cas;
+      EXPECT_EQ(Durations(0, 0), attendues) << c.cas;
+      EXPECT_EQ(notes[8].PosMesure, notes[9].PosMesure) << c.cas;
+    } else {
+      // Not struck with the sixteenth: it costs one note at most, never the sixteenths' value.
+      const std::vector<int32_t> lues = Durations(0, 0);
+      ASSERT_EQ(lues.size(), attendues.size()) << c.cas;
+      int32_t changees = 0;
+      for (size_t k = 0; k < lues.size(); ++k) changees += lues[k] != attendues[k] ? 1 : 0;
+      EXPECT_LE(changees, 1) << c.cas;
+      EXPECT_NE(notes[8].PosMesure, notes[9].PosMesure) << c.cas;
+    }
+  }
+}
+
 TEST_F(Realignment, AbortStopsThePasses) {
   NewModel(1, 1);
   FourFour(0, 0);

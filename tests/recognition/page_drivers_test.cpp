@@ -306,6 +306,67 @@ TEST_F(PageDrivers, ACueSizeSixteenthBeforeAnEighthIsAGraceNote) {
   EXPECT_EQ(mesures[3].durees, std::vector<int32_t>{3 * kDureeNoire});
 }
 
+// A note as printed: its height in the music file, its place in the bar and its duration, in sixteenths.
+struct NoteImprimee {
+  int32_t hauteur, place, duree;
+  auto operator<=>(const NoteImprimee&) const = default;
+};
+
+// The notes of a bar as written in the music file, rests left out, in order.
+std::vector<NoteImprimee> NotesEcrites(const MesureLue& m) {
+  std::vector<NoteImprimee> notes;
+  for (size_t k = 0; k < m.hauteurs.size() && k < m.places.size() && k < m.durees.size(); ++k)
+    if (m.hauteurs[k] != -9999)
+      notes.push_back({m.hauteurs[k], m.places[k] / kDureeDoubleCroche, m.durees[k] / kDureeDoubleCroche});
+  std::sort(notes.begin(), notes.end());
+  return notes;
+}
+
+// Sixteenths of one voice, one after the other from `place`, at the heights given.
+void Doubles(std::vector<NoteImprimee>* notes, int32_t place, std::initializer_list<int32_t> hauteurs) {
+  for (const int32_t h : hauteurs) notes->push_back({h, place++, 1});
+}
+
+TEST_F(PageDrivers, HeadsOfTwoVoicesSetSideBySideAreStruckTogether) {
+  // Two bars of two voices in 4/4 on a treble staff; where the voices stand a second apart, the head
+  // stems down is set beside the head stems up. Heights: C4 35, D4 36 ... C5 42.
+  struct Page {
+    const char* png;
+    std::vector<NoteImprimee> mesures[2];
+  } pages[2];
+  // Sixteen sixteenths over four eighths and a half note on beat 3, tied into the next bar, which a
+  // sixteenth F4 touches a step above: the sixteenth found no stem (its stem and the half note's are one
+  // line) and was dropped, and the half note stood at a place of its own; the bar's fit halved the
+  // sixteenths to make room for it.
+  pages[0].png = "voices-second.png";
+  Doubles(&pages[0].mesures[0], 0, {39, 40, 41, 42, 41, 40, 39, 40, 38, 39, 40, 41, 42, 41, 40, 39});
+  pages[0].mesures[0].insert(pages[0].mesures[0].end(), {{35, 0, 2}, {36, 2, 2}, {35, 4, 2}, {36, 6, 2}, {37, 8, 8}});
+  Doubles(&pages[0].mesures[1], 0, {40, 41, 42, 41, 40, 39, 40, 41, 42, 41, 40, 39, 40, 41, 42, 43});
+  pages[0].mesures[1].insert(pages[0].mesures[1].end(), {{37, 0, 4}, {36, 4, 2}, {35, 6, 2}, {38, 8, 8}});
+  // Four sixteenths, a quarter tied to a sixteenth, three sixteenths and a quarter, over a voice that opens
+  // with a sixteenth rest: the lower voice's quarter on beat 2 and its eighth on beat 3.5 stood at places
+  // of their own, the bar fitted nothing and its places were squeezed into it.
+  pages[1].png = "voices-tied.png";
+  for (int32_t b = 0; b < 2; ++b) {
+    std::vector<NoteImprimee>& m = pages[1].mesures[b];
+    Doubles(&m, 0, {40 + b, 41 + b, 42 + b, 43 + b});
+    Doubles(&m, 8, {42 + b, 41 + b, 40 + b, 39 + b});
+    m.insert(m.end(), {{42 + b, 4, 4}, {40 + b, 12, 4}});
+    Doubles(&m, 1, {37 + b, 38 + b, 39 + b});
+    m.insert(m.end(), {{41 + b, 4, 4}, {40 + b, 8, 2}, {39 + b, 10, 2}, {38 + b, 12, 4}});
+  }
+  for (Page& page : pages) {
+    const std::vector<MesureLue> mesures = MesuresDUnePortee(page.png, dossier_.file("gamme.msf"));
+    ASSERT_EQ(mesures.size(), 2u) << page.png;
+    for (size_t b = 0; b < 2; ++b) {
+      std::sort(page.mesures[b].begin(), page.mesures[b].end());
+      EXPECT_EQ(NotesEcrites(mesures[b]), page.mesures[b]) << page.png << ", bar " << b + 1;
+    }
+    LiberePageCourante();
+    EffacePortees();
+  }
+}
+
 // Recognises a cut-out of one treble staff and checks that no bar changes its clef and that no note of
 // the music file (written to `musique`) is read below the guitar's lowest string, on the third ledger
 // line under the treble staff (heads read in a bass clef fall an octave and more lower).
