@@ -2,6 +2,7 @@
 // prefers keeping notes, and among changes the cheapest and fewest.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "documents/preferences.h"
@@ -17,6 +18,32 @@ namespace {
 constexpr int32_t kScoreGarde = 1000;
 constexpr int32_t kMaxChangements = 4;
 
+// A chord's start in the search: the note, the measured duration of the chords before, the changes
+// made, and the duration the previous chord's last note was given (what the "follow" option copies).
+// From two such states the rest of the bar is searched alike.
+struct EtatRecherche {
+  int32_t i, avant, changes;
+  int32_t base, effective;
+  int16_t divisions, pointes, tuplet;
+  bool operator==(const EtatRecherche&) const = default;
+};
+
+struct HachageEtat {
+  size_t operator()(const EtatRecherche& e) const {
+    uint64_t h = 1469598103934665603ull;
+    for (const int64_t v : {int64_t{e.i}, int64_t{e.avant}, int64_t{e.changes}, int64_t{e.base}, int64_t{e.effective},
+                            int64_t{e.divisions}, int64_t{e.pointes}, int64_t{e.tuplet}})
+      h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+};
+
+// Calls of the search a bar may take. A bar of two voices whose notes fit no way (a head standing apart,
+// a value misread) is searched through every list of up to four changes, which grows as the fourth
+// power of its notes times the options of each; the states known to lead to no complete list are not
+// searched twice, and past this count the bar keeps the best list found so far, or its notes as read.
+constexpr int64_t kAppelsMaxRecherche = 200000;
+
 struct Recherche {
   const NoteConversion* n;  // the bar's notes, effective durations computed
   NoteConversion* w;        // working list
@@ -24,9 +51,14 @@ struct Recherche {
   int32_t count;
   int32_t duree;            // bar duration
   bool aborted;
+  int64_t appels = 0;       // calls of the search
+  int64_t completes = 0;    // complete lists reached, whatever their score
+  int64_t coupes = 0;       // branches cut by the best score or the call limit
+  std::unordered_set<EtatRecherche, HachageEtat> sansIssue;  // chord starts that lead to no complete list
 };
 
 int32_t gMeilleurScore = -1;
+int64_t gAppelsRecalage = 0;  // calls of the searches of the last bar fitted
 uint16_t gCompteurRecherche = 0;  // global and never reset: the abort poll runs every 256 calls
 
 int32_t ChordStart(const NoteConversion* notes, int32_t i) {
@@ -126,10 +158,12 @@ void EssaieNote(Recherche& r, int32_t i, int32_t score, int32_t changes, int32_t
 void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, int32_t depth) {
   if (r.aborted) return;
   if (depth > PreferencesApplication.ProfondeurMaxCalcul) return;
-  if (static_cast<int64_t>(score) + static_cast<int64_t>(kScoreGarde) * (r.count - i) <
-      gMeilleurScore) {
+  if (static_cast<int64_t>(score) + static_cast<int64_t>(kScoreGarde) * (r.count - i) < gMeilleurScore ||
+      r.appels >= kAppelsMaxRecherche) {
+    ++r.coupes;
     return;
   }
+  ++r.appels;
   const bool poll = (gCompteurRecherche & 0xFF) == 0;
   ++gCompteurRecherche;
   if (poll && TesteInterruption()) {
@@ -137,13 +171,33 @@ void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, in
     return;
   }
   if (i == r.count) {
-    if (DureeMesuree(r.w, r.count) == r.duree && score > gMeilleurScore) {
+    if (DureeMesuree(r.w, r.count) != r.duree) return;
+    ++r.completes;
+    if (score > gMeilleurScore) {
       std::memcpy(r.best, r.w, sizeof(NoteConversion) * static_cast<size_t>(r.count));
       gMeilleurScore = score;
     }
     return;
   }
+  if (i > 0 && r.n[i - 1].PosMesure == r.n[i].PosMesure) {
+    EssaieNote(r, i, score, changes, depth);
+    return;
+  }
+  // A chord's start: the rest of the bar depends on the state only, and a state once searched through
+  // without reaching a complete list, and without a cut, reaches none again.
+  const NoteConversion* avant = i > 0 ? &r.w[i - 1] : nullptr;
+  const EtatRecherche etat{i,
+                           i > 0 ? DureeMesuree(r.w, i) : 0,
+                           changes,
+                           avant ? avant->DureeBase : 0,
+                           avant ? avant->DureeEffective : 0,
+                           avant ? avant->DivDuree : int16_t{0},
+                           avant ? avant->Pointes : int16_t{0},
+                           avant ? avant->Tuplet : int16_t{0}};
+  if (r.sansIssue.count(etat) != 0) return;
+  const int64_t completes = r.completes, coupes = r.coupes;
   EssaieNote(r, i, score, changes, depth);
+  if (!r.aborted && r.completes == completes && r.coupes == coupes) r.sansIssue.insert(etat);
 }
 
 // The options of note i (kept, a chord partner's duration, the previous note's, or one change).
@@ -287,9 +341,13 @@ int32_t PlaceTetesAPart(NoteConversion* notes, int32_t n) {
 // was found; `*aborted` is set when the user aborted.
 int32_t Cherche(const NoteConversion* notes, int32_t n, int32_t duree, NoteConversion* w, NoteConversion* best,
                 bool* aborted) {
-  Recherche r{notes, w, best, n, duree, false};
+  Recherche r{notes, w, best, n, duree, false, 0, 0, 0, {}};
   gMeilleurScore = -1;
+  // The search polls for the abort every 256 calls over all bars, and once as each bar's search starts: the
+  // states known to lead nowhere may end it in fewer.
+  r.aborted = TesteInterruption();
   ChercheRecalage(r, 0, 0, 0, 0);
+  gAppelsRecalage += r.appels;
   *aborted = r.aborted;
   return gMeilleurScore;
 }
@@ -303,7 +361,10 @@ constexpr int32_t kCoutPlacement = 100;
 
 int32_t MeilleurScoreRecalage() { return gMeilleurScore; }
 
+int64_t AppelsRecalage() { return gAppelsRecalage; }
+
 bool RecaleNotesMesure(MesureConversion* mesure) {
+  gAppelsRecalage = 0;
   const int32_t n = mesure->NbNotes;
   const int32_t d = mesure->Armature.Duree;
   NoteConversion* notes = NotesDeMesure(mesure);

@@ -200,12 +200,15 @@ TEST_F(Realignment, AFirstBarOfTheTimeIsNoPickupBeforeABarReadTooLong) {
   for (int16_t b = 0; b < 6; ++b) EXPECT_EQ(Bar(1, b)->Armature.Duree, 120960) << "bar " << b;
 }
 
-void FourFour(int16_t part, int16_t bar) {
+// Sets the time of a bar of the model.
+void Temps(int16_t part, int16_t bar, uint16_t numerateur, int16_t denominateur) {
   ArmatureConversion& a = Bar(part, bar)->Armature;
-  a.Numerateur = 4;
-  a.Denominateur = 4;
+  a.Numerateur = numerateur;
+  a.Denominateur = denominateur;
   a.Duree = CalculeDureeArmature(&a);
 }
+
+void FourFour(int16_t part, int16_t bar) { Temps(part, bar, 4, 4); }
 
 TEST_F(Realignment, EmptyBarGetsOneRestOfTheWholeBar) {
   NewModel(1, 1);
@@ -248,10 +251,7 @@ TEST_F(Realignment, ARestWithAHookTooManyIsMendedNotTheNotesAfterIt) {
   // A three-four bar: a sixteenth rest read with three hooks, seven sixteenths, an eighth, an eighth
   // rest. The bar is a thirty-second short; the rest takes its hook back, every note keeps its duration.
   NewModel(1, 1);
-  ArmatureConversion& a = Bar(0, 0)->Armature;
-  a.Numerateur = 3;
-  a.Denominateur = 4;
-  a.Duree = CalculeDureeArmature(&a);
+  Temps(0, 0, 3, 4);
   AddModelNote(0, 0, kDureeDoubleCroche / 2, 70).Silence = 1;
   for (int16_t k = 0; k < 7; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(140 + k * 90), 2);
   AddModelNote(0, 0, kDureeNoire, 770, 1);
@@ -403,6 +403,24 @@ TEST_F(Realignment, AHeadSetBesideAnotherVoicesHeadIsStruckWithItsChord) {
       EXPECT_NE(notes[8].PosMesure, notes[9].PosMesure) << c.cas;
     }
   }
+}
+
+TEST_F(Realignment, ABarThatFitsNoWayIsSearchedInBoundedCalls) {
+  // Twelve-eight in two voices of eighths, and a head of the lower voice standing alone a third from every
+  // other: no list of up to four changes fits the bar. The search went through each of them, some
+  // millions of calls; the states that lead nowhere are searched once.
+  NewModel(1, 1);
+  Temps(0, 0, 12, 8);
+  for (int16_t k = 0; k < 12; ++k) {
+    const auto pos = static_cast<int16_t>(40 + 75 * k);
+    AddVoiceNote(kDureeNoire, pos, 1, true);
+    AddVoiceNote(kDureeNoire, pos, 1, false);
+    if (k == 4) AddVoiceNote(kDureeNoire, static_cast<int16_t>(pos + 20), 1, false).Interligne = 11;
+  }
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(MeilleurScoreRecalage(), -1);
+  EXPECT_EQ(Durations(0, 0), std::vector<int32_t>(25, kDureeCroche));
+  EXPECT_LT(AppelsRecalage(), 20000);
 }
 
 TEST_F(Realignment, AbortStopsThePasses) {
