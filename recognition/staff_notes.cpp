@@ -249,10 +249,10 @@ void OteAnneauxDeCrochets(int16_t portee, float il) {
   }
 }
 
-// The note grace note `g` (or the chain of grace notes from it, ending at x `fin`) leans on: the first kept ordinary
-// note, in table order, lying more than half an interline and less than three to the right of the chain's
-// end and less than five interlines away across; -1 when there is none, or when an ordinary note met
-// first stands within half an interline of the chain's end (the grace note overlaps it).
+// The note that grace note `g` (or the chain of grace notes from it, ending at x `fin`) leans on: the first
+// kept ordinary note, in table order, lying more than half an interline and less than three to the right of
+// the chain's end and less than five interlines away across; -1 when there is none, or when an ordinary
+// note met first stands within half an interline of the chain's end (the grace note overlaps it).
 int16_t NotePrincipale(int16_t portee, int16_t g, int32_t fin, float il) {
   const Portee* p = PorteeDeLaPage(portee);
   const int16_t y = NoteDe(portee, g)->y;

@@ -379,11 +379,14 @@ TEST_F(Realignment, AHeadSetBesideAnotherVoicesHeadIsStruckWithItsChord) {
     NewModel(1, 1);
     FourFour(0, 0);
     std::vector<int32_t> attendues(16, kDureeDoubleCroche);
+    const auto aPart = [&c](int16_t pos) {
+      AddVoiceNote(c.base, static_cast<int16_t>(pos + c.decalage), 0, false).Interligne = c.position;
+    };
     for (int16_t k = 0; k < 16; ++k) {
       const auto pos = static_cast<int16_t>(30 + 60 * k);
-      if (k == 8 && c.decalage < 0) AddVoiceNote(c.base, static_cast<int16_t>(pos + c.decalage), 0, false).Interligne = c.position;
+      if (k == 8 && c.decalage < 0) aPart(pos);
       AddVoiceNote(kDureeNoire, pos, 2, true).Interligne = k == 8 ? 8 : 4;
-      if (k == 8 && c.decalage > 0) AddVoiceNote(c.base, static_cast<int16_t>(pos + c.decalage), 0, false).Interligne = c.position;
+      if (k == 8 && c.decalage > 0) aPart(pos);
     }
     attendues.insert(attendues.begin() + (c.decalage < 0 ? 8 : 9), c.base);
     ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0))) << c.cas;

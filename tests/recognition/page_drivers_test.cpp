@@ -292,7 +292,8 @@ TEST_F(PageDrivers, ACueSizeSixteenthBeforeAnEighthIsAGraceNote) {
   const std::vector<MesureLue> mesures = MesuresDUnePortee("grace-notes.png", dossier_.file("gamme.msf"));
   ASSERT_EQ(mesures.size(), 4u);
   const int32_t C = kDureeCroche, D = kDureeDoubleCroche;
-  const std::vector<int32_t> durees[] = {{C, D, D, C, D, D, C, C}, {C + D, D, C, D, D, C, C}, {C, D, D, C, D, D, C + D, D}};
+  const std::vector<int32_t> durees[] = {
+      {C, D, D, C, D, D, C, C}, {C + D, D, C, D, D, C, C}, {C, D, D, C, D, D, C + D, D}};
   // G5, A5 and B5, the note after each a step lower.
   const int32_t appogiatures[] = {HauteurMusique(1, -1), HauteurMusique(1, -2), HauteurMusique(1, -3)};
   for (size_t b = 0; b < 3; ++b) {
