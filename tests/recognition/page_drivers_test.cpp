@@ -313,12 +313,20 @@ TEST_F(PageDrivers, NotesOfABarThatFitsNothingStayInsideTheBar) {
   }
 }
 
-// Recognises a page of one staff through the whole page pipeline: the bars of its music file, written
-// to `musique` (none, with a failure, when the page or its one staff is not read).
-std::vector<MesureLue> MesuresDUnePortee(const char* png, const std::string& musique) {
+// Recognises a page of the test data as the document's one page and reads the bars of the music file
+// written to `musique`; none, with a failure, when the page is not recognised or, with `portees`, when
+// it is not read as that many staves.
+std::vector<MesureLue> MesuresDeLaPage(const char* png, const std::string& musique, int16_t portees = 0) {
   ListePages.ImageCourante = LoadDataPage(png);
-  if (!ListePages.ImageCourante || !ReconnaitPage(0) || AnalysePage.NbPortees != 1) {
-    ADD_FAILURE() << png << ": not one staff read";
+  const bool reconnue = ListePages.ImageCourante && ReconnaitPage(0);
+  const int16_t lues = AnalysePage.NbPortees;
+  LiberePageCourante();
+  if (!reconnue) {
+    ADD_FAILURE() << png << " was not recognised";
+    return {};
+  }
+  if (portees != 0 && lues != portees) {
+    ADD_FAILURE() << png << ": " << lues << " staves read, not " << portees;
     return {};
   }
   return LitMesures(musique);
@@ -328,7 +336,7 @@ TEST_F(PageDrivers, TheCurlOfAFlagPastTheStaffIsNoHalfNote) {
   // A bass staff in 3/4 of two-note chords, stems down: a quarter, a dotted quarter and an eighth whose stem
   // and flag reach below the staff. In bar 2 the flag's curl closes a hole with the bottom line and read
   // as a half note on the eighth's stem, which the bar's fit then took the dot and the flag off.
-  const std::vector<MesureLue> mesures = MesuresDUnePortee("flag-curls.png", dossier_.file("gamme.msf"));
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("flag-curls.png", dossier_.file("gamme.msf"), 1);
   ASSERT_EQ(mesures.size(), 4u);
   const int32_t pointee = kDureeNoire + kDureeCroche;
   for (size_t b = 0; b < mesures.size(); ++b) {
@@ -345,7 +353,7 @@ TEST_F(PageDrivers, ACueSizeSixteenthBeforeAnEighthIsAGraceNote) {
   // A treble staff in 3/4: in each of its first three bars, a cue-size sixteenth with a flag slurred to the
   // eighth after it. Its head scores four fifths of the staff's heads as a filled head: read as a sixteenth,
   // it made the bars too long, and their fit halved the sixteenths after it and took the dot off.
-  const std::vector<MesureLue> mesures = MesuresDUnePortee("grace-notes.png", dossier_.file("gamme.msf"));
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("grace-notes.png", dossier_.file("gamme.msf"), 1);
   ASSERT_EQ(mesures.size(), 4u);
   const int32_t C = kDureeCroche, D = kDureeDoubleCroche;
   const std::vector<int32_t> durees[] = {
@@ -413,7 +421,7 @@ TEST_F(PageDrivers, HeadsOfTwoVoicesSetSideBySideAreStruckTogether) {
     m.insert(m.end(), {{41 + b, 4, 4}, {40 + b, 8, 2}, {39 + b, 10, 2}, {38 + b, 12, 4}});
   }
   for (Page& page : pages) {
-    const std::vector<MesureLue> mesures = MesuresDUnePortee(page.png, dossier_.file("gamme.msf"));
+    const std::vector<MesureLue> mesures = MesuresDeLaPage(page.png, dossier_.file("gamme.msf"), 1);
     ASSERT_EQ(mesures.size(), 2u) << page.png;
     for (size_t b = 0; b < 2; ++b) {
       std::sort(page.mesures[b].begin(), page.mesures[b].end());
@@ -1243,19 +1251,6 @@ std::vector<int32_t> PlacesSixNoires() {
   std::vector<int32_t> places;
   for (int32_t k = 0; k < 6; ++k) places.push_back(k * kDureeNoire);
   return places;
-}
-
-// Recognises a page of the test data as the document's one page and reads the bars of the music file
-// written to `musique`; none, with a failure, when the page is not recognised.
-std::vector<MesureLue> MesuresDeLaPage(const char* png, const std::string& musique) {
-  ListePages.ImageCourante = LoadDataPage(png);
-  const bool reconnue = ListePages.ImageCourante && ReconnaitPage(0);
-  LiberePageCourante();
-  if (!reconnue) {
-    ADD_FAILURE() << png << " was not recognised";
-    return {};
-  }
-  return LitMesures(musique);
 }
 
 TEST_F(PageDrivers, APageThatPrintsNoTimeTakesTheBarLengthItsBarsMeasure) {
