@@ -1,4 +1,4 @@
-// Every fixture page recognised through the page drivers (PNG pages one by one, PDF pieces whole) with the time of each stage, beside a plain pipeline on the same page (decode to grey, threshold, union-find labelling, row run lengths) and loading the pages alone.
+// Every fixture page recognised through the page drivers (PNG pages one by one, PDF pieces whole) with the time of each stage, beside a plain pipeline on the same page (decode to grey, threshold, union-find labelling, row run lengths) and loading the pages alone; and a page of two voices in 12/8 beside one as full in 4/4, whose bars' fit grows with their notes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -47,6 +47,11 @@ const char* const kPngPages[] = {
     "anna-magdalena-05",   "knjze12monferD",
     "liszt-consolation-no1",
 };
+
+// Two full pages of two voices in eighths a staff, heads often a second apart: 33 bars of 12/8 and 44 bars of
+// 4/4, as many notes a page. The bars of 12/8 are long, and a bar that fits no way was searched through
+// every list of changes, which grows with the bar's notes far faster than with the page's.
+const char* const kPagesVoix[] = {"twelve-eight-voices", "four-four-voices"};
 
 std::string gSortie;
 
@@ -165,10 +170,10 @@ void AjoutePage(int16_t, bool reussi) {
   gPagesReussies += reussi ? 1 : 0;
 }
 
-// Whole recognition of a piece (every page and the conversion), as the batch command runs it.
-void BM_Recognise(benchmark::State& state) {
+// Whole recognition of a document (every page and the conversion), as the batch command runs it: a PDF piece or
+// a PNG page (`extension`).
+void Reconnait(benchmark::State& state, const char* piece, const char* extension) {
   Start();
-  const char* piece = kPieces[state.range(0)];
   state.SetLabel(piece);
   DefinitRapportPage(AjoutePage);
   TempsPage total{};
@@ -177,7 +182,7 @@ void BM_Recognise(benchmark::State& state) {
   double recognition = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    pages = OuvreDocument(piece);
+    pages = OuvreDocument(piece, extension);
     gSomme = TempsPage{};
     gPagesReussies = 0;
     state.ResumeTiming();
@@ -196,8 +201,14 @@ void BM_Recognise(benchmark::State& state) {
   DefinitRapportPage(nullptr);
   const double n = static_cast<double>(state.iterations()) * std::max<int16_t>(pages, 1);
   double plain = 0.0;
-  for (int16_t i = 1; i <= pages; ++i) plain += PlainPipelinePdfPage(piece, i);
-  plain /= std::max<int16_t>(pages, 1);
+  if (std::strcmp(extension, ".pdf") == 0) {
+    for (int16_t i = 1; i <= pages; ++i) plain += PlainPipelinePdfPage(piece, i);
+    plain /= std::max<int16_t>(pages, 1);
+  } else {
+    const std::string path = std::string(ZINT_TEST_DATA) + "/recognition/" + piece + extension;
+    const auto t = Clock::now();
+    if (PlainPipelinePng(path.c_str()) >= 0) plain = MsSince(t);
+  }
   state.counters["page_ms"] = recognition / n;
   state.counters["plain_ms"] = plain;
   state.counters["ratio"] = plain > 0.0 ? recognition / n / plain : 0.0;
@@ -209,6 +220,11 @@ void BM_Recognise(benchmark::State& state) {
   state.counters["systems_ms"] = total.Systemes / n;
   state.counters["convert_ms"] = total.Conversion / static_cast<double>(state.iterations());  // once per document
 }
+
+void BM_Recognise(benchmark::State& state) { Reconnait(state, kPieces[state.range(0)], ".pdf"); }
+
+// The page of 12/8 beside the page of 4/4: convert_ms is the bars' fit.
+void BM_RecogniseTwoVoicePage(benchmark::State& state) { Reconnait(state, kPagesVoix[state.range(0)], ".png"); }
 
 // One PNG page recognised as the recognise program does it (load, threshold,
 // every pass, the music file written); beside it, the plain pipeline on the
@@ -267,5 +283,6 @@ void BM_LoadPagesOnly(benchmark::State& state) {
 
 BENCHMARK(BM_LoadPagesOnly)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Recognise)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RecogniseTwoVoicePage)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecognisePng)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK_MAIN();

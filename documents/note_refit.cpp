@@ -2,6 +2,7 @@
 // prefers keeping notes, and among changes the cheapest and fewest.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "documents/preferences.h"
@@ -17,6 +18,32 @@ namespace {
 constexpr int32_t kScoreGarde = 1000;
 constexpr int32_t kMaxChangements = 4;
 
+// A chord's start in the search: the note, the measured duration of the chords before, the changes
+// made, and the duration the previous chord's last note was given (what the "follow" option copies).
+// From two such states the rest of the bar is searched alike.
+struct EtatRecherche {
+  int32_t i, avant, changes;
+  int32_t base, effective;
+  int16_t divisions, pointes, tuplet;
+  bool operator==(const EtatRecherche&) const = default;
+};
+
+struct HachageEtat {
+  size_t operator()(const EtatRecherche& e) const {
+    uint64_t h = 1469598103934665603ull;
+    for (const int64_t v : {int64_t{e.i}, int64_t{e.avant}, int64_t{e.changes}, int64_t{e.base}, int64_t{e.effective},
+                            int64_t{e.divisions}, int64_t{e.pointes}, int64_t{e.tuplet}})
+      h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+};
+
+// Calls of the search a bar may take. A bar of two voices whose notes fit no way (a head standing apart,
+// a value misread) is searched through every list of up to four changes, which grows as the fourth
+// power of its notes times the options of each; the states known to lead to no complete list are not
+// searched twice, and past this count the bar keeps the best list found so far, or its notes as read.
+constexpr int64_t kAppelsMaxRecherche = 200000;
+
 struct Recherche {
   const NoteConversion* n;  // the bar's notes, effective durations computed
   NoteConversion* w;        // working list
@@ -24,9 +51,14 @@ struct Recherche {
   int32_t count;
   int32_t duree;            // bar duration
   bool aborted;
+  int64_t appels = 0;       // calls of the search
+  int64_t completes = 0;    // complete lists reached, whatever their score
+  int64_t coupes = 0;       // branches cut by the best score or the call limit
+  std::unordered_set<EtatRecherche, HachageEtat> sansIssue;  // chord starts that lead to no complete list
 };
 
 int32_t gMeilleurScore = -1;
+int64_t gAppelsRecalage = 0;  // calls of the searches of the last bar fitted
 uint16_t gCompteurRecherche = 0;  // global and never reset: the abort poll runs every 256 calls
 
 int32_t ChordStart(const NoteConversion* notes, int32_t i) {
@@ -121,13 +153,17 @@ void TryIfFits(Recherche& r, int32_t i, int32_t measuredBefore, int32_t score, i
   }
 }
 
+void EssaieNote(Recherche& r, int32_t i, int32_t score, int32_t changes, int32_t depth);
+
 void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, int32_t depth) {
   if (r.aborted) return;
   if (depth > PreferencesApplication.ProfondeurMaxCalcul) return;
-  if (static_cast<int64_t>(score) + static_cast<int64_t>(kScoreGarde) * (r.count - i) <
-      gMeilleurScore) {
+  if (static_cast<int64_t>(score) + static_cast<int64_t>(kScoreGarde) * (r.count - i) < gMeilleurScore ||
+      r.appels >= kAppelsMaxRecherche) {
+    ++r.coupes;
     return;
   }
+  ++r.appels;
   const bool poll = (gCompteurRecherche & 0xFF) == 0;
   ++gCompteurRecherche;
   if (poll && TesteInterruption()) {
@@ -135,12 +171,37 @@ void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, in
     return;
   }
   if (i == r.count) {
-    if (DureeMesuree(r.w, r.count) == r.duree && score > gMeilleurScore) {
+    if (DureeMesuree(r.w, r.count) != r.duree) return;
+    ++r.completes;
+    if (score > gMeilleurScore) {
       std::memcpy(r.best, r.w, sizeof(NoteConversion) * static_cast<size_t>(r.count));
       gMeilleurScore = score;
     }
     return;
   }
+  if (i > 0 && r.n[i - 1].PosMesure == r.n[i].PosMesure) {
+    EssaieNote(r, i, score, changes, depth);
+    return;
+  }
+  // A chord's start: the rest of the bar depends on the state only, and a state once searched through
+  // without reaching a complete list, and without a cut, reaches none again.
+  const NoteConversion* avant = i > 0 ? &r.w[i - 1] : nullptr;
+  const EtatRecherche etat{i,
+                           i > 0 ? DureeMesuree(r.w, i) : 0,
+                           changes,
+                           avant ? avant->DureeBase : 0,
+                           avant ? avant->DureeEffective : 0,
+                           avant ? avant->DivDuree : int16_t{0},
+                           avant ? avant->Pointes : int16_t{0},
+                           avant ? avant->Tuplet : int16_t{0}};
+  if (r.sansIssue.count(etat) != 0) return;
+  const int64_t completes = r.completes, coupes = r.coupes;
+  EssaieNote(r, i, score, changes, depth);
+  if (!r.aborted && r.completes == completes && r.coupes == coupes) r.sansIssue.insert(etat);
+}
+
+// The options of note i (kept, a chord partner's duration, the previous note's, or one change).
+void EssaieNote(Recherche& r, int32_t i, int32_t score, int32_t changes, int32_t depth) {
   const NoteConversion& ni = r.n[i];
   const int32_t chord = ChordStart(r.n, i);
   // Chord partners: a note of the same chord with the same base duration.
@@ -161,9 +222,15 @@ void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, in
   // Keep.
   r.w[i] = ni;
   TryIfFits(r, i, before, score + kScoreGarde, changes, depth);
-  // Follow the previous note.
+  // Follow the previous note. A value read too short (a beam too many) is often read so all over the
+  // bar, and the notes after it follow it when it is lengthened; a value read too long misses a beam of
+  // its group, which the group's other stems miss with it, and only they follow it when it is shortened.
+  // Shortened across groups, the notes of a bar made too long by a head set apart lost half their value
+  // each to make room for it.
   r.w[i] = ni;
-  if (s >= 0 && r.w[s].DureeEffective != 0 && r.n[s].DureeEffective == ni.DureeEffective &&
+  const bool suivable = s >= 0 && (r.w[s].DureeEffective > r.n[s].DureeEffective ||
+                                   (ni.Accroche != 0 && ni.Accroche == r.n[s].Accroche));
+  if (suivable && r.w[s].DureeEffective != 0 && r.n[s].DureeEffective == ni.DureeEffective &&
       r.w[s].DureeEffective != r.w[i].DureeEffective) {
     if (s == 0) base = score + 1;
     CopyDuration(&r.w[i], r.w[s]);
@@ -223,36 +290,130 @@ void ChercheRecalage(Recherche& r, int32_t i, int32_t score, int32_t changes, in
   }
 }
 
+// A head standing alone at its place, beside the chord of another voice: less than two interlines across
+// from one of the chord's heads, a step away from it or at its position, with its stem opposite to that
+// head's, and sounding at least as long as the chord's shortest note. Engraved a second or a unison away
+// from the other voice's head, it was set beside it, and is struck with that chord: each such head of
+// `notes` (the bar's notes in order, effective durations computed) is struck with the nearest such chord
+// as read, before or after it, and the two take one place. Returns how many chords were joined so.
+int32_t PlaceTetesAPart(NoteConversion* notes, int32_t n) {
+  if (n <= 0) return 0;
+  // The chord [debut, fin) of the notes as read, the head `tete` beside it: how far across, or -1 when
+  // the head is not struck with it.
+  const auto ecart = [notes](const NoteConversion& tete, int32_t debut, int32_t fin) {
+    float plusPres = -1.0f;
+    for (int32_t k = debut; k < fin; ++k) {
+      const auto dx = static_cast<float>(std::abs(notes[k].x - tete.x));
+      if (!VoixOpposees(tete, notes[k]) || std::abs(notes[k].Interligne - tete.Interligne) > 1 ||
+          dx >= 2.0f * tete.TaillePixInterligne)
+        continue;
+      if (plusPres < 0.0f || dx < plusPres) plusPres = dx;
+    }
+    return tete.DureeEffective >= DureeMesuree(notes + debut, fin - debut) ? plusPres : -1.0f;
+  };
+  // A head struck with the chord before it joins the two chords; with the chord after it, as well.
+  std::vector<uint8_t> jointe(static_cast<size_t>(n), 0);  // the chord that starts at i joins the one before
+  for (int32_t i = 0; i < n; ++i) {
+    const NoteConversion& tete = notes[i];
+    const int32_t debut = ChordStart(notes, i);
+    int32_t apres = i + 1;
+    while (apres < n && notes[apres].PosMesure == tete.PosMesure) ++apres;
+    if (debut != i || apres != i + 1 || tete.Silence || tete.Appogiature || SensTige(tete) == 0) continue;
+    int32_t fin = apres;
+    while (fin < n && notes[fin].PosMesure == notes[apres].PosMesure) ++fin;
+    const float gauche = i > 0 ? ecart(tete, ChordStart(notes, i - 1), i) : -1.0f;
+    const float droite = apres < n ? ecart(tete, apres, fin) : -1.0f;
+    if (gauche < 0.0f && droite < 0.0f) continue;
+    jointe[static_cast<size_t>(gauche >= 0.0f && (droite < 0.0f || gauche <= droite) ? i : apres)] = 1;
+  }
+  // Joined chords take the place of the first of them.
+  for (int32_t i = 1, premier = notes[0].PosMesure, lu = notes[0].PosMesure; i < n; ++i) {
+    const int16_t place = notes[i].PosMesure;
+    if (place != lu && !jointe[static_cast<size_t>(i)]) premier = place;
+    lu = place;
+    notes[i].PosMesure = static_cast<int16_t>(premier);
+  }
+  return static_cast<int32_t>(std::count(jointe.begin(), jointe.end(), 1));
+}
+
+// Searches the fit of the bar's notes `notes` (divisions shared, effective durations computed) to the
+// duration `duree`, over the working list `w`, into `best`: the best score, -1 when no complete list
+// was found; `*aborted` is set when the user aborted.
+int32_t Cherche(const NoteConversion* notes, int32_t n, int32_t duree, NoteConversion* w, NoteConversion* best,
+                bool* aborted) {
+  Recherche r{notes, w, best, n, duree, false, 0, 0, 0, {}};
+  gMeilleurScore = -1;
+  // The search polls for the abort every 256 calls over all bars, and once as each bar's search starts: the
+  // states known to lead nowhere may end it in fewer.
+  r.aborted = TesteInterruption();
+  ChercheRecalage(r, 0, 0, 0, 0);
+  gAppelsRecalage += r.appels;
+  *aborted = r.aborted;
+  return gMeilleurScore;
+}
+
+// What placing a head set apart at its chord costs against keeping it where it stands: less than any
+// change of a duration, so that one head that fits no voice costs that head's place, never the durations
+// of the notes around it.
+constexpr int32_t kCoutPlacement = 100;
+
 }  // namespace
 
 int32_t MeilleurScoreRecalage() { return gMeilleurScore; }
 
+int64_t AppelsRecalage() { return gAppelsRecalage; }
+
 bool RecaleNotesMesure(MesureConversion* mesure) {
+  gAppelsRecalage = 0;
   const int32_t n = mesure->NbNotes;
   const int32_t d = mesure->Armature.Duree;
   NoteConversion* notes = NotesDeMesure(mesure);
-  PartageDivisionsAccords(notes, n);
-  for (int32_t i = 0; i < n; ++i) CalculeDureeEffectiveNote(&notes[i]);
-
   const int32_t size = static_cast<int32_t>(sizeof(NoteConversion)) * (n + 2);
   auto* w = reinterpret_cast<NoteConversion*>(KivoNewBlockClear(size, FourCC("NHMD")));
   auto* best = reinterpret_cast<NoteConversion*>(KivoNewBlockClear(size, FourCC("NHMD")));
-  if (!w || !best) {
+  auto* placees = reinterpret_cast<NoteConversion*>(KivoNewBlockClear(size, FourCC("NHMD")));
+  const auto libere = [&] {
     KivoDisposeBlock(w);
     KivoDisposeBlock(best);
+    KivoDisposeBlock(placees);
+  };
+  if (!w || !best || !placees) {
+    libere();
     return true;  // the bar stays as it was
   }
-  Recherche r{notes, w, best, n, d, false};
-  gMeilleurScore = -1;
-  ChercheRecalage(r, 0, 0, 0, 0);
-  if (r.aborted) {
-    KivoDisposeBlock(w);
-    KivoDisposeBlock(best);
+  if (n > 0) std::memcpy(placees, notes, sizeof(NoteConversion) * static_cast<size_t>(n));
+  PartageDivisionsAccords(notes, n);
+  for (int32_t i = 0; i < n; ++i) CalculeDureeEffectiveNote(&notes[i]);
+  bool aborted = false;
+  int32_t score = Cherche(notes, n, d, w, best, &aborted);
+  // A bar too long may hold heads of two voices set side by side, each at a place of its own: the bar is
+  // searched again with them struck together, and that reading wins when it scores more, its placings paid.
+  int32_t nbPlacees = 0;
+  if (!aborted && DureeMesuree(notes, n) > d) {
+    for (int32_t i = 0; i < n; ++i) CalculeDureeEffectiveNote(&placees[i]);
+    nbPlacees = PlaceTetesAPart(placees, n);
+  }
+  if (nbPlacees > 0) {
+    PartageDivisionsAccords(placees, n);
+    for (int32_t i = 0; i < n; ++i) CalculeDureeEffectiveNote(&placees[i]);
+    auto* liste = reinterpret_cast<NoteConversion*>(KivoNewBlockClear(size, FourCC("NHMD")));
+    if (liste) {
+      const int32_t placee = Cherche(placees, n, d, w, liste, &aborted);
+      if (!aborted && placee >= 0 && placee - kCoutPlacement * nbPlacees > score) {
+        score = placee - kCoutPlacement * nbPlacees;
+        std::swap(best, liste);
+      }
+      KivoDisposeBlock(liste);
+    }
+  }
+  gMeilleurScore = score;
+  if (aborted) {
+    libere();
     return false;
   }
   int32_t resultCount = n;
   NoteConversion* result = best;
-  if (gMeilleurScore < 0) {
+  if (score < 0) {
     // No complete list: the notes stay as they were recognised (a bar that can't be fitted is no
     // reason to lose what was read), and a rest fills the gap at the start of a bar left short.
     std::memset(&w[0], 0, sizeof w[0]);
@@ -285,8 +446,7 @@ bool RecaleNotesMesure(MesureConversion* mesure) {
     }
     mesure->NbNotes = static_cast<int16_t>(kept);
   }
-  KivoDisposeBlock(w);
-  KivoDisposeBlock(best);
+  libere();
   return true;
 }
 

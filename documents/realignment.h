@@ -22,5 +22,6 @@ bool RecaleDivisionsTemporelles();
 bool RecaleNotes();
 // Fits one bar's notes to its duration; false when the user aborted.
 bool RecaleNotesMesure(MesureConversion* mesure);
-// Best score of the last bar fitted (-1 when no complete list was found).
+// Best score of the last bar fitted (-1 when no complete list was found), and the calls its search took.
 int32_t MeilleurScoreRecalage();
+int64_t AppelsRecalage();

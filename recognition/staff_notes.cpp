@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/bars.h"
 #include "recognition/glyph_measure.h"
@@ -15,6 +16,7 @@
 #include "recognition/record_tables.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
+#include "recognition/symbol_verifiers.h"
 #include "recognition/ties.h"
 #include "recognition/tuning.h"
 #include "recognition/vertical_lines.h"
@@ -224,6 +226,77 @@ void OteTetesDansBlanches(int16_t portee, float il) {
   }
 }
 
+// The curl of a flag whose stem reaches past the staff closes a hole with a staff line, and reads as a
+// hollow head on that stem, under the end of the flag. A half note has no flag: a hollow head on a stem
+// whose filled heads carry a flag, beyond all of them towards the stem's end, is the flag.
+void OteAnneauxDeCrochets(int16_t portee, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t k = 0; k < p->NbNotes; ++k) {
+    NotePortee* o = NoteDe(portee, k);
+    if (!Gardee(o) || o->Glyphe != kGlypheBlanche || o->Queue == kQueueAucune) continue;
+    const bool monte = o->Queue == kQueueNormale || o->Queue == kQueueHautGauche;  // as BoutTige reads it
+    bool crochet = false, auDela = false;
+    for (int16_t i = 0; i < p->NbNotes; ++i) {
+      const NotePortee* n = NoteDe(portee, i);
+      if (!Gardee(n) || n->Silence || n->Glyphe != kGlypheNoire || n->Queue != o->Queue) continue;
+      if (static_cast<float>(std::abs(n->x - o->x)) >= 0.5f * il ||
+          static_cast<float>(std::abs(BoutTige(n) - BoutTige(o))) >= 0.5f * il)
+        continue;
+      crochet = crochet || (n->DivDuree >= 1 && !n->Accrochee);
+      auDela = auDela || (monte ? n->y < o->y : n->y > o->y);
+    }
+    if (crochet && !auDela) o->Etat = kNoteSupprimee;
+  }
+}
+
+// The note that grace note `g` (or the chain of grace notes from it, ending at x `fin`) leans on: the first
+// kept ordinary note, in table order, lying more than half an interline and less than three to the right of
+// the chain's end and less than five interlines away across; -1 when there is none, or when an ordinary
+// note met first stands within half an interline of the chain's end (the grace note overlaps it).
+int16_t NotePrincipale(int16_t portee, int16_t g, int32_t fin, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  const int16_t y = NoteDe(portee, g)->y;
+  for (int16_t k = 0; k < p->NbNotes; ++k) {
+    const NotePortee* o = NoteDe(portee, k);
+    if (k == g || !Gardee(o) || o->Glyphe == static_cast<uint32_t>(kGlypheAppogiature)) continue;
+    const float d = static_cast<float>(o->x - fin);
+    if (std::fabs(d) < 0.5f * il) return -1;
+    if (d > 0.5f * il && d < 3.0f * il && static_cast<float>(std::abs(o->y - y)) < 5.0f * il) return k;
+  }
+  return -1;
+}
+
+// A grace note printed at cue size, with a stem and a flag, is read as a filled head when its head is
+// larger than the grace-note recogniser's, only scoring lower than the staff's own heads. A filled head on a
+// stem up of its own, unbeamed, with a note to lean on right of it, whose blob measures at most four fifths
+// of the staff's usual head across and three pixels less at least (on a page rendered at twelve pixels an
+// interline, the rounding sets heads of one size two pixels apart), is a grace note.
+void LitTetesReduites(int16_t portee, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  std::vector<float> diametres;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(portee, i);
+    if (Gardee(n) && !n->Silence && n->Glyphe == kGlypheNoire) diametres.push_back(DiametreTeteNoire(n->ProbNote, il));
+  }
+  if (diametres.size() < 4) return;
+  const auto milieu = diametres.begin() + static_cast<std::ptrdiff_t>(diametres.size() / 2);
+  std::nth_element(diametres.begin(), milieu, diametres.end());
+  const float usuel = *milieu;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    NotePortee* n = NoteDe(portee, i);
+    if (!Gardee(n) || n->Silence || n->Glyphe != kGlypheNoire || n->Queue != kQueueNormale || n->Accrochee) continue;
+    const float d = DiametreTeteNoire(n->ProbNote, il);
+    if (d > 0.8f * usuel || usuel - d < 3.0f) continue;
+    bool accord = false;
+    for (int16_t k = 0; k < p->NbNotes && !accord; ++k) {
+      const NotePortee* o = NoteDe(portee, k);
+      accord = k != i && Gardee(o) && !o->Silence && o->Queue == n->Queue &&
+               static_cast<float>(std::abs(o->x - n->x)) < 0.5f * il;
+    }
+    if (!accord && NotePrincipale(portee, i, n->x, il) >= 0) n->Glyphe = kGlypheAppogiature;
+  }
+}
+
 void TraiteAppogiatures(int16_t portee, float il) {
   const Portee* p = PorteeDeLaPage(portee);
   for (int16_t i = 0; i < p->NbNotes; ++i) {
@@ -236,27 +309,13 @@ void TraiteAppogiatures(int16_t portee, float il) {
       const float d = static_cast<float>(o->x - fin);
       if (d > 0.5f * il && d < 2.0f * il) fin = o->x;
     }
-    bool recouvre = false;
-    int16_t principale = -1;
-    for (int16_t k = 0; k < p->NbNotes; ++k) {
-      const NotePortee* o = NoteDe(portee, k);
-      if (!Gardee(o) || o->Glyphe == static_cast<uint32_t>(kGlypheAppogiature)) continue;
-      const float d = static_cast<float>(o->x - fin);
-      if (std::fabs(d) < 0.5f * il) {
-        recouvre = true;
-        break;
-      }
-      if (d > 0.5f * il && d < 3.0f * il && static_cast<float>(std::abs(o->y - g->y)) < 5.0f * il) {
-        principale = k;
-        break;
-      }
-    }
+    const int16_t principale = NotePrincipale(portee, i, fin, il);
     bool alteration = false;
     for (int16_t k = 0; k < p->NbNotes && !alteration; ++k) {
       const NotePortee* o = NoteDe(portee, k);
       alteration = k != i && Gardee(o) && o->GrapheAlteration == static_cast<int16_t>(g->GrapheTete);
     }
-    if (recouvre || principale < 0 || alteration) {
+    if (principale < 0 || alteration) {
       g->Etat = kNoteSupprimee;
       continue;
     }
@@ -372,10 +431,12 @@ int16_t TraiteNotes() {
     OteDoublons(portee, il);
     OteTetesEnBoutDeTige(portee, il);
     OteTetesDansBlanches(portee, il);
+    LitTetesReduites(portee, il);
     TraiteAppogiatures(portee, il);
   }
   if (resultat && !interrompu) {
     TraiteCroches();
+    OteAnneauxDeCrochets(portee, il);
     TrieNotes(portee);
     AttacheLiaisonsNotes();
     if (RechercheBarresMesure()) resultat = 1;

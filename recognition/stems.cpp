@@ -39,7 +39,16 @@ uint16_t ChercheTige(int16_t portee, int16_t x, int16_t y, int16_t* longueur, in
     } else if (haut <= lb && lb < bas) {
       k = aDroite ? kTigeHautDroite : kTigeHautGauche, len = cy - lh;
     } else if (lh < bas && lb >= haut) {
-      if (std::abs(lh - bas) <= std::abs(lb - haut))
+      // A line running on past the head both ways: its longer end is the stem. But where the stem that
+      // end makes would stand on the wrong side of a head that is never reversed, and the line bears
+      // beams, it is two stems end to end: the head's own, to its beams, and beyond the head the stem of
+      // another voice's head set beside it a second away. The head's stem is the other end, when it is
+      // as long as a stem.
+      bool versBas = std::abs(lh - bas) <= std::abs(lb - haut);
+      const int32_t autre = versBas ? cy - lh : lb - cy;
+      if (!inverses && aDroite == versBas && l->NbAccroches > 0 && static_cast<float>(autre) >= 1.5f * I)
+        versBas = !versBas;
+      if (versBas)
         k = aDroite ? kTigeBasDroite : kTigeBasGauche, len = lb - cy;
       else
         k = aDroite ? kTigeHautDroite : kTigeHautGauche, len = cy - lh;

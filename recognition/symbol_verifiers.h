@@ -17,8 +17,10 @@ int16_t VerifieChiffrageAbrege(Graphe* graphe, uint32_t code, Point* position, f
 int16_t VerifieNoire(Graphe* graphe, Point* position, float interligne);
 int16_t VerifieRonde(Graphe* graphe, Point* position, float interligne);
 int16_t VerifieBlanche(Graphe* graphe, Point* position, float interligne);
-// The score of a filled-head blob of diameter d.
+// The score of a filled-head blob of diameter d, and back: the diameter, no larger than the one the
+// score is best for, that a filled head's score was given for.
 int16_t ScoreTeteNoire(float diametre, float interligne);
+float DiametreTeteNoire(int16_t score, float interligne);
 // Ornaments (109, 77, 181, 160), the dot (46), repeat signs (93, 125) and
 // the two rupture codes that are never proposed (210, 211).
 int16_t VerifieMordant(Graphe* graphe, uint32_t code, Point* position, float interligne);

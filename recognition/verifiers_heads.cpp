@@ -17,6 +17,8 @@ int16_t ScoreTeteNoire(float d, float il) {
   return static_cast<int16_t>(550.0f - 560.0f * std::fabs(d - 0.85f * il) / il);
 }
 
+float DiametreTeteNoire(int16_t score, float il) { return 0.85f * il - (550.0f - score) * il / 560.0f; }
+
 int16_t VerifieNoire(Graphe* g, Point* position, float il) {
   if (!g || CompteSegmentsGraphe(g) <= 0) return 0;
   BouleGraphe* b = PlusGrosseBoule(g);

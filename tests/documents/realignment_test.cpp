@@ -200,12 +200,15 @@ TEST_F(Realignment, AFirstBarOfTheTimeIsNoPickupBeforeABarReadTooLong) {
   for (int16_t b = 0; b < 6; ++b) EXPECT_EQ(Bar(1, b)->Armature.Duree, 120960) << "bar " << b;
 }
 
-void FourFour(int16_t part, int16_t bar) {
+// Sets the time of a bar of the model.
+void Temps(int16_t part, int16_t bar, uint16_t numerateur, int16_t denominateur) {
   ArmatureConversion& a = Bar(part, bar)->Armature;
-  a.Numerateur = 4;
-  a.Denominateur = 4;
+  a.Numerateur = numerateur;
+  a.Denominateur = denominateur;
   a.Duree = CalculeDureeArmature(&a);
 }
+
+void FourFour(int16_t part, int16_t bar) { Temps(part, bar, 4, 4); }
 
 TEST_F(Realignment, EmptyBarGetsOneRestOfTheWholeBar) {
   NewModel(1, 1);
@@ -248,10 +251,7 @@ TEST_F(Realignment, ARestWithAHookTooManyIsMendedNotTheNotesAfterIt) {
   // A three-four bar: a sixteenth rest read with three hooks, seven sixteenths, an eighth, an eighth
   // rest. The bar is a thirty-second short; the rest takes its hook back, every note keeps its duration.
   NewModel(1, 1);
-  ArmatureConversion& a = Bar(0, 0)->Armature;
-  a.Numerateur = 3;
-  a.Denominateur = 4;
-  a.Duree = CalculeDureeArmature(&a);
+  Temps(0, 0, 3, 4);
   AddModelNote(0, 0, kDureeDoubleCroche / 2, 70).Silence = 1;
   for (int16_t k = 0; k < 7; ++k) AddModelNote(0, 0, kDureeNoire, static_cast<int16_t>(140 + k * 90), 2);
   AddModelNote(0, 0, kDureeNoire, 770, 1);
@@ -354,6 +354,76 @@ TEST_F(Realignment, VoiceHeadOverlappingItsNextHeadTakesItsPartnersDivisions) {
   AddVoiceNote(kDureeNoire, 750, 0, false);
   ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
   EXPECT_EQ(Durations(0, 0), (std::vector<int32_t>{20160, 20160, 20160, 20160, 80640, 80640, 40320, 40320}));
+}
+
+// A 4/4 bar of two voices: sixteen sixteenths stems up over a voice stems down, one of whose heads is read
+// at a place of its own beside the sixteenths.
+struct TeteAPart {
+  const char* cas;
+  int32_t base;         // the lone head's duration
+  int16_t position;     // its staff position; the sixteenth beside it stands at position 8
+  int16_t decalage;     // how far right of that sixteenth it stands (20 pixels an interline)
+  bool placee;          // struck with the sixteenth, or left where it stands
+};
+
+TEST_F(Realignment, AHeadSetBesideAnotherVoicesHeadIsStruckWithItsChord) {
+  const TeteAPart cas[] = {
+      {"a half note a step below, touching", kDureeBlanche, 9, 30, true},
+      {"a half note at the same position", kDureeBlanche, 8, 30, true},
+      {"a half note left of the sixteenth", kDureeBlanche, 9, -30, true},
+      {"a half note a third below", kDureeBlanche, 10, 30, false},
+      {"a half note two interlines away", kDureeBlanche, 9, 40, false},
+      {"a thirty-second, shorter than the sixteenth", kDureeNoire / 8, 9, 30, false},
+  };
+  for (const TeteAPart& c : cas) {
+    NewModel(1, 1);
+    FourFour(0, 0);
+    std::vector<int32_t> attendues(16, kDureeDoubleCroche);
+    const auto aPart = [&c](int16_t pos) {
+      AddVoiceNote(c.base, static_cast<int16_t>(pos + c.decalage), 0, false).Interligne = c.position;
+    };
+    for (int16_t k = 0; k < 16; ++k) {
+      const auto pos = static_cast<int16_t>(30 + 60 * k);
+      if (k == 8 && c.decalage < 0) aPart(pos);
+      AddVoiceNote(kDureeNoire, pos, 2, true).Interligne = k == 8 ? 8 : 4;
+      if (k == 8 && c.decalage > 0) aPart(pos);
+    }
+    attendues.insert(attendues.begin() + (c.decalage < 0 ? 8 : 9), c.base);
+    ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0))) << c.cas;
+    const NoteConversion* notes = NotesDeMesure(Bar(0, 0));
+    if (c.placee) {
+      // Every note keeps its duration; the head costs only its place.
+      EXPECT_EQ(MeilleurScoreRecalage(), 17000 - 100) << c.cas;
+      EXPECT_EQ(Durations(0, 0), attendues) << c.cas;
+      EXPECT_EQ(notes[8].PosMesure, notes[9].PosMesure) << c.cas;
+    } else {
+      // Not struck with the sixteenth: it costs one note at most, never the sixteenths' value.
+      const std::vector<int32_t> lues = Durations(0, 0);
+      ASSERT_EQ(lues.size(), attendues.size()) << c.cas;
+      int32_t changees = 0;
+      for (size_t k = 0; k < lues.size(); ++k) changees += lues[k] != attendues[k] ? 1 : 0;
+      EXPECT_LE(changees, 1) << c.cas;
+      EXPECT_NE(notes[8].PosMesure, notes[9].PosMesure) << c.cas;
+    }
+  }
+}
+
+TEST_F(Realignment, ABarThatFitsNoWayIsSearchedInBoundedCalls) {
+  // Twelve-eight in two voices of eighths, and a head of the lower voice standing alone a third from every
+  // other: no list of up to four changes fits the bar. The search went through each of them, some
+  // millions of calls; the states that lead nowhere are searched once.
+  NewModel(1, 1);
+  Temps(0, 0, 12, 8);
+  for (int16_t k = 0; k < 12; ++k) {
+    const auto pos = static_cast<int16_t>(40 + 75 * k);
+    AddVoiceNote(kDureeNoire, pos, 1, true);
+    AddVoiceNote(kDureeNoire, pos, 1, false);
+    if (k == 4) AddVoiceNote(kDureeNoire, static_cast<int16_t>(pos + 20), 1, false).Interligne = 11;
+  }
+  ASSERT_TRUE(RecaleNotesMesure(Bar(0, 0)));
+  EXPECT_EQ(MeilleurScoreRecalage(), -1);
+  EXPECT_EQ(Durations(0, 0), std::vector<int32_t>(25, kDureeCroche));
+  EXPECT_LT(AppelsRecalage(), 20000);
 }
 
 TEST_F(Realignment, AbortStopsThePasses) {

@@ -208,7 +208,7 @@ TEST_F(PageDrivers, HeadsWithoutAStemAreKeptOnlyWhenStemsAreNotRequired) {
 // A bar of a music file: its part (from 1), the time written at its start (0 when none), its repeat and
 // music marks, and each note's duration, place in the bar, pitch (-9999 for a rest), the key in force
 // (the document's, then each "Tonalite" of the part's bars), stem word and "HauteurQueue" (0 when
-// none), grace notes left out.
+// none), and the pitches of its grace notes apart.
 struct MesureLue {
   int32_t partie = 0;
   int32_t divTemp = 0;
@@ -216,6 +216,7 @@ struct MesureLue {
   std::vector<int32_t> durees, places, hauteurs, cles;
   std::vector<std::string> tiges;
   std::vector<int32_t> hauteursTiges;
+  std::vector<int32_t> appogiatures;
 };
 
 std::vector<MesureLue> LitMesures(const std::string& chemin) {
@@ -235,9 +236,13 @@ std::vector<MesureLue> LitMesures(const std::string& chemin) {
       continue;
     }
     if (mot == "DebutAppogiature" || mot == "FinAppogiature") appogiature = mot == "DebutAppogiature";
-    if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}, {}, {}, {}, {}});
-    if (mesures.empty() || appogiature) continue;
+    if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}, {}, {}, {}, {}, {}});
+    if (mesures.empty()) continue;
     MesureLue& m = mesures.back();
+    if (appogiature) {
+      if (mot == "Interligne" && f >> valeur) m.appogiatures.push_back(valeur);
+      continue;
+    }
     if (mot == "DivTemp" && f >> valeur) {
       m.divTemp = valeur;
     } else if (mot == "DebutRepetition" || mot == "FinRepetition" || mot == "DebutMusique" || mot == "FinMusique") {
@@ -305,6 +310,125 @@ TEST_F(PageDrivers, NotesOfABarThatFitsNothingStayInsideTheBar) {
   for (size_t b = 0; b < mesures.size(); ++b) {
     EXPECT_EQ(mesures[b].divTemp, 0) << "bar " << b << ": the time stays four-four";
     for (const int32_t place : mesures[b].places) EXPECT_LT(place, kDureeRonde) << "bar " << b % 5 << " of part " << mesures[b].partie;
+  }
+}
+
+// Recognises a page of the test data as the document's one page and reads the bars of the music file
+// written to `musique`; none, with a failure, when the page is not recognised or, with `portees`, when
+// it is not read as that many staves.
+std::vector<MesureLue> MesuresDeLaPage(const char* png, const std::string& musique, int16_t portees = 0) {
+  ListePages.ImageCourante = LoadDataPage(png);
+  const bool reconnue = ListePages.ImageCourante && ReconnaitPage(0);
+  const int16_t lues = AnalysePage.NbPortees;
+  LiberePageCourante();
+  if (!reconnue) {
+    ADD_FAILURE() << png << " was not recognised";
+    return {};
+  }
+  if (portees != 0 && lues != portees) {
+    ADD_FAILURE() << png << ": " << lues << " staves read, not " << portees;
+    return {};
+  }
+  return LitMesures(musique);
+}
+
+TEST_F(PageDrivers, TheCurlOfAFlagPastTheStaffIsNoHalfNote) {
+  // A bass staff in 3/4 of two-note chords, stems down: a quarter, a dotted quarter and an eighth whose stem
+  // and flag reach below the staff. In bar 2 the flag's curl closes a hole with the bottom line and read
+  // as a half note on the eighth's stem, which the bar's fit then took the dot and the flag off.
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("flag-curls.png", dossier_.file("gamme.msf"), 1);
+  ASSERT_EQ(mesures.size(), 4u);
+  const int32_t pointee = kDureeNoire + kDureeCroche;
+  for (size_t b = 0; b < mesures.size(); ++b) {
+    EXPECT_EQ(mesures[b].durees,
+              (std::vector<int32_t>{kDureeNoire, kDureeNoire, pointee, pointee, kDureeCroche, kDureeCroche}))
+        << "bar " << b + 1;
+    EXPECT_EQ(mesures[b].places, (std::vector<int32_t>{0, 0, kDureeNoire, kDureeNoire, kDureeNoire + pointee,
+                                                       kDureeNoire + pointee}))
+        << "bar " << b + 1;
+  }
+}
+
+TEST_F(PageDrivers, ACueSizeSixteenthBeforeAnEighthIsAGraceNote) {
+  // A treble staff in 3/4: in each of its first three bars, a cue-size sixteenth with a flag slurred to the
+  // eighth after it. Its head scores four fifths of the staff's heads as a filled head: read as a sixteenth,
+  // it made the bars too long, and their fit halved the sixteenths after it and took the dot off.
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("grace-notes.png", dossier_.file("gamme.msf"), 1);
+  ASSERT_EQ(mesures.size(), 4u);
+  const int32_t C = kDureeCroche, D = kDureeDoubleCroche;
+  const std::vector<int32_t> durees[] = {
+      {C, D, D, C, D, D, C, C}, {C + D, D, C, D, D, C, C}, {C, D, D, C, D, D, C + D, D}};
+  // G5, A5 and B5, the note after each a step lower.
+  const int32_t appogiatures[] = {HauteurMusique(1, -1), HauteurMusique(1, -2), HauteurMusique(1, -3)};
+  for (size_t b = 0; b < 3; ++b) {
+    EXPECT_EQ(mesures[b].durees, durees[b]) << "bar " << b + 1;
+    int32_t place = 0;
+    std::vector<int32_t> places;
+    for (const int32_t d : durees[b]) places.push_back(std::exchange(place, place + d));
+    EXPECT_EQ(mesures[b].places, places) << "bar " << b + 1;
+    EXPECT_EQ(mesures[b].appogiatures, std::vector<int32_t>{appogiatures[b]}) << "bar " << b + 1;
+  }
+  EXPECT_EQ(mesures[3].durees, std::vector<int32_t>{3 * kDureeNoire});
+}
+
+// A note as printed: its height in the music file, its place in the bar and its duration, in sixteenths.
+struct NoteImprimee {
+  int32_t hauteur, place, duree;
+  auto operator<=>(const NoteImprimee&) const = default;
+};
+
+// The notes of a bar as written in the music file, rests left out, in order.
+std::vector<NoteImprimee> NotesEcrites(const MesureLue& m) {
+  std::vector<NoteImprimee> notes;
+  for (size_t k = 0; k < m.hauteurs.size() && k < m.places.size() && k < m.durees.size(); ++k)
+    if (m.hauteurs[k] != -9999)
+      notes.push_back({m.hauteurs[k], m.places[k] / kDureeDoubleCroche, m.durees[k] / kDureeDoubleCroche});
+  std::sort(notes.begin(), notes.end());
+  return notes;
+}
+
+// Sixteenths of one voice, one after the other from `place`, at the heights given.
+void Doubles(std::vector<NoteImprimee>* notes, int32_t place, std::initializer_list<int32_t> hauteurs) {
+  for (const int32_t h : hauteurs) notes->push_back({h, place++, 1});
+}
+
+TEST_F(PageDrivers, HeadsOfTwoVoicesSetSideBySideAreStruckTogether) {
+  // Two bars of two voices in 4/4 on a treble staff; where the voices stand a second apart, the head
+  // stems down is set beside the head stems up. Heights: C4 35, D4 36 ... C5 42.
+  struct Page {
+    const char* png;
+    std::vector<NoteImprimee> mesures[2];
+  } pages[2];
+  // Sixteen sixteenths over four eighths and a half note on beat 3, tied into the next bar, which a
+  // sixteenth F4 touches a step above: the sixteenth found no stem (its stem and the half note's are one
+  // line) and was dropped, and the half note stood at a place of its own; the bar's fit halved the
+  // sixteenths to make room for it.
+  pages[0].png = "voices-second.png";
+  Doubles(&pages[0].mesures[0], 0, {39, 40, 41, 42, 41, 40, 39, 40, 38, 39, 40, 41, 42, 41, 40, 39});
+  pages[0].mesures[0].insert(pages[0].mesures[0].end(), {{35, 0, 2}, {36, 2, 2}, {35, 4, 2}, {36, 6, 2}, {37, 8, 8}});
+  Doubles(&pages[0].mesures[1], 0, {40, 41, 42, 41, 40, 39, 40, 41, 42, 41, 40, 39, 40, 41, 42, 43});
+  pages[0].mesures[1].insert(pages[0].mesures[1].end(), {{37, 0, 4}, {36, 4, 2}, {35, 6, 2}, {38, 8, 8}});
+  // Four sixteenths, a quarter tied to a sixteenth, three sixteenths and a quarter, over a voice that opens
+  // with a sixteenth rest: the lower voice's quarter on beat 2 and its eighth on beat 3.5 stood at places
+  // of their own, the bar fitted nothing and its places were squeezed into it.
+  pages[1].png = "voices-tied.png";
+  for (int32_t b = 0; b < 2; ++b) {
+    std::vector<NoteImprimee>& m = pages[1].mesures[b];
+    Doubles(&m, 0, {40 + b, 41 + b, 42 + b, 43 + b});
+    Doubles(&m, 8, {42 + b, 41 + b, 40 + b, 39 + b});
+    m.insert(m.end(), {{42 + b, 4, 4}, {40 + b, 12, 4}});
+    Doubles(&m, 1, {37 + b, 38 + b, 39 + b});
+    m.insert(m.end(), {{41 + b, 4, 4}, {40 + b, 8, 2}, {39 + b, 10, 2}, {38 + b, 12, 4}});
+  }
+  for (Page& page : pages) {
+    const std::vector<MesureLue> mesures = MesuresDeLaPage(page.png, dossier_.file("gamme.msf"), 1);
+    ASSERT_EQ(mesures.size(), 2u) << page.png;
+    for (size_t b = 0; b < 2; ++b) {
+      std::sort(page.mesures[b].begin(), page.mesures[b].end());
+      EXPECT_EQ(NotesEcrites(mesures[b]), page.mesures[b]) << page.png << ", bar " << b + 1;
+    }
+    LiberePageCourante();
+    EffacePortees();
   }
 }
 
@@ -458,6 +582,24 @@ TEST_F(PageDrivers, TwoFilledHeadsAThirdApartOnOneStemStayAndTheWhiteBetweenIsNo
       ++a.tetes;
     }
   for (const Accord& a : accords) EXPECT_GE(a.tetes, a.attendues) << "chord at x " << a.x;
+}
+
+TEST_F(PageDrivers, AHeadWhoseStemRunsOnIntoAnotherVoicesStemKeepsItsOwn) {
+  // voices-second.png, beat 3: a sixteenth F4 stems up touches, a step above, a half note E4 stems down set
+  // to its right; the sixteenth's stem and the half note's stand in one column, one line from the beam to
+  // the half note's stem end, which runs further down than up from the sixteenth: its head read no stem
+  // and was dropped as stemless.
+  const Portee* p = NotesDuneCoupe("voices-second.png", Point{100, 150});
+  ASSERT_NE(p, nullptr);
+  const std::vector<const NotePortee*> tetes = TetesGardees(p, 892);
+  ASSERT_EQ(tetes.size(), 1u);
+  EXPECT_EQ(tetes[0]->Glyphe, static_cast<uint32_t>(kGlypheNoire));
+  EXPECT_EQ(tetes[0]->Interligne, 7);
+  EXPECT_EQ(tetes[0]->Queue, kQueueNormale);
+  EXPECT_EQ(tetes[0]->DivDuree, 2);
+  const std::vector<const NotePortee*> blanche = TetesGardees(p, 928);
+  ASSERT_EQ(blanche.size(), 1u);
+  EXPECT_EQ(blanche[0]->Queue, kQueueBasse);
 }
 
 TEST_F(PageDrivers, EveryHeadOfAChordTiedToTheSameChordIsTied) {
@@ -1109,19 +1251,6 @@ std::vector<int32_t> PlacesSixNoires() {
   std::vector<int32_t> places;
   for (int32_t k = 0; k < 6; ++k) places.push_back(k * kDureeNoire);
   return places;
-}
-
-// Recognises a page of the test data as the document's one page and reads the bars of the music file
-// written to `musique`; none, with a failure, when the page is not recognised.
-std::vector<MesureLue> MesuresDeLaPage(const char* png, const std::string& musique) {
-  ListePages.ImageCourante = LoadDataPage(png);
-  const bool reconnue = ListePages.ImageCourante && ReconnaitPage(0);
-  LiberePageCourante();
-  if (!reconnue) {
-    ADD_FAILURE() << png << " was not recognised";
-    return {};
-  }
-  return LitMesures(musique);
 }
 
 TEST_F(PageDrivers, APageThatPrintsNoTimeTakesTheBarLengthItsBarsMeasure) {
