@@ -178,6 +178,24 @@ TEST_F(Graphs, StrokesStrandsAndThickStrokes) {
   EXPECT_EQ(PlusLongTraitVertical(g), nullptr) << "marked elements are not offered";
 }
 
+TEST_F(Graphs, StrokesAcrossAShortGapAreJoinedIntoOne) {
+  // A 2-pixel stem broken by a 6-pixel knot of 2 rows (too wide for a thin
+  // stroke): two strokes, rows 0-9 and 12-21, that continue each other are
+  // one stroke of rows 0-22. The joined one's record is freed as it goes
+  // (a read of it after that is a use after free under the sanitizers).
+  std::vector<std::string> rows(22, std::string(12, '.'));
+  for (int y = 0; y < 22; ++y) rows[static_cast<size_t>(y)].replace(5, 2, "##");
+  for (int y = 10; y < 12; ++y) rows[static_cast<size_t>(y)].replace(3, 6, std::string(6, '#'));
+  ASSERT_TRUE(Build(rows));
+  ASSERT_EQ(NbGraphes, 1);
+  Graphe* g = GrapheDeTable(0);
+  ASSERT_EQ(CompteTraitsVerticauxGraphe(g), 1);
+  const TraitVerticalGraphe* t = PlusLongTraitVertical(g);
+  EXPECT_EQ(t->y1, 0);
+  EXPECT_EQ(t->y2, 22);
+  EXPECT_EQ(t->Suivant, nullptr);
+}
+
 TEST_F(Graphs, SmallQueries) {
   EXPECT_FLOAT_EQ(DistancePoints(1, 1, 1, 1), 0.0f);
   EXPECT_FLOAT_EQ(DistancePoints(0, 0, 3, 4), 5.0f);
