@@ -1,4 +1,4 @@
-// Every fixture page recognised through the page drivers (PNG pages one by one, PDF pieces whole) with the time of each stage, beside a plain pipeline on the same page (decode to grey, threshold, union-find labelling, row run lengths) and loading the pages alone.
+// Every fixture page recognised through the page drivers (PNG pages one by one, PDF pieces whole) with the time of each stage, beside a plain pipeline on the same page (decode to grey, threshold, union-find labelling, row run lengths) and loading the pages alone; and a staff cut-out recognised clean and under dust.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
 #include "recognition/page_loading.h"
+#include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/app_strings.h"
@@ -246,6 +247,56 @@ void BM_RecognisePng(benchmark::State& state) {
   state.counters["ratio"] = plain > 0.0 ? recognition / plain : 0.0;
 }
 
+// Dust laid over a loaded page image: 1 a dot screen (one ink pixel every 3
+// columns on every third row, as a halftone background leaves after
+// thresholding), 2 specks (3 % of the pixels turned, from a fixed seed).
+void Poussiere(KivoOffscreen* image, int64_t genre) {
+  uint8_t* base = GetPixelsOffscreen(image);
+  const int32_t w = PixelsBornes.right - PixelsBornes.left, h = PixelsBornes.bottom - PixelsBornes.top;
+  uint32_t graine = 12345;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t& p = base[static_cast<size_t>(y) * PixelsRowBytes + x];
+      if (genre == 1 && x % 3 == 0 && y % 3 == 0) p = CouleurNoir;
+      graine = graine * 1664525u + 1013904223u;
+      if (genre == 2 && (graine >> 8) % 100 < 3) p = p == CouleurBlanc ? CouleurNoir : CouleurBlanc;
+    }
+}
+
+// One staff cut-out (2480 x 326) recognised whole, clean (0) and under dust
+// (1, 2; see Poussiere) in the same run: the dust should cost about what the
+// clean page costs, not a symbol search over every speck for every candidate.
+void BM_DustyStaff(benchmark::State& state) {
+  Start();
+  const char* const kGenres[] = {"clean", "dot screen every 3 px", "3% specks"};
+  state.SetLabel(kGenres[state.range(0)]);
+  double recognition = 0.0;
+  int64_t echecs = 0;
+  TempsPage total{};
+  for (auto _ : state) {
+    OuvreDocument("staff-liszt-treble-change", ".png");
+    const bool charge = SelectionnePage(0, true) && ListePages.ImageCourante;
+    if (charge) Poussiere(ListePages.ImageCourante, state.range(0));
+    const auto t = Clock::now();
+    const bool ok = charge && ReconnaitPage(0);
+    const double ms = MsSince(t);
+    if (!ok) ++echecs;
+    const TempsPage& stages = TempsDernierePage();
+    total.Portees += stages.Portees;
+    total.Symboles += stages.Symboles;
+    total.Systemes += stages.Systemes;
+    FermeDocument();
+    recognition += ms;
+    state.SetIterationTime(ms / 1000.0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["failed"] = static_cast<double>(echecs);
+  state.counters["page_ms"] = recognition / n;
+  state.counters["staves_ms"] = total.Portees / n;
+  state.counters["symbols_ms"] = total.Symboles / n;
+  state.counters["systems_ms"] = total.Systemes / n;
+}
+
 // Baseline: only loading each page of the piece (PDF rendered to the 8-bit page image).
 void BM_LoadPagesOnly(benchmark::State& state) {
   Start();
@@ -267,4 +318,5 @@ void BM_LoadPagesOnly(benchmark::State& state) {
 BENCHMARK(BM_LoadPagesOnly)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Recognise)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecognisePng)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_DustyStaff)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK_MAIN();

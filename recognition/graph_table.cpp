@@ -20,7 +20,6 @@ namespace {
 const OSType kTagGraphe = FourCC("MRGG");
 const OSType kTagRuns = FourCC("MRG2");
 const OSType kTagTableau = FourCC("NHM3");
-const OSType kTagPile = FourCC("MRGP");
 
 struct EntreePile {
   int16_t x;
@@ -228,29 +227,27 @@ Graphe* CreeGraphe(KivoOffscreen* offscreen, int16_t x0, int16_t y0) {
   const uint8_t noir = CouleurNoir, rouge = CouleurRouge, vert = CouleurVert;
   if (x0 < image.left || x0 >= image.right || y0 < image.top || y0 >= image.bottom) return nullptr;
 
+  // The stack's room is kept from one fill to the next (a page of specks has
+  // tens of thousands of components); each fill still starts with the room of
+  // kPileGrapheInitiale entries and grows it by the increment up to the limit.
+  static std::vector<EntreePile> pile;
   int32_t capacite = kPileGrapheInitiale;
-  auto* pile = reinterpret_cast<EntreePile*>(KivoNewBlock(capacite * static_cast<int32_t>(sizeof(EntreePile)), kTagPile));
-  if (!pile) return nullptr;
+  if (pile.size() < static_cast<size_t>(capacite)) pile.resize(static_cast<size_t>(capacite));
   int32_t n = 0;
-  pile[n++] = {x0, y0, base + static_cast<intptr_t>(y0 - image.top) * rb + (x0 - image.left)};
+  pile[static_cast<size_t>(n++)] = {x0, y0, base + static_cast<intptr_t>(y0 - image.top) * rb + (x0 - image.left)};
 
   Rect b{32000, 32000, -32000, -32000};
   int32_t pixels = 0;
   auto pousse = [&](int16_t x, int16_t y, uint8_t* a) {
     if (n == capacite) {
       if (capacite > kPileGrapheLimite) return;  // dropped: found later as a graph of its own
-      const int32_t nouvelle = capacite + kPileGrapheIncrement;
-      auto* p = reinterpret_cast<EntreePile*>(KivoNewBlock(nouvelle * static_cast<int32_t>(sizeof(EntreePile)), kTagPile));
-      if (!p) return;
-      std::copy(pile, pile + n, p);
-      KivoDisposeBlock(pile);
-      pile = p;
-      capacite = nouvelle;
+      capacite += kPileGrapheIncrement;
+      if (pile.size() < static_cast<size_t>(capacite)) pile.resize(static_cast<size_t>(capacite));
     }
-    pile[n++] = {x, y, a};
+    pile[static_cast<size_t>(n++)] = {x, y, a};
   };
   while (n > 0) {
-    const EntreePile e = pile[--n];
+    const EntreePile e = pile[static_cast<size_t>(--n)];
     if (*e.adresse != noir) continue;
     ++pixels;
     b.top = std::min(b.top, e.y);
@@ -274,7 +271,6 @@ Graphe* CreeGraphe(KivoOffscreen* offscreen, int16_t x0, int16_t y0) {
     if (haut) pousse(e.x, static_cast<int16_t>(e.y - 1), e.adresse - rb);
     if (bas) pousse(e.x, static_cast<int16_t>(e.y + 1), e.adresse + rb);
   }
-  KivoDisposeBlock(pile);
   if (b.bottom <= b.top) return nullptr;
 
   // Runs of the red pixels, counted first so that the block holds them all.

@@ -155,6 +155,8 @@ int16_t ReconnaitAppogiature(Graphe* g, Point* position, float il) {
   }
 }
 
+bool EstPoussiere(const Graphe* g, float il) { return LargeurGraphe(g) < il / 8.0f && g->NbRangees < il / 8.0f; }
+
 int16_t ReconnaitCaractere(Graphe* g, uint32_t code, Point* position, float il) {
   if (!g) return 0;
   if (CandidatDansAireExclue(code, &g->Bornes, position)) {

@@ -1,7 +1,9 @@
 // Connected-component graphs: tables of small images, the fill's stack limit, run queries, derived lists and merged shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,62 @@ TEST_F(Graphs, AComponentDeeperThanTheStackIsSplitNotLost) {
     for (int16_t k = 1; k < shape->Rangees[r].NbRuns; ++k)
       EXPECT_LE(shape->Rangees[r].Runs[k - 1].Centre, shape->Rangees[r].Runs[k].Centre);
   DisposeGraphe(shape);
+}
+
+TEST_F(Graphs, ARectanglesGraphsAndShapeAreThoseOfTheWholeTable) {
+  // Specks, short strokes and a few long ones over a 300 x 120 image, and
+  // rectangles of every size, some past the image: the graphs the index finds
+  // are those that walking the whole table finds, in table order, and the
+  // shape is the one merging them one by one gives.
+  std::mt19937 rng(7);
+  std::vector<std::string> rows(120, std::string(300, '.'));
+  for (int k = 0; k < 900; ++k) rows[rng() % 120][rng() % 300] = '#';
+  for (int k = 0; k < 40; ++k) {
+    const size_t y = rng() % 120, x = rng() % 300, n = 1 + rng() % 40;
+    for (size_t i = 0; i < n && x + i < 300; ++i) rows[y][x + i] = '#';
+  }
+  for (size_t x = 10; x < 290; ++x) rows[60][x] = '#';
+  for (size_t y = 5; y < 115; ++y) rows[y][150] = '#';
+  ASSERT_TRUE(Build(rows));
+  ASSERT_GT(NbGraphes, 300);
+  std::vector<int16_t> found;
+  for (int k = 0; k < 300; ++k) {
+    const auto a = static_cast<int16_t>(static_cast<int>(rng() % 340) - 20), b = static_cast<int16_t>(static_cast<int>(rng() % 160) - 20);
+    const Rect r{b, a, static_cast<int16_t>(b + rng() % 50), static_cast<int16_t>(a + rng() % 90)};
+    SCOPED_TRACE(::testing::Message() << "rect " << r.top << " " << r.left << " " << r.bottom << " " << r.right);
+    std::vector<int16_t> walked;
+    Graphe* merged = nullptr;
+    for (int16_t i = 0; i < NbGraphes; ++i) {
+      const Rect& g = GrapheDeTable(i)->Bornes;
+      if (std::max(g.left, r.left) >= std::min(g.right, r.right) || std::max(g.top, r.top) >= std::min(g.bottom, r.bottom))
+        continue;
+      walked.push_back(i);
+      Graphe* next = FusionneGraphes(merged, GrapheDeTable(i));
+      DisposeGraphe(merged);
+      merged = next;
+    }
+    GraphesDansRect(r, &found);
+    ASSERT_EQ(found, walked);
+    Graphe* shape = ExtraitFormeRect(&r, false, FourCC("Test"));
+    ASSERT_EQ(shape == nullptr, merged == nullptr);
+    if (shape) {
+      EXPECT_EQ(std::memcmp(&shape->Bornes, &merged->Bornes, sizeof(Rect)), 0);
+      ASSERT_EQ(shape->NbRangees, merged->NbRangees);
+      for (int16_t y = 0; y < shape->NbRangees; ++y) {
+        ASSERT_EQ(shape->Rangees[y].NbRuns, merged->Rangees[y].NbRuns) << "row " << y;
+        for (int16_t j = 0; j < shape->Rangees[y].NbRuns; ++j) {
+          EXPECT_EQ(shape->Rangees[y].Runs[j].Centre, merged->Rangees[y].Runs[j].Centre);
+          EXPECT_EQ(shape->Rangees[y].Runs[j].Longueur, merged->Rangees[y].Runs[j].Longueur);
+        }
+      }
+    }
+    DisposeGraphe(shape);
+    DisposeGraphe(merged);
+  }
+  // A table made again is indexed again.
+  ASSERT_TRUE(Build({"#.#", "..."}));
+  GraphesDansRect(Rect{0, 0, 3, 3}, &found);
+  EXPECT_EQ(found, (std::vector<int16_t>{0, 1}));
 }
 
 TEST_F(Graphs, StrokesStrandsAndThickStrokes) {

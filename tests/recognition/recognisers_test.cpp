@@ -347,6 +347,62 @@ TEST_F(Recognisers, AGlyphImposedByACommandAreaGivesExactlyOneCandidate) {
   EXPECT_EQ(CountCode(206), 1) << "the rest's own step treats it as usual";
 }
 
+// Specks, far below a symbol's size, are no candidates of the recognisers (a
+// page under a dot screen has tens of thousands of them), but a glyph that a
+// command area imposes on a speck is still read.
+TEST_F(Recognisers, SpecksAreNoCandidatesButForAnAreaThatImposesAGlyph) {
+  // A common time with a speck just left of it, in its rows, and another
+  // speck above the staff: asked from the first speck, the common time's
+  // recogniser read the sign once more. The candidates are those of the
+  // staff without the specks.
+  const auto candidates = [this](bool specks) {
+    DisposeCarProb();
+    DisposeGlyphStaff(staff_);
+    EffacePortees();
+    staff_ = NewGlyphStaff(300, 20.0f, 120.0f);
+    const Rect c = DrawGlyph(staff_, 99, 150, 160);
+    EXPECT_TRUE(c.top < 150 && c.bottom > 151);
+    if (specks) {
+      FillRect(staff_, static_cast<int16_t>(c.left - 3), 150, static_cast<int16_t>(c.left - 2), 151);
+      FillRect(staff_, 240, 40, 241, 41);
+    }
+    FinishGlyphStaff(staff_);
+    EXPECT_TRUE(ExtraitCaracteresProbables(20.0f));
+    std::vector<std::string> lus;
+    for (int16_t k = 0; k < NbCarProb; ++k) {
+      const CarProb* p = CarProbDe(k);
+      lus.push_back(std::to_string(p->Code) + " " + std::to_string(p->Score) + " at " + std::to_string(p->Position.h) +
+                    "," + std::to_string(p->Position.v));
+    }
+    return lus;
+  };
+  const std::vector<std::string> propre = candidates(false);
+  EXPECT_EQ(candidates(true), propre);
+  EXPECT_GE(CountCode(99), 1);
+  ListePages.NbPages = 1;
+  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("TEST"));
+  auto* page = reinterpret_cast<PageDocument*>(*ListePages.Pages);
+  page->Aires = NewHandleClear(sizeof(AireCommande), FourCC("TEST"));
+  auto* aire = reinterpret_cast<AireCommande*>(*page->Aires);
+  aire->Zone = Rect{35, 236, 45, 246};
+  aire->Genre = kAireImposeGlyphe;
+  aire->Glyphe = 46;
+  ListePages.PageCourante = 0;
+  const bool ok = ExtraitCaracteresProbables(20.0f);
+  ListePages.PageCourante = -1;
+  DisposeHandle(page->Aires);
+  DisposeHandle(ListePages.Pages);
+  ListePages.Pages = nullptr;
+  ListePages.NbPages = 0;
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(CountCode(46), 1) << "the speck under the area";
+  int16_t impose = 0;
+  for (int16_t k = 0; k < NbCarProb; ++k)
+    if (CarProbDe(k)->Code == 46 && CarProbDe(k)->Score == kScoreImpose) impose = k;
+  EXPECT_EQ(CarProbDe(impose)->Position.h, 241);
+  EXPECT_EQ(CarProbDe(impose)->Position.v, 40);
+}
+
 TEST_F(Recognisers, HeadOnTheSecondLedgerLineBelowIsPositionTwelve) {
   const float il = 20.0f;
   staff_ = NewGlyphStaff(300, il, 120.0f);
