@@ -210,9 +210,37 @@ void BM_Recognise(benchmark::State& state) {
   state.counters["convert_ms"] = total.Conversion / static_cast<double>(state.iterations());  // once per document
 }
 
-// One PNG page recognised as the recognise program does it (load, threshold,
-// every pass, the music file written); beside it, the plain pipeline on the
-// same file, timed in the same iteration.
+// One PNG page of the fixtures recognised as the recognise program does it
+// (load, threshold, every pass, the music file written), `prepare` applied to
+// its image once loaded; its time in ms, its stage times added to `total` and
+// a failure counted in `echecs`.
+template <typename Prepare>
+double ReconnaitPng(const char* page, TempsPage* total, int64_t* echecs, Prepare&& prepare) {
+  OuvreDocument(page, ".png");
+  const auto t = Clock::now();
+  bool ok = SelectionnePage(0, true) && ListePages.ImageCourante;
+  if (ok) prepare(ListePages.ImageCourante);
+  ok = ok && ReconnaitPage(0);
+  const double ms = MsSince(t);
+  if (!ok) ++*echecs;
+  const TempsPage& stages = TempsDernierePage();
+  total->Portees += stages.Portees;
+  total->Symboles += stages.Symboles;
+  total->Systemes += stages.Systemes;
+  FermeDocument();
+  return ms;
+}
+
+void CompteursEtapes(benchmark::State& state, const TempsPage& total, int64_t echecs) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["failed"] = static_cast<double>(echecs);
+  state.counters["staves_ms"] = total.Portees / n;
+  state.counters["symbols_ms"] = total.Symboles / n;
+  state.counters["systems_ms"] = total.Systemes / n;
+}
+
+// One PNG page recognised as the recognise program does it; beside it, the
+// plain pipeline on the same file, timed in the same iteration.
 void BM_RecognisePng(benchmark::State& state) {
   Start();
   const char* page = kPngPages[state.range(0)];
@@ -222,28 +250,15 @@ void BM_RecognisePng(benchmark::State& state) {
   int64_t echecs = 0;
   TempsPage total{};
   for (auto _ : state) {
-    OuvreDocument(page, ".png");
-    auto t = Clock::now();
-    const bool ok = SelectionnePage(0, true) && ReconnaitPage(0);
-    const double ms = MsSince(t);
-    if (!ok) ++echecs;
-    const TempsPage& stages = TempsDernierePage();
-    total.Portees += stages.Portees;
-    total.Symboles += stages.Symboles;
-    total.Systemes += stages.Systemes;
-    FermeDocument();
-    t = Clock::now();
+    const double ms = ReconnaitPng(page, &total, &echecs, [](KivoOffscreen*) {});
+    const auto t = Clock::now();
     if (PlainPipelinePng(path.c_str()) < 0) ++echecs;
     plain += MsSince(t);
     recognition += ms;
     state.SetIterationTime(ms / 1000.0);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["failed"] = static_cast<double>(echecs);
-  state.counters["staves_ms"] = total.Portees / n;
-  state.counters["symbols_ms"] = total.Symboles / n;
-  state.counters["systems_ms"] = total.Systemes / n;
-  state.counters["plain_ms"] = plain / n;
+  CompteursEtapes(state, total, echecs);
+  state.counters["plain_ms"] = plain / static_cast<double>(state.iterations());
   state.counters["ratio"] = plain > 0.0 ? recognition / plain : 0.0;
 }
 
@@ -274,27 +289,13 @@ void BM_DustyStaff(benchmark::State& state) {
   int64_t echecs = 0;
   TempsPage total{};
   for (auto _ : state) {
-    OuvreDocument("staff-liszt-treble-change", ".png");
-    const bool charge = SelectionnePage(0, true) && ListePages.ImageCourante;
-    if (charge) Poussiere(ListePages.ImageCourante, state.range(0));
-    const auto t = Clock::now();
-    const bool ok = charge && ReconnaitPage(0);
-    const double ms = MsSince(t);
-    if (!ok) ++echecs;
-    const TempsPage& stages = TempsDernierePage();
-    total.Portees += stages.Portees;
-    total.Symboles += stages.Symboles;
-    total.Systemes += stages.Systemes;
-    FermeDocument();
+    const double ms = ReconnaitPng("staff-liszt-treble-change", &total, &echecs,
+                                   [&](KivoOffscreen* image) { Poussiere(image, state.range(0)); });
     recognition += ms;
     state.SetIterationTime(ms / 1000.0);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["failed"] = static_cast<double>(echecs);
-  state.counters["page_ms"] = recognition / n;
-  state.counters["staves_ms"] = total.Portees / n;
-  state.counters["symbols_ms"] = total.Symboles / n;
-  state.counters["systems_ms"] = total.Systemes / n;
+  CompteursEtapes(state, total, echecs);
+  state.counters["page_ms"] = recognition / static_cast<double>(state.iterations());
 }
 
 // Baseline: only loading each page of the piece (PDF rendered to the 8-bit page image).

@@ -18,25 +18,14 @@
 
 namespace {
 
-// A page 1 x 10 points: 208 x 2075 pixels at scale 1.
-constexpr char kPagePdf[] =
-    "%PDF-1.1\n"
-    "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 1 10]>>endobj\n"
-    "trailer<</Root 1 0 R>>\n"
-    "%%EOF\n";
-
 // The harness's folder with its pages, made once.
 const std::string& Folder() {
   static const std::string folder = [] {
     const std::string f = FuzzScratchFolder("document_opening");
     std::error_code ignored;
     std::filesystem::copy_file(ZINT_TEST_DATA "/recognition/staff-anke-pdf-key.png", f + "/page.png", ignored);
-    if (FILE* pdf = std::fopen((f + "/page.pdf").c_str(), "wb")) {
-      std::fwrite(kPagePdf, 1, sizeof kPagePdf - 1, pdf);
-      std::fclose(pdf);
-    }
+    // A page 1 x 10 points: 208 x 2075 pixels at scale 1.
+    FuzzWritePdfPage(f + "/page.pdf", 1, 10);
     return f;
   }();
   return folder;

@@ -1,4 +1,4 @@
-// Helpers of the harnesses that run the program past loading a page: the recognition started once, a page file of the input's bytes made the open document's one page, and the document emptied again.
+// Helpers of the harnesses that run the program past loading a page: the recognition started once, a page file of the input's bytes made the open document's one page, the document emptied again, and a blank PDF page.
 #include "fuzz/support/fuzz_pages.h"
 
 #include <cstdio>
@@ -62,4 +62,18 @@ void FuzzClosePages() {
   EffacePortees();
   InitConfigReconnaissance(&ListePages.Config);
   ListePages.PageCourante = -1;
+}
+
+void FuzzWritePdfPage(const std::string& path, int width, int height) {
+  FILE* pdf = std::fopen(path.c_str(), "wb");
+  if (!pdf) return;
+  std::fprintf(pdf,
+               "%%PDF-1.1\n"
+               "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+               "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+               "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 %d %d]>>endobj\n"
+               "trailer<</Root 1 0 R>>\n"
+               "%%%%EOF\n",
+               width, height);
+  std::fclose(pdf);
 }

@@ -1,4 +1,4 @@
-// Helpers of the harnesses that run the program past loading a page: the recognition started once, a page file of the input's bytes made the open document's one page, and the document emptied again.
+// Helpers of the harnesses that run the program past loading a page: the recognition started once, a page file of the input's bytes made the open document's one page, the document emptied again, and a blank PDF page.
 #pragma once
 
 #include <cstddef>
@@ -23,3 +23,7 @@ bool FuzzOpenPage(const std::string& folder, const uint8_t* data, size_t size);
 // Empties the document (its pages, image, spools and staff table) and gives
 // it the default recognition settings again.
 void FuzzClosePages();
+
+// Writes a PDF of one blank page `width` x `height` points at `path` (2075
+// pixels tall at scale 1, as every PDF page is rendered).
+void FuzzWritePdfPage(const std::string& path, int width, int height);

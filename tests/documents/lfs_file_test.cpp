@@ -57,6 +57,15 @@ class LfsFile : public DocumentModelTest {
     std::strcpy(ListePages.NomDocument, "doc.lfs");
     MarqueDocumentModifie();
   }
+  // Opens the crash input `name`.lfs_file as a document, with its page file
+  // `page` beside it.
+  bool OpenCrashDocument(const std::string& name, const std::string& page) {
+    const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+    WriteFile(Path(name + ".lfs"), ReadFile(crashes + name + ".lfs_file"));
+    WriteFile(Path(page), ReadFile(crashes + page));
+    Errors().clear();
+    return ChargeDocumentLfs(root_.c_str(), (name + ".lfs").c_str(), true);
+  }
   std::vector<std::string> FolderEntries() {
     std::vector<std::string> names;
     if (DIR* d = opendir(root_.c_str())) {
@@ -306,12 +315,8 @@ TEST_F(LfsFile, AFailedSaveAsKeepsTheOldNameAndPlace) {
 // and the page's image is refused with the reader's message instead of
 // being rendered (1.9 GB asked for before).
 TEST_F(LfsFile, APageWhosePdfScaleAsksForMorePixelsThanAnyPageIsRefused) {
-  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
-  WriteFile(Path("forced.lfs"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.lfs_file"));
-  WriteFile(Path("G2-lfs-forced-pdf-scale.pdf"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.pdf"));
-  Errors().clear();
   HeapRequests heap;
-  EXPECT_TRUE(ChargeDocumentLfs(root_.c_str(), "forced.lfs", true));
+  EXPECT_TRUE(OpenCrashDocument("G2-lfs-forced-pdf-scale", "G2-lfs-forced-pdf-scale.pdf"));
   EXPECT_LT(heap.largest(), size_t{16} << 20);
   ASSERT_EQ(ListePages.NbPages, 1);
   EXPECT_FLOAT_EQ(PageDuDocument(0)->ForceEchellePdf, 10.5f);
@@ -325,12 +330,8 @@ TEST_F(LfsFile, APageWhosePdfScaleAsksForMorePixelsThanAnyPageIsRefused) {
 // held to 5 as the document is read, and the page loads and is despeckled at
 // once (the walk took tens of seconds at that level).
 TEST_F(LfsFile, ADespeckleLevelPastTheMenusIsHeldToTheirLast) {
-  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
-  WriteFile(Path("niveau.lfs"), ReadFile(crashes + "H5-lfs-despeckle-level-32767.lfs_file"));
-  WriteFile(Path("H5-lfs-despeckle-level-32767.png"), ReadFile(crashes + "H5-lfs-despeckle-level-32767.png"));
-  Errors().clear();
   HeapRequests heap;
-  EXPECT_TRUE(ChargeDocumentLfs(root_.c_str(), "niveau.lfs", true));
+  EXPECT_TRUE(OpenCrashDocument("H5-lfs-despeckle-level-32767", "H5-lfs-despeckle-level-32767.png"));
   EXPECT_LT(heap.total(), size_t{16} << 20);
   ASSERT_EQ(ListePages.NbPages, 1);
   EXPECT_EQ(PageDuDocument(0)->Depoussiere, 1);

@@ -41,6 +41,15 @@ class Graphs : public ::testing::Test {
     images_.push_back(Image(rows));
     return ConstruitTableauGraphesImage(images_.back(), 0);
   }
+  // The one graph of rows that draw one component, with its one thin stroke;
+  // null (a failure told) when they hold more or fewer.
+  Graphe* OneStroke(const std::vector<std::string>& rows) {
+    EXPECT_TRUE(Build(rows));
+    EXPECT_EQ(NbGraphes, 1);
+    Graphe* g = NbGraphes == 1 ? GrapheDeTable(0) : nullptr;
+    EXPECT_EQ(CompteTraitsVerticauxGraphe(g), 1);
+    return CompteTraitsVerticauxGraphe(g) == 1 ? g : nullptr;
+  }
   GeometrieGraphes geometrie_{};
   std::vector<KivoOffscreen*> images_;
 };
@@ -214,10 +223,8 @@ TEST_F(Graphs, StrokesStrandsAndThickStrokes) {
   std::vector<std::string> rows(34, std::string(20, '.'));
   for (int y = 0; y < 30; ++y) rows[static_cast<size_t>(y)].replace(5, 2, "##");
   for (int y = 30; y < 34; ++y) rows[static_cast<size_t>(y)].replace(2, 12, std::string(12, '#'));
-  ASSERT_TRUE(Build(rows));
-  ASSERT_EQ(NbGraphes, 1);
-  Graphe* g = GrapheDeTable(0);
-  ASSERT_EQ(CompteTraitsVerticauxGraphe(g), 1);
+  Graphe* g = OneStroke(rows);
+  ASSERT_NE(g, nullptr);
   const TraitVerticalGraphe* t = PlusLongTraitVertical(g);
   EXPECT_EQ(t->y1, 0);
   EXPECT_EQ(t->y2, 30);
@@ -244,10 +251,8 @@ TEST_F(Graphs, StrokesAcrossAShortGapAreJoinedIntoOne) {
   std::vector<std::string> rows(22, std::string(12, '.'));
   for (int y = 0; y < 22; ++y) rows[static_cast<size_t>(y)].replace(5, 2, "##");
   for (int y = 10; y < 12; ++y) rows[static_cast<size_t>(y)].replace(3, 6, std::string(6, '#'));
-  ASSERT_TRUE(Build(rows));
-  ASSERT_EQ(NbGraphes, 1);
-  Graphe* g = GrapheDeTable(0);
-  ASSERT_EQ(CompteTraitsVerticauxGraphe(g), 1);
+  Graphe* g = OneStroke(rows);
+  ASSERT_NE(g, nullptr);
   const TraitVerticalGraphe* t = PlusLongTraitVertical(g);
   EXPECT_EQ(t->y1, 0);
   EXPECT_EQ(t->y2, 22);

@@ -45,6 +45,26 @@ class Recognisers : public ::testing::Test {
     ListePages.NbNoteRefParMesure = 4;
     ListePages.NbNoteRefParRonde = 4;
   }
+  // The extraction of the staff drawn, with the current page holding one
+  // command area that imposes `glyph` on `zone`; the area and page are gone after.
+  bool ExtractWithArea(const Rect& zone, uint32_t glyph) {
+    ListePages.NbPages = 1;
+    ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("TEST"));
+    auto* page = reinterpret_cast<PageDocument*>(*ListePages.Pages);
+    page->Aires = NewHandleClear(sizeof(AireCommande), FourCC("TEST"));
+    auto* aire = reinterpret_cast<AireCommande*>(*page->Aires);
+    aire->Zone = zone;
+    aire->Genre = kAireImposeGlyphe;
+    aire->Glyphe = glyph;
+    ListePages.PageCourante = 0;
+    const bool ok = ExtraitCaracteresProbables(20.0f);
+    ListePages.PageCourante = -1;
+    DisposeHandle(page->Aires);
+    DisposeHandle(ListePages.Pages);
+    ListePages.Pages = nullptr;
+    ListePages.NbPages = 0;
+    return ok;
+  }
   GlyphStaff staff_;
 };
 
@@ -319,23 +339,9 @@ TEST_F(Recognisers, AGlyphImposedByACommandAreaGivesExactlyOneCandidate) {
   staff_ = NewGlyphStaff(300, 20.0f, 120.0f);
   const Rect rest = DrawGlyph(staff_, 206, 100, 160);
   FinishGlyphStaff(staff_);
-  ListePages.NbPages = 1;
-  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("TEST"));
-  auto* page = reinterpret_cast<PageDocument*>(*ListePages.Pages);
-  page->Aires = NewHandleClear(sizeof(AireCommande), FourCC("TEST"));
-  auto* aire = reinterpret_cast<AireCommande*>(*page->Aires);
-  aire->Zone = Rect{static_cast<int16_t>(rest.top + 5), static_cast<int16_t>(rest.left + 2), static_cast<int16_t>(rest.top + 25),
-                    static_cast<int16_t>(rest.left + 12)};
-  aire->Genre = kAireImposeGlyphe;
-  aire->Glyphe = 207;
-  ListePages.PageCourante = 0;
-  const bool ok = ExtraitCaracteresProbables(20.0f);
-  ListePages.PageCourante = -1;
-  DisposeHandle(page->Aires);
-  DisposeHandle(ListePages.Pages);
-  ListePages.Pages = nullptr;
-  ListePages.NbPages = 0;
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(ExtractWithArea(Rect{static_cast<int16_t>(rest.top + 5), static_cast<int16_t>(rest.left + 2),
+                                   static_cast<int16_t>(rest.top + 25), static_cast<int16_t>(rest.left + 12)},
+                              207));
   ASSERT_EQ(CountCode(207), 1);
   for (int16_t k = 0; k < NbCarProb; ++k) {
     const CarProb* c = CarProbDe(k);
@@ -379,22 +385,7 @@ TEST_F(Recognisers, SpecksAreNoCandidatesButForAnAreaThatImposesAGlyph) {
   const std::vector<std::string> propre = candidates(false);
   EXPECT_EQ(candidates(true), propre);
   EXPECT_GE(CountCode(99), 1);
-  ListePages.NbPages = 1;
-  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("TEST"));
-  auto* page = reinterpret_cast<PageDocument*>(*ListePages.Pages);
-  page->Aires = NewHandleClear(sizeof(AireCommande), FourCC("TEST"));
-  auto* aire = reinterpret_cast<AireCommande*>(*page->Aires);
-  aire->Zone = Rect{35, 236, 45, 246};
-  aire->Genre = kAireImposeGlyphe;
-  aire->Glyphe = 46;
-  ListePages.PageCourante = 0;
-  const bool ok = ExtraitCaracteresProbables(20.0f);
-  ListePages.PageCourante = -1;
-  DisposeHandle(page->Aires);
-  DisposeHandle(ListePages.Pages);
-  ListePages.Pages = nullptr;
-  ListePages.NbPages = 0;
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(ExtractWithArea(Rect{35, 236, 45, 246}, 46));
   ASSERT_EQ(CountCode(46), 1) << "the speck under the area";
   int16_t impose = 0;
   for (int16_t k = 0; k < NbCarProb; ++k)
