@@ -91,6 +91,7 @@ bool LitPageScrap(const uint8_t* donnees, int32_t taille, PageDocument* page) {
   ParcourtPage(lue, c);
   lue.LibPath[sizeof lue.LibPath - 1] = 0;
   lue.NomFichier[sizeof lue.NomFichier - 1] = 0;
+  BorneReglagesPage(&lue);
   if (n > 0) {
     lue.Aires = NewHandle(kTailleAireScrap * n, FourCC("cbac"));
     if (lue.Aires) std::memcpy(*lue.Aires, donnees + kTailleEnteteScrap, static_cast<size_t>(kTailleAireScrap) * n);

@@ -1,4 +1,4 @@
-// Every fixture page recognised through the page drivers (PNG pages one by one, PDF pieces whole) with the time of each stage, beside a plain pipeline on the same page (decode to grey, threshold, union-find labelling, row run lengths) and loading the pages alone; and a page of two voices in 12/8 beside one as full in 4/4, whose bars' fit grows with their notes.
+// Every fixture page recognised through the page drivers (PNG pages one by one, PDF pieces whole) with the time of each stage, beside a plain pipeline on the same page (decode to grey, threshold, union-find labelling, row run lengths) and loading the pages alone; a page of two voices in 12/8 beside one as full in 4/4, whose bars' fit grows with their notes; and a staff cut-out recognised clean and under dust.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
 #include "recognition/page_loading.h"
+#include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/app_strings.h"
@@ -226,9 +227,37 @@ void BM_Recognise(benchmark::State& state) { Reconnait(state, kPieces[state.rang
 // The page of 12/8 beside the page of 4/4: convert_ms is the bars' fit.
 void BM_RecogniseTwoVoicePage(benchmark::State& state) { Reconnait(state, kPagesVoix[state.range(0)], ".png"); }
 
-// One PNG page recognised as the recognise program does it (load, threshold,
-// every pass, the music file written); beside it, the plain pipeline on the
-// same file, timed in the same iteration.
+// One PNG page of the fixtures recognised as the recognise program does it
+// (load, threshold, every pass, the music file written), `prepare` applied to
+// its image once loaded; its time in ms, its stage times added to `total` and
+// a failure counted in `echecs`.
+template <typename Prepare>
+double ReconnaitPng(const char* page, TempsPage* total, int64_t* echecs, Prepare&& prepare) {
+  OuvreDocument(page, ".png");
+  const auto t = Clock::now();
+  bool ok = SelectionnePage(0, true) && ListePages.ImageCourante;
+  if (ok) prepare(ListePages.ImageCourante);
+  ok = ok && ReconnaitPage(0);
+  const double ms = MsSince(t);
+  if (!ok) ++*echecs;
+  const TempsPage& stages = TempsDernierePage();
+  total->Portees += stages.Portees;
+  total->Symboles += stages.Symboles;
+  total->Systemes += stages.Systemes;
+  FermeDocument();
+  return ms;
+}
+
+void CompteursEtapes(benchmark::State& state, const TempsPage& total, int64_t echecs) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["failed"] = static_cast<double>(echecs);
+  state.counters["staves_ms"] = total.Portees / n;
+  state.counters["symbols_ms"] = total.Symboles / n;
+  state.counters["systems_ms"] = total.Systemes / n;
+}
+
+// One PNG page recognised as the recognise program does it; beside it, the
+// plain pipeline on the same file, timed in the same iteration.
 void BM_RecognisePng(benchmark::State& state) {
   Start();
   const char* page = kPngPages[state.range(0)];
@@ -238,29 +267,52 @@ void BM_RecognisePng(benchmark::State& state) {
   int64_t echecs = 0;
   TempsPage total{};
   for (auto _ : state) {
-    OuvreDocument(page, ".png");
-    auto t = Clock::now();
-    const bool ok = SelectionnePage(0, true) && ReconnaitPage(0);
-    const double ms = MsSince(t);
-    if (!ok) ++echecs;
-    const TempsPage& stages = TempsDernierePage();
-    total.Portees += stages.Portees;
-    total.Symboles += stages.Symboles;
-    total.Systemes += stages.Systemes;
-    FermeDocument();
-    t = Clock::now();
+    const double ms = ReconnaitPng(page, &total, &echecs, [](KivoOffscreen*) {});
+    const auto t = Clock::now();
     if (PlainPipelinePng(path.c_str()) < 0) ++echecs;
     plain += MsSince(t);
     recognition += ms;
     state.SetIterationTime(ms / 1000.0);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["failed"] = static_cast<double>(echecs);
-  state.counters["staves_ms"] = total.Portees / n;
-  state.counters["symbols_ms"] = total.Symboles / n;
-  state.counters["systems_ms"] = total.Systemes / n;
-  state.counters["plain_ms"] = plain / n;
+  CompteursEtapes(state, total, echecs);
+  state.counters["plain_ms"] = plain / static_cast<double>(state.iterations());
   state.counters["ratio"] = plain > 0.0 ? recognition / plain : 0.0;
+}
+
+// Dust laid over a loaded page image: 1 a dot screen (one ink pixel every 3
+// columns on every third row, as a halftone background leaves after
+// thresholding), 2 specks (3 % of the pixels turned, from a fixed seed).
+void Poussiere(KivoOffscreen* image, int64_t genre) {
+  uint8_t* base = GetPixelsOffscreen(image);
+  const int32_t w = PixelsBornes.right - PixelsBornes.left, h = PixelsBornes.bottom - PixelsBornes.top;
+  uint32_t graine = 12345;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t& p = base[static_cast<size_t>(y) * PixelsRowBytes + x];
+      if (genre == 1 && x % 3 == 0 && y % 3 == 0) p = CouleurNoir;
+      graine = graine * 1664525u + 1013904223u;
+      if (genre == 2 && (graine >> 8) % 100 < 3) p = p == CouleurBlanc ? CouleurNoir : CouleurBlanc;
+    }
+}
+
+// One staff cut-out (2480 x 326) recognised whole, clean (0) and under dust
+// (1, 2; see Poussiere) in the same run: the dust should cost about what the
+// clean page costs, not a symbol search over every speck for every candidate.
+void BM_DustyStaff(benchmark::State& state) {
+  Start();
+  const char* const kGenres[] = {"clean", "dot screen every 3 px", "3% specks"};
+  state.SetLabel(kGenres[state.range(0)]);
+  double recognition = 0.0;
+  int64_t echecs = 0;
+  TempsPage total{};
+  for (auto _ : state) {
+    const double ms = ReconnaitPng("staff-liszt-treble-change", &total, &echecs,
+                                   [&](KivoOffscreen* image) { Poussiere(image, state.range(0)); });
+    recognition += ms;
+    state.SetIterationTime(ms / 1000.0);
+  }
+  CompteursEtapes(state, total, echecs);
+  state.counters["page_ms"] = recognition / static_cast<double>(state.iterations());
 }
 
 // Baseline: only loading each page of the piece (PDF rendered to the 8-bit page image).
@@ -285,4 +337,5 @@ BENCHMARK(BM_LoadPagesOnly)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_Recognise)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecogniseTwoVoicePage)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecognisePng)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_DustyStaff)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK_MAIN();

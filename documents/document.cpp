@@ -1,10 +1,13 @@
 // The open document's state: emptying it, its modified flag, its page entries and the application's hooks.
 #include "documents/document.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "documents/command_area_list.h"
 #include "documents/page_selection.h"
+#include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/record_tables.h"
 #include "services/temporary_files.h"
@@ -43,6 +46,18 @@ void InitPageDocument(PageDocument* entree) {
   entree->HauteurIcone = 16;
   entree->QualiteConnue = 0;
   entree->Aires = nullptr;
+}
+
+void BorneReglagesPage(PageDocument* entree) {
+  if (!entree) return;
+  if (entree->NbRotations < 0 || entree->NbRotations > 3) entree->NbRotations = 3;
+  entree->VideoInverse = std::clamp<int16_t>(entree->VideoInverse, -1, 1);
+  entree->Seuillage = entree->Seuillage ? 1 : 0;
+  entree->MangeMarge = entree->MangeMarge ? 1 : 0;
+  entree->Depoussiere = entree->Depoussiere ? 1 : 0;
+  entree->Seuil = std::clamp(entree->Seuil, kSeuilMinimum, kSeuilMaximum);
+  entree->NiveauDepoussiere = std::clamp(entree->NiveauDepoussiere, kNiveauDepoussiereMinimum, kNiveauDepoussiereMaximum);
+  if (!(entree->ForceEchellePdf > 0.0f) || !std::isfinite(entree->ForceEchellePdf)) entree->ForceEchellePdf = 0.0f;
 }
 
 int16_t AjouteEntreePage() {

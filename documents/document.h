@@ -14,6 +14,12 @@ struct KivoPort;
 // Fills a new page entry: the defaults for the document's first page, else a
 // copy of the last page's settings; never inverted yet, no spools, no areas.
 void InitPageDocument(PageDocument* entree);
+// Holds the loading settings of an entry read from outside (a document file,
+// the clipboard) to the ranges the program gives them: turns 0 to 3 (any
+// other value turns anticlockwise, as loading reads it), inversion -1 to 1,
+// the switches 0 or 1, the threshold and the despeckle level to the Image
+// menu's ranges, and a PDF scale that is no positive number to automatic (0).
+void BorneReglagesPage(PageDocument* entree);
 // Grows the page table by one entry filled by InitPageDocument; its index, or
 // -1 when the table can't grow.
 int16_t AjouteEntreePage();

@@ -4,6 +4,8 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +132,17 @@ int16_t LitInversion() {
   return valeur < 0 ? -1 : valeur > 0 ? 1 : 0;
 }
 
+// A beam value of a page held to the range of its bar in the beam-parameters
+// window; one that is no number takes the value's default.
+float BorneAccroche(float valeur, float minimum, float maximum, int16_t reglage) {
+  return std::isnan(valeur) ? DefautReglage(reglage) : std::clamp(valeur, minimum, maximum);
+}
+
+// The imposed key is one of the key and time dialog's 15 (0 to 7 sharps, 8 to
+// 14 for 1 to 7 flats), else none; its time numbers are above 0, else 4.
+int16_t BorneTonalite(int16_t tonalite) { return tonalite >= 0 && tonalite <= 14 ? tonalite : 0; }
+int16_t BorneNombreMesure(int16_t nombre) { return nombre >= 1 ? nombre : 4; }
+
 }  // namespace
 
 void DefinitProcDernierDocument(DernierDocumentProc proc) { gDernierDocument = proc; }
@@ -217,8 +230,10 @@ bool LitPageLfs(const char* cle) {
   else if (std::strcmp(cle, "MangeMarge") == 0) p->MangeMarge = LitBooleen() ? 1 : 0;
   else if (std::strcmp(cle, "Depoussiere") == 0) p->Depoussiere = static_cast<uint8_t>(LitCourt());
   else if (std::strcmp(cle, "NiveauDepoussiere") == 0) p->NiveauDepoussiere = LitCourt();
-  else if (std::strcmp(cle, "EpaisseurAccroche") == 0) r.AccrocheLargeurMinimaleBarre = LitReel();
-  else if (std::strcmp(cle, "PenteAccroche") == 0) r.AccrochePenteLimite = LitReel();
+  else if (std::strcmp(cle, "EpaisseurAccroche") == 0)
+    r.AccrocheLargeurMinimaleBarre = BorneAccroche(LitReel(), kAccrocheLargeurMinimum, kAccrocheLargeurMaximum, 9);
+  else if (std::strcmp(cle, "PenteAccroche") == 0)
+    r.AccrochePenteLimite = BorneAccroche(LitReel(), kAccrochePenteMinimum, kAccrochePenteMaximum, 14);
   else if (std::strcmp(cle, "DebutAireCommande") == 0) LitAiresCommande();
   else IgnoreLigne();
   return true;
@@ -235,6 +250,7 @@ bool LitListeLfs(const char* cle) {
     return true;
   }
   LitBloc("FinPage", LitPageLfs);
+  BorneReglagesPage(PageDuDocument(static_cast<int16_t>(ListePages.NbPages - 1)));
   return true;
 }
 
@@ -243,9 +259,9 @@ bool LitDocumentLfs(const char* cle) {
   else if (std::strcmp(cle, "NumPage") == 0) ListePages.PageCourante = LitCourt();
   else if (std::strcmp(cle, "NbPagesTraites") == 0) ListePages.NbPagesTraites = LitEntier();
   else if (std::strcmp(cle, "DureeTraitementTotal") == 0) ListePages.DureeTraitementTotal = LitEntier();
-  else if (std::strcmp(cle, "TonaliteForcee") == 0) ListePages.TonaliteForcee = LitCourt();
-  else if (std::strcmp(cle, "NbNoteRefParMesure") == 0) ListePages.NbNoteRefParMesure = LitCourt();
-  else if (std::strcmp(cle, "NbNoteRefParRonde") == 0) ListePages.NbNoteRefParRonde = LitCourt();
+  else if (std::strcmp(cle, "TonaliteForcee") == 0) ListePages.TonaliteForcee = BorneTonalite(LitCourt());
+  else if (std::strcmp(cle, "NbNoteRefParMesure") == 0) ListePages.NbNoteRefParMesure = BorneNombreMesure(LitCourt());
+  else if (std::strcmp(cle, "NbNoteRefParRonde") == 0) ListePages.NbNoteRefParRonde = BorneNombreMesure(LitCourt());
   else if (std::strcmp(cle, "DebutConfig") == 0) LitBlocConfigReconnaissance(&ListePages.Config);
   else IgnoreLigne();
   return true;

@@ -13,6 +13,7 @@
 #include "documents/document.h"
 #include "documents/lfs_file.h"
 #include "documents/tagged_text.h"
+#include "fuzz/support/fuzz_pages.h"
 #include "fuzz/support/fuzz_support.h"
 #include "recognition/page_loading.h"
 #include "recognition/recognition_offscreens.h"
@@ -24,23 +25,12 @@ namespace {
 
 void Quiet(const char*) {}
 
-// A page 10 points square: 2075 pixels square at scale 1.
-constexpr char kPagePdf[] =
-    "%PDF-1.1\n"
-    "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\n"
-    "trailer<</Root 1 0 R>>\n"
-    "%%EOF\n";
-
 // The scratch folder with the page files, made once.
 const std::string& PageFolder() {
   static const std::string folder = [] {
     const std::string f = FuzzScratchFolder("lfs_file");
-    if (FILE* pdf = std::fopen((f + "/page.pdf").c_str(), "wb")) {
-      std::fwrite(kPagePdf, 1, sizeof kPagePdf - 1, pdf);
-      std::fclose(pdf);
-    }
+    // A page 10 points square: 2075 pixels square at scale 1.
+    FuzzWritePdfPage(f + "/page.pdf", 10, 10);
     // A small grey page with a dark band, as a scan would give.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48);
     cairo_t* cr = cairo_create(surface);

@@ -206,11 +206,12 @@ void ConstruitTraitsVerticaux(Graphe* g) {
       }
     }
   }
-  // Joining strokes that continue each other across a short gap.
+  // Joining strokes that continue each other across a short gap. A join frees
+  // b's record: both walks stop there (a is kept) and start again.
   for (bool joint = true; joint;) {
     joint = false;
     for (TraitVerticalGraphe* a = g->TraitsVerticaux; a && !joint; a = a->Suivant) {
-      for (TraitVerticalGraphe* b = g->TraitsVerticaux; b && !joint; b = b->Suivant) {
+      for (TraitVerticalGraphe* b = g->TraitsVerticaux; b; b = b->Suivant) {
         if (b == a) continue;
         const int32_t ecart = b->y1 - a->y2;
         if (ecart < 0 || ecart >= 3.0f * I / 4.0f) continue;
@@ -223,6 +224,7 @@ void ConstruitTraitsVerticaux(Graphe* g) {
         a->LongueurMoyenne = static_cast<int16_t>((a->LongueurMoyenne + b->LongueurMoyenne) / 2);
         Retire(&g->TraitsVerticaux, b);
         joint = true;
+        break;
       }
     }
   }

@@ -59,25 +59,51 @@ Graphe* FusionneGraphes(const Graphe* a, const Graphe* b) {
 }
 
 Graphe* ExtraitFormeRect(const Rect* r, bool effaceMarques, uint32_t tag) {
-  Graphe* forme = nullptr;
-  for (int16_t i = 0; i < NbGraphes; ++i) {
-    // The table read in place (as GrapheDeTable does), at each graph since merging allocates.
-    Graphe* g = TableauGraphes ? reinterpret_cast<Graphe**>(*TableauGraphes)[i] : nullptr;
-    if (!g) continue;
-    const Rect& b = g->Bornes;
-    const bool rencontre = std::max(b.left, r->left) < std::min(b.right, r->right) &&
-                           std::max(b.top, r->top) < std::min(b.bottom, r->bottom);
-    if (!rencontre) continue;
+  // The graphs that meet r, put together in one go: their bounds' union, and
+  // each row's runs in the order of their centres (the runs of different
+  // graphs never overlap), as merging them one by one gives.
+  static std::vector<int16_t> indices;
+  GraphesDansRect(*r, &indices);
+  if (indices.empty()) return nullptr;
+  Rect u = GrapheDeTable(indices[0])->Bornes;
+  int32_t nbRuns = 0;
+  for (const int16_t i : indices) {
+    Graphe* g = GrapheDeTable(i);
     if (effaceMarques) g->Marque = 0;
-    Graphe* nouvelle = FusionneGraphes(forme, g);
-    if (!nouvelle) continue;
-    DisposeGraphe(forme);
-    forme = nouvelle;
+    u = {std::min(u.top, g->Bornes.top), std::min(u.left, g->Bornes.left), std::max(u.bottom, g->Bornes.bottom),
+         std::max(u.right, g->Bornes.right)};
+    for (int16_t k = 0; k < g->NbRangees; ++k) nbRuns += g->Rangees[k].NbRuns;
   }
-  if (forme) {
-    MarqueGraphe(forme, 1);
-    forme->Tag = tag;
+  Graphe* forme = NouveauGraphe(u, nbRuns);
+  if (!forme) return nullptr;
+  // Each row's place in the run block, from the count of its runs.
+  for (const int16_t i : indices) {
+    const Graphe* g = GrapheDeTable(i);
+    for (int16_t k = 0; k < g->NbRangees; ++k) forme->Rangees[g->Bornes.top - u.top + k].NbRuns += g->Rangees[k].NbRuns;
   }
+  RunGraphe* suivant = forme->Rangees[0].Runs;
+  for (int16_t k = 0; k < forme->NbRangees; ++k) {
+    forme->Rangees[k].Runs = suivant;
+    suivant += forme->Rangees[k].NbRuns;
+    forme->Rangees[k].NbRuns = 0;
+  }
+  for (const int16_t i : indices) {
+    const Graphe* g = GrapheDeTable(i);
+    for (int16_t k = 0; k < g->NbRangees; ++k) {
+      RangeeGraphe& rangee = forme->Rangees[g->Bornes.top - u.top + k];
+      std::copy(g->Rangees[k].Runs, g->Rangees[k].Runs + g->Rangees[k].NbRuns, rangee.Runs + rangee.NbRuns);
+      rangee.NbRuns = static_cast<int16_t>(rangee.NbRuns + g->Rangees[k].NbRuns);
+    }
+  }
+  if (indices.size() > 1)
+    for (int16_t k = 0; k < forme->NbRangees; ++k) {
+      RangeeGraphe& rangee = forme->Rangees[k];
+      std::sort(rangee.Runs, rangee.Runs + rangee.NbRuns,
+                [](const RunGraphe& a, const RunGraphe& b) { return a.Centre < b.Centre; });
+    }
+  forme->NbPixels = 0;
+  MarqueGraphe(forme, 1);
+  forme->Tag = tag;
   return forme;
 }
 
@@ -107,7 +133,9 @@ Graphe* ExtraitFormeDecoupee(const Rect* r, uint32_t tag) {
   std::vector<int32_t> parRangee(static_cast<size_t>(r->bottom - r->top), 0);
   Rect b{SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN};
   int32_t nbRuns = 0;
-  for (int16_t i = 0; i < NbGraphes; ++i)
+  static std::vector<int16_t> indices;
+  GraphesDansRect(*r, &indices);
+  for (const int16_t i : indices)
     if (const Graphe* g = GrapheDeTable(i))
       RunsDansRect(g, *r, [&](int16_t y, int16_t premier, int16_t dernier) {
         ++parRangee[static_cast<size_t>(y - r->top)];
@@ -124,7 +152,7 @@ Graphe* ExtraitFormeDecoupee(const Rect* r, uint32_t tag) {
     suivant += parRangee[static_cast<size_t>(y - r->top)];
   }
   int32_t pixels = 0;
-  for (int16_t i = 0; i < NbGraphes; ++i)
+  for (const int16_t i : indices)
     if (const Graphe* g = GrapheDeTable(i))
       RunsDansRect(g, *r, [&](int16_t y, int16_t premier, int16_t dernier) {
         RangeeGraphe& rangee = f->Rangees[y - b.top];

@@ -1,6 +1,7 @@
 // The graph table: filling connected components with an explicit stack, their run lists, marks and run queries.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/graphs.h"
 #include "recognition/page_analysis.h"
@@ -19,7 +20,6 @@ namespace {
 const OSType kTagGraphe = FourCC("MRGG");
 const OSType kTagRuns = FourCC("MRG2");
 const OSType kTagTableau = FourCC("NHM3");
-const OSType kTagPile = FourCC("MRGP");
 
 struct EntreePile {
   int16_t x;
@@ -28,6 +28,57 @@ struct EntreePile {
 };
 
 const GeometrieGraphes* gGeometrie = nullptr;
+
+// The table by places: for each cell of kCote x kCote pixels, the indexes of
+// the graphs whose bounds reach into it, in table order. A rectangle's graphs
+// are found in the cells it covers instead of the whole table (a page of
+// specks holds tens of thousands of graphs). Built on the first query after
+// the table changed.
+constexpr int32_t kCote = 16;
+struct IndexCases {
+  bool fait = false;
+  Rect bornes{};                  // of every graph; cell (0, 0) starts at its top left
+  int32_t colonnes = 0, rangees = 0;
+  std::vector<int32_t> debuts;    // cell k: entrees[debuts[k]] to entrees[debuts[k + 1] - 1]
+  std::vector<int16_t> entrees;
+};
+IndexCases gIndex;
+
+int32_t Colonne(int32_t x) { return (x - gIndex.bornes.left) / kCote; }
+int32_t Rangee(int32_t y) { return (y - gIndex.bornes.top) / kCote; }
+
+// Calls visite(cell) for each cell graph g reaches into.
+template <typename Visite>
+void CasesDuGraphe(const Graphe* g, Visite&& visite) {
+  for (int32_t c = Colonne(g->Bornes.left); c <= Colonne(g->Bornes.right - 1); ++c)
+    for (int32_t r = Rangee(g->Bornes.top); r <= Rangee(g->Bornes.bottom - 1); ++r) visite(c * gIndex.rangees + r);
+}
+
+void ConstruitIndexCases() {
+  gIndex = IndexCases{};
+  gIndex.fait = true;
+  bool vide = true;
+  for (int16_t i = 0; i < NbGraphes; ++i)
+    if (const Graphe* g = GrapheDeTable(i)) {
+      const Rect& b = g->Bornes;
+      gIndex.bornes = vide ? b
+                           : Rect{std::min(gIndex.bornes.top, b.top), std::min(gIndex.bornes.left, b.left),
+                                  std::max(gIndex.bornes.bottom, b.bottom), std::max(gIndex.bornes.right, b.right)};
+      vide = false;
+    }
+  if (vide) return;
+  gIndex.colonnes = Colonne(gIndex.bornes.right - 1) + 1;
+  gIndex.rangees = Rangee(gIndex.bornes.bottom - 1) + 1;
+  gIndex.debuts.assign(static_cast<size_t>(gIndex.colonnes) * static_cast<size_t>(gIndex.rangees) + 1, 0);
+  for (int16_t i = 0; i < NbGraphes; ++i)
+    if (const Graphe* g = GrapheDeTable(i)) CasesDuGraphe(g, [](int32_t k) { ++gIndex.debuts[static_cast<size_t>(k) + 1]; });
+  for (size_t k = 1; k < gIndex.debuts.size(); ++k) gIndex.debuts[k] += gIndex.debuts[k - 1];
+  gIndex.entrees.resize(static_cast<size_t>(gIndex.debuts.back()));
+  std::vector<int32_t> places(gIndex.debuts.begin(), gIndex.debuts.end() - 1);
+  for (int16_t i = 0; i < NbGraphes; ++i)
+    if (const Graphe* g = GrapheDeTable(i))
+      CasesDuGraphe(g, [&](int32_t k) { gIndex.entrees[static_cast<size_t>(places[static_cast<size_t>(k)]++)] = i; });
+}
 
 template <typename T>
 void LibereListe(T* tete) {
@@ -68,8 +119,33 @@ Graphe* GrapheDeTable(int16_t i) {
   return reinterpret_cast<Graphe**>(*TableauGraphes)[i];
 }
 
+void GraphesDansRect(const Rect& r, std::vector<int16_t>* indices) {
+  indices->clear();
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (!gIndex.fait) ConstruitIndexCases();
+  const Rect& tout = gIndex.bornes;
+  if (gIndex.debuts.empty() || r.right <= tout.left || r.left >= tout.right || r.bottom <= tout.top || r.top >= tout.bottom)
+    return;
+  const int32_t c0 = Colonne(std::max(r.left, tout.left)), c1 = Colonne(std::min(r.right, tout.right) - 1);
+  const int32_t r0 = Rangee(std::max(r.top, tout.top)), r1 = Rangee(std::min(r.bottom, tout.bottom) - 1);
+  for (int32_t c = c0; c <= c1; ++c)
+    for (int32_t k = r0; k <= r1; ++k) {
+      const size_t cell = static_cast<size_t>(c * gIndex.rangees + k);
+      for (int32_t e = gIndex.debuts[cell]; e < gIndex.debuts[cell + 1]; ++e) {
+        const int16_t i = gIndex.entrees[static_cast<size_t>(e)];
+        const Rect& b = GrapheDeTable(i)->Bornes;
+        // A graph over several cells is taken in the first of them the rectangle covers.
+        if (std::max(c0, Colonne(b.left)) != c || std::max(r0, Rangee(b.top)) != k) continue;
+        if (std::max(b.left, r.left) < std::min(b.right, r.right) && std::max(b.top, r.top) < std::min(b.bottom, r.bottom))
+          indices->push_back(i);
+      }
+    }
+  std::sort(indices->begin(), indices->end());
+}
+
 int16_t AjouteSlotGraphe() {
   if (NbGraphes >= kMaxGraphes) return -1;
+  gIndex.fait = false;
   // The handle grows by half of what it holds at once, not by one slot a
   // graph: a page of tens of thousands of specks would otherwise copy the
   // table as many times.
@@ -94,6 +170,7 @@ void DisposeTableauGraphes() {
   if (TableauGraphes) DisposeHandle(TableauGraphes);
   TableauGraphes = nullptr;
   NbGraphes = 0;
+  gIndex = IndexCases{};
 }
 
 void DisposeGraphe(Graphe* g) {
@@ -150,29 +227,27 @@ Graphe* CreeGraphe(KivoOffscreen* offscreen, int16_t x0, int16_t y0) {
   const uint8_t noir = CouleurNoir, rouge = CouleurRouge, vert = CouleurVert;
   if (x0 < image.left || x0 >= image.right || y0 < image.top || y0 >= image.bottom) return nullptr;
 
+  // The stack's room is kept from one fill to the next (a page of specks has
+  // tens of thousands of components); each fill still starts with the room of
+  // kPileGrapheInitiale entries and grows it by the increment up to the limit.
+  static std::vector<EntreePile> pile;
   int32_t capacite = kPileGrapheInitiale;
-  auto* pile = reinterpret_cast<EntreePile*>(KivoNewBlock(capacite * static_cast<int32_t>(sizeof(EntreePile)), kTagPile));
-  if (!pile) return nullptr;
+  if (pile.size() < static_cast<size_t>(capacite)) pile.resize(static_cast<size_t>(capacite));
   int32_t n = 0;
-  pile[n++] = {x0, y0, base + static_cast<intptr_t>(y0 - image.top) * rb + (x0 - image.left)};
+  pile[static_cast<size_t>(n++)] = {x0, y0, base + static_cast<intptr_t>(y0 - image.top) * rb + (x0 - image.left)};
 
   Rect b{32000, 32000, -32000, -32000};
   int32_t pixels = 0;
   auto pousse = [&](int16_t x, int16_t y, uint8_t* a) {
     if (n == capacite) {
       if (capacite > kPileGrapheLimite) return;  // dropped: found later as a graph of its own
-      const int32_t nouvelle = capacite + kPileGrapheIncrement;
-      auto* p = reinterpret_cast<EntreePile*>(KivoNewBlock(nouvelle * static_cast<int32_t>(sizeof(EntreePile)), kTagPile));
-      if (!p) return;
-      std::copy(pile, pile + n, p);
-      KivoDisposeBlock(pile);
-      pile = p;
-      capacite = nouvelle;
+      capacite += kPileGrapheIncrement;
+      if (pile.size() < static_cast<size_t>(capacite)) pile.resize(static_cast<size_t>(capacite));
     }
-    pile[n++] = {x, y, a};
+    pile[static_cast<size_t>(n++)] = {x, y, a};
   };
   while (n > 0) {
-    const EntreePile e = pile[--n];
+    const EntreePile e = pile[static_cast<size_t>(--n)];
     if (*e.adresse != noir) continue;
     ++pixels;
     b.top = std::min(b.top, e.y);
@@ -196,7 +271,6 @@ Graphe* CreeGraphe(KivoOffscreen* offscreen, int16_t x0, int16_t y0) {
     if (haut) pousse(e.x, static_cast<int16_t>(e.y - 1), e.adresse - rb);
     if (bas) pousse(e.x, static_cast<int16_t>(e.y + 1), e.adresse + rb);
   }
-  KivoDisposeBlock(pile);
   if (b.bottom <= b.top) return nullptr;
 
   // Runs of the red pixels, counted first so that the block holds them all.

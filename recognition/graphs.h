@@ -1,6 +1,8 @@
 // Connected-component graphs of a staff image: the graph table, run lists, derived sub-shapes, merged shapes and the small geometric queries.
 #pragma once
 
+#include <vector>
+
 #include "toolkit/graphics/offscreens.h"
 
 // One horizontal run of a graph row.
@@ -83,6 +85,9 @@ constexpr int32_t kPileGrapheLimite = 20000;
 
 // Graph i of the table; null outside it.
 Graphe* GrapheDeTable(int16_t i);
+// The indexes of the table's graphs whose bounds meet r (right and bottom
+// exclusive), in table order; read from an index of the table by places.
+void GraphesDansRect(const Rect& r, std::vector<int16_t>* indices);
 // Builds the table from the current staff's image; false when it cannot be
 // duplicated (the table is then empty).
 bool ConstruitTableauGraphes();

@@ -161,7 +161,7 @@ int16_t ExtraitNombres(float il) {
   for (int16_t i = 0; i < NbGraphes; ++i) {
     if (TesteInterruption()) return 0;
     Graphe* g = GrapheDeTable(i);
-    if (!g || !g->Marque) continue;
+    if (!g || !g->Marque || EstPoussiere(g, il)) continue;
     Graphe* f = ExtraitFormeChiffre(g, il);
     if (!f) continue;
     const int16_t classe = ClasseFormeChiffre(f, il);

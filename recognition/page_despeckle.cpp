@@ -1,4 +1,5 @@
 // Despeckling of a page image: small ink specks cleared and small background holes filled.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -14,7 +15,8 @@
 // reached again along another path counts again: the count is a number of
 // visits, and the walk stops as soon as it passes the level. A component
 // counted within the level is then flood-filled (4-connected) with the
-// opposite value. Both walks keep their own stack instead of recursing.
+// opposite value. Both walks keep their own stack instead of recursing. The
+// level is held to kNiveauDepoussiereMaximum.
 
 namespace {
 
@@ -48,6 +50,9 @@ bool AssezDeVoisinsEgaux(const uint8_t* p, ptrdiff_t rowBytes, uint8_t c, int32_
 void Depoussiere(const ImageOctets& image, int16_t niveau, uint8_t encre, uint8_t fond, uint8_t marque,
                  bool raccourci) {
   if (!image.pixels || niveau < 1) return;
+  // The walk from every pixel is as long as the level: held to the last level
+  // the program offers, it stays a few steps whatever level a file asks for.
+  niveau = std::min(niveau, kNiveauDepoussiereMaximum);
   const auto at = [&](int32_t x, int32_t y) -> uint8_t& {
     return image.pixels[static_cast<size_t>(y) * image.rowBytes + x];
   };

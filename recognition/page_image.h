@@ -5,11 +5,19 @@
 
 // Level used by the page drivers on an unthresholded page.
 constexpr int32_t kSeuilPageDefaut = 97536;
+// The range of a page's threshold level: it is compared with R + G + B of
+// 16-bit components, so a level outside 0 to 3 x 65535 makes every pixel alike.
+constexpr int32_t kSeuilMinimum = 0;
+constexpr int32_t kSeuilMaximum = 3 * 65535;
+// The despeckle levels the Image menu offers; a level past the last is held to it.
+constexpr int16_t kNiveauDepoussiereMinimum = 1;
+constexpr int16_t kNiveauDepoussiereMaximum = 5;
 
 // Every pixel that is not background becomes ink when R + G + B of its colour
 // is below the level, else background.
 void SeuilleOffscreen(KivoOffscreen* offscreen, int32_t niveau);
-// Removes ink specks and fills background holes of at most `niveau` pixels.
+// Removes ink specks and fills background holes of at most `niveau` pixels
+// (held to kNiveauDepoussiereMaximum).
 void DepoussiereOffscreen(KivoOffscreen* offscreen, int16_t niveau);
 // Paints dark scan margins (columns, top and bottom rows) with the margin mark.
 void SupprimeMarges(KivoOffscreen* offscreen);

@@ -1,6 +1,7 @@
 // The extraction of a staff's probable characters: its phases of glyph codes over the graph table, the tuplet-number profile pass and the break and code-212 filters.
 #include <cmath>
 
+#include "recognition/command_areas.h"
 #include "recognition/note_details.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_list.h"
@@ -14,9 +15,12 @@ using namespace verif;
 
 bool ExtraitGenre(uint32_t code, float il) {
   for (int16_t i = 0; i < NbGraphes; ++i) {
-    if (TesteInterruption()) return false;
     Graphe* g = GrapheDeTable(i);
     if (!g) continue;
+    // A speck is passed over at once, but for an area that imposes the code on it.
+    Point dansAire{};
+    if (EstPoussiere(g, il) && !CandidatDansAireExclue(code, &g->Bornes, &dansAire)) continue;
+    if (TesteInterruption()) return false;
     MarqueGraphe(g, 1);
     // A recogniser that keeps the mark is asked again (one head of a chord
     // per call); the count bounds a recogniser that never lets go.
@@ -47,7 +51,7 @@ bool ExtraitTupletsProfils(float il) {
   for (int16_t i = 0; i < NbGraphes; ++i) {
     if (TesteInterruption()) return false;
     Graphe* g = GrapheDeTable(i);
-    if (!g) continue;
+    if (!g || EstPoussiere(g, il)) continue;
     const Rect r = RectLTRB(g->Bornes.left, g->Bornes.top, g->Bornes.left + 2.0f * il, g->Bornes.top + il);
     Graphe* f = ExtraitFormeRect(&r, true, FourCC("DfPc"));
     if (f && TesteDimensionsForme(f, 0.5f * il, 1.5f * il, 0.5f * il, 1.5f * il)) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "recognition/command_areas.h"
 #include "recognition/profiles.h"
@@ -96,11 +97,9 @@ uint32_t MeilleurCarProb(bool retire, const Rect* r, Point* position, int16_t* s
 }
 
 Graphe* GrapheEnPoint(int16_t h, int16_t v) {
-  for (int16_t i = 0; i < NbGraphes; ++i) {
-    Graphe* g = GrapheDeTable(i);
-    if (g && h >= g->Bornes.left && h < g->Bornes.right && v >= g->Bornes.top && v < g->Bornes.bottom) return g;
-  }
-  return nullptr;
+  static std::vector<int16_t> indices;
+  GraphesDansRect(Rect{v, h, static_cast<int16_t>(v + 1), static_cast<int16_t>(h + 1)}, &indices);
+  return indices.empty() ? nullptr : GrapheDeTable(indices[0]);
 }
 
 int16_t ReconnaitTrille(Graphe* g, Point* position, float il) {
@@ -155,6 +154,8 @@ int16_t ReconnaitAppogiature(Graphe* g, Point* position, float il) {
     return static_cast<int16_t>(550.0f - std::fabs(d - 0.5f * il) * 560.0f / il);
   }
 }
+
+bool EstPoussiere(const Graphe* g, float il) { return LargeurGraphe(g) < il / 8.0f && g->NbRangees < il / 8.0f; }
 
 int16_t ReconnaitCaractere(Graphe* g, uint32_t code, Point* position, float il) {
   if (!g) return 0;

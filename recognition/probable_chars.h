@@ -43,8 +43,14 @@ Graphe* GrapheEnPoint(int16_t h, int16_t v);
 
 // The extraction of the current staff; false only when the user aborted.
 bool ExtraitCaracteresProbables(float interligne);
-// One code's recogniser over every graph; false on abort.
+// One code's recogniser over every graph but the specks (a speck only meets
+// an area that imposes the code on it); false on abort.
 bool ExtraitGenre(uint32_t code, float interligne);
+// A speck: a graph narrower and shorter than an eighth of an interline, far
+// below the smallest symbol (a dot, a fifth of an interline or more across).
+// A page under a dot screen or dust holds tens of thousands of them; the
+// extraction's passes over the graphs leave them out of their candidates.
+bool EstPoussiere(const Graphe* graphe, float interligne);
 // The dispatcher: the command areas first, then the code's recogniser.
 int16_t ReconnaitCaractere(Graphe* graphe, uint32_t code, Point* position, float interligne);
 

@@ -35,6 +35,13 @@ struct ParametresReconnaissance {
 constexpr int16_t kNbReglages = 26;
 static_assert(sizeof(ParametresReconnaissance) == kNbReglages * sizeof(float));
 
+// The ranges of the two beam values a document carries with its pages, as the
+// bars of the beam-parameters window offer them.
+constexpr float kAccrocheLargeurMinimum = 0.1f;
+constexpr float kAccrocheLargeurMaximum = 3.0f;
+constexpr float kAccrochePenteMinimum = 0.01f;
+constexpr float kAccrochePenteMaximum = 1.0f;
+
 // The values in use: those of the open document's state.
 ParametresReconnaissance& ReglagesReconnaissance();
 // Stores the 26 defaults.

@@ -11,13 +11,7 @@
 
 namespace {
 
-// Thresholding compares R + G + B of 16-bit components with the level: a
-// level outside 0 to 3 x 65535 would make every pixel the same.
-constexpr int32_t kSeuilMinimum = 0;
-constexpr int32_t kSeuilMaximum = 3 * 65535;
 constexpr int32_t kPasSeuil = 20000;
-constexpr int16_t kDepoussiereMinimum = 1;
-constexpr int16_t kDepoussiereMaximum = 5;
 
 // The image was turned: its spool no longer matches it.
 void ApresRotation(PageDocument* page, int16_t quarts) {
@@ -50,8 +44,8 @@ bool NouveauReglage(const PageDocument* page, int16_t item, int32_t* valeur) {
     case 15: *valeur = page->Seuillage ^ 1; return true;
     case 12:
     case 13:
-      *valeur = std::clamp<int32_t>(page->NiveauDepoussiere + (item == 12 ? 1 : -1), kDepoussiereMinimum,
-                                    kDepoussiereMaximum);
+      *valeur = std::clamp<int32_t>(page->NiveauDepoussiere + (item == 12 ? 1 : -1), kNiveauDepoussiereMinimum,
+                                    kNiveauDepoussiereMaximum);
       return *valeur != page->NiveauDepoussiere;
     case 16:
     case 17:

@@ -13,6 +13,7 @@
 #include "app/windows/tool_palette.h"
 #include "documents/document.h"
 #include "documents/recent_files.h"
+#include "recognition/page_image.h"
 #include "services/app_strings.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/text/kivo_string.h"
@@ -64,8 +65,8 @@ void MetAJourMenuImage() {
   Coche(kMenuImage, 15, page->Seuillage != 0);
   Active(kMenuImage, 16, page->Seuillage != 0);
   Active(kMenuImage, 17, page->Seuillage != 0);
-  Active(kMenuImage, 12, page->Depoussiere && page->NiveauDepoussiere < 5);
-  Active(kMenuImage, 13, page->Depoussiere && page->NiveauDepoussiere > 1);
+  Active(kMenuImage, 12, page->Depoussiere && page->NiveauDepoussiere < kNiveauDepoussiereMaximum);
+  Active(kMenuImage, 13, page->Depoussiere && page->NiveauDepoussiere > kNiveauDepoussiereMinimum);
 }
 
 void MetAJourMenuLangue() {

@@ -74,9 +74,9 @@ void DessineBarre(WindowPtr window, int16_t item) {
 bool BarreDeItem(int16_t item, BarreAccroche* barre) {
   ParametresReconnaissance& p = ReglagesReconnaissance();
   if (item == 1) {
-    *barre = BarreAccroche{&p.AccrocheLargeurMinimaleBarre, 0.1f, 3.0f, 2.0f};
+    *barre = BarreAccroche{&p.AccrocheLargeurMinimaleBarre, kAccrocheLargeurMinimum, kAccrocheLargeurMaximum, 2.0f};
   } else if (item == 2) {
-    *barre = BarreAccroche{&p.AccrochePenteLimite, 0.01f, 1.0f, 0.5f};
+    *barre = BarreAccroche{&p.AccrochePenteLimite, kAccrochePenteMinimum, kAccrochePenteMaximum, 0.5f};
   } else {
     return false;
   }

@@ -1,4 +1,4 @@
-// Writes the seed inputs of the fuzz harnesses that the toolkit itself can make (pictures, icons, patterns, layouts, spools).
+// Writes the seed inputs of the fuzz harnesses that the toolkit itself can make (pictures, icons, patterns, layouts, spools, page files).
 //
 //   make_fuzz_seeds CORPUS-FOLDER
 // writes into CORPUS-FOLDER/<harness>/. Run through the `fuzz_seeds` target;
@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "services/application_colours.h"
 #include "services/temporary_files.h"
 #include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/copybits.h"
 #include "toolkit/graphics/offscreens.h"
+#include "toolkit/gtk/image_decoding.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/text/text.h"
 
@@ -178,6 +181,47 @@ void Spools() {
   DisposeTablePortees();
 }
 
+// Staff cut-outs of the fixture pages as 1-bit BMPs (ink 0, paper 1, rows
+// bottom-up, each padded to 4 bytes), the page files of the harnesses that
+// recognise and measure a page: a page's smallest form, whose bytes are its
+// pixels.
+void StaffPages() {
+  KivoInstallImageDecoding();
+  InitCouleursApplication();
+  for (const char* name : {"staff-anke-pdf-key", "staff-bluebells-pdf-key-treble", "staff-banzai-beams"}) {
+    KivoOffscreen* decode = KivoLoadImageFileToOffscreen((std::string(ZINT_TEST_DATA "/recognition/") + name + ".png").c_str());
+    KivoOffscreen* page = decode ? ConvertitOffscreen32En8(decode) : nullptr;
+    if (decode) KivoDisposeOffscreen(decode);
+    if (!page) continue;
+    SeuilleOffscreen(page, kSeuilPageDefaut);
+    const uint8_t* base = GetPixelsOffscreen(page);
+    const int32_t w = PixelsBornes.right - PixelsBornes.left, h = PixelsBornes.bottom - PixelsBornes.top;
+    const uint32_t row = static_cast<uint32_t>((w + 31) / 32 * 4), offset = 14 + 40 + 8;
+    std::vector<uint8_t> d(offset + row * static_cast<uint32_t>(h), 0);
+    const auto le = [&](size_t at, uint32_t v, int bytes) {
+      for (int k = 0; k < bytes; ++k) d[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    d[0] = 'B';
+    d[1] = 'M';
+    le(2, static_cast<uint32_t>(d.size()), 4);
+    le(10, offset, 4);
+    le(14, 40, 4);
+    le(18, static_cast<uint32_t>(w), 4);
+    le(22, static_cast<uint32_t>(h), 4);
+    le(26, 1, 2);
+    le(28, 1, 2);
+    le(34, row * static_cast<uint32_t>(h), 4);
+    le(46, 2, 4);
+    le(58, 0xFFFFFF, 4);  // colour 1: white; colour 0 stays black
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if (base[static_cast<size_t>(y) * PixelsRowBytes + x] != CouleurNoir)
+          d[offset + row * static_cast<uint32_t>(h - 1 - y) + static_cast<uint32_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    DisposeOffscreen(&page);
+    for (const char* harness : {"page_recognition", "page_quality"}) Write(harness, std::string(name) + ".bmp", d.data(), d.size());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,5 +236,6 @@ int main(int argc, char** argv) {
   KeyLayout();
   Resources(ZINT_APP_DIR);
   Spools();
+  StaffPages();
   return 0;
 }

@@ -220,6 +220,27 @@ TEST_F(PageCommands, ADamagedClipboardEntryIsRefusedBeforeAnythingIsRead) {
   EXPECT_EQ(ListePages.NbPages, 1);
 }
 
+// A page from the clipboard (another program's entry, or a damaged one) has
+// its loading settings held to the program's ranges, as a document's pages do:
+// a despeckle level of 32767 would make its loading walk for minutes.
+TEST_F(PageCommands, APastedPagesSettingsAreHeldToTheirRanges) {
+  AddPage("one.png", 10);
+  PageDocument* source = PageDuDocument(0);
+  source->Depoussiere = 7;
+  source->NiveauDepoussiere = 32767;
+  source->NbRotations = -6;
+  source->Seuil = -1;
+  uint8_t entree[kTailleEnteteScrap];
+  ASSERT_EQ(EcritPageScrap(source, entree, sizeof entree), kTailleEnteteScrap);
+  PageDocument page{};
+  ASSERT_TRUE(LitPageScrap(entree, sizeof entree, &page));
+  EXPECT_EQ(page.Depoussiere, 1);
+  EXPECT_EQ(page.NiveauDepoussiere, 5);
+  EXPECT_EQ(page.NbRotations, 3);
+  EXPECT_EQ(page.Seuil, 0);
+  EXPECT_STREQ(page.NomFichier, "one.png");
+}
+
 // --- The Image menu ---
 
 // Invert Video shows the page's negative, white ink on a black ground, and

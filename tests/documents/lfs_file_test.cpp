@@ -37,7 +37,7 @@ class LfsFile : public DocumentModelTest {
     PageDuDocument(1)->VideoInverse = -1;
     PageDuDocument(2)->Seuil = 150000;
     PageDuDocument(2)->Depoussiere = 1;
-    PageDuDocument(2)->NiveauDepoussiere = 7;
+    PageDuDocument(2)->NiveauDepoussiere = 4;
     PageDuDocument(3)->VideoInverse = 1;
     PageDuDocument(3)->MangeMarge = 0;
     ASSERT_EQ(AjouteAireCommande(0), 0);
@@ -56,6 +56,15 @@ class LfsFile : public DocumentModelTest {
     std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
     std::strcpy(ListePages.NomDocument, "doc.lfs");
     MarqueDocumentModifie();
+  }
+  // Opens the crash input `name`.lfs_file as a document, with its page file
+  // `page` beside it.
+  bool OpenCrashDocument(const std::string& name, const std::string& page) {
+    const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+    WriteFile(Path(name + ".lfs"), ReadFile(crashes + name + ".lfs_file"));
+    WriteFile(Path(page), ReadFile(crashes + page));
+    Errors().clear();
+    return ChargeDocumentLfs(root_.c_str(), (name + ".lfs").c_str(), true);
   }
   std::vector<std::string> FolderEntries() {
     std::vector<std::string> names;
@@ -103,7 +112,7 @@ TEST_F(LfsFile, SavedAndLoadedKeepsEveryPageSettingAndArea) {
   EXPECT_EQ(PageDuDocument(1)->VideoInverse, -1) << "still to be decided at loading";
   EXPECT_EQ(PageDuDocument(2)->Seuil, 150000);
   EXPECT_EQ(PageDuDocument(2)->Depoussiere, 1);
-  EXPECT_EQ(PageDuDocument(2)->NiveauDepoussiere, 7);
+  EXPECT_EQ(PageDuDocument(2)->NiveauDepoussiere, 4);
   EXPECT_EQ(PageDuDocument(3)->VideoInverse, 1);
   EXPECT_EQ(PageDuDocument(3)->MangeMarge, 0);
   ASSERT_EQ(NbAiresCommande(0), 1);
@@ -306,18 +315,85 @@ TEST_F(LfsFile, AFailedSaveAsKeepsTheOldNameAndPlace) {
 // and the page's image is refused with the reader's message instead of
 // being rendered (1.9 GB asked for before).
 TEST_F(LfsFile, APageWhosePdfScaleAsksForMorePixelsThanAnyPageIsRefused) {
-  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
-  WriteFile(Path("forced.lfs"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.lfs_file"));
-  WriteFile(Path("G2-lfs-forced-pdf-scale.pdf"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.pdf"));
-  Errors().clear();
   HeapRequests heap;
-  EXPECT_TRUE(ChargeDocumentLfs(root_.c_str(), "forced.lfs", true));
+  EXPECT_TRUE(OpenCrashDocument("G2-lfs-forced-pdf-scale", "G2-lfs-forced-pdf-scale.pdf"));
   EXPECT_LT(heap.largest(), size_t{16} << 20);
   ASSERT_EQ(ListePages.NbPages, 1);
   EXPECT_FLOAT_EQ(PageDuDocument(0)->ForceEchellePdf, 10.5f);
   EXPECT_EQ(ListePages.ImageCourante, nullptr);
   ASSERT_FALSE(Errors().empty());
   EXPECT_NE(Errors()[0].find("over the image size limit"), std::string::npos) << Errors()[0];
+}
+
+// A hand-edited document whose page asks for despeckling at level 32767 (the
+// menus offer 1 to 5), beside its page of 1 x 30000 ink pixels: the level is
+// held to 5 as the document is read, and the page loads and is despeckled at
+// once (the walk took tens of seconds at that level).
+TEST_F(LfsFile, ADespeckleLevelPastTheMenusIsHeldToTheirLast) {
+  HeapRequests heap;
+  EXPECT_TRUE(OpenCrashDocument("H5-lfs-despeckle-level-32767", "H5-lfs-despeckle-level-32767.png"));
+  EXPECT_LT(heap.total(), size_t{16} << 20);
+  ASSERT_EQ(ListePages.NbPages, 1);
+  EXPECT_EQ(PageDuDocument(0)->Depoussiere, 1);
+  EXPECT_EQ(PageDuDocument(0)->NiveauDepoussiere, 5);
+  EXPECT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_TRUE(Errors().empty());
+}
+
+// Every page setting read from a document is held to the range the program
+// itself gives it (its menus and dialogs); a value inside it is read as it is.
+TEST_F(LfsFile, PageSettingsAreHeldToTheirRanges) {
+  struct Cas {
+    const char* cle;
+    const char* valeur;
+    double attendu;
+  } cas[] = {
+      {"NiveauDepoussiere", "3", 3},      {"NiveauDepoussiere", "0", 1},     {"NiveauDepoussiere", "-7", 1},
+      {"NiveauDepoussiere", "32767", 5},  {"Depoussiere", "1", 1},          {"Depoussiere", "0", 0},
+      {"Depoussiere", "9", 1},            {"Seuil", "150000", 150000},      {"Seuil", "-20000", 0},
+      {"Seuil", "2000000000", 196605},    {"NbRotations", "2", 2},          {"NbRotations", "-1", 3},
+      {"NbRotations", "7", 3},            {"NbRotations", "0", 0},          {"EpaisseurAccroche", "2.5", 2.5},
+      {"EpaisseurAccroche", "1e30", 3.0}, {"EpaisseurAccroche", "0", 0.1},  {"EpaisseurAccroche", "nan", 2.0},
+      {"PenteAccroche", "0.75", 0.75},    {"PenteAccroche", "-4", 0.01},    {"PenteAccroche", "inf", 1.0},
+  };
+  const auto lu = [](const std::string& cle) -> double {
+    const PageDocument* p = PageDuDocument(0);
+    if (cle == "NiveauDepoussiere") return p->NiveauDepoussiere;
+    if (cle == "Depoussiere") return p->Depoussiere;
+    if (cle == "Seuil") return p->Seuil;
+    if (cle == "NbRotations") return p->NbRotations;
+    if (cle == "EpaisseurAccroche") return ListePages.Reglages.AccrocheLargeurMinimaleBarre;
+    return ListePages.Reglages.AccrochePenteLimite;
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.cle) + " " + c.valeur);
+    WriteFile(Path("r.lfs"), std::string("DebutDocument DebutListe DebutPage NomFichier \"absent.png\" ") + c.cle + " " +
+                                 c.valeur + " FinPage FinListe FinDocument");
+    ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "r.lfs", false));
+    ASSERT_EQ(ListePages.NbPages, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(lu(c.cle)), static_cast<float>(c.attendu));
+  }
+}
+
+// The key and time the document imposes are held to what the key and time
+// dialog offers: one of its 15 keys, and numbers above 0 (4 when not).
+TEST_F(LfsFile, TheImposedKeyAndTimeAreHeldToTheDialogsRanges) {
+  struct Cas {
+    const char* texte;
+    int16_t tonalite, mesure, ronde;
+  } cas[] = {
+      {"TonaliteForcee 10 NbNoteRefParMesure 6 NbNoteRefParRonde 8", 10, 6, 8},
+      {"TonaliteForcee 15 NbNoteRefParMesure 0 NbNoteRefParRonde -2", 0, 4, 4},
+      {"TonaliteForcee -3 NbNoteRefParMesure 3 NbNoteRefParRonde 2", 0, 3, 2},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.texte);
+    WriteFile(Path("k.lfs"), std::string("DebutDocument ") + c.texte + " DebutListe FinListe FinDocument");
+    ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "k.lfs", false));
+    EXPECT_EQ(ListePages.TonaliteForcee, c.tonalite);
+    EXPECT_EQ(ListePages.NbNoteRefParMesure, c.mesure);
+    EXPECT_EQ(ListePages.NbNoteRefParRonde, c.ronde);
+  }
 }
 
 TEST_F(LfsFile, PageNamesWithAQuoteAreRefused) {

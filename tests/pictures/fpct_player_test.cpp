@@ -1,9 +1,13 @@
 // Tests of the FPCT player's mapping from the picture box to the destination, as the hooks receive it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/graphics/support/test_port.h"
 #include "toolkit/base/memory.h"
@@ -70,6 +74,46 @@ TEST(FPCTPlayer, MapsLinesPenAndEraseIntoTheDestination) {
   KivoPlayPicture(other, &dst, &hooks, 0);
   EXPECT_EQ(seen.shapes, 0);  // another format letter: nothing played
   DisposeHandle(other);
+}
+
+// A stroke width or pen size read from a picture reaches the drawing held to
+// the widest stroke a port's 16-bit plane can show (a width of 1.78e12 once
+// cost the drawing library seconds and hundreds of megabytes); ordinary
+// widths arrive as they are.
+TEST(FPCTPlayer, StrokeWidthsAndPenSizesAreHeldToThePlane) {
+  InitGraphicsForTest();
+  TestPort port(10, 10);
+  struct Widths {
+    std::vector<float> strokes, pens;
+  } seen;
+  const auto shape = [](void* ctx, int32_t kind, int32_t, const KivoShapeData* data, const float*, const float*,
+                        const Pattern*, int16_t, const float pen[2]) {
+    auto* w = static_cast<Widths*>(ctx);
+    if (kind == 6 && data->path) w->strokes.push_back(data->path->width);
+    w->pens.push_back(std::max(pen[0], pen[1]));
+    return true;
+  };
+  const KivoPictureHooks hooks{&seen, nullptr, nullptr, shape, nullptr, nullptr};
+  const KivoFRect dst{0, 0, 40, 40};
+  std::ifstream in(std::string(ZINT_TEST_DATA) + "/crashes/H7-fpct-stroke-width-unbounded.fpct", std::ios::binary);
+  ASSERT_TRUE(in);
+  Handle crash = TextHandle(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  KivoPlayPicture(crash, &dst, &hooks, 0);
+  DisposeHandle(crash);
+  ASSERT_EQ(seen.strokes.size(), 2u);
+  for (const float w : seen.strokes) EXPECT_FLOAT_EQ(w, kMaxPenSizeF);
+  // A pen of that height, stroked through a shape of width 0, and an ordinary one.
+  seen = {};
+  Handle pen = TextHandle(
+      "FPCTA\nBBOX 4 \t0 0 40 40 \r\nPNSIZE 2 \t1e12 2e12 \r\nRECT 5 \tFRAME 1 1 5 5 \r\n"
+      "PNSIZE 2 \t3 2 \r\nSHAPE 9 \tFRAME 2.5 JOIN_0 1 1 1 1 1 1 1 9 9 9 9 9 9 \r\nEND 0 \t\r\n");
+  KivoPlayPicture(pen, &dst, &hooks, 0);
+  DisposeHandle(pen);
+  ASSERT_EQ(seen.pens.size(), 2u);
+  EXPECT_FLOAT_EQ(seen.pens[0], kMaxPenSizeF);
+  EXPECT_FLOAT_EQ(seen.pens[1], 3.0f);
+  ASSERT_EQ(seen.strokes.size(), 1u);
+  EXPECT_FLOAT_EQ(seen.strokes[0], 2.5f);
 }
 
 }  // namespace

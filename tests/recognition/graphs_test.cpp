@@ -1,7 +1,9 @@
 // Connected-component graphs: tables of small images, the fill's stack limit, run queries, derived lists and merged shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,15 @@ class Graphs : public ::testing::Test {
   bool Build(const std::vector<std::string>& rows) {
     images_.push_back(Image(rows));
     return ConstruitTableauGraphesImage(images_.back(), 0);
+  }
+  // The one graph of rows that draw one component, with its one thin stroke;
+  // null (a failure told) when they hold more or fewer.
+  Graphe* OneStroke(const std::vector<std::string>& rows) {
+    EXPECT_TRUE(Build(rows));
+    EXPECT_EQ(NbGraphes, 1);
+    Graphe* g = NbGraphes == 1 ? GrapheDeTable(0) : nullptr;
+    EXPECT_EQ(CompteTraitsVerticauxGraphe(g), 1);
+    return CompteTraitsVerticauxGraphe(g) == 1 ? g : nullptr;
   }
   GeometrieGraphes geometrie_{};
   std::vector<KivoOffscreen*> images_;
@@ -151,15 +162,69 @@ TEST_F(Graphs, AComponentDeeperThanTheStackIsSplitNotLost) {
   DisposeGraphe(shape);
 }
 
+TEST_F(Graphs, ARectanglesGraphsAndShapeAreThoseOfTheWholeTable) {
+  // Specks, short strokes and a few long ones over a 300 x 120 image, and
+  // rectangles of every size, some past the image: the graphs the index finds
+  // are those that walking the whole table finds, in table order, and the
+  // shape is the one merging them one by one gives.
+  std::mt19937 rng(7);
+  std::vector<std::string> rows(120, std::string(300, '.'));
+  for (int k = 0; k < 900; ++k) rows[rng() % 120][rng() % 300] = '#';
+  for (int k = 0; k < 40; ++k) {
+    const size_t y = rng() % 120, x = rng() % 300, n = 1 + rng() % 40;
+    for (size_t i = 0; i < n && x + i < 300; ++i) rows[y][x + i] = '#';
+  }
+  for (size_t x = 10; x < 290; ++x) rows[60][x] = '#';
+  for (size_t y = 5; y < 115; ++y) rows[y][150] = '#';
+  ASSERT_TRUE(Build(rows));
+  ASSERT_GT(NbGraphes, 300);
+  std::vector<int16_t> found;
+  for (int k = 0; k < 300; ++k) {
+    const auto a = static_cast<int16_t>(static_cast<int>(rng() % 340) - 20), b = static_cast<int16_t>(static_cast<int>(rng() % 160) - 20);
+    const Rect r{b, a, static_cast<int16_t>(b + rng() % 50), static_cast<int16_t>(a + rng() % 90)};
+    SCOPED_TRACE(::testing::Message() << "rect " << r.top << " " << r.left << " " << r.bottom << " " << r.right);
+    std::vector<int16_t> walked;
+    Graphe* merged = nullptr;
+    for (int16_t i = 0; i < NbGraphes; ++i) {
+      const Rect& g = GrapheDeTable(i)->Bornes;
+      if (std::max(g.left, r.left) >= std::min(g.right, r.right) || std::max(g.top, r.top) >= std::min(g.bottom, r.bottom))
+        continue;
+      walked.push_back(i);
+      Graphe* next = FusionneGraphes(merged, GrapheDeTable(i));
+      DisposeGraphe(merged);
+      merged = next;
+    }
+    GraphesDansRect(r, &found);
+    ASSERT_EQ(found, walked);
+    Graphe* shape = ExtraitFormeRect(&r, false, FourCC("Test"));
+    ASSERT_EQ(shape == nullptr, merged == nullptr);
+    if (shape) {
+      EXPECT_EQ(std::memcmp(&shape->Bornes, &merged->Bornes, sizeof(Rect)), 0);
+      ASSERT_EQ(shape->NbRangees, merged->NbRangees);
+      for (int16_t y = 0; y < shape->NbRangees; ++y) {
+        ASSERT_EQ(shape->Rangees[y].NbRuns, merged->Rangees[y].NbRuns) << "row " << y;
+        for (int16_t j = 0; j < shape->Rangees[y].NbRuns; ++j) {
+          EXPECT_EQ(shape->Rangees[y].Runs[j].Centre, merged->Rangees[y].Runs[j].Centre);
+          EXPECT_EQ(shape->Rangees[y].Runs[j].Longueur, merged->Rangees[y].Runs[j].Longueur);
+        }
+      }
+    }
+    DisposeGraphe(shape);
+    DisposeGraphe(merged);
+  }
+  // A table made again is indexed again.
+  ASSERT_TRUE(Build({"#.#", "..."}));
+  GraphesDansRect(Rect{0, 0, 3, 3}, &found);
+  EXPECT_EQ(found, (std::vector<int16_t>{0, 1}));
+}
+
 TEST_F(Graphs, StrokesStrandsAndThickStrokes) {
   // A 2-pixel stem of 30 rows with a 12-pixel bar of 4 rows at its bottom.
   std::vector<std::string> rows(34, std::string(20, '.'));
   for (int y = 0; y < 30; ++y) rows[static_cast<size_t>(y)].replace(5, 2, "##");
   for (int y = 30; y < 34; ++y) rows[static_cast<size_t>(y)].replace(2, 12, std::string(12, '#'));
-  ASSERT_TRUE(Build(rows));
-  ASSERT_EQ(NbGraphes, 1);
-  Graphe* g = GrapheDeTable(0);
-  ASSERT_EQ(CompteTraitsVerticauxGraphe(g), 1);
+  Graphe* g = OneStroke(rows);
+  ASSERT_NE(g, nullptr);
   const TraitVerticalGraphe* t = PlusLongTraitVertical(g);
   EXPECT_EQ(t->y1, 0);
   EXPECT_EQ(t->y2, 30);
@@ -176,6 +241,22 @@ TEST_F(Graphs, StrokesStrandsAndThickStrokes) {
   EXPECT_EQ(droite, 1);
   MarqueGraphe(g, 0);
   EXPECT_EQ(PlusLongTraitVertical(g), nullptr) << "marked elements are not offered";
+}
+
+TEST_F(Graphs, StrokesAcrossAShortGapAreJoinedIntoOne) {
+  // A 2-pixel stem broken by a 6-pixel knot of 2 rows (too wide for a thin
+  // stroke): two strokes, rows 0-9 and 12-21, that continue each other are
+  // one stroke of rows 0-22. The joined one's record is freed as it goes
+  // (a read of it after that is a use after free under the sanitizers).
+  std::vector<std::string> rows(22, std::string(12, '.'));
+  for (int y = 0; y < 22; ++y) rows[static_cast<size_t>(y)].replace(5, 2, "##");
+  for (int y = 10; y < 12; ++y) rows[static_cast<size_t>(y)].replace(3, 6, std::string(6, '#'));
+  Graphe* g = OneStroke(rows);
+  ASSERT_NE(g, nullptr);
+  const TraitVerticalGraphe* t = PlusLongTraitVertical(g);
+  EXPECT_EQ(t->y1, 0);
+  EXPECT_EQ(t->y2, 22);
+  EXPECT_EQ(t->Suivant, nullptr);
 }
 
 TEST_F(Graphs, SmallQueries) {

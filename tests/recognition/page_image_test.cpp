@@ -109,18 +109,29 @@ TEST_F(PageImage, DespeckleShortcutGivesTheWalksResult) {
   }
 }
 
-TEST_F(PageImage, DespeckleWalksLongComponentsOnItsOwnStack) {
-  // A line of 3000 pixels: the walk goes 3000 deep. At level 3000 the whole
-  // line is a speck and is cleared; at 2999 it stays.
-  const int32_t n = 3000;
-  for (int16_t level : {int16_t{2999}, int16_t{3000}}) {
+TEST_F(PageImage, DespeckleLevelIsHeldToTheMenusLast) {
+  // The walk from each pixel goes as far as the level: a level past the
+  // last one the program offers (5) is held to it, so that a level read from
+  // a file cannot make the walk from every pixel thousands of steps long. A
+  // line of 5 pixels is a speck at level 5; a line of 6, or of 3000, is none
+  // even at level 3000 (3000 walks of 3000 steps cleared it before).
+  struct Case {
+    int32_t length;
+    int16_t level;
+    bool cleared;
+  };
+  const Case cases[] = {{5, 5, true}, {6, 5, false}, {6, 3000, false}, {3000, 3000, false}, {4, -2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "line of " << c.length << " at level " << c.level);
+    const int32_t n = c.length + 4;
     // Two background rows on each side, so that the background is no speck.
     std::vector<uint8_t> pixels(static_cast<size_t>(n) * 5, CouleurBlanc);
-    for (int32_t x = 0; x < n; ++x) pixels[static_cast<size_t>(2 * n) + x] = CouleurNoir;
+    for (int32_t x = 2; x < 2 + c.length; ++x) pixels[static_cast<size_t>(2 * n) + x] = CouleurNoir;
     const ImageOctets image{pixels.data(), n, n, 5};
-    DepoussiereImage(image, level, CouleurNoir, CouleurBlanc, CouleurRouge);
-    EXPECT_EQ(pixels[static_cast<size_t>(2 * n) + n / 2], level == n ? CouleurBlanc : CouleurNoir);
+    DepoussiereImage(image, c.level, CouleurNoir, CouleurBlanc, CouleurRouge);
+    EXPECT_EQ(pixels[static_cast<size_t>(2 * n) + 2 + c.length / 2], c.cleared ? CouleurBlanc : CouleurNoir);
   }
+  EXPECT_EQ(kNiveauDepoussiereMaximum, 5);
 }
 
 TEST_F(PageImage, MarginsMarkDarkColumnsAndRows) {

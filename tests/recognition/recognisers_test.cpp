@@ -45,6 +45,26 @@ class Recognisers : public ::testing::Test {
     ListePages.NbNoteRefParMesure = 4;
     ListePages.NbNoteRefParRonde = 4;
   }
+  // The extraction of the staff drawn, with the current page holding one
+  // command area that imposes `glyph` on `zone`; the area and page are gone after.
+  bool ExtractWithArea(const Rect& zone, uint32_t glyph) {
+    ListePages.NbPages = 1;
+    ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("TEST"));
+    auto* page = reinterpret_cast<PageDocument*>(*ListePages.Pages);
+    page->Aires = NewHandleClear(sizeof(AireCommande), FourCC("TEST"));
+    auto* aire = reinterpret_cast<AireCommande*>(*page->Aires);
+    aire->Zone = zone;
+    aire->Genre = kAireImposeGlyphe;
+    aire->Glyphe = glyph;
+    ListePages.PageCourante = 0;
+    const bool ok = ExtraitCaracteresProbables(20.0f);
+    ListePages.PageCourante = -1;
+    DisposeHandle(page->Aires);
+    DisposeHandle(ListePages.Pages);
+    ListePages.Pages = nullptr;
+    ListePages.NbPages = 0;
+    return ok;
+  }
   GlyphStaff staff_;
 };
 
@@ -319,23 +339,9 @@ TEST_F(Recognisers, AGlyphImposedByACommandAreaGivesExactlyOneCandidate) {
   staff_ = NewGlyphStaff(300, 20.0f, 120.0f);
   const Rect rest = DrawGlyph(staff_, 206, 100, 160);
   FinishGlyphStaff(staff_);
-  ListePages.NbPages = 1;
-  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("TEST"));
-  auto* page = reinterpret_cast<PageDocument*>(*ListePages.Pages);
-  page->Aires = NewHandleClear(sizeof(AireCommande), FourCC("TEST"));
-  auto* aire = reinterpret_cast<AireCommande*>(*page->Aires);
-  aire->Zone = Rect{static_cast<int16_t>(rest.top + 5), static_cast<int16_t>(rest.left + 2), static_cast<int16_t>(rest.top + 25),
-                    static_cast<int16_t>(rest.left + 12)};
-  aire->Genre = kAireImposeGlyphe;
-  aire->Glyphe = 207;
-  ListePages.PageCourante = 0;
-  const bool ok = ExtraitCaracteresProbables(20.0f);
-  ListePages.PageCourante = -1;
-  DisposeHandle(page->Aires);
-  DisposeHandle(ListePages.Pages);
-  ListePages.Pages = nullptr;
-  ListePages.NbPages = 0;
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(ExtractWithArea(Rect{static_cast<int16_t>(rest.top + 5), static_cast<int16_t>(rest.left + 2),
+                                   static_cast<int16_t>(rest.top + 25), static_cast<int16_t>(rest.left + 12)},
+                              207));
   ASSERT_EQ(CountCode(207), 1);
   for (int16_t k = 0; k < NbCarProb; ++k) {
     const CarProb* c = CarProbDe(k);
@@ -345,6 +351,47 @@ TEST_F(Recognisers, AGlyphImposedByACommandAreaGivesExactlyOneCandidate) {
     EXPECT_EQ(c->Position.h, rest.left + 7);
   }
   EXPECT_EQ(CountCode(206), 1) << "the rest's own step treats it as usual";
+}
+
+// Specks, far below a symbol's size, are no candidates of the recognisers (a
+// page under a dot screen has tens of thousands of them), but a glyph that a
+// command area imposes on a speck is still read.
+TEST_F(Recognisers, SpecksAreNoCandidatesButForAnAreaThatImposesAGlyph) {
+  // A common time with a speck just left of it, in its rows, and another
+  // speck above the staff: asked from the first speck, the common time's
+  // recogniser read the sign once more. The candidates are those of the
+  // staff without the specks.
+  const auto candidates = [this](bool specks) {
+    DisposeCarProb();
+    DisposeGlyphStaff(staff_);
+    EffacePortees();
+    staff_ = NewGlyphStaff(300, 20.0f, 120.0f);
+    const Rect c = DrawGlyph(staff_, 99, 150, 160);
+    EXPECT_TRUE(c.top < 150 && c.bottom > 151);
+    if (specks) {
+      FillRect(staff_, static_cast<int16_t>(c.left - 3), 150, static_cast<int16_t>(c.left - 2), 151);
+      FillRect(staff_, 240, 40, 241, 41);
+    }
+    FinishGlyphStaff(staff_);
+    EXPECT_TRUE(ExtraitCaracteresProbables(20.0f));
+    std::vector<std::string> lus;
+    for (int16_t k = 0; k < NbCarProb; ++k) {
+      const CarProb* p = CarProbDe(k);
+      lus.push_back(std::to_string(p->Code) + " " + std::to_string(p->Score) + " at " + std::to_string(p->Position.h) +
+                    "," + std::to_string(p->Position.v));
+    }
+    return lus;
+  };
+  const std::vector<std::string> propre = candidates(false);
+  EXPECT_EQ(candidates(true), propre);
+  EXPECT_GE(CountCode(99), 1);
+  ASSERT_TRUE(ExtractWithArea(Rect{35, 236, 45, 246}, 46));
+  ASSERT_EQ(CountCode(46), 1) << "the speck under the area";
+  int16_t impose = 0;
+  for (int16_t k = 0; k < NbCarProb; ++k)
+    if (CarProbDe(k)->Code == 46 && CarProbDe(k)->Score == kScoreImpose) impose = k;
+  EXPECT_EQ(CarProbDe(impose)->Position.h, 241);
+  EXPECT_EQ(CarProbDe(impose)->Position.v, 40);
 }
 
 TEST_F(Recognisers, HeadOnTheSecondLedgerLineBelowIsPositionTwelve) {

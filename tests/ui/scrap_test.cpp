@@ -82,6 +82,23 @@ TEST_F(ScrapTest, GetscrapTable) {
   EXPECT_EQ(Getscrap(nullptr, FourCC("abcd"), nullptr), noTypeErr) << "empty scrap";
 }
 
+// An entry of no bytes, from the scrap file a paste reads: its length is 0 and
+// the destination is emptied; nothing is copied into the empty handle (copying
+// even 0 bytes into its null block is undefined behaviour).
+TEST_F(ScrapTest, AnEmptyEntryReadFromTheFileEmptiesTheDestination) {
+  const std::string crash = std::string(ZINT_TEST_DATA) + "/crashes/H6-scrap-empty-entry-null-copy.scrap_file";
+  ASSERT_TRUE(std::filesystem::exists(crash));
+  Putscrap(2, FourCC("TEXT"), "ok");
+  UnLoadscrap();
+  std::filesystem::copy_file(crash, File(), std::filesystem::copy_options::overwrite_existing);
+  Handle data = NewHandle(3, FourCC("test"));
+  int32_t offset = 0;
+  EXPECT_EQ(Getscrap(data, 0x01000000, &offset), 0);
+  EXPECT_EQ(offset, 12);
+  EXPECT_EQ(GetHandleSize(data), 0);
+  DisposeHandle(data);
+}
+
 TEST_F(ScrapTest, PurgeRemovesEveryEntryOfTheType) {
   Putscrap(2, FourCC("TEXT"), "ab");
   Putscrap(1, FourCC("utxt"), "c");

@@ -107,6 +107,9 @@ struct Player {
     ++read;
     return v;
   }
+  // A stroke width or pen size mapped to the destination, held to the port's
+  // plane (a finite one may still be far beyond what the drawing can hold).
+  static float PenSize(float v) { return std::clamp(v, 0.0f, kMaxPenSizeF); }
   void Token(char* buf, int32_t size) {
     pos = KivoFPCTReadToken(text, pos, end, buf, size);
     ++read;
@@ -232,7 +235,7 @@ void PlayRect(Player& p) {
 
 void PlayShape(Player& p, int32_t count) {
   const int32_t verb = p.Value();
-  const float width = p.Float() * std::max(p.ScaleX(), p.ScaleY());
+  const float width = Player::PenSize(p.Float() * std::max(p.ScaleX(), p.ScaleY()));
   const int32_t join = p.Value();
   const float mitre = p.Float();
   const int32_t n = std::max<int32_t>(0, (count - 3) / 6);
@@ -556,8 +559,8 @@ void PlayFPCT(Handle picture, const KivoFRect* destination, const KivoPictureHoo
       case kFPCTPnSize: {
         const float w = p.Float() * p.ScaleX(), h = p.Float() * p.ScaleY();
         if (p.Finite({w, h})) {
-          port->penWidthF = w;
-          port->penHeightF = h;
+          port->penWidthF = Player::PenSize(w);
+          port->penHeightF = Player::PenSize(h);
         }
         break;
       }

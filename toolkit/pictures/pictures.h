@@ -202,6 +202,10 @@ void KivoFloatFillPoly(PolyHandle poly, const Pattern* pat);
 // Players: the FPCT player (fpct_player.cpp) and the binary picture reader
 // (picture_reader.cpp) hand mapped drawing records to these hooks.
 
+// The widest stroke and the largest pen size a text picture hands on, in
+// points after mapping: a port's whole 16-bit plane. Wider ones are held to it.
+constexpr float kMaxPenSizeF = 65535.0f;
+
 // Path shape of kind 6.
 struct KivoPathShape {
   int32_t verb;

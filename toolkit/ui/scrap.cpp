@@ -208,10 +208,11 @@ int32_t Getscrap(Handle destination, OSType type, int32_t* offset) {
       result = length;
       if (destination) {
         SetHandleSize(destination, length);
-        if (MemError() == noErr && GetHandleSize(destination) == length)
-          std::memcpy(*destination, *gScrap.scrapHandle + at + kScrapEntryHeader, static_cast<size_t>(length));
-        else
+        // An empty entry leaves the destination without a block: nothing to copy into it.
+        if (MemError() != noErr || GetHandleSize(destination) != length)
           result = -1;
+        else if (length > 0)
+          std::memcpy(*destination, *gScrap.scrapHandle + at + kScrapEntryHeader, static_cast<size_t>(length));
       }
     }
   }
