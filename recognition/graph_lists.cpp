@@ -223,6 +223,8 @@ void ConstruitTraitsVerticaux(Graphe* g) {
         a->LongueurMoyenne = static_cast<int16_t>((a->LongueurMoyenne + b->LongueurMoyenne) / 2);
         Retire(&g->TraitsVerticaux, b);
         joint = true;
+        // b is freed: the loop's step must not read it.
+        break;
       }
     }
   }
