@@ -161,7 +161,10 @@ void AfficheErreurProgression(const char* format, ...) {
   JoueSonApplication(1);
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(gErreurProgression, sizeof gErreurProgression, format ? format : "", arguments);
+  if (format)
+    std::vsnprintf(gErreurProgression, sizeof gErreurProgression, format, arguments);
+  else
+    gErreurProgression[0] = '\0';
   va_end(arguments);
   if (!gProgression.fenetre) {
     if (!KivoLogEchoes()) std::fprintf(stderr, "%s\n", gErreurProgression);
@@ -192,7 +195,10 @@ void AfficheStatut(void*, bool, const char* format, ...) {
   char texte[512];
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(texte, sizeof texte, format ? format : "", arguments);
+  if (format)
+    std::vsnprintf(texte, sizeof texte, format, arguments);
+  else
+    texte[0] = '\0';
   va_end(arguments);
   CopieTexte(gProgression.statut, texte);
   Interface().RedessineItemProgression(kItemStatut);
