@@ -77,6 +77,8 @@ void FondDialogue() {
   KivoSetDialogThemeBackground();
 }
 
+void CouleurTexteDialogue() { ForeColor(KivoIsDarkMode() ? whiteColor : blackColor); }
+
 void EffaceRectBlanc(const Rect* r) {
   RGBColor fond;
   GetBackColor(&fond);

@@ -17,6 +17,8 @@ void CouleurPourcent(int16_t r, int16_t g, int16_t b);
 void FondPourcent(int16_t r, int16_t g, int16_t b);
 // The dialog background: the theme's when themes draw backgrounds, else white.
 void FondDialogue();
+// The text colour on a dialog's background: black, white in the dark look.
+void CouleurTexteDialogue();
 void EffaceRectBlanc(const Rect* r);
 // Paints a translucent green over the rect.
 void SurligneRect(const Rect* r);

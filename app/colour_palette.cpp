@@ -43,29 +43,6 @@ RGBColor CouleurCellule(int16_t i) {
   return c;
 }
 
-void DessineGrille(int16_t courante) {
-  for (int16_t i = 0; i < kCellules; ++i) {
-    Rect r = RectCellule(i);
-    InsetRect(&r, 1, 1);
-    if (i == 0) {
-      ForeColor(33);
-      FillRect(&r, &qd.gray);
-    } else {
-      const RGBColor c = CouleurCellule(i);
-      RGBBackColor(&c);
-      EraseRect(&r);
-    }
-  }
-  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
-  RGBBackColor(&blanc);
-  ForeColor(33);
-  if (courante >= 1 && courante < kCellules) {
-    Rect r = RectCellule(courante);
-    InsetRect(&r, 1, 1);
-    FrameRect(&r);
-  }
-}
-
 int16_t CelluleSous(Point p) {
   if (p.h < 0 || p.v < 0 || p.h >= kColonnes * kCellule) return -1;
   const int32_t i = (p.v / kCellule) * kColonnes + p.h / kCellule;
@@ -129,6 +106,31 @@ int16_t AttendPression(int16_t chaude) {
 }
 
 }  // namespace
+
+void DessineGrilleCouleurs(int16_t courante) {
+  for (int16_t i = 0; i < kCellules; ++i) {
+    Rect r = RectCellule(i);
+    InsetRect(&r, 1, 1);
+    if (i == 0) {
+      ForeColor(33);
+      FillRect(&r, &qd.gray);
+    } else {
+      // Painted with the fore colour: the grid's window erases with its
+      // theme's background, whatever the back colour.
+      const RGBColor c = CouleurCellule(i);
+      RGBForeColor(&c);
+      PaintRect(&r);
+    }
+  }
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&blanc);
+  ForeColor(33);
+  if (courante >= 1 && courante < kCellules) {
+    Rect r = RectCellule(courante);
+    InsetRect(&r, 1, 1);
+    FrameRect(&r);
+  }
+}
 
 void ChargePaletteCouleurs() {
   if (gTable) return;
@@ -226,7 +228,7 @@ bool ChoisitCouleurPalette(int16_t genre, int16_t* couleur) {
   WindowPtr fenetre = KivoNewClassWindow(&r, 2, true, kClasseGrille);
   if (!fenetre) return false;
   SetPort(&fenetre->port);
-  DessineGrille(*couleur);
+  DessineGrilleCouleurs(*couleur);
   Point p{};
   GetMouse(&p);
   int16_t chaude = CelluleSous(p);

@@ -31,6 +31,9 @@ void DessineBoutonCouleur(const Rect* r, int16_t couleur, bool actif);
 // that cell's index goes into *couleur (kind 128 only). Without a window,
 // false and *couleur unchanged.
 bool ChoisitCouleurPalette(int16_t genre, int16_t* couleur);
+// Draws the grid into the current port from its top-left: every cell in
+// its colour, cell 0 (no colour) grey-patterned, the current index framed.
+void DessineGrilleCouleurs(int16_t courante);
 // The grid's rect in global coordinates for the mouse point and the current
 // index, kept on the screen the grid touches.
 void RectGrilleCouleurs(Point souris, int16_t couleur, Rect* r);

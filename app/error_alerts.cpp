@@ -7,9 +7,11 @@
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
 #include "app/error_dialog.h"
+#include "app/app_utilities.h"
 #include "app/page_window.h"
 #include "services/app_strings.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/text/text_edit.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/kivo_alert.h"
@@ -50,7 +52,10 @@ void DessineTexteErreur(WindowPtr fenetre, int16_t) {
   TextSize(12);
   TextFace(0);
   EraseRect(&r);
+  // Light on the dark look's dark ground.
+  CouleurTexteDialogue();
   TETextBox(gMessage, static_cast<int32_t>(std::strlen(gMessage)), nullptr, &r, false, false, 0, kTEEncodingUTF8);
+  ForeColor(blackColor);
   TextFont(3);
   TextSize(9);
   TextFace(0);

@@ -381,8 +381,8 @@ void TexteTitreDocument(char* titre, size_t taille) {
     std::snprintf(morceau, sizeof morceau, "%s", GetChaineLangue(15));
   Ajoute(titre, taille, morceau);
   if (PreferencesApplication.AccicheQualiteTitre) {
+    // The quality words are UTF-8 like the rest of the title.
     std::snprintf(morceau, sizeof morceau, ",%s", TexteQualitePageCourante());
-    ConvertitTexteUTF8(morceau, sizeof morceau);
     Ajoute(titre, taille, morceau);
   }
   if (ListePages.Modifie) Ajoute(titre, taille, " *");

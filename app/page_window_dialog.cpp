@@ -163,6 +163,8 @@ void MontreFenetrePage() {
 }
 
 void BasculeFenetrePage() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (gPageFenetre.fenetre && KivoShowHiddenWindow(Fenetre())) return;
   if (gPageFenetre.fenetre) FermeFenetrePage(Fenetre());
   else CreeFenetrePage();
 }
@@ -378,7 +380,11 @@ bool ClicFenetrePage(WindowPtr window, EventRecord* event, int16_t item) {
         Point page = point;
         if (PointFenetreVersPage(&page)) TraitePage(page);
       } else {
-        EditeAiresCommande(point);
+        // The areas are in the page image's coordinates, which the hit test
+        // of the delete and move tools compares the point with.
+        Point page = point;
+        PointFenetreVersPage(&page);
+        EditeAiresCommande(page);
       }
       break;
     case kItemAscenseurH:

@@ -1,12 +1,14 @@
 // The scanner program's link: its argument vector, the wait dialog polling for its file, and the acquisition command.
 #include "app/scanner_link.h"
 
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/app_utilities.h"
@@ -23,10 +25,14 @@
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/string_utils.h"
+#include "toolkit/gtk/program_windows.h"
 
 namespace {
 
 std::string gProgrammeScanner;
+// The scanner program started last, while it may still run (0 once it has
+// ended or was ended).
+pid_t gScanner = 0;
 
 // A path in the folder (which ends with '/').
 std::string Dans(const char* dossier, const std::string& nom) { return std::string(dossier) + nom; }
@@ -81,6 +87,14 @@ std::string AutreExtension(const char* extension) {
 }
 
 void DefinitProgrammeScanner(const char* chemin) { gProgrammeScanner = chemin ? chemin : ""; }
+
+void TermineScanner() {
+  if (gScanner <= 0) return;
+  int statut = 0;
+  // Ended by itself meanwhile: nothing to stop (and its number may be another's by now).
+  if (!ProgrammeTermine(gScanner, &statut)) kill(gScanner, SIGTERM);
+  gScanner = 0;
+}
 void OublieDossierScan() { OublieDossiersDialogues(); }
 
 std::vector<std::string> ArgumentsScanner(const char* programme, const char* dossier, const char* base) {
@@ -130,12 +144,18 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
   // What the scanner program says goes to its own file, so that the terminal
   // stays quiet and a failure can be told to the user.
   const std::string journal = Dans(dossier, kJournalScanner);
+  // One scanner program at a time: one left open by the last scan would
+  // hold the scanner. None outlives the application.
+  TermineScanner();
+  static const bool fin = std::atexit(TermineScanner) == 0;
+  (void)fin;
   pid_t pid = 0;
   if (!LanceProgrammeJournal(argv.data(), journal.c_str(), &pid)) {
     std::remove(journal.c_str());
     AfficheErreur("Can't start the scanner program '%s'.", programme.c_str());
     return false;
   }
+  gScanner = pid;
 
   Attente attentes[2] = {{Dans(dossier, attendu)}, {autre.empty() ? std::string() : Dans(dossier, base + ("." + autre))}};
   ContexteDialogue contexte;
@@ -146,13 +166,20 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
   bool arrive = false;
   bool fini = false;
   int statut = 0;
+  bool abandon = false;
   for (bool attend = true; attend;) {
     int16_t item = kAucunItem;
     AttendEvenementDialogue(&contexte, &item);
-    if (item == 1) break;
+    if (item == 1) {
+      abandon = true;
+      break;
+    }
     // Seen before the files: a program that wrote its file and ended in
     // between leaves that file whole.
     if (!fini) fini = ProgrammeTermine(pid, &statut);
+    if (fini) gScanner = 0;
+    // The user scans in the scanner program's window: none of ours hides it.
+    if (!fini) KivoGtkHoldProgramInFront(pid);
     for (Attente& a : attentes) {
       if (a.chemin.empty() || !(a.Complet() || (fini && a.taille > 0))) continue;
       arrive = std::rename(a.chemin.c_str(), cible.c_str()) == 0;
@@ -164,6 +191,10 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
     if (attend && item == kAucunItem) usleep(20000);
   }
   FermeDialogue(&contexte);
+  // Given up: the scanner program goes with the wait. Left open after its
+  // scan, it stays for the next one, in its own place among the windows.
+  if (abandon) TermineScanner();
+  else if (!fini) KivoGtkReleaseProgram(pid);
   if (fini && !arrive && !(WIFEXITED(statut) && WEXITSTATUS(statut) == 0))
     AfficheErreur("The scanner program stopped without a scan: %s", RaisonFin(journal, statut).c_str());
   std::remove(journal.c_str());

@@ -22,13 +22,19 @@ std::string AutreExtension(const char* extension);
 void DefinitProgrammeScanner(const char* chemin);
 
 // Scans one page into `nom` of the current folder (the temporary folder):
-// starts the scanner program and shows the wait dialog until its file
-// (the name with the "FileType" extension, or its other spelling) is there
-// and complete, then renames it to `nom`. The wait dialog's item 1 gives up;
-// the wait also ends when the scanner program ends without a file, and a
-// program that cannot start, or stops on a failure, is reported with what
-// it said. The depth gets 1 and the resolution 200. True when a file arrived.
+// starts the scanner program (ending one that a scan before left open) and
+// shows the wait dialog until its file (the name with the "FileType"
+// extension, or its other spelling) is there and complete, then renames it
+// to `nom`. While it waits, the scanner program's windows are held in front
+// of the application's. The wait dialog's item 1 gives up and ends the
+// scanner program; the wait also ends when the scanner program ends without
+// a file, and a program that cannot start, or stops on a failure, is
+// reported with what it said. The depth gets 1 and the resolution 200. True
+// when a file arrived.
 bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution);
+// Ends the scanner program still open after a scan (SIGTERM: it closes as
+// its window does); the application's exit calls it too.
+void TermineScanner();
 
 // The acquisition command: scans, shows the quality of the scan when the
 // preference asks for it (keep, scan again or give up), saves the kept scan

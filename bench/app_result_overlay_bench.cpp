@@ -1,14 +1,12 @@
 // Drawing the result overlay of the recognised demonstration page over the page at zoom 1, beside copying the page alone into the same port.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "app/page_window_state.h"
 #include "app/result_overlay.h"
+#include "bench/support/bench_folder.h"
 #include "bench/support/recognition_start.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -36,16 +34,13 @@ constexpr const char* kPage = "anna-magdalena-05.png";
 struct Scene {
   KivoOffscreen* page = nullptr;
   KivoOffscreen* rendu = nullptr;
-  std::string sortie;
   bool ok = false;
   Scene() {
     StartRecognitionBench();
     KivoSetFontsFolder(ZINT_APP_DIR "/Fonts");
     KivoInstallTextHooks();
-    char modele[] = "/tmp/zint-overlay-XXXXXX";
-    if (!mkdtemp(modele)) return;
-    sortie = modele;
-    DefinitDossierSortie(sortie.c_str());
+    if (BenchFolder().empty()) return;
+    DefinitDossierSortie(BenchFolder().c_str());
     InitPreferences(&PreferencesApplication);
     InitConfigReconnaissance(&ListePages.Config);
     LangueInterface = kLangueAnglais;
@@ -72,8 +67,6 @@ struct Scene {
   ~Scene() {
     if (rendu) KivoDisposeOffscreen(rendu);
     if (page) KivoDisposeOffscreen(page);
-    std::error_code ignored;
-    std::filesystem::remove_all(sortie, ignored);
   }
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -38,13 +40,12 @@ bool RunBatch(const std::string& output, int workers) {
 }
 
 void BM_Batch(benchmark::State& state) {
-  char folder[] = "/tmp/zint-batch-XXXXXX";
-  if (!mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+  const std::string& folder = BenchFolder();
+  if (folder.empty()) return state.SkipWithError("no temporary folder");
   const int workers = state.range(0) > 0 ? static_cast<int>(state.range(0)) : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
   int64_t failed = 0;
   for (auto _ : state)
     if (!RunBatch(folder, workers)) ++failed;
-  std::system((std::string("rm -rf ") + folder).c_str());
   state.counters["workers"] = workers;
   state.counters["failed"] = static_cast<double>(failed);
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(std::size(kPages)) * static_cast<double>(state.iterations()),

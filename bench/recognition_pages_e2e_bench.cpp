@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/page_window.h"
+#include "bench/support/bench_folder.h"
 #include "bench/support/plain_page.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -70,8 +71,8 @@ void Start() {
   InitCouleursApplication();
   KivoSetFontsFolder(ZINT_APP_DIR "/Fonts");
   KivoInstallTextHooks();
-  char modele[] = "/tmp/zint-e2e-XXXXXX";
-  if (mkdtemp(modele)) gSortie = modele;
+  // The result and music files go to a folder of the run's own, removed at its end.
+  gSortie = BenchFolder();
   DefinitDossierSortie(gSortie.c_str());
   InitPreferences(&PreferencesApplication);
   PreferencesApplication.ChargeAuto = 0;

@@ -1,4 +1,5 @@
 // The command-area editor of the page view: drawing an area as a rubber band, deleting, moving and resizing with the mouse; and the areas drawn over the page.
+#include <algorithm>
 #include <cstring>
 
 #include "documents/command_area_list.h"
@@ -33,6 +34,33 @@ float Zoom() {
 void TailleMinimale(Rect* r) {
   if (r->right - r->left < kTailleMinAire) r->right = static_cast<int16_t>(r->left + kTailleMinAire);
   if (r->bottom - r->top < kTailleMinAire) r->bottom = static_cast<int16_t>(r->top + kTailleMinAire);
+}
+
+// A band this much narrower and lower, in window pixels, is a click: the
+// hand's tremor of a click, not a drag.
+constexpr int16_t kGlisseMin = 3;
+
+// The new area in page-image coordinates, within the page: false when the
+// band lies wholly outside it. The least size is kept inside the page too.
+bool RectDansLaPage(Rect* r) {
+  KivoPort* image = ListePages.ImageCourante;
+  if (!image) {
+    TailleMinimale(r);
+    return true;
+  }
+  const Rect page = image->portRect;
+  // A band of no width or height on the page is on it all the same.
+  Rect dedans{std::max(r->top, page.top), std::max(r->left, page.left), std::min(r->bottom, page.bottom),
+              std::min(r->right, page.right)};
+  if (dedans.left > dedans.right || dedans.top > dedans.bottom) return false;
+  if (dedans.left >= page.right || dedans.top >= page.bottom) return false;
+  TailleMinimale(&dedans);
+  if (dedans.right > page.right)
+    OffsetRect(&dedans, static_cast<int16_t>(std::max(page.right - dedans.right, page.left - dedans.left)), 0);
+  if (dedans.bottom > page.bottom)
+    OffsetRect(&dedans, 0, static_cast<int16_t>(std::max(page.bottom - dedans.bottom, page.top - dedans.top)));
+  *r = dedans;
+  return true;
 }
 
 void CouleurAires() {
@@ -202,30 +230,35 @@ void DeplaceAireCommande(int16_t n, int16_t bords) {
 void EditeAiresCommande(Point pt) {
   int16_t outil = Crochets().OutilAires ? Crochets().OutilAires() : 0;
   if ((KivoGetModifiers() & shiftKey) || (KivoGetButtonState() & 2)) outil = 1;
-  MemoriseAnnulation(kAnnulationAires);
   const int16_t page = ListePages.PageCourante;
   int16_t index = 0, bords = 0;
+  // The undo snapshot is taken when the areas are about to change: a click
+  // that changes nothing keeps the undo of before.
   switch (outil) {
     case 0: {
       if (ListePages.NbPages <= 0 || !PageDuDocument(page)) return;
+      PenMode(patXor);
+      Rect r = TraceElastique();
+      PenNormal();
+      // A stray click, or a band in the grey around the page, makes nothing.
+      if (r.right - r.left < kGlisseMin && r.bottom - r.top < kGlisseMin) return;
+      RectFenetreVersPage(&r);
+      if (!RectDansLaPage(&r)) return;
+      MemoriseAnnulation(kAnnulationAires);
       const int16_t n = AjouteAireCommande(page);
       if (n < 0) return;
       MarqueDocumentModifie();
-      PenMode(patXor);
-      Rect r = TraceElastique();
-      RectFenetreVersPage(&r);
-      TailleMinimale(&r);
       const int32_t glyphe = Crochets().GlypheAires ? Crochets().GlypheAires() : 0;
       AireCommande* aire = AireDeLaPage(page, n);
       aire->Zone = r;
       aire->Genre = glyphe != 0 ? kAireImposeGlyphe : kAireEfface;
       aire->Glyphe = static_cast<uint32_t>(glyphe);
-      PenNormal();
       DessineAiresCommande();
       break;
     }
     case 1:
       if (TrouveAireCommande(pt, &index, &bords)) {
+        MemoriseAnnulation(kAnnulationAires);
         MarqueDocumentModifie();
         DeleteAireCommande(page, index);
         Interface().RedessineFenetrePage();
@@ -233,6 +266,7 @@ void EditeAiresCommande(Point pt) {
       break;
     case 2:
       if (TrouveAireCommande(pt, &index, &bords)) {
+        MemoriseAnnulation(kAnnulationAires);
         MarqueDocumentModifie();
         DeplaceAireCommande(index, bords);
       }

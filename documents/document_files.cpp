@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "services/error_reporting.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 
@@ -126,18 +127,16 @@ FILE* DebutEcritureFichier(int16_t dossier, const char* nom, EcritureFichier* ec
     char dossierChemin[1024];
     if (PreferencesFolder(dossierChemin, sizeof dossierChemin)) SystemDependantMakeDir(dossierChemin);
   }
-  std::snprintf(ecriture->temporaire, sizeof ecriture->temporaire, "%s.XXXXXX",
-                ecriture->chemin);
-  const int fd = mkstemp(ecriture->temporaire);
-  if (fd < 0) {
-    ecriture->temporaire[0] = 0;
-    return nullptr;
-  }
+  // The file's own descriptor holds its lock until it is renamed into
+  // place; the stream writes through a second one.
+  const int fd = CreeFichierPartiel(ecriture->chemin, ecriture->temporaire, sizeof ecriture->temporaire);
+  if (fd < 0) return nullptr;
   fchmod(fd, NewFileMode());
-  FILE* flux = OpenWriteStream(fd);
+  const int fdFlux = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  FILE* flux = fdFlux >= 0 ? OpenWriteStream(fdFlux) : nullptr;
   if (!flux) {
-    close(fd);
-    unlink(ecriture->temporaire);
+    if (fdFlux >= 0) close(fdFlux);
+    TermineFichierPartiel(fd, ecriture->temporaire, nullptr, false);
     ecriture->temporaire[0] = 0;
     return nullptr;
   }
@@ -153,9 +152,8 @@ bool TermineEcritureFichier(EcritureFichier* ecriture) {
   ok = fsync(ecriture->fd) == 0 && ok;
   ok = std::fclose(ecriture->flux) == 0 && ok;
   ecriture->flux = nullptr;
+  ok = TermineFichierPartiel(ecriture->fd, ecriture->temporaire, ecriture->chemin, ok);
   ecriture->fd = -1;
-  if (ok) ok = std::rename(ecriture->temporaire, ecriture->chemin) == 0;
-  if (!ok) unlink(ecriture->temporaire);
   ecriture->temporaire[0] = 0;
   return ok;
 }
@@ -164,8 +162,8 @@ void AbandonneEcritureFichier(EcritureFichier* ecriture) {
   if (!ecriture) return;
   if (ecriture->flux) std::fclose(ecriture->flux);
   ecriture->flux = nullptr;
+  if (ecriture->fd >= 0) TermineFichierPartiel(ecriture->fd, ecriture->temporaire, nullptr, false);
   ecriture->fd = -1;
-  if (ecriture->temporaire[0]) unlink(ecriture->temporaire);
   ecriture->temporaire[0] = 0;
 }
 

@@ -31,11 +31,12 @@ bool TexteTient(const char* texte, size_t taille, const char* quoi);
 // into the preferences folder creates the folder first. Null on failure.
 FILE* OuvreFichierDossier(int16_t dossier, const char* nom, const char* mode);
 
-// A file written whole into a temporary file beside it, which replaces the old
-// file only when every byte was written and the stream closed cleanly.
+// A file written whole into a partial file beside it ("NAME.partial-XXXXXX",
+// see services/temporary_files.h), which replaces the old file only when
+// every byte was written and the stream closed cleanly.
 struct EcritureFichier {
   FILE* flux;
-  int fd;
+  int fd;  // the partial file's own descriptor, which holds its lock
   char chemin[1024];
   char temporaire[1040];
 };

@@ -171,7 +171,15 @@ bool EcritFichierMusique() {
     current.Numerateur = 4;
     current.Denominateur = 4;
   }
-  const int16_t documentKey = first ? CodeTonalite(first->Armature.NbDieses, first->Armature.NbBemols) : 0;
+  // The document's key is that of the first part with a staff on the pages read: a part whose staves
+  // begin on a later page or system than the others has none on this one.
+  int16_t documentKey = 0;
+  for (int16_t p = 0; p < EtatConversion.NbPortees; ++p) {
+    if (const PorteeConversion* part = PartieConversion(p); part->Armature.TypeClef != 0) {
+      documentKey = CodeTonalite(part->Armature.NbDieses, part->Armature.NbBemols);
+      break;
+    }
+  }
 
   DebutBloc("DebutDocument");
   if (PreferencesApplication.JoueAussitot) EcritMot("JoueAutoDocument");
@@ -210,7 +218,9 @@ bool EcritFichierMusique() {
         current = bar->Armature;
         EcritCleCourt("DivTemp", DivTemp(current));
       }
-      const int16_t barKey = CodeTonalite(bar->Armature.NbDieses, bar->Armature.NbBemols);
+      // A part's first bar holds the key of its first staff's start when the bar records none.
+      int16_t barKey = CodeTonalite(bar->Armature.NbDieses, bar->Armature.NbBemols);
+      if (b == 0 && barKey == 0) barKey = CodeTonalite(part->Armature.NbDieses, part->Armature.NbBemols);
       if (barKey != 0 && barKey != key) {
         EcritCleCourt("Tonalite", barKey);
         key = barKey;

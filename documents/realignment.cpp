@@ -73,13 +73,27 @@ bool MesureUsuelle(int32_t duree) {
   }
 }
 
-// Bars that must agree on a length before it stands against a signature: two bars are too few to
-// overrule one (a pickup and a bar cut short say nothing of the time).
+// Bars that must agree on a length before it stands against a signature read on the pages: two bars
+// are too few to overrule one (a pickup and a bar cut short say nothing of the time). Where no page
+// printed a time, the default stands on nothing, and bars agreeing on a length are all there is.
 constexpr size_t kAccordMinimal = 3;
 
+// Whether a time was read anywhere: at a part's start or at a bar of it.
+bool TempsLu() {
+  for (int16_t p = 0; p < EtatConversion.NbPortees; ++p) {
+    PorteeConversion* part = PartieConversion(p);
+    if (part->Armature.Numerateur != 0 && part->Armature.Denominateur != 0) return true;
+    for (int16_t b = 0; b < part->NbMesures; ++b) {
+      const ArmatureConversion& a = MesureDePartie(part, b)->Armature;
+      if (a.Numerateur != 0 && a.Denominateur != 0) return true;
+    }
+  }
+  return false;
+}
+
 // The measured lengths of the page's bars that hold notes, every part's, and the one that more than
-// half of them, and at least kAccordMinimal, agree on when it makes a usual time (0 when there is none).
-int32_t DureeCommune(std::vector<int32_t>* durees) {
+// half of them, and at least `minimum`, agree on when it makes a usual time (0 when there is none).
+int32_t DureeCommune(size_t minimum, std::vector<int32_t>* durees) {
   for (int16_t p = 0; p < EtatConversion.NbPortees; ++p) {
     PorteeConversion* part = PartieConversion(p);
     for (int16_t b = 0; b < part->NbMesures; ++b) {
@@ -91,7 +105,7 @@ int32_t DureeCommune(std::vector<int32_t>* durees) {
   std::map<int32_t, size_t> votes;
   for (const int32_t d : *durees) ++votes[d];
   for (const auto& [duree, nombre] : votes) {
-    if (2 * nombre > durees->size() && nombre >= kAccordMinimal && MesureUsuelle(duree)) return duree;
+    if (2 * nombre > durees->size() && nombre >= minimum && MesureUsuelle(duree)) return duree;
   }
   return 0;
 }
@@ -122,7 +136,7 @@ bool RecaleDivisionsTemporelles() {
     // A signature that no bar measures gives way to the length most bars agree on (the time was
     // misread, or it was not printed on the page and the default stands): its candidates vote for that.
     std::vector<int32_t> durees;
-    const int32_t commune = DureeCommune(&durees);
+    const int32_t commune = DureeCommune(TempsLu() ? kAccordMinimal : 1, &durees);
     auto candidat = [&](const ArmatureConversion& a) {
       if (commune == 0 || a.Duree <= 0 || std::find(durees.begin(), durees.end(), a.Duree) != durees.end()) return a;
       ArmatureConversion mesuree{};

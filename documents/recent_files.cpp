@@ -162,19 +162,21 @@ bool ConstruitMenuFichiersRecents() {
     // A section's header is a dimmed item in bold, which no choice reaches.
     const int16_t entete = CountMenuItems(menu);
     InsertMenuItem(menu, "x", entete);
-    SetMenuItemText(menu, static_cast<int16_t>(entete + 1), GetChaineLangue(genre == kRecentDocument ? 16 : 17));
+    KivoSetMenuItemTextUtf8(menu, static_cast<int16_t>(entete + 1),
+                            GetChaineLangue(genre == kRecentDocument ? 16 : 17));
     SetItemStyle(menu, static_cast<int16_t>(entete + 1), 1);
     DisableMenuItem(menu, static_cast<int16_t>(entete + 1));
     for (int16_t i = 0; i < FichiersRecents.Nombre; ++i) {
       FichierRecent& e = FichiersRecents.Entrees[i];
       if (e.Genre != genre) continue;
-      // The name as it stands, in italics: the escape after the style keeps
-      // a name's first character from reading as another style mark.
+      // The name as it is written on disk, in italics: the escape after the
+      // style keeps a name's first character from reading as another style
+      // mark.
       char texte[80];
       std::snprintf(texte, sizeof texte, "<I\\%s", e.Nom);
       const int16_t avant = CountMenuItems(menu);
       InsertMenuItem(menu, "x", avant);
-      SetMenuItemText(menu, static_cast<int16_t>(avant + 1), texte);
+      KivoSetMenuItemTextUtf8(menu, static_cast<int16_t>(avant + 1), texte);
       e.NumeroItem = avant;
     }
   }

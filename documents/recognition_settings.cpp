@@ -2,6 +2,7 @@
 #include "documents/recognition_settings.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "documents/document_files.h"
 #include "documents/tagged_text.h"
@@ -50,6 +51,10 @@ bool LitConfigReconnaissance(const char* cle) {
 }
 
 }  // namespace
+
+const char* CleConfigReconnaissance(int16_t index) {
+  return index >= 0 && static_cast<size_t>(index) < std::size(kCles) ? kCles[index].cle : nullptr;
+}
 
 void InitConfigReconnaissance(ConfigReconnaissance* config) {
   std::memset(config, 0, sizeof *config);

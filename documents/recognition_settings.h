@@ -12,6 +12,8 @@ void InitConfigReconnaissance(ConfigReconnaissance* config);
 bool EcritConfigReconnaissance(const ConfigReconnaissance* config);
 // Reads keys up to "FinConfig" into the record; unknown keys are skipped.
 bool LitBlocConfigReconnaissance(ConfigReconnaissance* config);
+// The block's keys one after the other; null past the last.
+const char* CleConfigReconnaissance(int16_t index);
 // The standard settings file of the preferences folder. Writing reports
 // nothing; reading sets the defaults first, and a missing file leaves them.
 void EcritConfigStandard(const ConfigReconnaissance* config);

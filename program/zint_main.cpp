@@ -4,20 +4,49 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "program/startup/main_application.h"
 #include "toolkit/gtk/running_program.h"
+#include "toolkit/base/user_folders.h"
 #include "toolkit/gtk/toolkit_startup.h"
 
 namespace {
 
 int Application(int16_t argc, char** argv) { MainApplication(argc, argv); }
 
+void Usage() {
+  std::printf(
+      "usage: ZInT [FILE...]\n"
+      "  Recognises printed sheet music. The image and PDF files given become the\n"
+      "  pages of a new document; an \"lfs\" file opens as a document. One ZInT runs\n"
+      "  per user: a later start hands its files to the one that runs and ends.\n"
+      "  --help shows this text, --version the program's version.\n");
+}
+
+// --help and --version answer before anything starts (no window, no folder
+// made): true when one of them was asked and answered.
+bool Answered(int argc, char** argv) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      Usage();
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("ZInT %s\n", ZINT_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (Answered(argc, argv)) return 0;
+  KivoIgnoreRelativeXdgFolders();
   // The start-up moves to the program's own folder: the files named on the
   // command line are taken from where the program was started.
   static std::vector<std::string> chemins;

@@ -18,6 +18,7 @@
 #include "recognition/vertical_lines.h"
 #include "services/error_reporting.h"
 #include "services/progress.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 
 namespace {
@@ -240,7 +241,7 @@ bool PositionDansMesure(const int16_t* barres, int16_t nbBarres, int16_t x, int1
   *mesure = b;
   const int32_t largeur = barres[b + 1] - barres[b];
   if (largeur < 1) {
-    std::printf("*** Error : CalculePosMesureNotesPortee bar size is 0\n");
+    SystemDependantLog("*** Error : CalculePosMesureNotesPortee bar size is 0");
     *position = 0;
     return true;
   }

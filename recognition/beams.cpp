@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/graphs.h"
 #include "recognition/line_fit.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
+#include "recognition/symbol_verifiers.h"
 #include "recognition/tuning.h"
 #include "recognition/vertical_lines.h"
 #include "services/application_colours.h"
@@ -88,6 +90,64 @@ bool TenueAuxBouts(int16_t portee, const std::vector<int8_t>& rencontres, int32_
     droite = droite || std::abs(l.x - (x0 + longueur - 1)) <= marge;
   }
   return gauche && droite;
+}
+
+// The staff's own clef stands in its first columns, where the clef search looks for it: from four
+// interlines left of the lines' start to sixteen right. At twelve to fourteen pixels an interline a bass
+// clef's body is a thick straight stroke with a vertical stroke at each end, and passes for a steep beam
+// borne by its stems: the beam would claim the clef's ink before the clef search meets it. So a steep
+// group there meets the clef search first, over the components of those columns: one that scores as a
+// clef, and whose box (an interline around) holds the group's first column of ink (x, from y), is that
+// clef. The components that score as a clef are found once a staff, when a steep group there first asks.
+struct ClefsDuDebut {
+  const KivoOffscreen* image = nullptr;  // the staff image they were read on; null until then
+  int16_t portee = -1;
+  std::vector<Rect> boites;
+};
+ClefsDuDebut gClefsDuDebut;
+
+const std::vector<Rect>& ClefsDuDebutDeLaPortee(int16_t portee, KivoOffscreen* image, int32_t debut, int32_t fin,
+                                                float I) {
+  ClefsDuDebut& c = gClefsDuDebut;
+  if (c.image == image && c.portee == portee) return c.boites;
+  c = ClefsDuDebut{image, portee, {}};
+  KivoOffscreen* copie = DupliqueOffscreen(image);
+  if (!copie) return c.boites;
+  const Image8 C = Publie(copie);
+  for (int32_t y = 0; y < C.hauteur; ++y) {
+    uint8_t* ligne = C.base + static_cast<intptr_t>(y) * C.rb;
+    std::fill(ligne, ligne + std::clamp(debut, 0, C.largeur), CouleurBlanc);
+    std::fill(ligne + std::clamp(fin, 0, C.largeur), ligne + C.largeur, CouleurBlanc);
+  }
+  // The graph table is empty until the staff's characters are extracted: it holds the start's
+  // components while the clef verifiers read them.
+  const bool table = ConstruitTableauGraphesImage(copie, static_cast<int16_t>(std::max(debut, 0)));
+  DisposeOffscreen(&copie);
+  const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
+  for (int16_t i = 0; table && i < NbGraphes; ++i) {
+    Graphe* g = GrapheDeTable(i);
+    if (!g) continue;
+    for (int16_t (*verifie)(Graphe*, Point*, float) : {VerifieClefFa, VerifieClefSol}) {
+      Point position{};
+      MarqueGraphe(g, 1);
+      if (verifie(g, &position, I) > seuil) {
+        c.boites.push_back(g->Bornes);
+        break;
+      }
+    }
+  }
+  DisposeTableauGraphes();
+  return c.boites;
+}
+
+bool SurLaClefDeLaPortee(int16_t portee, KivoOffscreen* image, int32_t x, int32_t y, float I) {
+  const Portee* p = PorteeDeLaPage(portee);
+  const int32_t gauche = p->Etendue.left - p->Origine.left;
+  const auto debut = static_cast<int32_t>(gauche - 4.0f * I), fin = static_cast<int32_t>(gauche + 16.0f * I);
+  if (x < debut || x >= fin) return false;
+  for (const Rect& b : ClefsDuDebutDeLaPortee(portee, image, debut, fin, I))
+    if (x >= b.left - I && x < b.right + I && y >= b.top - I && y < b.bottom + I) return true;
+  return false;
 }
 
 }  // namespace
@@ -210,7 +270,8 @@ bool TraceAccroche(KivoOffscreen* image, int16_t numero, int16_t portee, uint8_t
   }
   if (monte < 2 && descend < 2) return libere(), false;
   const int32_t direction = monte > descend ? 1 : -1;
-  if (raide && !(Droite(col, N, I) && TenueAuxBouts(portee, rencontres, direction, x0, n + Wf + 1, col, N, I)))
+  if (raide && !(Droite(col, N, I) && TenueAuxBouts(portee, rencontres, direction, x0, n + Wf + 1, col, N, I) &&
+                 !SurLaClefDeLaPortee(portee, image, x0, col[0].Haut, I)))
     return libere(), false;
 
   // Piece runs along the edge the stems meet.
@@ -314,6 +375,7 @@ bool RechercheAccrochesImage(int16_t portee, KivoOffscreen* image) {
   if (!filtre) return false;
   Trace("Recherche des Accroches");
   const Image8 F = Publie(filtre);
+  gClefsDuDebut = ClefsDuDebut{};
   gNbColonnes = F.largeur;
   gColonnes = reinterpret_cast<ColonneAccroche*>(
       KivoNewBlock(std::max(F.largeur, 1) * static_cast<int32_t>(sizeof(ColonneAccroche)), FourCC("NHMF")));
@@ -335,6 +397,7 @@ bool RechercheAccrochesImage(int16_t portee, KivoOffscreen* image) {
   if (gColonnes) KivoDisposeBlock(gColonnes);
   gColonnes = nullptr;
   gNbColonnes = 0;
+  gClefsDuDebut = ClefsDuDebut{};
   DisposeOffscreen(&filtre);
   return true;
 }

@@ -198,7 +198,10 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
   }
   if (!clef && clefRequise) return 0;
   if (LitArmatureAlterations(a, portee, image)) trouve = true;
-  if (LitChiffrage(a, portee, image) || (ListePages.Config.NotationAbregee && LitChiffrageAbrege(a, portee, image)))
+  // Right of a bar line the clef is not required: the staff's notes are read there.
+  const bool apresBarre = !clefRequise;
+  if (LitChiffrage(a, portee, image, apresBarre) ||
+      (ListePages.Config.NotationAbregee && LitChiffrageAbrege(a, portee, image, apresBarre)))
     trouve = true;
   return trouve ? 1 : 0;
 }

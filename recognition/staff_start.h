@@ -20,8 +20,12 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
 // `armature`, the rest of it is left as it is. False when none is there.
 bool LitClefChangement(int16_t portee, int16_t x, int16_t largeur, Armature* armature);
 int16_t LitArmatureAlterations(Armature* armature, int16_t portee, KivoOffscreen* image);
-int16_t LitChiffrage(Armature* armature, int16_t portee, KivoOffscreen* image);
-int16_t LitChiffrageAbrege(Armature* armature, int16_t portee, KivoOffscreen* image);
+// The time right of armature->FinX: its two numbers, or the common-time or cut-time sign; 1 when read.
+// The lower number is a power of two. `apresBarre`: right of a bar line, whose staff's notes are read,
+// where a time stands only with its two numbers on the middle line's two sides, one over the other,
+// or its sign centred on the middle line, and on no kept note's ink.
+int16_t LitChiffrage(Armature* armature, int16_t portee, KivoOffscreen* image, bool apresBarre);
+int16_t LitChiffrageAbrege(Armature* armature, int16_t portee, KivoOffscreen* image, bool apresBarre);
 
 // Accidental of a new head at (x, y): its code (2 none), score and graph.
 int32_t CalculeAlteration(int16_t portee, int16_t x, int16_t y, int16_t position, int16_t* score, int16_t* graphe);

@@ -235,11 +235,14 @@ bool DoAnalyseSystemes() {
   KivoDisposeBlock(profil);
   AnalysePage.NbSystemes = static_cast<int16_t>(n > 0 ? systeme + 1 : 0);
 
-  // A system with fewer staves than the others holds parts of its own.
+  // A system with fewer staves than the fullest holds parts of its own, numbered on past the parts
+  // already given out. It is short against the fullest system, not against that count: a full system
+  // after a short one keeps its places.
+  const int16_t plein = parSysteme;
   for (int16_t s = 0; s < AnalysePage.NbSystemes; ++s) {
     const std::vector<int16_t> portees = PorteesDuSysteme(s);
     const auto compte = static_cast<int16_t>(portees.size());
-    if (compte == 0 || compte >= parSysteme) continue;
+    if (compte == 0 || compte >= plein) continue;
     const int16_t debut = parSysteme;
     for (int16_t k = 0; k < compte; ++k) PorteeDeLaPage(portees[k])->PlaceSysteme = static_cast<int16_t>(debut + k);
     parSysteme = static_cast<int16_t>(debut + compte);

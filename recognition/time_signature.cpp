@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "recognition/interline_rect.h"
+#include "recognition/note_record.h"
 #include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
 #include "recognition/staff_record.h"
@@ -14,10 +15,11 @@
 namespace {
 
 // One number of the time signature in r: its value (0 none), the x right of
-// its glyphs and the candidates it used.
+// its glyphs, the x of its middle and the candidates it used.
 struct Nombre {
   int16_t Valeur = 0;
   int16_t FinX = 0;
+  int16_t Milieu = 0;
   int16_t Index[2] = {-1, -1};
 };
 
@@ -51,6 +53,7 @@ Nombre LitNombreAccole(int16_t portee, const Rect& r, int16_t seuil, float il) {
       meilleur = a.score + b.score;
       n.Valeur = static_cast<int16_t>(10 * (gauche->Code - 48) + droite->Code - 48);
       n.FinX = static_cast<int16_t>(droite->Position.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(droite->Code)));
+      n.Milieu = static_cast<int16_t>((a.x + b.x) / 2);
       n.Index[0] = a.index;
     }
   }
@@ -68,12 +71,14 @@ Nombre LitNombre(int16_t portee, const Rect& r, bool haut, int16_t seuil, bool d
     if (!code) return n;
     n.Valeur = static_cast<int16_t>(code - 48);
     n.FinX = static_cast<int16_t>(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(code)));
+    n.Milieu = p.h;
     n.Index[0] = index;
     return n;
   }
-  int16_t dizaine = 0;
+  int16_t dizaine = 0, gauche = -1;
   if (MeilleurCarProb(false, &r, &p, &score, &index, seuil, {49})) {
     dizaine = 10;
+    gauche = p.h;
     n.Index[0] = index;
     n.FinX = static_cast<int16_t>(p.h + FixeTaillePoliceMusique(portee, 49));
   }
@@ -85,6 +90,7 @@ Nombre LitNombre(int16_t portee, const Rect& r, bool haut, int16_t seuil, bool d
   n.Valeur = static_cast<int16_t>(dizaine + code - 48);
   const int16_t largeur = FixeTaillePoliceMusique(portee, static_cast<int16_t>(code));
   n.FinX = std::max<int16_t>(n.FinX, static_cast<int16_t>(p.h + largeur));
+  n.Milieu = gauche < 0 ? p.h : static_cast<int16_t>((gauche + p.h) / 2);
   n.Index[1] = index;
   return n;
 }
@@ -94,22 +100,54 @@ void Retire(const Nombre& n) {
     if (i >= 0) SupprimeCarProbGraphe(i);
 }
 
+// Right of a bar line the staff's notes are read before its time: a candidate built on the
+// component of a kept head is that note (a breve, or a chord of whole notes, reads as a sign or as
+// digits), not a time.
+bool SurUneNote(int16_t portee, int16_t index) {
+  const CarProb* c = CarProbDe(index);
+  const Portee* p = PorteeDeLaPage(portee);
+  if (!c || !p) return false;
+  for (int16_t k = 0; k < p->NbNotes; ++k) {
+    const NotePortee* n = NoteDe(portee, k);
+    if (n && n->Etat != kNoteSupprimee && !n->Silence && n->GrapheTete == c->Graphe) return true;
+  }
+  return false;
+}
+
+bool NombreSurUneNote(int16_t portee, const Nombre& n) {
+  for (const int16_t i : n.Index)
+    if (i >= 0 && SurUneNote(portee, i)) return true;
+  return false;
+}
+
+// The lower number of a time counts the notes of a whole: 1, 2, 4, 8, 16, 32 or 64.
+bool PuissanceDeDeux(int16_t v) { return v > 0 && v <= 64 && (v & (v - 1)) == 0; }
+
 }  // namespace
 
-int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*) {
+int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*, bool apresBarre) {
   const float il = InterlignePortee(portee, a->FinX);
   const auto top = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, a->FinX)));
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceChiffre);
   const bool deux = ListePages.Config.ModeArmature == 2;
   const float x = a->FinX;
-  const Nombre haut = LitNombre(portee, RectLTRB(x, top - il, x + 4.0f * il, top + 1.5f * il), true, seuil, deux, il);
-  if (!haut.Valeur) return 0;
-  const Nombre bas = LitNombre(portee, RectLTRB(x, top + 2.0f * il, x + 4.0f * il, top + 4.0f * il), false, seuil, deux, il);
+  // Right of a bar line a time's numbers stand on the middle line's two sides, each with its middle
+  // about an interline from its outer line: stacked whole notes a third apart read as digits anywhere.
+  // At the staff's start a number's shape may take in ink beyond the staff, and its place says less.
+  const float hautMin = apresBarre ? 0.5f * il : -il, basMin = apresBarre ? 2.5f * il : 2.0f * il;
+  const float hautMax = 1.5f * il, basMax = apresBarre ? 3.5f * il : 4.0f * il;
+  const Nombre haut =
+      LitNombre(portee, RectLTRB(x, top + hautMin, x + 4.0f * il, top + hautMax), true, seuil, deux, il);
+  if (!haut.Valeur || (apresBarre && NombreSurUneNote(portee, haut))) return 0;
+  const Nombre bas =
+      LitNombre(portee, RectLTRB(x, top + basMin, x + 4.0f * il, top + basMax), false, seuil, deux, il);
   // A number with none under it is no time: the time stays unread, but its
   // ink still belongs to the staff's start.
   a->FinX = std::max(a->FinX, haut.FinX);
   Retire(haut);
-  if (!bas.Valeur) return 0;
+  if (!bas.Valeur || !PuissanceDeDeux(bas.Valeur)) return 0;
+  if (apresBarre && (NombreSurUneNote(portee, bas) || static_cast<float>(std::abs(bas.Milieu - haut.Milieu)) > il))
+    return 0;
   a->Numerateur = haut.Valeur;
   a->Denominateur = bas.Valeur;
   a->FinX = std::max(a->FinX, bas.FinX);
@@ -117,15 +155,20 @@ int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*) {
   return 1;
 }
 
-int16_t LitChiffrageAbrege(Armature* a, int16_t portee, KivoOffscreen*) {
+int16_t LitChiffrageAbrege(Armature* a, int16_t portee, KivoOffscreen*, bool apresBarre) {
   const float il = InterlignePortee(portee, a->FinX);
   const auto top = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, a->FinX)));
   const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceNotationAbregee);
   const float x = a->FinX;
-  const Rect r = RectLTRB(x, top - 0.25f * il, x + 4.0f * il, top + 4.0f * il);
+  // Right of a bar line the sign is centred on the middle line, and a breve or a whole note's chord
+  // read as a sign is that note.
+  const Rect r = apresBarre ? RectLTRB(x, top + 1.7f * il, x + 4.0f * il, top + 2.3f * il)
+                            : RectLTRB(x, top - 0.25f * il, x + 4.0f * il, top + 4.0f * il);
   Point p{};
   int16_t score = 0, index = -1;
-  const uint32_t code = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {67, 99});
+  uint32_t code = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {67, 99});
+  while (code && apresBarre && SurUneNote(portee, index))
+    code = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {67, 99});
   if (!code) return 0;
   a->Abrege = 1;
   a->Numerateur = code == 99 ? 4 : 2;

@@ -140,22 +140,24 @@ cicn 130 "QualiteBonne" {
   row "              "
 }
 
-# The about box (not localised): 1 OK, 2 the splash's picture and version
-# (a click shows the credits), 3 what the program does, 4 the scanner's line.
+# The about box: 1 OK, 2 the splash's picture and version (a click shows
+# the credits), 3 what the program does, 4 the scanner's line; 3 and 4 are
+# set from the language's messages when it opens.
 DLOG 2080 { box 0 0 220 400 proc 5 visible 0 items 2080 title "ZInT" }
 DITL 2080 {
   button 184 304 204 384 "OK"
   user 8 8 96 392
-  static 112 16 132 384 "Optical music recognition, \xC2\xA9 Velmar"
+  static 112 16 132 384 ""
   static 142 16 162 384 ""
 }
 
 # The credits, behind the about box's picture: placed as an alert over the
-# front window (the about box), inside the screen below the menu bar.
+# front window (the about box), inside the screen below the menu bar; the
+# text is the language's message, given as the first parameter.
 ALRT 139 { box 0 0 130 380 items 139 stages 0x5555 position 0xB00A }
 DITL 139 {
   button 94 284 114 364 "OK"
-  static 12 64 84 364 "ZInT stands on the Kivo toolkit. Thanks to everyone who tried its first pages of music."
+  static 12 64 84 364 "^0"
 }
 
 # The item lists by the dialogs' own ids, as the dialog layer asks for them

@@ -214,16 +214,34 @@ STR# 1041 {
   ""  # 6
   "Stopping…"  # 7
 }
-# Other messages (1060 + language).
+# Other messages (1060 + language): 4 to 6 the about box's lines and its
+# credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code
+# first).
 STR# 1060 {
   "Reconnaissance terminée."  # 1
   "Le document a été modifié. Voulez-vous l'enregistrer ?"  # 2
   "Aucune page à reconnaître."  # 3
+  "Reconnaissance optique de musique, © Velmar"  # 4
+  "Scanner : Rexton et SANE"  # 5
+  "ZInT repose sur la boîte à outils Kivo. Merci à tous ceux qui ont essayé ses premières pages de musique."  # 6
+  "Erreur #TU007 : téléchargement de '%s' impossible : le serveur %s ne répond pas."  # 7
+  "Erreur #%s : téléchargement de '%s' impossible : le fichier n'est pas valide."  # 8
+  "Erreur #%s : impossible d'atteindre le dossier '%s'."  # 9
+  "Ce tutoriel est trop récent pour cette version de ZInT : mettez ZInT à jour."  # 10
+  "Mémoire insuffisante, ou erreur de lecture."  # 11
 }
 STR# 1061 {
   "Recognition finished."  # 1
   "The document has been changed. Do you want to save it?"  # 2
   "There is no page to recognise."  # 3
+  "Optical music recognition, © Velmar"  # 4
+  "Scanner : Rexton and SANE"  # 5
+  "ZInT stands on the Kivo toolkit. Thanks to everyone who tried its first pages of music."  # 6
+  "Error #TU007 : Download error on '%s': the server %s could not be reached."  # 7
+  "Error #%s : Download error on '%s': the file is not valid."  # 8
+  "Error #%s : Can't set folder location to '%s' ."  # 9
+  "This tutorial file is too recent. Please update your plug-in"  # 10
+  "Not enough memory, or read error."  # 11
 }
 # Italian, German, Spanish, Japanese, Portuguese and Dutch read the English texts.
 alias 'STR#' 1002 { 1001 } alias 'STR#' 1003 { 1001 } alias 'STR#' 1004 { 1001 } alias 'STR#' 1005 { 1001 } alias 'STR#' 1006 { 1001 } alias 'STR#' 1007 { 1001 }

@@ -2,6 +2,7 @@
 #include "services/app_folders.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "services/app_strings.h"
 #include "services/error_reporting.h"
@@ -204,6 +205,15 @@ void InitDossiers(void*) {
   DossiersApplication.Application = DossierCourant();
   InitPreferences();
   InitDocuments();
+
+  // The partial files a run ended by a kill or a crash left where it writes
+  // (the preferences, the results, the documents); never those another
+  // running program holds.
+  for (const DossierApp* d : {&DossiersApplication.Preferences, &DossiersApplication.Sortie,
+                              &DossiersApplication.Documents}) {
+    char chemin[kKivoPathBufferSize] = {0};
+    if (d->dossier != 0 && KivoGetFolderPath(d->volume, d->dossier, chemin)) PurgeFichiersPartiels(chemin);
+  }
 
   Rend(DossiersApplication.Preferences);
   if (!EntreOuCree("Temporary")) {

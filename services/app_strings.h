@@ -34,6 +34,16 @@ const char* GetChaineLangue(int16_t n);
 const char* GetChaineAlerte(int16_t n);
 // Message n of the other messages (1060 + language).
 const char* GetChaineMessage(int16_t n);
+// The other messages of the about box and the tutorials (8 and 9 take the
+// error's code before the name).
+constexpr int16_t kMessageAPropos = 4;
+constexpr int16_t kMessageScannerAPropos = 5;
+constexpr int16_t kMessageCredits = 6;
+constexpr int16_t kMessageServeurTutoriels = 7;
+constexpr int16_t kMessageFichierTutorielInvalide = 8;
+constexpr int16_t kMessageDossierTutoriels = 9;
+constexpr int16_t kMessageTutorielRecent = 10;
+constexpr int16_t kMessageLectureTutoriel = 11;
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

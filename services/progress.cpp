@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "services/app_strings.h"
 #include "services/cursors_keys.h"
@@ -13,6 +14,7 @@
 #include "toolkit/base/clock.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/graphics/quickdraw.h"
+#include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/events.h"
 
 FenetreProgressionRecord gProgression{};
@@ -44,6 +46,28 @@ void CopieTexte(char (&cible)[256], const char* texte) {
   }
   if (n) std::memcpy(cible, texte, n);
   cible[n] = 0;
+}
+
+// A stop key (Escape, Command-period) typed since the last poll: a key held
+// down shows in the key map, one typed between two polls only in the queue.
+// The stop keys are taken from the queue, the other keys put back as they
+// came, for the program once the work is done.
+bool ToucheArretTapee() {
+  std::vector<EventRecord> autres;
+  bool arret = false;
+  EventRecord e{};
+  while (GetNextEvent(keyDownMask, &e)) {
+    if (KivoIsCancelKey(&e)) arret = true;
+    else autres.push_back(e);
+  }
+  for (const EventRecord& k : autres) {
+    EvQEl* element = nullptr;
+    if (PPostEvent(k.what, k.message, &element) != noErr || !element) continue;
+    element->evtQWhen = k.when;
+    element->evtQWhere = k.where;
+    element->evtQModifiers = k.modifiers;
+  }
+  return arret;
 }
 
 }  // namespace
@@ -88,6 +112,11 @@ bool TesteArretClavier() {
 void TraiteEvenementsProgression() {
   if (gProgression.fenetre && Button()) {
     if (Interface().ClicFenetreProgression() == kItemArret) SetInterruption(true);
+  }
+  // The stop keys stop the work the window shows, as its stop button does.
+  if (gProgression.fenetre && !gInterruption) {
+    const bool tapee = ToucheArretTapee();  // taken from the queue in any case
+    if (tapee || TesteArretClavier()) SetInterruption(true);
   }
   if (gProgression.fenetre) {
     const auto secondes = static_cast<int32_t>((TickCount() - gProgression.tickDepart) / 60);

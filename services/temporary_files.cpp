@@ -1,16 +1,19 @@
-// The temporary-file table: each open temporary file with the path it is deleted by.
+// The temporary-file table: each open temporary file with the path it is
+// deleted by; and the partial files, written beside their final names.
 //
-// A temporary file is locked (flock) by the process that made it for as long
-// as it is open, and the kernel lets the lock go however the process ends:
-// the purge at start-up removes the files nobody holds (left by a crash or a
-// kill) and never those of a program that still runs.
+// A temporary or partial file is locked (flock) by the process that made it
+// for as long as it is open, and the kernel lets the lock go however the
+// process ends: the purge at start-up removes the files nobody holds (left by
+// a crash or a kill) and never those of a program that still runs.
 #include "services/temporary_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +24,7 @@
 
 #include "services/app_folders.h"
 #include "services/error_reporting.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"
@@ -35,6 +39,15 @@ struct EntreeTemporaire {
 EntreeTemporaire* gTable = nullptr;
 int32_t gTaille = 0;
 int32_t gCompteur = 0;
+
+// The partial files being written, as the signal handler reads them: an
+// entry's path is whole before it is marked taken. A file that finds the
+// table full is written all the same; the next start's purge takes it if
+// the program is stopped meanwhile.
+constexpr int32_t kPartielsMax = 16;
+constexpr char kMarquePartiel[] = ".partial-";
+char gPartiels[kPartielsMax][kTailleCheminPartiel];
+volatile sig_atomic_t gPartielsPris[kPartielsMax];
 
 void NettoieTemporaires() {
   for (int32_t i = 0; i < gTaille; ++i) {
@@ -169,6 +182,107 @@ void DisposeFichierTemporaire(FILE* fichier) {
   }
 }
 
+namespace {
+
+// A name ending in ".partial-" and six letters or digits, as mkostemp makes them.
+bool NomPartiel(const char* nom) {
+  const size_t n = std::strlen(nom), marque = sizeof kMarquePartiel - 1;
+  if (n < marque + 6 + 1 || std::strncmp(nom + n - 6 - marque, kMarquePartiel, marque) != 0) return false;
+  for (size_t i = n - 6; i < n; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(nom[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+int CreeFichierPartiel(const char* chemin, char* temporaire, size_t taille) {
+  if (!chemin || !temporaire || taille == 0) return -1;
+  temporaire[0] = 0;
+  const int n = std::snprintf(temporaire, taille, "%s%sXXXXXX", chemin, kMarquePartiel);
+  if (n < 0 || static_cast<size_t>(n) >= taille || static_cast<size_t>(n) >= sizeof gPartiels[0]) {
+    temporaire[0] = 0;
+    return -1;
+  }
+  const std::string modele = temporaire;
+  // From the file's creation to its entry in the table, SIGINT and SIGTERM
+  // wait: a stop in between would leave a file the handler can't see.
+  const SignauxFinRetenus retenus;
+  for (int essai = 0; essai < 100; ++essai) {
+    std::memcpy(temporaire, modele.c_str(), modele.size() + 1);
+    const int fd = mkostemp(temporaire, O_CLOEXEC);
+    if (fd < 0) break;
+    // A purge that took it before the lock (it holds the lock while it
+    // removes) leaves it without a name: another name.
+    struct stat etat {};
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (fstat(fd, &etat) != 0 || etat.st_nlink == 0) {
+      close(fd);
+      continue;
+    }
+    for (int32_t i = 0; i < kPartielsMax; ++i) {
+      if (gPartielsPris[i]) continue;
+      std::memcpy(gPartiels[i], temporaire, std::strlen(temporaire) + 1);
+      gPartielsPris[i] = 1;
+      break;
+    }
+    return fd;
+  }
+  temporaire[0] = 0;
+  return -1;
+}
+
+bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, bool garde) {
+  if (fd < 0 || !temporaire || !temporaire[0]) return false;
+  const SignauxFinRetenus retenus;
+  // Renamed or removed while it is still locked, so that no purge of
+  // another program can take it in between.
+  const bool remplace = garde && chemin && std::rename(temporaire, chemin) == 0;
+  if (!remplace) unlink(temporaire);
+  for (int32_t i = 0; i < kPartielsMax; ++i) {
+    if (gPartielsPris[i] && std::strcmp(gPartiels[i], temporaire) == 0) {
+      gPartielsPris[i] = 0;
+      break;
+    }
+  }
+  close(fd);
+  return remplace;
+}
+
+void PurgeFichiersPartiels(const char* dossier) {
+  if (!dossier || !dossier[0]) return;
+  const int fdDossier = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fdDossier < 0) return;
+  std::vector<std::string> noms;
+  if (DIR* liste = fdopendir(dup(fdDossier))) {
+    while (const dirent* entree = readdir(liste))
+      if (NomPartiel(entree->d_name)) noms.emplace_back(entree->d_name);
+    closedir(liste);
+  }
+  for (const std::string& nom : noms) {
+    const int fd = openat(fdDossier, nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat etat {}, parNom {};
+    // Only a plain file nobody holds: one that a running program writes is
+    // its own. Once locked, the name must still be that file's (its writer
+    // renames or removes it before it lets go).
+    if (fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(fdDossier, nom.c_str(), &parNom, AT_SYMLINK_NOFOLLOW) == 0 && parNom.st_ino == etat.st_ino &&
+        parNom.st_dev == etat.st_dev) {
+      unlinkat(fdDossier, nom.c_str(), 0);
+      SystemDependantLog("Partial file '%s/%s' left by an earlier run removed", dossier, nom.c_str());
+    }
+    close(fd);
+  }
+  close(fdDossier);
+}
+
+int32_t NbFichiersPartiels() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < kPartielsMax; ++i) n += gPartielsPris[i] != 0;
+  return n;
+}
+
 int32_t TailleFichier(FILE* fichier) {
   if (!fichier) return -1;
   const long position = std::ftell(fichier);
@@ -183,6 +297,8 @@ void EffaceFichiersTemporairesSurSignal() {
   const int32_t taille = gTaille;
   for (int32_t i = 0; table && i < taille; ++i)
     if (table[i].fichier && table[i].chemin[0]) unlink(table[i].chemin);
+  for (int32_t i = 0; i < kPartielsMax; ++i)
+    if (gPartielsPris[i]) unlink(gPartiels[i]);
 }
 
 namespace {

@@ -40,13 +40,26 @@ def read_varlen(data, pos):
 
 def read_midi(path, with_track=False):
     """Notes (onset, pitch, duration) in quarters of every track of a MIDI file
-    (with_track: (onset, pitch, duration, track number))."""
+    (with_track: (onset, pitch, duration, track number)); ValueError for a
+    file that is no MIDI file or is cut short."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:4] != b"MThd":
         raise ValueError(f"{path}: not a MIDI file")
+    try:
+        return read_midi_tracks(path, data, with_track)
+    except IndexError:
+        raise ValueError(f"{path}: the MIDI file is cut short or damaged") from None
+
+
+def read_midi_tracks(path, data, with_track):
+    """The notes of the tracks of a MIDI file's bytes (see read_midi)."""
+    if len(data) < 14:
+        raise IndexError
     ntracks = int.from_bytes(data[10:12], "big")
     division = int.from_bytes(data[12:14], "big")
+    if division == 0:
+        raise ValueError(f"{path}: the MIDI file's time division is 0")
     if division & 0x8000:
         raise ValueError(f"{path}: SMPTE time division is not handled")
     pos = 8 + int.from_bytes(data[4:8], "big")
@@ -108,6 +121,8 @@ def read_music(path, with_staccato=False):
     of a chord, the heads at one place of a bar, holds for all of them)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         words = re.findall(r'"[^"]*"|\S+', f.read())
+    if "DebutDocument" not in words:
+        raise ValueError(f"{path}: not a music file (no DebutDocument)")
     notes = []
     key = 0
     part_key = 0
@@ -341,13 +356,23 @@ def main():
                     help="count a staccato note at the half of its value the MIDI file plays")
     ap.add_argument("pieces", nargs="*")
     a = ap.parse_args()
-    if a.compare:
-        for k, v in compare(*a.compare, a.staccato).items():
-            print(f"{k}: {v:.3f}" if isinstance(v, float) else f"{k}: {v}")
-        return 0
-    if not a.recognise or not a.data:
-        ap.error("--recognise and --data are needed")
-    run(a.recognise, a.data, a.pieces, a.source, a.staccato)
+    try:
+        if a.compare:
+            for k, v in compare(*a.compare, a.staccato).items():
+                print(f"{k}: {v:.3f}" if isinstance(v, float) else f"{k}: {v}")
+            return 0
+        if not a.recognise or not a.data:
+            ap.error("--recognise and --data are needed")
+        for path, what in ((a.recognise, "the recognise program"), (a.data, "the data folder")):
+            if not os.path.exists(path):
+                raise ValueError(f"{path}: not found ({what})")
+        run(a.recognise, a.data, a.pieces, a.source, a.staccato)
+    except (OSError, ValueError) as e:
+        # A file that can't be read, or is not what it should be, is said in
+        # one line.
+        text = f"{e.filename}: {e.strerror}" if isinstance(e, OSError) and e.filename else str(e)
+        print(f"accuracy.py: {text}", file=sys.stderr)
+        return 1
     return 0
 
 

@@ -9,10 +9,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -42,21 +45,81 @@ struct Description {
   }
 };
 
-bool ReadDescription(const char* path, Description* d) {
-  FILE* f = std::fopen(path, "r");
-  if (!f) return false;
-  char line[512];
-  while (std::fgets(line, sizeof line, f)) {
-    if (line[0] == '#' || line[0] == '\n') continue;
-    char key[64];
+// The names a description gives colours to (each gradient's too: a
+// gradient name given one colour paints it flat).
+constexpr const char* kNames[] = {"face",           "face-dark",    "border",         "shadow",       "highlight",
+                                  "accent",         "accent-dark",  "title-active",   "title-inactive", "button",
+                                  "button-pressed", "button-hover", "field",          "glyph",        "close",
+                                  "zoom",           "collapse"};
+
+// A whole number in [low, high] standing alone: the word's value, or -1.
+double Number(const std::string& word, double low, double high) {
+  char* end = nullptr;
+  const double v = std::strtod(word.c_str(), &end);
+  if (word.empty() || *end != 0 || !(v >= low && v <= high)) return -1;
+  return v;
+}
+
+// Reads a description: lines of a name and three (a colour) or six (a
+// gradient, top then bottom) numbers from 0 to 255, or "radius" and a number
+// from 0 to 16; '#' starts a comment line. False with the reason in `why`
+// at the first line that is none of these, so that no atlas is drawn from a
+// file that is not a description.
+bool ReadDescription(FILE* f, Description* d, std::string* why) {
+  char* line = nullptr;
+  size_t capacity = 0;
+  int number = 0;
+  bool ok = true;
+  const auto refuse = [&](const std::string& reason) {
+    *why = "line " + std::to_string(number) + ": " + reason;
+    ok = false;
+  };
+  for (ssize_t length; ok && (length = getline(&line, &capacity, f)) >= 0;) {
+    ++number;
+    if (std::memchr(line, 0, static_cast<size_t>(length)) || length > 1000) {
+      refuse("not a line of text");
+      break;
+    }
+    std::vector<std::string> words;
+    for (const char* p = line; *p;) {
+      while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+      const char* start = p;
+      while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') ++p;
+      if (p > start) words.emplace_back(start, p);
+    }
+    if (words.empty() || words[0][0] == '#') continue;
+    const std::string& name = words[0];
+    if (name == "radius") {
+      const double r = words.size() == 2 ? Number(words[1], 0, 16) : -1;
+      if (r < 0) refuse("\"radius\" takes one number from 0 to 16");
+      else d->radius = r;
+      continue;
+    }
+    if (std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return name == n; }) ==
+        std::end(kNames)) {
+      refuse("'" + name.substr(0, 40) + "' is not the name of a colour of the theme");
+      continue;
+    }
     double v[6];
-    const int n = std::sscanf(line, "%63s %lf %lf %lf %lf %lf %lf", key, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-    if (n == 2 && std::strcmp(key, "radius") == 0) d->radius = v[0];
-    if (n == 4) d->colours[key] = Colour{v[0] / 255, v[1] / 255, v[2] / 255};
-    if (n == 7) d->gradients[key] = Gradient{{v[0] / 255, v[1] / 255, v[2] / 255}, {v[3] / 255, v[4] / 255, v[5] / 255}};
+    bool numbers = words.size() == 4 || words.size() == 7;
+    for (size_t i = 1; numbers && i < words.size(); ++i) numbers = (v[i - 1] = Number(words[i], 0, 255)) >= 0;
+    if (!numbers) {
+      refuse("'" + name + "' takes three numbers from 0 to 255 (red, green, blue), or six for a gradient");
+      continue;
+    }
+    if (words.size() == 4) d->colours[name] = Colour{v[0] / 255, v[1] / 255, v[2] / 255};
+    else d->gradients[name] = Gradient{{v[0] / 255, v[1] / 255, v[2] / 255}, {v[3] / 255, v[4] / 255, v[5] / 255}};
   }
-  std::fclose(f);
-  return true;
+  std::free(line);
+  if (ok && std::ferror(f)) {
+    *why = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && d->colours.empty() && d->gradients.empty()) {
+    *why = "it gives no colour";
+    ok = false;
+  }
+  return ok;
 }
 
 // Layout colours: key, markers, and the colour that stands for "none".
@@ -633,9 +696,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_theme_atlas <description> <atlas.png>\n");
     return 2;
   }
+  FILE* description = std::fopen(argv[1], "r");
+  if (!description) {
+    std::fprintf(stderr, "make_theme_atlas: can't read %s: %s\n", argv[1], std::strerror(errno));
+    return 1;
+  }
   Description d;
-  if (!ReadDescription(argv[1], &d)) {
-    std::fprintf(stderr, "make_theme_atlas: cannot read %s\n", argv[1]);
+  std::string why;
+  const bool read = ReadDescription(description, &d, &why);
+  std::fclose(description);
+  if (!read) {
+    std::fprintf(stderr, "make_theme_atlas: %s is no theme description: %s; no atlas written\n", argv[1],
+                 why.c_str());
     return 1;
   }
   Atlas atlas(d);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "documents/conversion.h"
 #include "documents/document.h"
@@ -12,6 +13,7 @@
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
 #include "services/app_strings.h"
+#include "toolkit/base/user_folders.h"
 #include "tools/tool_messages.h"
 
 namespace {
@@ -35,6 +37,7 @@ int UsageError(const char* format, const char* value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KivoIgnoreRelativeXdgFolders();
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
       Usage(stdout);
@@ -57,6 +60,18 @@ int main(int argc, char** argv) {
   }
   if (S_ISDIR(s.st_mode)) {
     std::fprintf(stderr, "msb2msf: %s is a folder, not a result file\n", result);
+    return 1;
+  }
+  // The music file's folder is checked first, so that its absence is said
+  // as such.
+  const char* barre = std::strrchr(music, '/');
+  const std::string dossier = !barre ? std::string(".") : barre == music ? std::string("/")
+                                                                          : std::string(music, static_cast<size_t>(barre - music));
+  const bool dossierLa = stat(dossier.c_str(), &s) == 0;
+  if (!dossierLa || !S_ISDIR(s.st_mode)) {
+    std::fprintf(stderr, dossierLa ? "msb2msf: can't write the music file %s: %s is not a folder\n"
+                                   : "msb2msf: can't write the music file %s: the folder %s does not exist\n",
+                 music, dossier.c_str());
     return 1;
   }
   InstalleMessagesOutil("msb2msf");

@@ -31,7 +31,9 @@
 #include "services/application_colours.h"
 #include "services/interface_hooks.h"
 #include "services/temporary_files.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/user_folders.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/gtk/image_decoding.h"
 #include "toolkit/text/fonts.h"
@@ -66,7 +68,10 @@ void Usage(FILE* flux) {
                "  in the output folder (default: the current folder). With -d, each page's\n"
                "  staves and notes are written as text and drawn over the page into a PNG.\n"
                "  Two files of one base name in a run are written as NAME, NAME-2, ...\n"
+               "  Options may stand before or after the files; after -- every argument is a file.\n"
                "  -j: files recognised at once, in worker processes (default: the processors).\n"
+               "  -f: the folder of the music font STambrel.ttf the symbols are measured in\n"
+               "  (default: the application folder's Fonts).\n"
                "  --help shows this text, --version the program's version.\n"
                "  Exit status: 0 all files recognised, 1 a file failed, 2 a usage error.\n");
 }
@@ -142,6 +147,12 @@ void FinTemporaires() {
   gDossierTemporaire[0] = 0;
 }
 
+// Why a file could not be made in a folder that is there: a folder such as
+// /proc answers "No such file or directory", which would mislead.
+const char* PourquoiPasEcrit(int erreur) {
+  return erreur == ENOENT ? "it takes no new files" : std::strerror(erreur);
+}
+
 // A folder named by an option must exist and take new files.
 bool VerifieDossier(const char* quoi, const char* chemin) {
   struct stat s {};
@@ -159,7 +170,7 @@ bool VerifieDossier(const char* quoi, const char* chemin) {
   std::string essai = std::string(vu) + "/.recognise-probe-XXXXXX";
   const int fd = mkstemp(essai.data());
   if (fd < 0) {
-    std::fprintf(stderr, "recognise: can't write into the %s: %s (%s)\n", quoi, vu, std::strerror(errno));
+    std::fprintf(stderr, "recognise: can't write into the %s: %s (%s)\n", quoi, vu, PourquoiPasEcrit(errno));
     return false;
   }
   close(fd);
@@ -167,21 +178,33 @@ bool VerifieDossier(const char* quoi, const char* chemin) {
   return true;
 }
 
-// The settings file is one "DebutConfig ... FinConfig" block of keys each
-// followed by a whole number; anything else is refused before it is read.
+bool CleReglage(const char* mot) {
+  for (int16_t k = 0; CleConfigReconnaissance(k); ++k)
+    if (std::strcmp(mot, CleConfigReconnaissance(k)) == 0) return true;
+  return false;
+}
+
+// The settings file is one "DebutConfig ... FinConfig" block of the
+// settings' keys each followed by a whole number; anything else is refused
+// before it is read, with a message that says why.
 bool ReglagesLisibles(const char* chemin) {
   FILE* f = std::fopen(chemin, "rb");
-  if (!f) return false;
+  if (!f) {
+    std::fprintf(stderr, "recognise: can't read the settings file %s: %s\n", chemin, std::strerror(errno));
+    return false;
+  }
   FILE* avant = SetFluxTexte(f);
   char mot[64];
   bool ok = LitMot(mot, sizeof mot - 1) && std::strcmp(mot, "DebutConfig") == 0;
   bool fin = false;
+  std::string inconnue;
   while (ok && !fin) {
     if (!LitMot(mot, sizeof mot - 1)) {
       ok = false;
     } else if (std::strcmp(mot, "FinConfig") == 0) {
       fin = true;
     } else {
+      if (inconnue.empty() && !CleReglage(mot)) inconnue = mot;
       char valeur[64];
       char* reste = nullptr;
       ok = LitMot(valeur, sizeof valeur - 1) && valeur[0] && (std::strtol(valeur, &reste, 10), *reste == 0);
@@ -189,7 +212,21 @@ bool ReglagesLisibles(const char* chemin) {
   }
   SetFluxTexte(avant);
   std::fclose(f);
-  return ok && fin;
+  if (!ok || !fin) {
+    std::fprintf(stderr,
+                 "recognise: can't read the settings file %s: it is not one DebutConfig ... FinConfig block of "
+                 "keys and whole numbers\n",
+                 chemin);
+    return false;
+  }
+  if (!inconnue.empty()) {
+    std::string connues;
+    for (int16_t k = 0; CleConfigReconnaissance(k); ++k) connues += std::string(k ? ", " : "") + CleConfigReconnaissance(k);
+    std::fprintf(stderr, "recognise: the settings file %s has an unknown key '%s' (the keys are %s)\n", chemin,
+                 inconnue.c_str(), connues.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool LitReglages(const char* chemin) {
@@ -212,10 +249,15 @@ void RapportPage(int16_t page, bool reussi) {
     for (int16_t k = 0; k < p->NbNotes; ++k) gardees += n[k].Etat != kNoteSupprimee;
   }
   const TempsPage& t = TempsDernierePage();
-  std::printf("  page %d: %s, %d staves, %d systems, %d bars, %d notes (%d kept); "
-              "load %.0f ms, staves %.0f ms, symbols %.0f ms, systems %.0f ms\n",
-              page + 1, reussi ? "ok" : "FAILED", AnalysePage.NbPortees, AnalysePage.NbSystemes, mesures, notes,
-              gardees, t.Chargement, t.Portees, t.Symboles, t.Systemes);
+  // A page that failed has no count to give (the reason is on standard error).
+  if (reussi) {
+    std::printf("  page %d: ok, %d staves, %d systems, %d bars, %d notes (%d kept); ", page + 1, AnalysePage.NbPortees,
+                AnalysePage.NbSystemes, mesures, notes, gardees);
+  } else {
+    std::printf("  page %d: FAILED; ", page + 1);
+  }
+  std::printf("load %.0f ms, staves %.0f ms, symbols %.0f ms, systems %.0f ms\n", t.Chargement, t.Portees,
+              t.Symboles, t.Systemes);
   if (gDump && !EcritDumpPage(gDump, gNomDump.c_str(), page, gPolice.c_str())) {
     std::fprintf(stderr, "recognise: can't write the dump of page %d into %s\n", page + 1, gDump);
     gDumpEchoue = true;
@@ -287,16 +329,25 @@ std::string NomLibre(const std::string& base, std::set<std::string>* donnes) {
   return nom;
 }
 
+// The output folder as given and as an absolute path, the input files as
+// absolute paths, and the name each input file's outputs take (handed out
+// in the order of the files before any is recognised).
+std::string gSortie, gSortieAbsolue;
+std::vector<std::string> gChemins;
+std::vector<std::string> gNomsSortie;
+
 bool PlaceSorties(const std::string& sortie, const std::string& nom) {
+  // Named as the folder was given; renamed into it by its absolute path.
   const std::string dossier = sortie.empty() ? std::string(".") : sortie;
   const std::string resultat = dossier + "/" + nom + ".msb", musique = dossier + "/" + nom + ".msf";
-  if (std::rename(gResultatTemporaire, resultat.c_str()) != 0) {
+  const std::string vraiResultat = gSortieAbsolue + "/" + nom + ".msb", vraieMusique = gSortieAbsolue + "/" + nom + ".msf";
+  if (std::rename(gResultatTemporaire, vraiResultat.c_str()) != 0) {
     std::fprintf(stderr, "recognise: can't write %s: %s\n", resultat.c_str(), std::strerror(errno));
     return false;
   }
-  if (std::rename(gMusiqueTemporaire, musique.c_str()) != 0) {
+  if (std::rename(gMusiqueTemporaire, vraieMusique.c_str()) != 0) {
     std::fprintf(stderr, "recognise: can't write %s: %s\n", musique.c_str(), std::strerror(errno));
-    std::remove(resultat.c_str());
+    std::remove(vraiResultat.c_str());
     return false;
   }
   gResultatTemporaire[0] = gMusiqueTemporaire[0] = 0;
@@ -304,16 +355,26 @@ bool PlaceSorties(const std::string& sortie, const std::string& nom) {
   return true;
 }
 
-// The output folder, and the name each input file's outputs take there (the
-// names are handed out in the order of the files before any is recognised).
-std::string gSortie;
-std::vector<std::string> gNomsSortie;
-
 // The file's absolute path (the PDF layer opens files by URI), its folder and name.
 const char* CheminAbsolu(const char* donne, char absolu[PATH_MAX], std::string* dossier, std::string* nom) {
   const char* chemin = std::strlen(donne) < PATH_MAX && realpath(donne, absolu) ? absolu : donne;
   SepareChemin(chemin, dossier, nom);
   return chemin;
+}
+
+// The file's pages, their spools and the staves found go.
+void FermeDocument() {
+  LiberePageCourante();
+  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+    PageDocument* p = PageDuDocument(i);
+    DisposeFichierTemporaire(p->FichierPortees);
+    p->FichierPortees = nullptr;
+    FermeFichierImagePage(p);
+  }
+  EffacePortees();
+  DisposeHandle(ListePages.Pages);
+  ListePages.Pages = nullptr;
+  ListePages.NbPages = 0;
 }
 
 void FinDossierFichier() {
@@ -324,9 +385,11 @@ void FinDossierFichier() {
 bool ReconnaitFichier(int index, const char* donne) {
   char absolu[PATH_MAX];
   std::string dossier, nom;
-  const char* chemin = CheminAbsolu(donne, absolu, &dossier, &nom);
+  const char* chemin = CheminAbsolu(gChemins[static_cast<size_t>(index)].c_str(), absolu, &dossier, &nom);
   if (!FichierAcceptable(donne, chemin, dossier, nom)) return false;
-  gNomDump = SansExtension(nom);
+  // The dump's files take the output name of the input (NAME-2 for the
+  // second of one base name), as its result and music files do.
+  gNomDump = gNomsSortie[static_cast<size_t>(index)];
   const std::string base = SansExtension(nom);
   std::snprintf(gDossierFichier, sizeof gDossierFichier, "%s/%d", gDossierTemporaire, index);
   if (mkdir(gDossierFichier, 0700) != 0) {
@@ -358,22 +421,29 @@ bool ReconnaitFichier(int index, const char* donne) {
   }
   std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
   std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", nom.c_str());
-  std::printf("%s: %d page%s\n", chemin, pages, pages > 1 ? "s" : "");
   const auto debut = std::chrono::steady_clock::now();
   gDumpEchoue = false;
   bool ok;
   if (pages == 1) {
+    // The page is read before anything is printed of it: a file that is no
+    // image it can read is said in one line, and what the reading found
+    // wrong goes to the log.
     const auto t = std::chrono::steady_clock::now();
+    KivoSetLogEcho(nullptr);
     ok = SelectionnePage(0, true);
+    KivoSetLogEcho("recognise");
     const double chargement = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     if (!ok) {
-      RapportPage(0, false);
-      std::fprintf(stderr, "recognise: can't read %s as an image or PDF page\n", donne);
-    } else {
-      const_cast<TempsPage&>(TempsDernierePage()).Chargement = chargement;
-      ok = ReconnaitPage(0);
+      std::fprintf(stderr, "recognise: can't read %s: it is no image or PDF file this program can read\n", donne);
+      FinDossierFichier();
+      FermeDocument();
+      return false;
     }
+    std::printf("%s: 1 page\n", chemin);
+    const_cast<TempsPage&>(TempsDernierePage()).Chargement = chargement;
+    ok = ReconnaitPage(0);
   } else {
+    std::printf("%s: %d pages\n", chemin, pages);
     ok = ReconnaitLot();
   }
   // Both files, or neither.
@@ -386,33 +456,31 @@ bool ReconnaitFichier(int index, const char* donne) {
   std::printf("  %s: conversion %.0f ms, total %.0f ms\n", ok ? "written" : "FAILED", TempsDernierePage().Conversion,
               total);
   if (!ok) std::fprintf(stderr, "recognise: %s: recognition failed, nothing written\n", donne);
-  LiberePageCourante();
-  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
-    PageDocument* p = PageDuDocument(i);
-    DisposeFichierTemporaire(p->FichierPortees);
-    p->FichierPortees = nullptr;
-    FermeFichierImagePage(p);
-  }
-  EffacePortees();
-  DisposeHandle(ListePages.Pages);
-  ListePages.Pages = nullptr;
-  ListePages.NbPages = 0;
+  FermeDocument();
   return ok && !gDumpEchoue;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  KivoIgnoreRelativeXdgFolders();
   const char* sortie = "";
   const char* reglages = nullptr;
   const char* polices = nullptr;
   const char* travailleurs = nullptr;
-  int i = 1;
-  for (; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
+  // Options may stand before or after the file names; after "--" every
+  // argument is a file.
+  std::vector<char*> fichiers;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
     const char* option = argv[i];
+    if (!options || option[0] != '-' || option[1] == 0) {
+      fichiers.push_back(argv[i]);
+      continue;
+    }
     if (!std::strcmp(option, "--")) {
-      ++i;
-      break;
+      options = false;
+      continue;
     }
     if (!std::strcmp(option, "-h") || !std::strcmp(option, "--help")) {
       Usage(stdout);
@@ -432,7 +500,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return ErreurUsage("option '%s' needs a value", option);
     *valeur = argv[++i];
   }
-  if (i >= argc) return ErreurUsage("%s", "no file to recognise");
+  if (fichiers.empty()) return ErreurUsage("%s", "no file to recognise");
   int workers = DefaultWorkerCount();
   if (travailleurs) {
     char* reste = nullptr;
@@ -456,18 +524,37 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "recognise: settings file not found: %s\n", reglages);
       return 2;
     }
-    if (!ReglagesLisibles(reglages)) {
-      std::fprintf(stderr,
-                   "recognise: can't read the settings file %s: it is not one DebutConfig ... FinConfig block of "
-                   "keys and whole numbers\n",
-                   reglages);
+    if (!ReglagesLisibles(reglages)) return 2;
+  }
+  // Every path is made absolute, and the work is done from the root: the
+  // engine makes folders current by their paths, which a working folder
+  // deeper than those paths hold would refuse.
+  char ici[PATH_MAX] = "";
+  const auto absolu = [&](const char* chemin) {
+    return chemin[0] == '/' || !ici[0] ? std::string(chemin) : std::string(ici) + "/" + chemin;
+  };
+  if (!getcwd(ici, sizeof ici)) {
+    ici[0] = 0;
+    bool relatif = sortie[0] != '/';
+    for (const char* chemin : {reglages, polices, static_cast<const char*>(gDump)})
+      relatif = relatif || (chemin && chemin[0] != '/');
+    for (const char* fichier : fichiers) relatif = relatif || fichier[0] != '/';
+    if (relatif) {
+      std::fprintf(stderr, "recognise: can't read the current folder's path (%s): give absolute paths\n",
+                   std::strerror(errno));
       return 2;
     }
   }
+  const std::string policesDonne = polices ? polices : ZINT_APP_DIR "/Fonts";
+  static std::string dump, fontes, config;
+  if (gDump) gDump = (dump = absolu(gDump)).c_str();
+  if (polices) polices = (fontes = absolu(polices)).c_str();
+  if (reglages) reglages = (config = absolu(reglages)).c_str();
+  for (const char* fichier : fichiers) gChemins.push_back(absolu(fichier));
   const std::string dossierSortie = sortie;
-  // Absolute, so that no change of the current folder can lose it.
   char sortieAbsolue[PATH_MAX];
   if (!realpath(sortie[0] ? sortie : ".", sortieAbsolue)) std::snprintf(sortieAbsolue, sizeof sortieAbsolue, "%s", sortie);
+  gSortieAbsolue = sortieAbsolue;
   gProcessusPrincipal = getpid();
   InstalleSurSignal();
   char modele[sizeof gDossierTemporaire];
@@ -476,10 +563,14 @@ int main(int argc, char** argv) {
   if (mkdtemp(modele)) std::memcpy(gDossierTemporaire, modele, sizeof modele);
   if (!gDossierTemporaire[0]) {
     std::fprintf(stderr, "recognise: can't write into the output folder %s: %s\n", sortie[0] ? sortie : ".",
-                 std::strerror(errno));
+                 PourquoiPasEcrit(errno));
     return 2;
   }
   std::atexit(FinTemporaires);
+  if (chdir("/") != 0) {
+    std::fprintf(stderr, "recognise: can't work from the root folder: %s\n", std::strerror(errno));
+    return 2;
+  }
 
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   InstalleMessagesOutil("recognise");
@@ -493,6 +584,14 @@ int main(int argc, char** argv) {
   KivoSetFontsFolder(polices ? polices : ZINT_APP_DIR "/Fonts");
   gPolice = std::string(polices ? polices : ZINT_APP_DIR "/Fonts") + "/STambrel.ttf";
   KivoInstallTextHooks();
+  // The symbols are measured in the music font of the fonts folder: without
+  // it the measures would be those of another font.
+  int16_t musique = 0;
+  if (!KivoFontNameExists("STambrel", &musique)) {
+    std::fprintf(stderr, "recognise: the fonts folder %s holds no music font STambrel.ttf that can be read\n",
+                 policesDonne.c_str());
+    return 2;
+  }
   DefinitDossierSortie(gDossierTemporaire);
   InitPreferences(&PreferencesApplication);
   PreferencesApplication.ChargeAuto = 0;
@@ -507,14 +606,15 @@ int main(int argc, char** argv) {
   DefinitRapportPage(RapportPage);
   gSortie = dossierSortie;
   std::set<std::string> donnes;
-  for (int k = i; k < argc; ++k) {
-    char absolu[PATH_MAX];
+  for (const std::string& fichier : gChemins) {
+    char resolu[PATH_MAX];
     std::string dossier, nom;
-    CheminAbsolu(argv[k], absolu, &dossier, &nom);
+    CheminAbsolu(fichier.c_str(), resolu, &dossier, &nom);
     // Only a file that is there takes a name; a missing one fails alone.
-    gNomsSortie.push_back(access(argv[k], F_OK) == 0 ? NomLibre(SansExtension(nom), &donnes) : std::string());
+    gNomsSortie.push_back(access(fichier.c_str(), F_OK) == 0 ? NomLibre(SansExtension(nom), &donnes) : std::string());
   }
-  const int echecs = RecogniseBatch(argv + i, argc - i, workers, ReconnaitFichier);
+  const int echecs =
+      RecogniseBatch(fichiers.data(), static_cast<int>(fichiers.size()), workers, ReconnaitFichier);
   LibereVueSansFenetre();
   return echecs ? 1 : 0;
 }

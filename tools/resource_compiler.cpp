@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "toolkit/base/no_ui_mode.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/base/user_folders.h"
 #include "tools/resource_source.h"
 
 namespace {
@@ -52,6 +54,7 @@ int Fail(int16_t file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KivoIgnoreRelativeXdgFolders();
   KivoSetNoUI(1);
   const char* output = nullptr;
   int first = 1;
@@ -79,6 +82,23 @@ int main(int argc, char** argv) {
       static_cast<int>(sizeof gTemporary)) {
     std::fprintf(stderr, "zint_rez: path too long: %s\n", output);
     return 1;
+  }
+  // What can be seen before any work is said as such: a missing output
+  // folder, a source that is a folder (which reads as an empty source).
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
+    std::fprintf(stderr,
+                 std::filesystem::exists(folder, error) ? "zint_rez: can't create %s: %s is not a folder\n"
+                                                        : "zint_rez: can't create %s: the folder %s does not exist\n",
+                 output, folder.c_str());
+    return 1;
+  }
+  for (int i = first; i < argc; ++i) {
+    if (std::filesystem::is_directory(argv[i], error)) {
+      std::fprintf(stderr, "zint_rez: %s is a folder, not a resource source\n", argv[i]);
+      return 1;
+    }
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

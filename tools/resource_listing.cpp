@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/no_ui_mode.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/base/user_folders.h"
 
 namespace {
 
@@ -32,8 +34,18 @@ const char* Meaning(OSErr error) {
 
 }  // namespace
 
+namespace {
+
+// The resource layer's own alert text goes to the log: the tool says once,
+// in its own line, why it can't list the file.
+void LogOnly(const char* text) { SystemDependantLog("%s", text); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  KivoIgnoreRelativeXdgFolders();
   KivoSetNoUI(1);
+  KivoSetFatalAlertProc(LogOnly);
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
       Usage(stdout);
@@ -57,6 +69,10 @@ int main(int argc, char** argv) {
   struct stat s {};
   if (stat(argv[1], &s) != 0) {
     std::fprintf(stderr, "zint_rezlist: not found: %s\n", argv[1]);
+    return 1;
+  }
+  if (S_ISREG(s.st_mode) && s.st_size == 0) {
+    std::fprintf(stderr, "zint_rezlist: can't open %s: it is empty, no resource file\n", argv[1]);
     return 1;
   }
   const int16_t file = OpenResFile(argv[1]);

@@ -28,6 +28,9 @@ constexpr Traduction kTraductions[] = {
     {"Erreur de coherence du tableau PosMesure", "inconsistent bar position table"},
     {"Codage RLE4 not tested: abort", "BMP: RLE4 compression is not read"},
     {"temporay", "temporary"},
+    // The conversion's texts call the music file it writes its result file.
+    {"Can't open result file", "Can't open the music file"},
+    {"Can't write result file", "Can't write the music file"},
 };
 
 std::string gTexte;

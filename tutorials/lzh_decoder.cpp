@@ -355,7 +355,7 @@ Handle DecompresseBloc(const uint8_t* block, int32_t blockSize, bool* complete) 
   } else {
     whole = DecodeAR(false, block + 8, available, false, *h, unpacked) == unpacked;
   }
-  if (!whole) std::printf("****Error : DecodeAR\n");
+  if (!whole) SystemDependantLog("****Error : DecodeAR");
   if (complete) *complete = whole;
   return h;
 }

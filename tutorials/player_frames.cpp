@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "services/app_strings.h"
 #include "services/error_reporting.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/colour.h"
@@ -79,7 +80,7 @@ KivoOffscreen* ConstruitImage(VueTexte* projet, int16_t i, std::vector<uint8_t>&
   }
   const KivoOffscreenPixels vue = KivoPixelsOfOffscreen(image);
   if (!vue.base || vue.width != projet->largeur || vue.height != projet->hauteur) {
-    AfficheErreur("Not enough memory, or read error.");
+    AfficheErreur("%s", GetChaineMessage(kMessageLectureTutoriel));
     KivoDisposeOffscreen(image);
     KivoDisposeOffscreen(reference);
     visites[i] = 0;

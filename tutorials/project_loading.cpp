@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "services/app_strings.h"
 #include "services/error_reporting.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
@@ -48,7 +49,7 @@ bool LitCleEntete(uint32_t tag, uint32_t, void* contexte) {
     case FourCC("lang"): p->langue = VltReadShort(); break;
     case FourCC("vers"):
       if (VltReadShort() > 2) {
-        AfficheErreur("This tutorial file is too recent. Please update your plug-in");
+        AfficheErreur("%s", GetChaineMessage(kMessageTutorielRecent));
         c->refuse = true;
         return false;
       }

@@ -11,6 +11,7 @@
 
 #include "services/app_strings.h"
 #include "services/error_reporting.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "tutorials/download_window.h"
@@ -38,7 +39,6 @@ size_t write_data(void* data, size_t size, size_t count, void* contexte) {
     r->echec = true;
     return 0;  // stops the transfer
   }
-  if (gBavard) std::printf("write_data %d bytes received\n", static_cast<int>(GetHandleSize(r->donnees)));
   return n;
 }
 
@@ -65,7 +65,7 @@ void DefinitTelechargementBavard(bool bavard) { gBavard = bavard; }
 
 void InitCurl() {
   if (gCurlPret) return;
-  if (gBavard) std::printf("InitCurl\n");
+  if (gBavard) SystemDependantLog("InitCurl");
   gCurlPret = true;
   curl_global_init(CURL_GLOBAL_ALL);
   std::snprintf(gVersionCurl, sizeof gVersionCurl, "%s", curl_version());
@@ -75,7 +75,7 @@ Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, c
   Handle resultat = NewHandle(0, FourCC("http"));
   if (!resultat) return nullptr;
   InitCurl();
-  if (gBavard) std::printf("GetHttpHandle on %s%s\n", host, path);
+  if (gBavard) SystemDependantLog("GetHttpHandle on %s%s", host, path);
   char url[2000];
   std::snprintf(url, sizeof url, "http://%s/%s", host, path);
   std::string adresse;
@@ -105,7 +105,8 @@ Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, c
     // cancelled or failed transfer brings nothing.
     reussi = code == CURLE_OK && statut == 200 && !reception.echec;
     gInjoignable = statut == 0 && code != CURLE_OK && code != CURLE_ABORTED_BY_CALLBACK && code != CURLE_WRITE_ERROR;
-    if (gBavard && !reussi) std::printf("GetHttpHandle failed: %s, status %ld\n", curl_easy_strerror(code), statut);
+    if (gBavard && !reussi)
+      SystemDependantLog("GetHttpHandle failed: %s, status %ld", curl_easy_strerror(code), statut);
     if (reussi && cookiesOut) {
       const char zero = 0;
       PtrAndHand(&zero, cookiesOut, 1);
@@ -144,7 +145,8 @@ Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, c
     }
   }
   FermeFenetreTelechargement();
-  if (gBavard) std::printf("GetHttpHandle end (%d bytes received)\n", resultat ? static_cast<int>(GetHandleSize(resultat)) : 0);
+  if (gBavard)
+    SystemDependantLog("GetHttpHandle end (%d bytes received)", resultat ? static_cast<int>(GetHandleSize(resultat)) : 0);
   return resultat;
 }
 
@@ -186,10 +188,11 @@ bool MetAJourScriptTutoriels(bool offer) {
     if (offer && manquant) TelechargeTutorielsManquants();
   } else if (gInjoignable) {
     // Offline, or the server down: nothing came back to be judged.
-    AfficheErreur("Error #TU007 : Download error on '%s': the server %s could not be reached.", kScriptTutoriels,
-                  ServeurTutoriels());
+    const std::string format = GetChaineMessage(kMessageServeurTutoriels);
+    AfficheErreur(format.c_str(), kScriptTutoriels, ServeurTutoriels());
   } else {
-    AfficheErreur("Error #TU006 : Download error on '%s': the file is not valid.", kScriptTutoriels);
+    const std::string format = GetChaineMessage(kMessageFichierTutorielInvalide);
+    AfficheErreur(format.c_str(), "TU006", kScriptTutoriels);
   }
   return installe;
 }
@@ -199,7 +202,8 @@ bool TelechargeTutoriel(int16_t i) {
   if (!l || l->type != kLigneTutoriel) return false;
   std::string dossier;
   if (!EntreDossierLangue(i, &dossier)) {
-    AfficheErreur("Error #TU002 : Can't set folder location to '%s' .", NomDossierLangue(i));
+    const std::string format = GetChaineMessage(kMessageDossierTutoriels);
+    AfficheErreur(format.c_str(), "TU002", NomDossierLangue(i));
     return false;
   }
   const std::string temporaire = CheminDans(dossier, "download.tmp");
@@ -217,7 +221,8 @@ bool TelechargeTutoriel(int16_t i) {
       reussi = true;
     } else {
       std::remove(temporaire.c_str());
-      AfficheErreur("Error #TU001 : Download error on '%s': the file is not valid.", fichier.c_str());
+      const std::string format = GetChaineMessage(kMessageFichierTutorielInvalide);
+      AfficheErreur(format.c_str(), "TU001", fichier.c_str());
     }
   }
   return reussi;

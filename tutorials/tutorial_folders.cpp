@@ -1,7 +1,7 @@
 // The tutorials' folders and server settings.
 #include "tutorials/tutorial_folders.h"
 
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 
 #include "documents/preferences.h"
@@ -10,12 +10,13 @@ namespace {
 
 std::string gDossierVideo;
 std::string gDossierTemporaire;
-char gServeur[128] = {};
+// Each holds whatever its preference can (a host of up to 254 characters is
+// kept whole, not cut at 127).
+char gServeur[sizeof PreferencesApplication.ServeurTutoriels] = {};
 char gVolume[781] = {};
 
 void CopieBornee(char* champ, size_t taille, const char* texte) {
-  std::strncpy(champ, texte ? texte : "", taille - 1);
-  champ[taille - 1] = 0;
+  std::snprintf(champ, taille, "%s", texte ? texte : "");
 }
 
 }  // namespace

@@ -423,7 +423,8 @@ void ChargeTutoriel(int16_t i) {
   LigneTutoriel* l = LigneTutorielIndex(i);
   std::string dossier;
   if (!EntreDossierLangue(i, &dossier)) {
-    AfficheErreur("Error #TU003 : Can't set folder location to '%s' .", NomDossierLangue(i));
+    const std::string format = GetChaineMessage(kMessageDossierTutoriels);
+    AfficheErreur(format.c_str(), "TU003", NomDossierLangue(i));
     return;
   }
   TitreTutoriel(*l);
@@ -689,6 +690,8 @@ void FermeFenetreTutoriels(WindowPtr fenetre) {
 }
 
 void BasculeFenetreTutoriels() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (Dialogue() && KivoShowHiddenWindow(&Dialogue()->window)) return;
   if (DialogPtr d = Dialogue()) FermeFenetreTutoriels(&d->window);
   else OuvreFenetreTutoriels();
 }

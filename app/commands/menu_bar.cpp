@@ -46,7 +46,7 @@ void MetAJourEditeurPartition() {
   if (trou != std::string::npos) texte.replace(trou, 2, chemin);
   if (!texte.empty())
     if (MenuHandle menu = GetMenuHandle(IdMenu(kMenuFichier)))
-      SetMenuItemText(menu, kItemEditeurPartition, texte.substr(0, 255).c_str());
+      KivoSetMenuItemTextUtf8(menu, kItemEditeurPartition, texte.c_str());
   Active(kMenuFichier, kItemEditeurPartition, true);
 }
 
@@ -118,14 +118,10 @@ void ActiveItemMenu(int16_t id, bool actif, int16_t item) {
 
 void AjouteItemMenu(MenuHandle menu, const char* texte, bool coche) {
   if (!menu || !texte) return;
-  char utf8[256];
-  std::strncpy(utf8, texte, sizeof utf8 - 1);
-  utf8[sizeof utf8 - 1] = 0;
-  ConvertitTexteUTF8(utf8, sizeof utf8);
   // The text is set as it stands: a name's metacharacters are not commands.
   const int16_t item = static_cast<int16_t>(CountMenuItems(menu) + 1);
   if (InsertMenuItem(menu, "x", CountMenuItems(menu)) != noErr) return;
-  SetMenuItemText(menu, item, utf8);
+  KivoSetMenuItemTextUtf8(menu, item, texte);
   if (coche) CheckMenuItem(menu, item, true);
 }
 

@@ -37,6 +37,9 @@ void FermeFenetre(WindowPtr fenetre) {
   FermeFenetreListePages(fenetre);
   FermePalette(fenetre);
   if (Programme().FermeFenetreTutoriels) Programme().FermeFenetreTutoriels(fenetre);
+  // Closed by its close box or by the desktop, the window's View item loses
+  // its tick at once.
+  MetAJourMenus();
 }
 
 void RedimensionneFenetre(WindowPtr fenetre) {

@@ -61,8 +61,11 @@ void DessineBarre(WindowPtr window, int16_t item) {
   char libelle[300];
   LibelleBarreAccroche(item, libelle, sizeof libelle);
   SetFonteTexte(kPoliceLibelle, kTailleLibelle, 0);
+  // Light on the dark look's dark ground; the string list's text is UTF-8.
+  CouleurTexteDialogue();
   MoveTo(static_cast<int16_t>(r.left + 8), static_cast<int16_t>(r.top + 12));
-  DrawText(libelle, 0, static_cast<int16_t>(std::strlen(libelle)));
+  KivoDrawUtf8Text(libelle, 0, static_cast<int32_t>(std::strlen(libelle)));
+  ForeColor(blackColor);
   SetPort(sauve);
 }
 
@@ -129,6 +132,8 @@ DialogPtr OuvreDialogueAccroches() {
 }
 
 void BasculeDialogueAccroches() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (gFenetre && KivoShowHiddenWindow(&gFenetre->window)) return;
   if (gFenetre) {
     FermeDialogueAccroches(&gFenetre->window);
   } else {

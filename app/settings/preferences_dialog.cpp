@@ -144,7 +144,7 @@ int16_t ChoisitDansMenu(int16_t id, const char* const* textes, int16_t nombre, i
   if (!menu) return 0;
   for (int16_t i = 0; i < nombre; ++i) {
     AppendMenu(menu, " ");
-    SetMenuItemText(menu, static_cast<int16_t>(i + 1), textes[i]);
+    KivoSetMenuItemTextUtf8(menu, static_cast<int16_t>(i + 1), textes[i]);
   }
   if (courant >= 1 && courant <= nombre) CheckMenuItem(menu, courant, true);
   InsertMenu(menu, -1);

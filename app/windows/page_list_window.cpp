@@ -1,6 +1,7 @@
 // The page-list window (dialog 2010): every page of the document as an icon with its number and file name, the insertion point between pages and the buttons that open, scan, delete and recognise pages.
 #include "app/windows/page_list_window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -74,9 +75,14 @@ void PlaceAscenseur() {
 
 void PoseCouleurPourcent(int16_t r, int16_t g, int16_t b) { CouleurPourcent(r, g, b); }
 
-// A label box: the text centred on a teal ground, then a bevel around it.
-// The ground is erased in its own colour: the list's port keeps the dialog's
-// theme background, which a plain erase would draw instead.
+// The width of a label's UTF-8 text (a page's name is written as on disk).
+int16_t LargeurEtiquette(const char* texte) {
+  return static_cast<int16_t>(std::lround(KivoTextWidthUtf8(texte, 0, static_cast<int32_t>(std::strlen(texte)))));
+}
+
+// A label box: the UTF-8 text centred on a teal ground, then a bevel around
+// it. The ground is erased in its own colour: the list's port keeps the
+// dialog's theme background, which a plain erase would draw instead.
 void DessineEtiquette(const char* texte, const Rect& boite, bool enroule) {
   FondPourcent(5, 50, 50);
   RGBColor fond{};
@@ -89,10 +95,10 @@ void DessineEtiquette(const char* texte, const Rect& boite, bool enroule) {
   } else {
     FontInfo fi{};
     GetFontInfo(&fi);
-    const int16_t largeur = KivoTextWidthRounded(texte, 0, longueur, false);
+    const int16_t largeur = LargeurEtiquette(texte);
     MoveTo(static_cast<int16_t>((boite.left + boite.right - largeur) / 2),
            static_cast<int16_t>((boite.top + boite.bottom + fi.ascent - fi.descent) / 2));
-    DrawText(texte, 0, static_cast<int16_t>(longueur));
+    KivoDrawUtf8Text(texte, 0, longueur);
   }
   PenSize(1, 1);
   PoseCouleurPourcent(0, 20, 0);
@@ -144,13 +150,13 @@ void DessineIcone(int16_t i, const Rect& r, const Rect& vue) {
   TextFace(1);  // bold
   char texte[300];
   std::snprintf(texte, sizeof texte, "#%d", i + 1);
-  int16_t w = KivoTextWidthRounded(texte, 0, static_cast<int32_t>(std::strlen(texte)), false);
+  int16_t w = LargeurEtiquette(texte);
   DessineEtiquette(texte,
                    Rect{static_cast<int16_t>(r.bottom + 4), static_cast<int16_t>(milieu - w / 2 - 4),
                         static_cast<int16_t>(r.bottom + 16), static_cast<int16_t>(milieu + w / 2 + 4)},
                    false);
   std::snprintf(texte, sizeof texte, "%s", page->NomFichier);
-  w = KivoTextWidthRounded(texte, 0, static_cast<int32_t>(std::strlen(texte)), false);
+  w = LargeurEtiquette(texte);
   // Wrapped in a box spanning the view once the centred box and its bevel
   // would pass the view's edges.
   if (w + 10 > vue.right - vue.left) {
@@ -391,6 +397,8 @@ void FermeFenetreListePages(WindowPtr fenetre) {
 }
 
 void BasculeFenetreListePages() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (gFenetre && KivoShowHiddenWindow(Fenetre())) return;
   if (gFenetre) FermeFenetreListePages(Fenetre());
   else CreeFenetreListePages();
 }
@@ -439,8 +447,9 @@ bool ClicFenetreListePages(DialogPtr fenetre, EventRecord* evenement, int16_t it
   GlobalToLocal(&point);
   switch (item) {
     case kItemListePages:
+      // A press in the list picks a page or the insertion point; a drag of
+      // an icon resizes nothing (the size box does).
       ClicListePages(point);
-      SuitTailleFenetre(fenetre);
       break;
     case kItemAscenseurListePages:
       SuitControleDefilement(fenetre, 0, point);

@@ -287,6 +287,8 @@ void FermePalette(WindowPtr fenetre) {
 }
 
 void BasculePalette() {
+  // Hidden with the program or miniaturised, the window is shown, not closed.
+  if (gPalette && KivoShowHiddenWindow(Fenetre())) return;
   if (gPalette) FermePalette(Fenetre());
   else CreePalette();
 }

@@ -74,10 +74,15 @@ int16_t AddCommandFor(const DispatchKind* served, const char* verb, const char* 
     Say("can't append to %s: %s was not passed on", requestFile, document.c_str());
     return kDispatchCantWrite;
   }
-  char appPath[kDispatchMaxAppPath + 1];
-  if (GetPathApp(kind.appPathFile, appPath, sizeof appPath) && LaunchApp(appPath)) return kDispatchLaunched;
-  for (const char* name : kind.fallbacks)
-    if (name && LaunchAppInAppFolder(name)) return kDispatchLaunched;
+  if (StartServingApp(kind)) return kDispatchLaunched;
   Say("no application found for %s; the request waits in %s for the next start", document.c_str(), requestFile);
   return kDispatchNoApplication;
+}
+
+int StartServingApp(const DispatchKind& kind) {
+  char appPath[kDispatchMaxAppPath + 1];
+  if (GetPathApp(kind.appPathFile, appPath, sizeof appPath) && LaunchApp(appPath)) return 1;
+  for (const char* name : kind.fallbacks)
+    if (name && LaunchAppInAppFolder(name)) return 1;
+  return 0;
 }

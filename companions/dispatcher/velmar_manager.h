@@ -54,6 +54,10 @@ int GetPathApp(const char* fileName, char* buffer, size_t size);
 // Starts it (no shell, not waited for) and returns 1, or 0 when it is not an
 // executable file or can't start.
 int LaunchApp(const char* path);
+// Starts the application serving the kind: the one its path file names,
+// else the first of its fallbacks found by LaunchAppInAppFolder. 1 when one
+// started, else 0.
+int StartServingApp(const DispatchKind& kind);
 // LaunchApp on the application named so in the Applications folders: the one
 // of this installation ("<prefix>/lib/velmar", beside the program's "bin"),
 // then the user's ("~/.local/lib/velmar").

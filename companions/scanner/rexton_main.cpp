@@ -4,23 +4,33 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "companions/scanner/rexton_window.h"
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/user_folders.h"
 
 int main(int argc, char** argv) {
-  if (RextonAsksForHelp(argc, argv)) {
-    RextonUsage(stdout);
-    return 0;
-  }
-  // Lines in the order they were written when both outputs share a file.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  RextonSettings settings;
-  std::string missing;
-  if (ParseRextonOptions(argc, argv, &settings, &missing, true) != kRextonOptionsOK) {
-    std::fprintf(stderr, "Rexton: the option %s needs a value\n", missing.c_str());
-    return 2;
+  KivoIgnoreRelativeXdgFolders();
+  switch (RextonInformationAsked(argc, argv)) {
+    case RextonInformation::kUsage: RextonUsage(stdout); return 0;
+    case RextonInformation::kVersion: RextonVersion(stdout); return 0;
+    case RextonInformation::kNone: break;
   }
   setenv("GDK_BACKEND", "x11", 0);
+  // GTK's own options (--display and the like) are GTK's: taken out before
+  // the line is read, without opening the display yet.
+  gtk_parse_args(&argc, &argv);
+  RextonSettings settings;
+  std::string fault;
+  const int16_t parsed = ParseRextonOptions(argc, argv, &settings, &fault);
+  if (parsed != kRextonOptionsOK) {
+    std::fputs(RextonOptionsMessage(parsed, fault).c_str(), stderr);
+    return 2;
+  }
+  std::string line;
+  for (int i = 0; i < argc; ++i) line += std::string(i ? " [" : "[") + (argv[i] ? argv[i] : "") + "]";
+  SystemDependantLog("Rexton started: %s", line.c_str());
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "Rexton: no display\n");
     return 1;

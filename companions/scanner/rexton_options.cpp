@@ -51,6 +51,13 @@ bool ReadUnsigned(const char* text, int32_t* value) {
   return true;
 }
 
+// The option of the table named so, or null.
+const Option* OptionNamed(const char* argument) {
+  for (const Option& option : kOptions)
+    if (argument && std::strcmp(argument, option.name) == 0) return &option;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string RextonCutText(const std::string& text, size_t limit) {
@@ -61,14 +68,20 @@ std::string RextonCutText(const std::string& text, size_t limit) {
   return text.substr(0, end);
 }
 
-int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* settings, std::string* missing,
-                           bool echo) {
+int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* settings, std::string* fault) {
+  int16_t result = kRextonOptionsOK;
   for (int i = 0; i < argc; ++i) {
     const char* argument = argv[i];
+    // An argument where an option stands that is none (the program's own
+    // path aside): reported once the whole line is read.
+    if (i > 0 && !OptionNamed(argument) && result == kRextonOptionsOK) {
+      result = kRextonUnknownOption;
+      if (fault) *fault = argument ? argument : "";
+    }
     for (const Option& option : kOptions) {
       if (!argument || std::strcmp(argument, option.name) != 0) continue;
       if (i + 1 >= argc) {
-        if (missing) *missing = option.name;
+        if (fault) *fault = option.name;
         return kRextonMissingValue;
       }
       argument = argv[++i];
@@ -80,22 +93,30 @@ int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* se
         if (ReadUnsigned(argument, &value)) settings->*option.number = value;
       }
     }
-    if (echo) std::printf("[%s]\n", argument ? argument : "");
   }
-  return kRextonOptionsOK;
+  return result;
 }
 
-bool RextonAsksForHelp(int argc, const char* const* argv) {
+std::string RextonOptionsMessage(int16_t result, const std::string& fault) {
+  std::string message;
+  if (result == kRextonMissingValue) {
+    message = "Rexton: the option " + fault + " needs a value\n";
+  } else if (result == kRextonUnknownOption) {
+    message = !fault.empty() && fault[0] == '-' ? "Rexton: unknown option '" + fault + "'\n"
+                                                : "Rexton: unexpected argument '" + fault + "'\n";
+  }
+  if (!message.empty()) message += "Try 'Rexton --help' for more information.\n";
+  return message;
+}
+
+RextonInformation RextonInformationAsked(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i] ? argv[i] : "";
-    if (!std::strcmp(argument, "--help") || !std::strcmp(argument, "-h")) return true;
-    for (const Option& option : kOptions)
-      if (!std::strcmp(argument, option.name)) {
-        ++i;  // its value
-        break;
-      }
+    if (!std::strcmp(argument, "--help") || !std::strcmp(argument, "-h")) return RextonInformation::kUsage;
+    if (!std::strcmp(argument, "--version")) return RextonInformation::kVersion;
+    if (OptionNamed(argument)) ++i;  // its value
   }
-  return false;
+  return RextonInformation::kNone;
 }
 
 void RextonUsage(FILE* out) {
@@ -111,8 +132,12 @@ void RextonUsage(FILE* out) {
                "  (default 8). -resolution: dots per inch (default: the first of 300 or more).\n"
                "  -modequit 1: the program ends once the file is written.\n"
                "  -str_...: the buttons' texts; the -str_scan text takes the file type at %%s.\n"
-               "  --help shows this text.\n");
+               "  --help shows this text, --version the program's version.\n"
+               "  Exit status: 0 when the window was closed or the scan written, 1 without a\n"
+               "  display or SANE, 2 a usage error.\n");
 }
+
+void RextonVersion(FILE* out) { std::fprintf(out, "Rexton (ZInT) %s\n", ZINT_VERSION); }
 
 RextonFileType RextonFileTypeOf(const std::string& word) {
   if (word == "bmp") return RextonFileType::kBMP;

@@ -31,21 +31,27 @@ struct RextonSettings {
 
 // Results of ParseRextonOptions.
 constexpr int16_t kRextonOptionsOK = 0;
-constexpr int16_t kRextonMissingValue = -1;  // an option was the last argument
+constexpr int16_t kRextonMissingValue = -1;   // an option was the last argument
+constexpr int16_t kRextonUnknownOption = -2;  // an argument that is no option nor an option's value
 
 // Reads the command line (argv[0], the program, included) into the settings,
 // option by option in the order of the table, each option's value being
 // compared in turn with the options that follow it. A numeric value that
 // does not read as an unsigned decimal of 32 bits leaves its setting as it
-// was. Every argument compared last is printed as "[%s]\n" when echo is set.
-// On a missing value, `missing` names the option.
-int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* settings, std::string* missing,
-                           bool echo = false);
+// was. On a missing value, `fault` names the option; on an argument that
+// is neither an option nor an option's value, the first such argument
+// (the rest of the line is still read).
+int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* settings, std::string* fault);
+// The message of a failed ParseRextonOptions, for standard error, ending
+// with a pointer to --help.
+std::string RextonOptionsMessage(int16_t result, const std::string& fault);
 
-// True when the command line asks for the usage ("--help" or "-h" where an
-// option, not its value, stands); RextonUsage prints it.
-bool RextonAsksForHelp(int argc, const char* const* argv);
+// What the command line asks for besides a scan: "--help" or "-h", or
+// "--version", where an option (not its value) stands; the first one wins.
+enum class RextonInformation { kNone, kUsage, kVersion };
+RextonInformation RextonInformationAsked(int argc, const char* const* argv);
 void RextonUsage(FILE* out);
+void RextonVersion(FILE* out);
 
 // The file type of a -filetype word: lower-case words only; anything else TIFF.
 RextonFileType RextonFileTypeOf(const std::string& word);

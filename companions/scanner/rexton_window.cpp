@@ -3,14 +3,20 @@
 // main loop through idle callbacks. Cancel buttons reach SANE directly.
 #include "companions/scanner/rexton_window.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "companions/scanner/rexton_placement.h"
 #include "companions/scanner/rexton_scan.h"
+#include "toolkit/base/error_message.h"
+#include "toolkit/gtk/gtk_events.h"
 #include "toolkit/gtk/platform_services.h"
 
 namespace {
@@ -82,6 +88,7 @@ void ShowSheet(Rexton* r, const std::string& message, const std::string& note = 
   GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(r->window), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_NONE, "%s", message.c_str());
   if (!note.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", note.c_str());
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
@@ -127,7 +134,7 @@ gboolean Finished(gpointer data) {
       r->scanners = std::move(outcome->scanners);
       gtk_list_store_clear(r->store);
       for (const RextonScanner& s : r->scanners) {
-        std::printf("deviceBrowser:didAddDevice:moreComing: \n%s\n", s.name.c_str());
+        SystemDependantLog("deviceBrowser:didAddDevice:moreComing: %s", s.name.c_str());
         GtkTreeIter iter;
         gtk_list_store_append(r->store, &iter);
         gtk_list_store_set(r->store, &iter, 0, s.label.c_str(), 1, s.name.c_str(), -1);
@@ -177,9 +184,8 @@ gboolean Finished(gpointer data) {
       break;
     case Work::kScan:
       if (outcome->code == kRextonScanDone) {
-        std::printf("scannerDevice:didScanToURL:data: \n  scanner: %s\n  url:     %s\n", r->session.name.c_str(),
-                    outcome->path.c_str());
-        std::fflush(stdout);
+        SystemDependantLog("scannerDevice:didScanToURL:data: scanner: %s url: %s", r->session.name.c_str(),
+                           outcome->path.c_str());
         if (r->settings->modeQuit == 1) {
           gtk_main_quit();
           return G_SOURCE_REMOVE;
@@ -284,7 +290,7 @@ void OnSource(GtkComboBox* box, gpointer data) {
   if (r->fillingSources) return;
   gchar* chosen = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(box));
   if (chosen) {
-    std::printf("titleOfSelectedItem: %s, selectedType: %d\n", chosen, gtk_combo_box_get_active(box));
+    SystemDependantLog("titleOfSelectedItem: %s, selectedType: %d", chosen, gtk_combo_box_get_active(box));
     RextonSelectSource(&r->session, chosen);
     g_free(chosen);
   }
@@ -325,22 +331,67 @@ gboolean DrawOverview(GtkWidget* widget, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
-gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-  Rexton* r = static_cast<Rexton*>(data);
-  // Closing the window ends the program, once any running work has stopped.
+// Ends the program, once any running work has stopped.
+void Close(Rexton* r) {
   if (r->work != Work::kNone) {
     r->quitting = true;
     RextonCancelScan(&r->session);
   } else {
     gtk_main_quit();
   }
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  Close(static_cast<Rexton*>(data));
   return TRUE;
+}
+
+// The application that started the program ends it with SIGTERM when it
+// no longer waits for a scan: the program closes as its window does.
+gboolean OnEndSignal(gpointer data) {
+  Close(static_cast<Rexton*>(data));
+  return G_SOURCE_CONTINUE;
+}
+
+// Away from the top of the primary screen, where the application's menu bar
+// and its wait dialog stand, its bottom on the screen's work area.
+void Place(Rexton* r) {
+  GdkDisplay* display = gtk_widget_get_display(r->window);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  // Realised, the window has its size on the screen: with the title bar and
+  // the border it draws itself when there is no window manager.
+  gtk_widget_realize(r->window);
+  GdkWindow* native = gtk_widget_get_window(r->window);
+  gint width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(r->window), &width, &height);
+  const int outerWidth = std::max(width, gdk_window_get_width(native));
+  const RextonBox place = RextonWindowPlace({area.x, area.y, area.width, area.height}, outerWidth,
+                                            std::max(height, gdk_window_get_height(native)));
+  // GTK places a window that draws its own frame by the frame, inside the
+  // border around it. A window manager is told to keep the bottom where it
+  // is and to put its title bar above.
+  const int border = (outerWidth - width) / 2;
+  gtk_window_set_gravity(GTK_WINDOW(r->window),
+                         KivoGtkHasWindowManager(r->window) ? GDK_GRAVITY_SOUTH : GDK_GRAVITY_NORTH_WEST);
+  gtk_window_move(GTK_WINDOW(r->window), place.x + border, place.y + border);
 }
 
 GtkWidget* Build(Rexton* r) {
   r->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(r->window), 640, 440);
+  gtk_window_set_default_size(GTK_WINDOW(r->window), 600, 360);
   g_signal_connect(r->window, "delete-event", G_CALLBACK(OnDelete), r);
+  // Without a window manager the window draws its own title bar, so that
+  // it can always be closed.
+  if (!KivoGtkHasWindowManager(r->window)) {
+    GtkWidget* bar = gtk_header_bar_new();
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar), ":close");
+    gtk_window_set_titlebar(GTK_WINDOW(r->window), bar);
+  }
   GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   gtk_container_set_border_width(GTK_CONTAINER(outer), 10);
   gtk_container_add(GTK_CONTAINER(r->window), outer);
@@ -366,7 +417,7 @@ GtkWidget* Build(Rexton* r) {
   gtk_box_pack_start(GTK_BOX(left), r->source, FALSE, FALSE, 0);
 
   r->overview = gtk_drawing_area_new();
-  gtk_widget_set_size_request(r->overview, 300, 360);
+  gtk_widget_set_size_request(r->overview, 280, 260);
   g_signal_connect(r->overview, "draw", G_CALLBACK(DrawOverview), r);
   gtk_box_pack_start(GTK_BOX(panes), r->overview, TRUE, TRUE, 0);
 
@@ -402,10 +453,18 @@ int RunRextonWindow(RextonSettings* settings) {
   r.settings = settings;
   Build(&r);
   UpdateControls(&r);
-  gtk_widget_show_all(r.window);
+  // Its place comes from its size, known once its contents show.
+  gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(r.window)));
+  if (GtkWidget* bar = gtk_window_get_titlebar(GTK_WINDOW(r.window))) gtk_widget_show(bar);
   gtk_widget_hide(r.progress);
+  Place(&r);
+  gtk_widget_show(r.window);
+  guint signals[3];
+  const int ends[3] = {SIGTERM, SIGINT, SIGHUP};
+  for (int i = 0; i < 3; ++i) signals[i] = g_unix_signal_add(ends[i], OnEndSignal, &r);
   StartWork(&r, Work::kListing);
   gtk_main();
+  for (guint source : signals) g_source_remove(source);
   if (r.worker.joinable()) {
     RextonCancelScan(&r.session);
     r.worker.join();

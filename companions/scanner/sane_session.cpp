@@ -51,18 +51,49 @@ bool ListHas(const SANE_Option_Descriptor* d, const char* value) {
   return false;
 }
 
-// Sets the scan mode for the kind; false when the scanner has none of its names.
+// Whether a word option allows the value (a list holding it, or a range
+// with it inside, on its steps).
+bool AllowsWord(const SANE_Option_Descriptor* d, SANE_Word value) {
+  if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+    for (SANE_Word i = 1; i <= d->constraint.word_list[0]; ++i)
+      if (d->constraint.word_list[i] == value) return true;
+    return false;
+  }
+  if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+    const SANE_Range& r = *d->constraint.range;
+    return value >= r.min && value <= r.max && (r.quant <= 0 || (value - r.min) % r.quant == 0);
+  }
+  return d->constraint_type == SANE_CONSTRAINT_NONE;
+}
+
+// The first of the mode names that the scanner lists and takes.
+bool SetModeNamed(SANE_Handle handle, const char* const* names) {
+  const SANE_Option_Descriptor* d = nullptr;
+  const SANE_Int index = FindOption(handle, SANE_NAME_SCAN_MODE, &d);
+  if (index < 0 || d->type != SANE_TYPE_STRING) return false;
+  for (const char* const* name = names; *name; ++name)
+    if (ListHas(d, *name) && SetString(handle, index, d, *name)) return true;
+  return false;
+}
+
+// Sets the scan mode for the kind; false when the scanner has none of its
+// names. Black and white is a line-art mode, or, on a scanner that has none,
+// grey at one bit a sample where its depths include 1 (as SANE's own
+// frame format has it: a grey frame of depth 1 is black and white).
 bool SetMode(SANE_Handle handle, int32_t kind) {
   static const char* const kBlackAndWhite[] = {SANE_VALUE_SCAN_MODE_LINEART, "Binary", "Black & White", nullptr};
   static const char* const kGray[] = {SANE_VALUE_SCAN_MODE_GRAY, "Grayscale", "Gray scale", nullptr};
   static const char* const kColor[] = {SANE_VALUE_SCAN_MODE_COLOR, nullptr};
-  const char* const* names = kind == 0 ? kBlackAndWhite : kind == 1 ? kGray : kColor;
   const SANE_Option_Descriptor* d = nullptr;
-  const SANE_Int index = FindOption(handle, SANE_NAME_SCAN_MODE, &d);
-  if (index < 0 || d->type != SANE_TYPE_STRING) return kind == 2;  // no mode option: colour is all it does
-  for (const char* const* name = names; *name; ++name)
-    if (ListHas(d, *name) && SetString(handle, index, d, *name)) return true;
-  return false;
+  if (FindOption(handle, SANE_NAME_SCAN_MODE, &d) < 0 || d->type != SANE_TYPE_STRING)
+    return kind == 2;  // no mode option: colour is all it does
+  if (kind != 0) return SetModeNamed(handle, kind == 1 ? kGray : kColor);
+  if (SetModeNamed(handle, kBlackAndWhite)) return true;
+  if (!SetModeNamed(handle, kGray)) return false;
+  const SANE_Option_Descriptor* depth = nullptr;
+  const SANE_Int index = FindOption(handle, SANE_NAME_BIT_DEPTH, &depth);
+  return index >= 0 && depth->size == static_cast<SANE_Int>(sizeof(SANE_Word)) && AllowsWord(depth, 1) &&
+         SetWord(handle, index, 1);
 }
 
 // Each of the area's corners to the end of its range: the whole bed.

@@ -18,6 +18,7 @@
 #include "app/file_dialogs.h"
 #include "app/last_document.h"
 #include "app/palette_positions.h"
+#include "documents/document_files.h"
 #include "services/app_folders.h"
 #include "services/temporary_files.h"
 #include "tests/support/temp_folder.h"
@@ -178,6 +179,68 @@ TEST_F(TemporaryFolder, TermAndInterruptLeaveNoTemporaryFile) {
         ::testing::KilledBySignal(signal), "");
     EXPECT_EQ(Restants(), std::vector<std::string>{}) << "nothing is left";
   }
+}
+
+// A result file being written when the program is stopped: SIGTERM and
+// SIGINT take its partial file along; after SIGKILL it stays, and the next
+// start's purge takes it, but never a partial file another running program
+// holds, nor a file of the user's.
+TEST_F(TemporaryFolder, PartialResultsGoOnASignalOrAtTheNextStart) {
+  const std::filesystem::path resultats = dossier_.path() / "Results";
+  std::filesystem::create_directories(resultats);
+  DefinitDossierSortie(resultats.c_str());
+  const auto restants = [&] {
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(resultats)) noms.push_back(e.path().filename());
+    std::sort(noms.begin(), noms.end());
+    return noms;
+  };
+  // The program, in a child: a result file and a music file half written.
+  const auto ecritEtArrete = [&](int signal) {
+    EffaceFichiersTemporairesAuxSignaux();
+    EcritureFichier resultat, musique;
+    for (auto [nom, ecriture] : {std::pair{"score.msb", &resultat}, std::pair{"score.msf", &musique}}) {
+      FILE* f = DebutEcritureFichier(kDossierSortie, nom, ecriture);
+      if (!f || std::fputs("DebutDocument", f) < 0 || std::fflush(f) != 0) std::exit(3);
+    }
+    if (NbFichiersPartiels() != 2) std::exit(5);
+    std::raise(signal);
+    std::exit(4);
+  };
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(ecritEtArrete(signal), ::testing::KilledBySignal(signal), "");
+    EXPECT_EQ(restants(), std::vector<std::string>{}) << "nothing is left";
+  }
+  EXPECT_EXIT(ecritEtArrete(SIGKILL), ::testing::KilledBySignal(SIGKILL), "");
+  const std::vector<std::string> tues = restants();
+  ASSERT_EQ(tues.size(), 2u) << "a kill can't be caught";
+  for (const std::string& nom : tues) EXPECT_TRUE(nom.rfind("score.ms", 0) == 0 && nom.find(".partial-") == 9) << nom;
+
+  // This program writing a file of its own, another holding one, and the
+  // user's files whose names come close.
+  EcritureFichier enCours;
+  ASSERT_NE(DebutEcritureFichier(kDossierSortie, "current.msb", &enCours), nullptr);
+  std::ofstream(resultats / "other.msb.partial-Q1w2E3") << "another program's";
+  const int tenu = open((resultats / "other.msb.partial-Q1w2E3").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(tenu, LOCK_EX), 0);
+  for (const char* nom : {"score.msb", "notes.partial-1", "notes.partial-a.b-cd", "score.msb.Ab12Cd"})
+    std::ofstream(resultats / nom) << "the user's";
+  std::filesystem::create_directories(resultats / "folder.partial-abcdef");
+  PurgeFichiersPartiels(resultats.c_str());
+  std::vector<std::string> attendus{"folder.partial-abcdef", "notes.partial-1", "notes.partial-a.b-cd",
+                                    "other.msb.partial-Q1w2E3", "score.msb", "score.msb.Ab12Cd",
+                                    std::filesystem::path(enCours.temporaire).filename()};
+  std::sort(attendus.begin(), attendus.end());
+  EXPECT_EQ(restants(), attendus);
+  close(tenu);
+  ASSERT_TRUE(TermineEcritureFichier(&enCours));
+  EXPECT_EQ(NbFichiersPartiels(), 0);
+  PurgeFichiersPartiels(resultats.c_str());
+  attendus = {"current.msb", "folder.partial-abcdef", "notes.partial-1", "notes.partial-a.b-cd", "score.msb",
+              "score.msb.Ab12Cd"};
+  EXPECT_EQ(restants(), attendus) << "once let go, the other program's partial file goes too";
+  DefinitDossierSortie("");
 }
 
 TEST(ListDialogFilter, TheExtensionIsEverythingAfterTheFirstDot) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "app/dialog_context.h"
@@ -13,6 +15,7 @@
 #include "recognition/tuning.h"
 #include "tests/app/support/settings_fixture.h"
 #include "tests/support/reference_png.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/ui/windows.h"
 
 namespace {
@@ -132,6 +135,28 @@ TEST_F(BeamWindow, TheValueFollowsTheBarsScale) {
   EXPECT_FLOAT_EQ(ValeurBarreAccroche(barre, bar, 400), 3.0f);
   const Rect empty{20, 10, 28, 10};
   EXPECT_FLOAT_EQ(ValeurBarreAccroche(barre, empty, 50), 0.1f) << "a bar of no width gives the minimum";
+}
+
+// In the dark look the labels stand out light from the window's dark ground.
+TEST_F(BeamWindow, TheDarkLookDrawsTheLabelsLight) {
+  const DarkLook sombre;
+  ASSERT_TRUE(KivoIsDarkMode());
+  DialogPtr d = OuvreDialogueAccroches();
+  ASSERT_NE(d, nullptr);
+  DrawDialog(d);
+  const KivoPort& port = d->window.port;
+  const auto lumiere = [&port](int x, int y) { return Lightness(port, x, y); };
+  for (int16_t item : {1, 2}) {
+    Rect r{};
+    GetRectItem(d, item, &r);
+    // The label's line: its ground at the item's left edge, its brightest ink.
+    const uint32_t fond = lumiere(r.left + 2, r.top + 8);
+    uint32_t encre = 0;
+    for (int y = r.top + 2; y < r.top + 14; ++y)
+      for (int x = r.left + 8; x < r.left + 120 && x < r.right; ++x) encre = std::max(encre, lumiere(x, y));
+    EXPECT_LT(fond, 3u * 0x60) << "item " << item << ": a dark ground";
+    EXPECT_GT(encre, 3u * 0xC0) << "item " << item << ": light letters";
+  }
 }
 
 TEST_F(BeamWindow, LooksAsDrawn) {

@@ -9,6 +9,7 @@
 #include "app/colour_palette.h"
 #include "app/soft_shadows.h"
 #include "tests/app/support/palettes_fixture.h"
+#include "tests/support/reference_png.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreens.h"
 
@@ -168,6 +169,43 @@ TEST_F(ColourPalette, AClickLeavesTheGridOpenForTheNextOne) {
     EXPECT_FALSE(GetNextEvent(mDownMask | mUpMask, &e)) << "the grid's clicks stay the grid's";
     FlushEvents(everyEvent, 0);
   }
+}
+
+// The grid's window erases with its theme's background, a pattern in the
+// image themes: every cell is painted in its colour all the same, cell 0 in
+// the grey pattern of "no colour", the current cell framed in black.
+TEST_F(ColourPalette, TheGridPaintsEveryCellInItsColour) {
+  StartPalettes(kPaletteCourte);
+  ChargePaletteCouleurs();
+  const Rect bounds{300, 400, 380, 720};
+  WindowPtr w = KivoNewClassWindow(&bounds, 2, true, 103);
+  ASSERT_NE(w, nullptr);
+  GetPort(&avant_);
+  SetPort(&w->port);
+  BackPat(&qd.gray);
+  EraseRect(&w->port.portRect);
+  DessineGrilleCouleurs(70);
+  const auto pixel = [w](int x, int y) {
+    uint32_t p = 0;
+    std::memcpy(&p, w->port.contentBase + y * w->port.rowStride + x * 4, 4);
+    return p & 0xFFFFFF;
+  };
+  int16_t n = 0;
+  const RGBColor* table = TableCouleursApplication(&n);
+  for (int16_t i = 1; i < 256; ++i) {
+    RGBColor c{};
+    if (i < n) c = table[i];
+    else KivoGetIndexedColor(i, &c);
+    const int x = (i % 32) * 10, y = (i / 32) * 10;
+    // The whole inside of the cell, inside the current cell's frame too.
+    for (const auto& [dx, dy] : {std::pair{2, 2}, std::pair{5, 5}, std::pair{7, 7}, std::pair{2, 7}, std::pair{7, 2}})
+      ASSERT_EQ(pixel(x + dx, y + dy), Rgb(c)) << "cell " << i << " at +" << dx << ",+" << dy;
+  }
+  EXPECT_EQ(pixel(70 % 32 * 10 + 1, 70 / 32 * 10 + 5), 0u) << "the current cell is framed in black";
+  EXPECT_TRUE(MatchesReferencePng(&w->port, "app", "colour-grid"));
+  SetPort(avant_);
+  avant_ = nullptr;
+  DisposeWindow(w);
 }
 
 TEST_F(ColourPalette, SwatchesShowTheColourAndGreyWhenInactive) {

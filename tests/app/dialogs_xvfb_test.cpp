@@ -39,15 +39,7 @@ class DialogsXvfb : public ZintProgram, public ::testing::WithParamInterface<Ses
     std::ofstream(prefs / "ZintStd.cfg") << "DebutConfig\nModeArmature 0\nFinConfig\n";
     if (!splash) std::ofstream(prefs / "ZintPref.cfg") << "DebutConfig\nSplashScreen 0\nFinConfig\n";
     Environment(d_);
-    if (GetParam().windowManager) {
-      const std::string openbox = FindProgram("openbox");
-      if (openbox.empty()) return false;
-      const fs::path started = root_ / "openbox-started";
-      wm_ = std::make_unique<Child>(std::vector<std::string>{openbox, "--startup", "touch " + started.string()},
-                                    std::vector<std::string>{}, false);
-      if (!WaitUntil([&] { return fs::exists(started); })) return false;
-    }
-    return true;
+    return !GetParam().windowManager || (wm_ = WindowManagerStarted()) != nullptr;
   }
   void TearDown() override {
     zint_.reset();

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "app/dialog_context.h"
+#include "app/dialog_items.h"
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/support/reference_png.h"
+#include "toolkit/graphics/colour.h"
 
 namespace {
 
@@ -78,6 +82,28 @@ TEST_F(ErrorDialog, LooksAsDrawn) {
   DialogPtr d = OuvreDialogueErreur("The file \"score 50%.tif\" could not be opened: its image data is cut short.", &c);
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "error-dialog", 40, 60));
+  FermeDialogue(&c);
+}
+
+// In the dark look the message stands out light from the dialog's dark
+// ground (the alert of a locked PDF file among others).
+TEST_F(ErrorDialog, TheDarkLookDrawsTheMessageLight) {
+  const DarkLook sombre;
+  ASSERT_TRUE(KivoIsDarkMode());
+  ContexteDialogue c;
+  DialogPtr d = OuvreDialogueErreur("The PDF file 'locked.pdf' is protected by a password.", &c);
+  ASSERT_NE(d, nullptr);
+  DrawDialog(d);
+  const KivoPort& port = d->window.port;
+  const auto lumiere = [&port](int x, int y) { return Lightness(port, x, y); };
+  Rect r{};
+  GetRectItem(d, 2, &r);
+  const uint32_t fond = lumiere(r.right - 2, r.bottom - 2);
+  uint32_t encre = 0;
+  for (int y = r.top; y < r.top + 20 && y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) encre = std::max(encre, lumiere(x, y));
+  EXPECT_LT(fond, 3u * 0x60) << "a dark ground";
+  EXPECT_GT(encre, 3u * 0xC0) << "light letters";
   FermeDialogue(&c);
 }
 

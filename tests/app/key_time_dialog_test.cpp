@@ -131,15 +131,37 @@ TEST_F(KeyTimeDialog, ModeZeroAsksBeforeRecognising) {
   ListePages = saved;
 }
 
+// The dialog as drawn, its texts in the system's fonts with some slack; its
+// preview's staff, clef and accidentals in the music font exactly: a wrong
+// key differs there by one accidental at least, fewer pixels than the
+// whole picture's slack.
 TEST_F(KeyTimeDialog, LooksAsDrawn) {
-  static bool matched = false;
-  script = {[](DialogPtr d) {
-    matched = MatchesReferencePng(&d->window.port, "app", "key-time-dialog", 40, 120);
-    PlayWhenIdle(KivoStep::Key(kVKEscape, 27));
-  }};
-  int16_t key = 10, numerator = 3, denominator = 4;  // three flats, 3/4
-  EXPECT_FALSE(DialogueArmatureMesure(&key, &numerator, &denominator));
-  EXPECT_TRUE(matched);
+  struct Case {
+    const char* reference;
+    int16_t key;
+  } const cases[] = {{"key-time-dialog", 10}, {"key-time-dialog-d-major", 2}};  // three flats, two sharps
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.reference);
+    static const Case* current = nullptr;
+    static bool matched = false, staff = false;
+    current = &k;
+    matched = staff = false;
+    script = {[](DialogPtr d) {
+      matched = MatchesReferencePng(&d->window.port, "app", current->reference, 40, 120);
+      Rect preview{};
+      GetRectItem(d, 3, &preview);
+      // Inside the frame, above the key's name.
+      const Rect portee{static_cast<int16_t>(preview.top + 1), static_cast<int16_t>(preview.left + 1),
+                        static_cast<int16_t>(preview.bottom - 19), static_cast<int16_t>(preview.right - 1)};
+      staff = MatchesReferencePng(&d->window.port, "app", current->reference, 2, 0, &portee);
+      PlayWhenIdle(KivoStep::Key(kVKEscape, 27));
+    }};
+    next = 0;
+    int16_t key = k.key, numerator = 3, denominator = 4;
+    EXPECT_FALSE(DialogueArmatureMesure(&key, &numerator, &denominator));
+    EXPECT_TRUE(matched);
+    EXPECT_TRUE(staff);
+  }
 }
 
 }  // namespace

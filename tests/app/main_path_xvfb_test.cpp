@@ -99,7 +99,7 @@ class MainPath : public ZintProgram {
     const bool update = std::getenv("ZINT_UPDATE_REFS") != nullptr;
     if (update) std::this_thread::sleep_for(std::chrono::seconds(10));
     if (!SteadyShot(display, window, shot)) return -1;
-    if (update) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+    if (update) return DifferingFromReference(shot, reference);
     if (DifferingPixels(shot, reference) == 0) return 0;
     const int differing = MatchesAfterAWhile(display, window, shot, reference, 20);
     // A picture that never matched is kept beside the others.

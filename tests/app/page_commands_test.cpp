@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -604,6 +605,63 @@ TEST_F(Scanning, TheWaitEndsWhenTheScannerProgramEndsWithoutAFile) {
   unsetenv("FAKE_SCAN_SAYS");
 }
 
+// The scanner programs this process started that still run (a program
+// ended and not yet reaped is no longer running).
+int RunningScanners() {
+  int running = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string ligne;
+    if (!std::getline(in, ligne)) continue;
+    const size_t fin = ligne.rfind(')');
+    if (fin == std::string::npos) continue;
+    char etat = 0;
+    int parent = 0;
+    if (std::sscanf(ligne.c_str() + fin + 1, " %c %d", &etat, &parent) != 2 || parent != getpid()) continue;
+    const std::string nom = ligne.substr(ligne.find('(') + 1, fin - ligne.find('(') - 1);
+    if (etat != 'Z' && (nom == "sleep" || nom == "fake_rexton.sh" || nom == "sh")) ++running;
+  }
+  return running;
+}
+
+// Waits (at most 20 s) until `n` scanner programs run.
+bool ScannersRunning(int n) {
+  for (int i = 0; i < 2000; ++i) {
+    if (RunningScanners() == n) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// Given up in the wait dialog, the scanner program goes with it: it never
+// stays open behind a wait that has ended.
+TEST_F(Scanning, TheCancelEndsTheScannerProgram) {
+  setenv("FAKE_SCAN_STAY", "1", 1);
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  EXPECT_FALSE(AcquierePages());
+  unsetenv("FAKE_SCAN_STAY");
+  EXPECT_EQ(FrontWindow(), nullptr) << "the wait dialog is closed";
+  EXPECT_TRUE(ScannersRunning(0)) << "the scanner program was ended";
+}
+
+// A scanner program left open after its scan (not in quit mode) stays for
+// the next scan of the user's, until a new scan starts another one or the
+// application ends it (as its exit does).
+TEST_F(Scanning, AScannerProgramLeftOpenEndsWithTheNextScanOrTheApplication) {
+  setenv("FAKE_SCAN_STAY", "1", 1);
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  PreferencesApplication.CloseRexton = 0;
+  ASSERT_TRUE(AcquierePages());
+  EXPECT_EQ(RunningScanners(), 1) << "left open after its scan";
+  ASSERT_TRUE(AcquierePages());
+  EXPECT_TRUE(ScannersRunning(1)) << "the first one ended when the second started";
+  TermineScanner();
+  EXPECT_TRUE(ScannersRunning(0));
+  TermineScanner();  // nothing left to end
+  unsetenv("FAKE_SCAN_STAY");
+  EXPECT_EQ(ListePages.NbPages, 2);
+}
+
 TEST(StartedPrograms, AnEndedProgramIsReapedByTheMainLoop) {
   const char* arguments[] = {"/bin/true", nullptr};
   pid_t pid = 0;
@@ -754,6 +812,47 @@ TEST_F(PageCommands, TheAboutBoxLooksAsDrawnAndClosesOnOK) {
   EXPECT_EQ(session_.pending(), 0u);
   EXPECT_EQ(FrontWindow(), nullptr);
   DefinitFichierRessourcesApplication(-1);
+}
+
+// The about box is one dialog for every language: its lines and the credits
+// behind its picture come from the interface's messages.
+TEST_F(PageCommands, TheAboutBoxAndItsCreditsSpeakTheInterfacesLanguage) {
+  struct Case {
+    int16_t langue;
+    const char* ligne;
+    const char* scanner;
+    const char* credits;
+  } const cases[] = {
+      {kLangueFrancais, "Reconnaissance optique de musique, © Velmar", "Scanner : Rexton et SANE",
+       "ZInT repose sur la boîte à outils Kivo. Merci à tous ceux qui ont essayé ses premières pages de musique."},
+      {kLangueAnglais, "Optical music recognition, © Velmar", "Scanner : Rexton and SANE",
+       "ZInT stands on the Kivo toolkit. Thanks to everyone who tried its first pages of music."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.langue);
+    LangueInterface = k.langue;
+    ContexteDialogue contexte;
+    DialogPtr d = OuvreAProposDe(&contexte);
+    ASSERT_NE(d, nullptr);
+    for (const auto& [item, texte] : {std::pair{3, k.ligne}, std::pair{4, k.scanner}}) {
+      Handle h = nullptr;
+      GetDialogItem(d, static_cast<int16_t>(item), nullptr, &h, nullptr);
+      char lu[256] = {};
+      GetDialogItemText(h, lu);
+      EXPECT_STREQ(lu, texte) << item;
+    }
+    // The picture shows the credits (Return closes them), then OK.
+    std::vector<KivoStep> pas = Click(d, 2);
+    for (const KivoStep& p : KivoStep::Key(kVKReturn, 13)) pas.push_back(p);
+    for (const KivoStep& p : Click(d, 1)) pas.push_back(p);
+    FermeDialogue(&contexte);
+    ParamText("", "", "", "");
+    session_.play(pas);
+    AProposDe();
+    EXPECT_STREQ(KivoGetParamText(0), k.credits);
+    EXPECT_EQ(FrontWindow(), nullptr);
+    FlushEvents(everyEvent, 0);
+  }
 }
 
 // The credits behind the about box's picture stand over the about box, a

@@ -123,6 +123,29 @@ TEST_F(PageList, AClickInTheGapSetsTheInsertionPointAfterTheIconAbove) {
   EXPECT_EQ(ListePages.PointInsertion, 4) << "count + 1";
 }
 
+// A page icon dragged in the list picks its page and leaves the window as
+// it was: no outline of a resize follows the mouse (without a compositor
+// it covered the list in black) and the window keeps its size.
+TEST_F(PageList, DraggingAnIconResizesNothing) {
+  DialogPtr d = GetPortListePages();
+  WindowPtr w = &d->window;
+  Rect avant{};
+  GetWindowPortBounds(w, &avant);
+  const Rect r2 = Icon(2);
+  const int16_t h = static_cast<int16_t>((r2.left + r2.right) / 2), v = static_cast<int16_t>(r2.top + 10);
+  session_.play(Drag(w, {Point{v, h}, Point{static_cast<int16_t>(v + 30), static_cast<int16_t>(h + 20)},
+                         Point{static_cast<int16_t>(v + 60), static_cast<int16_t>(h + 40)}}));
+  EventRecord e{};
+  ASSERT_TRUE(TakeMouseDown(&e));
+  EXPECT_TRUE(ClicFenetreListePages(d, &e, kItemListePages));
+  EXPECT_EQ(ListePages.PageCourante, 2);
+  Rect apres{};
+  GetWindowPortBounds(w, &apres);
+  EXPECT_EQ(apres.right - apres.left, avant.right - avant.left);
+  EXPECT_EQ(apres.bottom - apres.top, avant.bottom - avant.top);
+  FlushEvents(everyEvent, 0);
+}
+
 TEST_F(PageList, ClickingTheCurrentPageDoesNotSelectItAgain) {
   ListePages.PageMarquee = 7;  // a page selection would clear it
   const Rect r0 = Icon(0);
@@ -190,6 +213,17 @@ TEST_F(PageList, TheDarkLookTilesTheBackgroundInDarkGreys) {
   }
   KivoSetDarkModeRequest(0);
   KivoUpdateDarkMode();
+}
+
+// Names come from the file system in UTF-8 and are shown as written on
+// disk: é, ü and a letter that Mac Roman has not.
+TEST_F(PageList, NamesAreShownAsWrittenOnDisk) {
+  std::strcpy(PageDuDocument(0)->NomFichier, "Bach page \xC3\xA9.png");
+  std::strcpy(PageDuDocument(1)->NomFichier, "M\xC3\xBCller.tif");
+  std::strcpy(PageDuDocument(2)->NomFichier, "\xD0\x96\xCE\xA9.png");
+  DialogPtr d = GetPortListePages();
+  DrawDialog(d);
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "page-list-utf8", 40, 80));
 }
 
 TEST_F(PageList, LooksAsDrawnWithThreePages) {

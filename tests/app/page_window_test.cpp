@@ -1,9 +1,11 @@
 // The page window headless: zoom and fit, the scroll ranges and their clamping, its own scroll bars followed live, page and window coordinates, the title's " *", the tool buttons of an empty document and the empty window's hint.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/app_utilities.h"
@@ -271,6 +273,41 @@ TEST_F(PageWindow, TheTitleEndsWithAStarExactlyWhileTheDocumentIsModified) {
   ListePages.Modifie = 1;
   TexteTitreDocument(titre, sizeof titre);
   EXPECT_STREQ(titre, "ZInT - suite.lfs - no page,... *");
+}
+
+// Names come from the file system in UTF-8: the window's title shows them
+// as written on disk, never their bytes read as Mac Roman ("é" as "√©"),
+// and so does a quality word of the resources.
+TEST_F(PageWindow, TheTitleShowsNamesAsWrittenOnDisk) {
+  ListePages.Pages = NewHandleClear(sizeof(PageDocument), FourCC("NHMD"));
+  ListePages.NbPages = 1;
+  ListePages.PageCourante = 0;
+  WindowPtr w = Open(300, 400);
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* document;
+    const char* page;
+    const char* titre;
+  } cas[] = {
+      {"", "Bach page \xC3\xA9.png", "ZInT - untitled - Bach page \xC3\xA9.png"},
+      {"S\xC3\xBCite.lfs", "M\xC3\xBCller.tif", "ZInT - S\xC3\xBCite.lfs - M\xC3\xBCller.tif"},
+      {"\xD0\x96\xCE\xA9.lfs", "\xCE\xB1 \xD0\x96.png", "ZInT - \xD0\x96\xCE\xA9.lfs - \xCE\xB1 \xD0\x96.png"},
+  };
+  for (const auto& c : cas) {
+    std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", c.document);
+    std::snprintf(PageDuDocument(0)->NomFichier, sizeof PageDuDocument(0)->NomFichier, "%s", c.page);
+    ConstruitTitreDocument();
+    EXPECT_STREQ(w->title, c.titre);
+  }
+  // A quality word with an accent, from the resources' UTF-8 list.
+  std::string source = "STR# 1031 { \"Unusable\" \"Tr\xC3\xA8s bad\" }\n";
+  std::string why;
+  ASSERT_GT(CompileResourceSource(source, "quality.r", &why), 0) << why;
+  PreferencesApplication.AccicheQualiteTitre = 1;
+  PageDuDocument(0)->QualiteConnue = 1;
+  PageDuDocument(0)->Qualite = 150;
+  ConstruitTitreDocument();
+  EXPECT_STREQ(w->title, "ZInT - \xD0\x96\xCE\xA9.lfs - \xCE\xB1 \xD0\x96.png,Tr\xC3\xA8s bad");
 }
 
 TEST_F(PageWindow, ToolButtonsOfAnEmptyDocumentDoNothing) {

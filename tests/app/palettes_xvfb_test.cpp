@@ -126,9 +126,8 @@ TEST_F(PalettesProgram, SelectsAPageSetsTheInsertionPointAndPicksATool) {
   int differing = -1, total = 0;
   WaitUntil([&] {
     if (RunTool({import_, "-window", id, "png32:" + shot}, server.display()) != 0) return true;
-    if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-    differing = DifferingPixels(shot, reference, 2, &total);
-    return differing >= 0 && differing <= total / 200;
+    differing = DifferingFromReference(shot, reference, 2, &total);
+    return differing == kReferenceWritten || (differing >= 0 && differing <= total / 200);
   }, 200);
   EXPECT_GE(differing, 0) << "see " << shot;
   EXPECT_LE(differing, total / 200) << "see " << shot;

@@ -164,6 +164,47 @@ TEST_F(ProgressWindow, KeyboardStops) {
   KivoResetEventState();
 }
 
+// Keys typed during the work, read by the poll: Escape and Ctrl+. stop it as
+// the stop button does; the other keys wait in the queue as they came.
+TEST_F(ProgressWindow, StopKeysTypedDuringTheWorkStopIt) {
+  const struct {
+    const char* what;
+    bool fenetre;
+    std::vector<KivoStep> keys;
+    bool stops;
+    uint16_t waiting;  // the character of a key left in the queue, 0 for none
+  } cases[] = {
+      {"Escape", true, KivoStep::Key(kVKEscape, 27), true, 0},
+      {"Ctrl+.", true, KivoStep::Key(47, '.', KivoModCommand), true, 0},
+      {"Ctrl+A waits, Escape stops", true,
+       {KivoStep::KeyDown(kVKA, 'a', KivoModCommand), KivoStep::KeyUp(kVKA, 'a', KivoModCommand),
+        KivoStep::KeyDown(kVKEscape, 27), KivoStep::KeyUp(kVKEscape, 27)},
+       true, 'a'},
+      {"'.' alone", true, KivoStep::Key(47, '.'), false, '.'},
+      {"Escape without the window: nothing runs", false, KivoStep::Key(kVKEscape, 27), false, 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetInterruption(false);
+    if (c.fenetre) OuvreFenetreProgression(3, nullptr);
+    session_.play(c.keys);
+    EXPECT_EQ(Poll(6), c.stops);
+    AttendOkProgression();
+    EventRecord e{};
+    const bool attend = GetNextEvent(keyDownMask, &e);
+    EXPECT_EQ(attend, c.waiting != 0);
+    if (attend) {
+      EXPECT_EQ(e.message & 0xFF, c.waiting);
+      if (c.waiting == 'a') {
+        EXPECT_TRUE(e.modifiers & cmdKey) << "with its modifiers";
+      }
+    }
+    FlushEvents(everyEvent, 0);
+    KivoResetEventState();
+  }
+  SetInterruption(false);
+}
+
 TEST_F(ProgressWindow, AnErrorKeepsTheWindowUntilOk) {
   OuvreFenetreProgression(1, nullptr);
   ASSERT_NE(FenetreProgression(), nullptr);

@@ -2,6 +2,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -232,15 +233,14 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   // The button is clicked again when the picture has not come for a while
   // (a click the program was too busy to see).
   int differing = -1;
-  while (differing != 0 && TestMillisecondsLeft() > 0) {
+  while (differing != 0 && differing != kReferenceWritten && TestMillisecondsLeft() > 0) {
     RunTool({xdotool_, "mousemove", "--window", window, first[0], first[1], "click", "1"}, server.display());
     RunTool({xdotool_, "mousemove", "--window", window, "600", "4"}, server.display());
     const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     WaitUntil([&] {
       if (!Shot(server.display(), window, shot)) return true;
-      if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-      differing = DifferingPixels(shot, reference);
-      return differing == 0 || std::chrono::steady_clock::now() >= again;
+      differing = DifferingFromReference(shot, reference);
+      return differing == 0 || differing == kReferenceWritten || std::chrono::steady_clock::now() >= again;
     }, 200);
   }
   EXPECT_EQ(differing, 0) << "see " << shot;
@@ -296,15 +296,13 @@ TEST_F(ZintProgram, ThePageWindowWithThePageListAndThePalette) {
   // too busy to see.)
   const std::string paletteShot = (root_ / "palette.png").string();
   int paletteDiffers = -1;
-  while (paletteDiffers != 0 && TestMillisecondsLeft() > 0) {
+  while (paletteDiffers != 0 && paletteDiffers != kReferenceWritten && TestMillisecondsLeft() > 0) {
     ClickIn(d, palette, gauche + 48, 16);
     const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     WaitUntil([&] {
       if (!Shot(d, palette, paletteShot)) return true;
-      if (std::getenv("ZINT_UPDATE_REFS"))
-        fs::copy_file(paletteShot, images + "zint-palette-ref.png", fs::copy_options::overwrite_existing);
-      paletteDiffers = DifferingPixels(paletteShot, images + "zint-palette-ref.png");
-      return paletteDiffers == 0 || std::chrono::steady_clock::now() >= again;
+      paletteDiffers = DifferingFromReference(paletteShot, images + "zint-palette-ref.png");
+      return paletteDiffers == 0 || paletteDiffers == kReferenceWritten || std::chrono::steady_clock::now() >= again;
     }, 200);
   }
   EXPECT_EQ(paletteDiffers, 0) << "the move tool pressed, the grid whole";
@@ -362,14 +360,14 @@ TEST_F(ZintProgram, ThePageWindowRecognisesZoomsAndScrollsThePage) {
                     apres = (root_ / "zoom-back.png").string();
   const std::string actual = images + "zint-page-actual-size-ref.png";
   int actualDiffers = -1;
-  for (int attempt = 0; actualDiffers != 0 && TestMillisecondsLeft() > 0; ++attempt) {
+  for (int attempt = 0; actualDiffers != 0 && actualDiffers != kReferenceWritten && TestMillisecondsLeft() > 0;
+       ++attempt) {
     Keys(d, window, "ctrl+0");
     const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(3 + 2 * std::min(attempt, 5));
     WaitUntil([&] {
       if (!Shot(d, window, avant)) return true;
-      if (std::getenv("ZINT_UPDATE_REFS")) fs::copy_file(avant, actual, fs::copy_options::overwrite_existing);
-      actualDiffers = DifferingPixels(avant, actual);
-      return actualDiffers == 0 || std::chrono::steady_clock::now() >= again;
+      actualDiffers = DifferingFromReference(avant, actual);
+      return actualDiffers == 0 || actualDiffers == kReferenceWritten || std::chrono::steady_clock::now() >= again;
     }, 200);
   }
   ASSERT_EQ(actualDiffers, 0) << "Ctrl+0 shows the page at its actual size: see " << avant;
@@ -423,6 +421,56 @@ TEST_F(ZintProgram, AMissingResourceFileEndsTheStartWithStatusMinusTwo) {
     if (line.find("zint.rsr") != std::string::npos) said = line;
   EXPECT_EQ(said, "Can't found " + fs::canonical(app).string() + "/zint.rsr exiting");
   EXPECT_EQ(zint.Wait(), 254) << "exit status -2";
+
+  // A relative XDG_CONFIG_HOME (or data or cache folder) names no folder:
+  // the start, which works inside the application folder, makes nothing
+  // there and keeps its preferences in ~/.config.
+  // (Set here: a child takes the first of two same names. The test's end
+  // puts the values back.)
+  setenv("XDG_CONFIG_HOME", "rel/config", 1);
+  setenv("XDG_DATA_HOME", "rel/data", 1);
+  setenv("XDG_CACHE_HOME", "rel/cache", 1);
+  Child relative({(app / "bin/ZInT").string()}, {}, true);
+  ASSERT_TRUE(relative.started());
+  for (std::string line = relative.ReadLine(); !line.empty(); line = relative.ReadLine()) {
+  }
+  EXPECT_EQ(relative.Wait(), 254);
+  EXPECT_FALSE(fs::exists(app / "rel")) << "nothing inside the installation";
+  EXPECT_FALSE(fs::exists(app / "bin/rel"));
+  EXPECT_TRUE(fs::exists(root_ / "home/.config/Velmar Preferences")) << "the preferences in ~/.config";
+  EXPECT_TRUE(fs::exists(root_ / "home/.config/LogKivo.txt"));
+}
+
+// --help and --version print their text and end, with a display as
+// without: no window shows and nothing is made in the home.
+TEST_F(ZintProgram, HelpAndVersionPrintTheirTextAndEnd) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  Environment(server.display());
+  const struct {
+    std::vector<std::string> arguments;
+    std::string first;  // the first line printed
+  } cases[] = {
+      {{"--help"}, "usage: ZInT [FILE...]"},
+      {{"-h"}, "usage: ZInT [FILE...]"},
+      {{"--version"}, "ZInT " ZINT_PRODUCT_VERSION},
+      {{ZINT_APP_DIR "/Demos/anna-magdalena-05.png", "--version"}, "ZInT " ZINT_PRODUCT_VERSION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    std::vector<std::string> arguments{ZINT_PROGRAM};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Child zint(arguments, {}, true);
+    ASSERT_TRUE(zint.started());
+    EXPECT_EQ(zint.ReadLine(), c.first);
+    const int status = zint.Wait(20000);
+    EXPECT_EQ(status, 0) << "ended by itself";
+    if (status != 0) zint.Stop();
+    EXPECT_TRUE(Windows(xdotool_, server.display(), "ZInT").empty()) << "no window";
+    EXPECT_TRUE(fs::is_empty(root_ / "home/config")) << "no folder or log made";
+    EXPECT_FALSE(fs::exists(root_ / "home/Documents/Velmar Documents"));
+  }
 }
 
 // The page given on the command line is the document's: the space key
@@ -491,6 +539,59 @@ TEST_F(ZintProgram, TheBatchCommandRecognisesBothPagesOfAPdf) {
   WaitUntil([&] { return CountBars(music) >= 5; }, 200);
   EXPECT_GE(CountBars(music), 5) << "the bars of both pages";
   EXPECT_EQ(Quit(zint, server.display(), window), 0);
+}
+
+// The names of the partial files (written under a temporary name, renamed
+// once whole) in the folder.
+std::vector<std::string> PartialFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().filename().string().find(".partial-") != std::string::npos)
+      names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Stopped while it recognises, ZInT leaves no partial result in the results
+// folder: what a SIGKILL leaves, the next start removes, and SIGTERM takes
+// it along.
+TEST_F(ZintProgram, AStopDuringRecognitionLeavesNoPartialResult) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  const fs::path pdf = root_ / "two-staves.pdf";
+  const std::string data = std::string(ZINT_TEST_DATA) + "/recognition/";
+  ASSERT_NO_FATAL_FAILURE(WriteTwoStaffPdf(pdf, {data + "staff-anna-beam.png", data + "staff-banzai-beams.png"}));
+  Environment(server.display());
+  for (int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    if (signal == SIGTERM) {
+      // One more as a killed run leaves it, whatever the kill left.
+      std::ofstream(Results() / "two-staves.msf.partial-K1ll3d") << "DebutDocument";
+    }
+    Child zint({ZINT_PROGRAM, pdf.string()}, {}, true);
+    ASSERT_TRUE(zint.started());
+    const std::string window = PageWindow(server.display());
+    ASSERT_FALSE(window.empty()) << "the page window";
+    if (signal == SIGTERM) {
+      EXPECT_EQ(PartialFiles(Results()), std::vector<std::string>{}) << "removed at the start";
+    }
+    // The batch command, again while no partial result shows (a key sent
+    // before the window has the focus is lost).
+    bool seen = false;
+    for (int attempt = 0; !seen && TestMillisecondsLeft() > 0 && attempt < 20; ++attempt) {
+      Keys(server.display(), window, "ctrl+t");
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      seen = WaitUntil([&] { return !PartialFiles(Results()).empty() || std::chrono::steady_clock::now() >= end; }, 5) &&
+             !PartialFiles(Results()).empty();
+    }
+    ASSERT_TRUE(seen) << "the recognition's partial result file";
+    ASSERT_EQ(kill(zint.pid(), signal), 0);
+    EXPECT_EQ(zint.Wait(), -1) << "ended by the signal";
+    if (signal == SIGTERM) {
+      EXPECT_EQ(PartialFiles(Results()), std::vector<std::string>{}) << "taken along";
+    }
+  }
 }
 
 }  // namespace

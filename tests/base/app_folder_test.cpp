@@ -16,9 +16,18 @@ std::string Text(Handle h) { return h ? std::string(*h, static_cast<size_t>(GetH
 
 TEST(AppFolder, HoldsTheFoldersTheProgramsRead) {
   const fs::path app = ZINT_APP_DIR;
-  for (const char* child : {"zint.rsr", "Wkivo/DAriz.rsr", "Wkivo/kchr.rsr", "Fonts", "Themes", "templates"}) {
+  for (const char* child : {"zint.rsr", "Wkivo/DAriz.rsr", "Wkivo/kchr.rsr", "Fonts", "Themes",
+                            "Docs/templates/template.htm"}) {
     EXPECT_TRUE(fs::exists(app / child)) << child;
   }
+}
+
+// What is staged is what the programs read: no folder is there empty.
+TEST(AppFolder, NoFolderIsEmpty) {
+  for (const auto& entry : fs::recursive_directory_iterator(ZINT_APP_DIR))
+    if (entry.is_directory() && !entry.is_symlink()) {
+      EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path();
+    }
 }
 
 TEST(AppFolder, CompiledResourceFilesOpen) {

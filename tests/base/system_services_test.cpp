@@ -14,6 +14,7 @@
 #include <string>
 
 #include "toolkit/base/system_services_testing.h"
+#include "toolkit/base/user_folders.h"
 
 namespace {
 
@@ -151,6 +152,44 @@ TEST_F(SystemServicesTest, FolderTypePaths) {
   EXPECT_EQ(KivoFolderTypePath(kUserDomain, FourCC("fntf"), tiny, sizeof tiny), -1);
   EXPECT_STREQ(tiny, "");
   EXPECT_EQ(KivoFolderTypePath(kUserDomain, FourCC("xxxx"), tiny, sizeof tiny), -1);
+}
+
+// A relative XDG value names no folder (the XDG rule): the preferences fall
+// back to ~/.config, and a program's first call drops every relative value
+// before a library reads it.
+TEST_F(SystemServicesTest, RelativeXdgValuesAreIgnored) {
+  for (const char* name : {"XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) Keep(name);
+  char path[512];
+  setenv("XDG_CONFIG_HOME", "rel", 1);
+  ASSERT_EQ(KivoGetUserPreferencesPath(path, sizeof path), noErr);
+  EXPECT_EQ(std::string(path), root_ + "/.config");
+  setenv("XDG_CONFIG_HOME", "./config", 1);
+  ASSERT_EQ(KivoFolderTypePath(kUserDomain, FourCC("pref"), path, sizeof path), noErr);
+  EXPECT_EQ(std::string(path), root_ + "/.config");
+
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* kept;  // null: unset
+  } const cases[] = {
+      {"XDG_CONFIG_HOME", "rel", nullptr},
+      {"XDG_DATA_HOME", "data/here", nullptr},
+      {"XDG_CACHE_HOME", "~/.cache", nullptr},
+      {"XDG_STATE_HOME", "/abs/state", "/abs/state"},
+      {"XDG_RUNTIME_DIR", "run", nullptr},
+      {"XDG_DATA_DIRS", "rel/share:/usr/local/share::/usr/share:share", "/usr/local/share:/usr/share"},
+      {"XDG_CONFIG_DIRS", "etc/xdg", nullptr},
+  };
+  for (const Case& c : cases) setenv(c.name, c.value, 1);
+  KivoIgnoreRelativeXdgFolders();
+  for (const Case& c : cases) {
+    const char* now = std::getenv(c.name);
+    if (c.kept) {
+      EXPECT_STREQ(now, c.kept) << c.name;
+    } else {
+      EXPECT_EQ(now, nullptr) << c.name << " = " << now;
+    }
+  }
 }
 
 TEST_F(SystemServicesTest, MakePathFoldersCreatesEachComponent) {

@@ -39,9 +39,6 @@ int Dispatch(const std::vector<std::string>& documents, std::string* said) {
   return run.status;
 }
 
-// The first line of a text.
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 // True when the first window stands above the second in the X server's
 // stacking order of the top-level windows (or of their frames).
 bool InFrontOf(const std::string& display, const std::string& upper, const std::string& lower) {
@@ -148,7 +145,10 @@ void DesktopRequests::Scenario(bool windowManager) {
   // is added and its quality dialog comes up.
   said.clear();
   EXPECT_EQ(Dispatch({(scores / "page two.png").string()}, &said), 0) << said;
-  EXPECT_EQ(FirstLine(said), "Opening file 1 " + (scores / "page two.png").string() + " ");
+  // The request goes to the log, not to a terminal.
+  EXPECT_EQ(said.find("Opening file"), std::string::npos) << said;
+  EXPECT_NE(ReadFileText(config / "LogKivo.txt").find("Opening file 1 " + (scores / "page two.png").string() + " \n"),
+            std::string::npos);
   const std::string quality = WaitForWindow(xdotool_, server.display(), "^Image quality$");
   ASSERT_FALSE(quality.empty()) << "the new page's quality dialog";
   // A PDF while the dialog is up: the request file is read at once (the

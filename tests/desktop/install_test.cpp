@@ -116,11 +116,14 @@ TEST_F(InstallTest, InstallsWhatExistsAndUninstallLeavesThePrefixAsItWas) {
   chmod(program.c_str(), 0755);
   const fs::path config = prefix_.parent_path() / "config";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  RunProgram({(prefix_ / "bin/VelmarManager").string(), "/music/Book.lfs"}, &status);
+  const fs::path book = prefix_.parent_path() / "music/Book.lfs";
+  fs::create_directories(book.parent_path());
+  fs::copy_file(ZINT_TEST_DATA "/desktop/Sonate.lfs", book);
+  RunProgram({(prefix_ / "bin/VelmarManager").string(), book.string()}, &status);
   EXPECT_EQ(status, 0);
   WaitUntil([&] { return !ReadFileText(log).empty(); }, 20);
   EXPECT_EQ(ReadFileText(log), "started\n");
-  EXPECT_EQ(ReadFileText(config / "VelmarManagerLfs.cmd"), "open /music/Book.lfs\n");
+  EXPECT_EQ(ReadFileText(config / "VelmarManagerLfs.cmd"), "open " + book.string() + "\n");
   fs::remove_all(program.parent_path());
 
   // Installing again replaces the first installation.

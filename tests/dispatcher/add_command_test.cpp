@@ -45,6 +45,14 @@ int WaitForStarts(const fs::path& log, int count) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// A document of the test's home, made empty: "<home>/s/<name>".
+std::string Document(const TempHome& home, const std::string& name) {
+  const fs::path path = home.home() / "s" / name;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "";
+  return path.string();
+}
+
 TEST(AddCommand, EachKindGoesToItsOwnFile) {
   TempHome home;
   EXPECT_EQ(AddCommand("open", "/music/Score.PDF"), kDispatchNoApplication);
@@ -109,19 +117,25 @@ TEST(VelmarManager, ThreeFilesGiveThreeLinesAndThreeStarts) {
   const fs::path log = home.home() / "starts.log";
   MakeFakeApplication(home.home() / "Programs", "ZInT", log);
   std::ofstream(home.preferences() / "VelmarManagerAppLfs.cmd") << (home.home() / "Programs/ZInT").string();
+  const std::string one = Document(home, "one.lfs"), two = Document(home, "two 2.lfs"),
+                    three = Document(home, "three.LFS"), four = Document(home, "four.lfs");
   int status = -1;
-  const std::string said = RunProgram({VELMAR_MANAGER, "/s/one.lfs", "/s/two 2.lfs", "/s/three.LFS"}, &status);
+  const std::string said = RunProgram({VELMAR_MANAGER, one, two, three}, &status);
   EXPECT_EQ(status, 0) << said;
-  EXPECT_EQ(said, "Opening file 1 /s/one.lfs \nOpening file 2 /s/two 2.lfs \nOpening file 3 /s/three.LFS \n");
+  EXPECT_EQ(said, "") << "the terminal gets nothing of a request that went through";
+  const std::string logged = ReadFileText(home.preferences() / "LogKivo.txt");
+  for (const std::string& line : {"Opening file 1 " + one + " \n", "Opening file 2 " + two + " \n",
+                                  "Opening file 3 " + three + " \n"})
+    EXPECT_NE(logged.find(line), std::string::npos) << "the log has " << line;
   EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"),
-            "open /s/one.lfs\nopen /s/two 2.lfs\nopen /s/three.LFS\n");
+            "open " + one + "\nopen " + two + "\nopen " + three + "\n");
   EXPECT_EQ(WaitForStarts(log, 3), 3);
 
-  RunProgram({VELMAR_MANAGER, "--print", "/s/four.lfs"}, &status);
+  RunProgram({VELMAR_MANAGER, "--print", four}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(WaitForStarts(log, 4), 4);
   EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"),
-            "open /s/one.lfs\nopen /s/two 2.lfs\nopen /s/three.LFS\nprint /s/four.lfs\n");
+            "open " + one + "\nopen " + two + "\nopen " + three + "\nprint " + four + "\n");
 }
 
 TEST(VelmarManager, StalePathFileFallsBackToTheApplicationsFolder) {
@@ -130,7 +144,7 @@ TEST(VelmarManager, StalePathFileFallsBackToTheApplicationsFolder) {
   MakeFakeApplication(home.home() / ".local/lib/velmar", "ZInT", log);
   std::ofstream(home.preferences() / "VelmarManagerAppLfs.cmd") << (home.home() / "Removed/ZInT").string();
   int status = -1;
-  RunProgram({VELMAR_MANAGER, "/s/book.lfs"}, &status);
+  RunProgram({VELMAR_MANAGER, Document(home, "book.lfs")}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(WaitForStarts(log, 1), 1);
   // A PDF's fallbacks are tried in order: "Sorvane" serves when "Sorvane Pro" is absent.
@@ -158,10 +172,11 @@ TEST(VelmarManager, ApplicationFolderWithTheAppExtensionIsFound) {
 TEST(VelmarManager, RefusedPathGivesAMessageAndAFailureStatus) {
   TempHome home;
   int status = -1;
-  const std::string said = RunProgram({VELMAR_MANAGER, "/s/bad\nname.lfs", "/s/good.lfs"}, &status);
+  const std::string good = Document(home, "good.lfs");
+  const std::string said = RunProgram({VELMAR_MANAGER, Document(home, "bad\nname.lfs"), good}, &status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(said.find("control character"), std::string::npos) << said;
-  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open /s/good.lfs\n");
+  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open " + good + "\n");
 }
 
 // ZInT's desktop entry runs "VelmarManager --app ZInT %F": whatever their
@@ -171,8 +186,9 @@ TEST(VelmarManager, EveryDocumentOfAnApplicationsEntryGoesToThatApplication) {
   const fs::path log = home.home() / "starts.log";
   MakeFakeApplication(home.home() / "Programs", "ZInT", log);
   std::ofstream(home.preferences() / "VelmarManagerAppLfs.cmd") << (home.home() / "Programs/ZInT").string();
-  const std::vector<std::string> documents{"/s/page.png", "/s/Scan.JPEG", "/s/page.tif", "/s/page.bmp",
-                                           "/s/score.pdf", "/s/book.lfs"};
+  std::vector<std::string> documents;
+  for (const char* name : {"page.png", "Scan.JPEG", "page.tif", "page.bmp", "score.pdf", "book.lfs"})
+    documents.push_back(Document(home, name));
   std::vector<std::string> arguments{VELMAR_MANAGER, "--app", "ZInT"};
   arguments.insert(arguments.end(), documents.begin(), documents.end());
   int status = -1;
@@ -186,37 +202,90 @@ TEST(VelmarManager, EveryDocumentOfAnApplicationsEntryGoesToThatApplication) {
   EXPECT_EQ(WaitForStarts(log, 6), 6);
 }
 
-TEST(VelmarManager, ARequestThatReachesNoApplicationFailsWithAMessage) {
+// The program as a user meets it at a terminal: its options, and what it
+// says and does with files that can't be passed on. "S/" stands for the
+// test's documents (S/page.png exists), "START" for a ZInT that can be
+// started.
+TEST(VelmarManager, CommandLineTable) {
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
+    bool start;        // a ZInT is there to start
     int status;
-    const char* said;  // a part of what it says
+    const char* said;  // a part of what it says (standard output for 0, else error)
+    const char* queued;  // the request file's text afterwards ("" none)
+    int starts;
   } const cases[] = {
-      {"no application to start", {VELMAR_MANAGER, "--app", "ZInT", "/s/page.png"}, 1, "no application found"},
-      {"an application it does not serve", {VELMAR_MANAGER, "--app", "Frobnicator", "/s/page.png"}, 2,
-       "no application named 'Frobnicator'"},
-      {"--app without a name", {VELMAR_MANAGER, "--app"}, 2, "no application named ''"},
+      {"help", {"--help"}, true, 0, "usage: VelmarManager [--app NAME] [--print] FILE...", "", 0},
+      {"help after --app", {"--app", "ZInT", "-h"}, true, 0, "usage: VelmarManager", "", 0},
+      {"version", {"--version"}, true, 0, "VelmarManager (ZInT) " ZINT_PRODUCT_VERSION, "", 0},
+      {"an unknown option", {"--frobnicate", "S/page.png"}, true, 2, "unknown option '--frobnicate'", "", 0},
+      {"no file", {}, true, 2, "no file to open", "", 0},
+      {"a missing file", {"--app", "ZInT", "S/nothere.lfs"}, true, 1, "S/nothere.lfs: not found, not passed on", "",
+       0},
+      {"a missing file beside one there", {"--app", "ZInT", "S/nothere.lfs", "S/page.png"}, true, 1,
+       "S/nothere.lfs: not found", "open S/page.png\n", 1},
+      {"a file named like an option after --", {"--app", "ZInT", "--", "S/page.png"}, true, 0, "",
+       "open S/page.png\n", 1},
+      {"the menu's start: the entry without a file", {"--app", "ZInT"}, true, 0, "", "", 1},
+      {"the menu's start with no ZInT", {"--app", "ZInT"}, false, 1, "ZInT was not found, so it can't be started", "",
+       0},
+      {"no application to start", {"--app", "ZInT", "S/page.png"}, false, 1, "no application found",
+       "open S/page.png\n", 0},
+      {"an application it does not serve", {"--app", "Frobnicator", "S/page.png"}, true, 2,
+       "no application named 'Frobnicator'", "", 0},
+      {"--app without a name", {"--app"}, true, 2, "no application named ''", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempHome home;
-    int status = -1;
-    const std::string said = RunProgram(c.arguments, &status);
-    EXPECT_EQ(status, c.status);
-    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    const std::string documents = (home.home() / "s").string() + "/";
+    Document(home, "page.png");
+    const fs::path log = home.home() / "starts.log";
+    if (c.start) {
+      MakeFakeApplication(home.home() / "Programs", "ZInT", log);
+      std::ofstream(home.preferences() / "VelmarManagerAppLfs.cmd") << (home.home() / "Programs/ZInT").string();
+    }
+    const auto expand = [&](std::string text) {
+      for (size_t at = text.find("S/"); at != std::string::npos; at = text.find("S/", at + documents.size()))
+        text.replace(at, 2, documents);
+      return text;
+    };
+    std::vector<std::string> arguments{VELMAR_MANAGER};
+    for (const std::string& a : c.arguments) arguments.push_back(expand(a));
+    const ProgramRun run = RunProgramApart(arguments);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE((c.status == 0 ? run.out : run.err).find(expand(c.said)), std::string::npos) << run.out << run.err;
+    if (c.status == 0 && c.said[0] == 0) {
+      EXPECT_EQ(run.out + run.err, "");
+    }
+    EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), expand(c.queued));
+    EXPECT_EQ(WaitForStarts(log, c.starts), c.starts);
   }
-  // The request waits in the file for ZInT's next start.
-  TempHome home;
-  int status = -1;
-  RunProgram({VELMAR_MANAGER, "--app", "ZInT", "/s/page.png"}, &status);
-  EXPECT_EQ(ReadFileText(home.preferences() / "VelmarManagerLfs.cmd"), "open /s/page.png\n");
   // Without any preferences folder nothing can be passed on.
+  TempHome home;
+  const std::string page = Document(home, "page.png");
   setenv("XDG_CONFIG_HOME", "", 1);
   setenv("HOME", "", 1);
-  const std::string said = RunProgram({VELMAR_MANAGER, "/s/page.png"}, &status);
+  int status = -1;
+  const std::string said = RunProgram({VELMAR_MANAGER, page}, &status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(said.find("no preferences folder"), std::string::npos) << said;
+}
+
+// A relative XDG_CONFIG_HOME names no folder: the request goes to
+// ~/.config, and nothing is made in the folder the program was started in.
+TEST(VelmarManager, ARelativeConfigFolderIsIgnored) {
+  TempHome home;
+  const std::string page = Document(home, "page.png");
+  const fs::path here = home.home() / "here";
+  fs::create_directories(here);
+  const ProgramRun run =
+      RunProgramApart({"/usr/bin/env", "-C", here.string(), VELMAR_MANAGER, "--app", "ZInT", page},
+                      {"XDG_CONFIG_HOME=rel/config"});
+  EXPECT_EQ(run.status, 1) << "no ZInT to start";
+  EXPECT_TRUE(fs::is_empty(here)) << "nothing made where it was started";
+  EXPECT_EQ(ReadFileText(home.home() / ".config/VelmarManagerLfs.cmd"), "open " + page + "\n");
 }
 
 }  // namespace

@@ -194,13 +194,18 @@ int16_t Outil() { return gOutil; }
 int32_t gGlyphe = 0;
 int32_t Glyphe() { return gGlyphe; }
 
-TEST_F(AreaEditor, RubberBandMakesAnAreaAndLeavesNoBandBehind) {
+// The pencil chosen, no symbol: the palette's answers through the hooks.
+void Crayon() {
   gOutil = 0;
   gGlyphe = 0;
   CrochetsDocument crochets{};
   crochets.OutilAires = Outil;
   crochets.GlypheAires = Glyphe;
   DefinitCrochetsDocument(&crochets);
+}
+
+TEST_F(AreaEditor, RubberBandMakesAnAreaAndLeavesNoBandBehind) {
+  Crayon();
   Click(60, 50, {KivoStep::Move(40, 70), KivoStep::Move(30, 80), KivoStep::Up(30, 80)});
   ASSERT_EQ(NbAiresCommande(0), 1);
   const AireCommande a = *AireDeLaPage(0, 0);
@@ -226,9 +231,10 @@ TEST_F(AreaEditor, RubberBandMakesAnAreaAndLeavesNoBandBehind) {
   EXPECT_EQ(differents, 0);
   EXPECT_NE(apres[55 * (apres.size() / 100) + 30], apres[0]) << "the area is framed";
 
-  // A click without moving makes an 8 x 8 area; a symbol chosen makes it a symbol area.
+  // A short drag makes an area of the least size, 8 x 8; a symbol chosen
+  // makes it a symbol area.
   gGlyphe = 106;
-  Click(10, 12, {KivoStep::Up(10, 12)});
+  Click(10, 12, {KivoStep::Move(13, 13), KivoStep::Up(13, 13)});
   ASSERT_EQ(NbAiresCommande(0), 2);
   const AireCommande b = *AireDeLaPage(0, 1);
   EXPECT_EQ(b.Zone.left, 10);
@@ -314,9 +320,62 @@ TEST_F(AreaEditor, EraseAreaIsAnEvenVeilInTheAreasColour) {
 
 TEST_F(AreaEditor, NoCurrentPageDrawsNothing) {
   ListePages.PageCourante = -1;
+  const int16_t annulation = TypeAnnulation;
   Click(10, 10, {KivoStep::Move(30, 30), KivoStep::Up(30, 30)});
   EXPECT_EQ(NbAiresCommande(0), 0);
-  EXPECT_EQ(TypeAnnulation, kAnnulationAires) << "the snapshot is taken all the same";
+  EXPECT_EQ(TypeAnnulation, annulation) << "nothing changed: the undo of before stays";
+}
+
+// The pencil on a page of 80 x 60 pixels in the middle of a bigger view: a
+// click, or a band in the grey around the page, makes no area, marks
+// nothing modified and keeps the undo of before; a band across the page's
+// edge is cut to the page, and the least size stays on the page.
+TEST_F(AreaEditor, AClickOrABandOffThePageMakesNoArea) {
+  Crayon();
+  KivoOffscreen* page = KivoNewOffscreen(80, 60, 8, 1);
+  ASSERT_NE(page, nullptr);
+  SetPort(vue_);
+  ListePages.ImageCourante = page;
+  struct Case {
+    const char* what;
+    Point down, up;  // (v, h)
+    bool made;
+    Rect zone;
+  } const cases[] = {
+      {"a click on the page", {20, 30}, {20, 30}, false, {}},
+      {"a click with a tremor of a pixel", {20, 30}, {21, 31}, false, {}},
+      {"a click in the grey beside the page", {20, 100}, {20, 100}, false, {}},
+      {"a band in the grey beside the page", {10, 90}, {50, 115}, false, {}},
+      {"a band in the grey below the page", {70, 10}, {95, 60}, false, {}},
+      {"a band on the page", {10, 20}, {30, 50}, true, {10, 20, 30, 50}},
+      {"a band across the right edge", {10, 60}, {30, 110}, true, {10, 60, 30, 80}},
+      {"a flat band across the bottom edge", {55, 10}, {90, 12}, true, {52, 10, 60, 18}},
+      {"a short band at the right edge", {40, 77}, {43, 79}, true, {40, 72, 48, 80}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DisposeAnnulation();
+    ListePages.Modifie = 0;
+    const int16_t annulation = TypeAnnulation;
+    const int16_t avant = NbAiresCommande(0);
+    Click(k.down.h, k.down.v, {KivoStep::Move(k.up.h, k.up.v), KivoStep::Up(k.up.h, k.up.v)});
+    if (!k.made) {
+      EXPECT_EQ(NbAiresCommande(0), avant);
+      EXPECT_EQ(ListePages.Modifie, 0);
+      EXPECT_EQ(TypeAnnulation, annulation);
+      continue;
+    }
+    ASSERT_EQ(NbAiresCommande(0), avant + 1);
+    const Rect z = AireDeLaPage(0, avant)->Zone;
+    EXPECT_EQ(z.top, k.zone.top);
+    EXPECT_EQ(z.left, k.zone.left);
+    EXPECT_EQ(z.bottom, k.zone.bottom);
+    EXPECT_EQ(z.right, k.zone.right);
+    EXPECT_EQ(ListePages.Modifie, 1);
+    EXPECT_EQ(TypeAnnulation, kAnnulationAires);
+  }
+  ListePages.ImageCourante = nullptr;
+  KivoDisposeOffscreen(page);
 }
 
 }  // namespace

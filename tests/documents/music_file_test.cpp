@@ -1,4 +1,4 @@
-// Music file: key codes, vertical positions, date texts, repeated bars.
+// Music file: key codes, vertical positions, date texts, repeated bars, the document's and the parts' keys.
 #include <gtest/gtest.h>
 
 
@@ -97,6 +97,33 @@ TEST_F(MusicWriter, RepeatedBarsTakeTheNearestRealBar) {
     EXPECT_EQ(text.compare(text.find("DureeNote", at), 16, "DureeNote 80640 "), 0) << bar;
   }
   EXPECT_NE(text.find("DebutMesure 6 \n\t \t \t Tonalite 9 \n\t \t \t Type Fa "), std::string::npos);
+}
+
+TEST_F(MusicWriter, TheDocumentsKeyIsThatOfItsFirstPartWithAStaffAndEachPartCarriesItsOwn) {
+  // Four parts: the first has no staff on the page read (its staves begin on a later one), the second
+  // and the third hold two flats at their start, the fourth three sharps; the third's first bar also
+  // records its two flats.
+  NewModel(4, 2);
+  for (int16_t p : {1, 2}) {
+    PartieConversion(p)->Armature.TypeClef = 1;
+    PartieConversion(p)->Armature.NbBemols = 2;
+  }
+  Bar(2, 0)->Armature.NbBemols = 2;
+  PartieConversion(3)->Armature.TypeClef = 2;
+  PartieConversion(3)->Armature.NbDieses = 3;
+  const std::string text = Write();
+  EXPECT_TRUE(ok_);
+  EXPECT_NE(text.find("\n\t Tonalite 9 \n"), std::string::npos);
+  // The keys written inside each part, in order.
+  std::vector<std::vector<std::string>> cles;
+  for (size_t at = text.find("DebutPortee "); at != std::string::npos; at = text.find("DebutPortee ", at + 1)) {
+    cles.emplace_back();
+    const size_t fin = text.find("FinPortee ", at);
+    for (size_t k = text.find("Tonalite ", at); k < fin; k = text.find("Tonalite ", k + 1))
+      cles.back().push_back(text.substr(k, text.find(' ', k + 9) - k));
+  }
+  const std::vector<std::vector<std::string>> attendues = {{}, {}, {}, {"Tonalite 3"}};
+  EXPECT_EQ(cles, attendues);
 }
 
 TEST_F(MusicWriter, AbortStopsTheNotesButWritesTheRest) {

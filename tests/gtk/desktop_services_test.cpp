@@ -12,6 +12,7 @@
 
 #include "tests/gtk/support/desktop_environment.h"
 #include "tests/gtk/support/gtk_on_xvfb.h"
+#include "tests/support/temp_folder.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/gtk/gtk_platform_ui.h"
 
@@ -133,6 +134,50 @@ TEST(Appearance, ForcedAnswers) {
     EXPECT_EQ(SystemDependantIsDarkMode(), c.answer) << c.name;
   }
   KivoForceDarkAppearance(-1);
+}
+
+// Every window's drawing asks for the appearance: the log gets what was read
+// when it changes, not a line an answer.
+TEST(Appearance, TheLogGetsAChangeNotEveryQuery) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
+  ASSERT_TRUE(StartGtkOn(server));
+  GtkSettings* settings = gtk_settings_get_default();
+  ASSERT_NE(settings, nullptr);
+  TempHome home;
+  KivoForceDarkAppearance(-1);
+  const auto logged = [&] {
+    std::ifstream in(home.preferences() / "LogKivo.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("SystemDependantIsDarkMode") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  struct Step {
+    const char* name;
+    gboolean preferDark;
+    const char* theme;
+    size_t lines;  // logged so far
+  };
+  const Step steps[] = {
+      {"a dark theme", FALSE, "Adwaita-dark", 1},
+      {"the same theme again", FALSE, "Adwaita-dark", 1},
+      {"a light desktop logs nothing", FALSE, "Adwaita", 1},
+      {"dark preferred", TRUE, "Adwaita", 2},
+      {"another dark theme, still preferred", TRUE, "HighContrast-dark", 2},
+      {"the preference off, the theme dark", FALSE, "HighContrast-dark", 3},
+  };
+  for (const Step& s : steps) {
+    g_object_set(settings, "gtk-application-prefer-dark-theme", s.preferDark, "gtk-theme-name", s.theme, nullptr);
+    for (int i = 0; i < 50; ++i) SystemDependantIsDarkMode();
+    EXPECT_EQ(logged().size(), s.lines) << s.name;
+  }
+  const auto lines = logged();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("SystemDependantIsDarkMode [Adwaita-dark]"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("SystemDependantIsDarkMode [Dark]"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("SystemDependantIsDarkMode [HighContrast-dark]"), std::string::npos) << lines[2];
+  g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, "gtk-theme-name", "Adwaita", nullptr);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 // 24 in a channel, -1 when either image cannot be read or their sizes differ.
 double DifferingShare(const std::string& actual, const std::string& reference) {
   int total = 0;
-  const int bad = DifferingPixels(actual, reference, 24, &total);
+  const int bad = DifferingFromReference(actual, reference, 24, &total);
   return bad < 0 || total == 0 ? -1 : static_cast<double>(bad) / total;
 }
 
@@ -53,7 +53,6 @@ TEST(XvfbMenuBar, ClicksAndShortcutsChooseItemsAsMenuEvents) {
     const std::string shot = (folder / "menubar.png").string();
     const std::string reference = std::string(ZINT_TEST_DATA) + "/../gtk/images/menubar-ref.png";
     ASSERT_EQ(RunTool({import, "-window", barWindow, "-crop", "200x24+0+0", "+repage", shot}, server.display()), 0);
-    if (std::getenv("ZINT_UPDATE_REFS")) std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
     const double share = DifferingShare(shot, reference);
     EXPECT_GE(share, 0) << "no reference " << reference << " or another size; actual in " << shot;
     EXPECT_LE(share, 0.01) << "actual in " << shot;

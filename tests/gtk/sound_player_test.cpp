@@ -76,6 +76,21 @@ TEST_F(SoundPlayerTest, WaveFilePlays) {
   EXPECT_EQ(SystemDependantPlaySoundFile(wave.c_str(), 1), 1);
 }
 
+// The application's own sounds, written at build time into the staged
+// folder, are AIFF files that play; one cut short does not.
+TEST_F(SoundPlayerTest, TheApplicationsSoundsPlay) {
+  for (const char* name : {"Intro.aif", "error.aif", "Finish.aif"}) {
+    const std::string path = std::string(ZINT_APP_DIR) + "/Sounds/" + name;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(SystemDependantPlaySoundFile(path.c_str(), 1), 1) << name;
+  }
+  const std::string cut = TestDesktopRoot() + "/cut.aif";
+  std::filesystem::copy_file(std::string(ZINT_APP_DIR) + "/Sounds/error.aif", cut,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(cut, 100);
+  EXPECT_EQ(SystemDependantPlaySoundFile(cut.c_str(), 1), 0);
+}
+
 TEST_F(SoundPlayerTest, RelativePathInTheCurrentFolder) {
   WriteWave("beep.wav");
   char previous[1024];

@@ -4,7 +4,16 @@ program, its music file (the line holding the date masked) and its per-page
 summary (the times left out) compared byte for byte with the goldens kept in
 tests/recognition/goldens/, or written there with --update.
 
-usage: goldens.py --recognise PROGRAM --data DIR --goldens DIR [--update] [FILE...]
+With --floors, a page whose music has its MIDI file beside it (NAME.midi for
+NAME.png or NAME.pdf) is also compared with that MIDI file as
+tools/accuracy.py compares them, and its pitch and note F1 must reach the
+floors the file gives it (one line a page: "FILE pitch F1"; "#" starts a
+comment): a reading worse than its floors fails, whatever its golden says, and
+so does a page with a MIDI file and no floors. The goldens are written even
+then. --check-floors only checks that the floors name exactly the pages that
+have a MIDI file.
+
+usage: goldens.py --recognise PROGRAM --data DIR --goldens DIR [--floors FILE [--check-floors]] [--update] [FILE...]
 FILE: names of files in DIR (default: every .png and .pdf file there).
 """
 import argparse
@@ -14,6 +23,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import accuracy  # noqa: E402  (the comparison of tools/accuracy.py)
 
 DATE_KEY = b"DureeTraitement"
 TIMEOUT_SECONDS = 600
@@ -42,7 +54,8 @@ def summary(output, name):
 
 
 def recognise(program, data, name, work):
-    """Runs the program on one file in a fresh folder: (summary, music file or None, error)."""
+    """Runs the program on one file in a fresh folder: (summary, music file or None, error,
+    figures against the page's MIDI file or None when it has none)."""
     folder = tempfile.mkdtemp(prefix="goldens-", dir=work)
     try:
         env = dict(os.environ)
@@ -55,15 +68,18 @@ def recognise(program, data, name, work):
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  timeout=TIMEOUT_SECONDS, check=False)
         except subprocess.TimeoutExpired:
-            return None, None, "timed out"
+            return None, None, "timed out", None
         if run.returncode not in (0, 1):
-            return None, None, "exit status %d\n%s" % (run.returncode, run.stderr.decode("utf-8", "replace"))
+            return None, None, "exit status %d\n%s" % (run.returncode, run.stderr.decode("utf-8", "replace")), None
         music = os.path.join(out, os.path.splitext(name)[0] + ".msf")
-        content = None
+        midi = midi_of(data, name)
+        content = figures = None
         if os.path.exists(music):
             with open(music, "rb") as f:
                 content = masked_music(f.read())
-        return summary(run.stdout, name), content, None
+            if os.path.exists(midi):
+                figures = accuracy.compare(music, midi)
+        return summary(run.stdout, name), content, None, figures
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -84,6 +100,48 @@ def write(path, content):
         f.write(content)
 
 
+def midi_of(data, name):
+    """The MIDI file of the music of page file `name` in `data`."""
+    return os.path.join(data, os.path.splitext(name)[0] + ".midi")
+
+
+def check_floors(data, floors):
+    """Every page file with its MIDI file has floors, and every floor a page file with its MIDI
+    file: the number of faults, each printed."""
+    pages = {n for n in os.listdir(data) if n.lower().endswith((".png", ".pdf")) and os.path.exists(midi_of(data, n))}
+    faults = 0
+    for name in sorted(pages - set(floors)):
+        print("%s: has its MIDI file and no floors" % name)
+        faults += 1
+    for name in sorted(set(floors) - pages):
+        print("%s: has floors and is no page file with its MIDI file in %s" % (name, data))
+        faults += 1
+    return faults
+
+
+def read_floors(path):
+    """{file: (pitch, note F1)} of a floors file."""
+    floors = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if len(words) != 3:
+                raise ValueError("%s:%d: expected FILE PITCH F1" % (path, number))
+            floors[words[0]] = (float(words[1]), float(words[2]))
+    return floors
+
+
+def below_floors(name, figures, floors):
+    """What falls short of the page's floors, as text; None when nothing does."""
+    if name not in floors:
+        return "its MIDI file has no floors (pitch %.3f, note F1 %.3f)" % (figures["pitch"], figures["note F1"])
+    short = ["%s %.3f under its floor %.3f" % (kind, figures[kind], floor)
+             for kind, floor in zip(("pitch", "note F1"), floors[name]) if figures[kind] < floor - 1e-9]
+    return "; ".join(short) or None
+
+
 def first_difference(a, b):
     la, lb = a.split(b"\n"), b.split(b"\n")
     for i in range(max(len(la), len(lb))):
@@ -100,19 +158,35 @@ def main():
     parser.add_argument("--data", required=True)
     parser.add_argument("--goldens", required=True)
     parser.add_argument("--work", default=None, help="folder for the runs (default: the system's)")
+    parser.add_argument("--floors", default=None, help="file of the pages' pitch and note F1 floors")
+    parser.add_argument("--check-floors", action="store_true",
+                        help="only check that the floors and the pages with a MIDI file match")
     parser.add_argument("--update", action="store_true")
     parser.add_argument("files", nargs="*")
     args = parser.parse_args()
     names = args.files or sorted(n for n in os.listdir(args.data) if n.lower().endswith((".png", ".pdf")))
     if args.work:
         os.makedirs(args.work, exist_ok=True)
+    floors = read_floors(args.floors) if args.floors else None
+    if args.check_floors:
+        if floors is None:
+            parser.error("--check-floors needs --floors")
+        return 1 if check_floors(args.data, floors) else 0
     failures = 0
     for name in names:
-        text, music, error = recognise(args.recognise, args.data, name, args.work)
+        text, music, error, figures = recognise(args.recognise, args.data, name, args.work)
         if error:
             print("%s: %s" % (name, error))
             failures += 1
             continue
+        if floors is not None and figures is not None:
+            short = below_floors(name, figures, floors)
+            print("%s: pitch %.3f, note F1 %.3f%s" % (name, figures["pitch"], figures["note F1"],
+                                                      ", " + short if short else ""))
+            failures += short is not None
+        elif floors is not None and music is None and os.path.exists(midi_of(args.data, name)):
+            print("%s: no music file to hold against its MIDI file" % name)
+            failures += 1
         text_path = os.path.join(args.goldens, name + ".txt")
         music_path = os.path.join(args.goldens, name + ".msf")
         if args.update:

@@ -62,8 +62,9 @@ void Glyphe(int16_t code, int16_t taille, int16_t x, int16_t y) {
 }
 
 // One treble staff, 4/4, the C major scale in quarter notes, a bar line after
-// the fourth and a final bar line; returned as an 8-bit page image.
-KivoOffscreen* PageGamme(bool vide, const char* png = nullptr, int16_t portees = 1) {
+// the fourth and a final bar line; returned as an 8-bit page image. Without
+// `tigesSecondeMesure` the heads of the second bar have no stem.
+KivoOffscreen* PageGamme(bool vide, const char* png = nullptr, int16_t portees = 1, bool tigesSecondeMesure = true) {
   KivoPort* sauve = nullptr;
   GetPort(&sauve);
   KivoOffscreen* dessin = KivoNewOffscreen(kLargeur, kHauteur, 32, 1);
@@ -88,7 +89,7 @@ KivoOffscreen* PageGamme(bool vide, const char* png = nullptr, int16_t portees =
       const auto y = static_cast<int16_t>(kHaut + kGamme[i] * kInterligne / 2);
       Glyphe(207, taille, x, y);
       if (kGamme[i] >= 10) Rectangle(x - 8, kHaut + 5 * kInterligne, x + largeurTete + 8, kHaut + 5 * kInterligne + 2);
-      Rectangle(x + largeurTete - 3, y - 7 * kInterligne / 2, x + largeurTete - 1, y - 2);
+      if (i < 4 || tigesSecondeMesure) Rectangle(x + largeurTete - 3, y - 7 * kInterligne / 2, x + largeurTete - 1, y - 2);
     }
     Rectangle(700, kHaut, 703, kHaut + 4 * kInterligne + 2);
     Rectangle(1296, kHaut, 1300, kHaut + 4 * kInterligne + 2);
@@ -181,29 +182,82 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
 }
 
-// A bar of a music file: its part (from 1), the time written at its start (0 when none), and each
-// note's duration, place in the bar and pitch (-9999 for a rest), grace notes left out.
+TEST_F(PageDrivers, HeadsWithoutAStemAreKeptOnlyWhenStemsAreNotRequired) {
+  // The scale with no stems in its second bar: with stems required (the default) those four heads are
+  // no notes; without, they are the quarters the page prints.
+  for (const bool requises : {true, false}) {
+    SCOPED_TRACE(requises ? "stems required" : "stems not required");
+    ListePages.Config.TigeObligatoire = requises ? 1 : 0;
+    ListePages.ImageCourante = PageGamme(false, nullptr, 1, false);
+    DefinitOffscreenPage(ListePages.ImageCourante);
+    ASSERT_TRUE(ReconnaitPage(0));
+    const Musique m = LitMusique(dossier_.file("gamme.msf"));
+    std::vector<int32_t> hauteurs;
+    for (const NoteLue& n : m.notes) {
+      if (n.hauteur == -9999) continue;  // a rest
+      EXPECT_EQ(n.duree, kDureeNoire);
+      hauteurs.push_back(n.hauteur);
+    }
+    std::vector<int32_t> attendues;
+    for (size_t i = 0; i < (requises ? 4u : 8u); ++i) attendues.push_back(HauteurMusique(1, kGamme[i]));
+    EXPECT_EQ(hauteurs, attendues);
+    LiberePageCourante();
+  }
+}
+
+// A bar of a music file: its part (from 1), the time written at its start (0 when none), its repeat and
+// music marks, and each note's duration, place in the bar, pitch (-9999 for a rest), the key in force
+// (the document's, then each "Tonalite" of the part's bars), stem word and "HauteurQueue" (0 when
+// none), grace notes left out.
 struct MesureLue {
   int32_t partie = 0;
   int32_t divTemp = 0;
-  std::vector<int32_t> durees, places, hauteurs;
+  std::vector<std::string> marques;
+  std::vector<int32_t> durees, places, hauteurs, cles;
+  std::vector<std::string> tiges;
+  std::vector<int32_t> hauteursTiges;
 };
 
 std::vector<MesureLue> LitMesures(const std::string& chemin) {
   std::vector<MesureLue> mesures;
   std::ifstream f(chemin);
   std::string mot;
-  int32_t partie = 0, valeur = 0;
+  int32_t partie = 0, valeur = 0, cleDocument = 0, cle = 0;
   bool appogiature = false;
   while (f >> mot) {
-    if (mot == "DebutPortee") ++partie;
-    else if (mot == "DebutAppogiature" || mot == "FinAppogiature") appogiature = mot == "DebutAppogiature";
-    else if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}});
-    else if (mesures.empty() || appogiature) continue;
-    else if (mot == "DivTemp" && f >> valeur) mesures.back().divTemp = valeur;
-    else if (mot == "DureeNote" && f >> valeur) mesures.back().durees.push_back(valeur);
-    else if (mot == "PosNote" && f >> valeur) mesures.back().places.push_back(valeur);
-    else if (mot == "Interligne" && f >> valeur) mesures.back().hauteurs.push_back(valeur);
+    if (mot == "DebutPortee") {
+      ++partie;
+      cle = cleDocument;
+      continue;
+    }
+    if (mot == "Tonalite" && f >> cle) {
+      if (partie == 0) cleDocument = cle;
+      continue;
+    }
+    if (mot == "DebutAppogiature" || mot == "FinAppogiature") appogiature = mot == "DebutAppogiature";
+    if (mot == "DebutMesure") mesures.push_back(MesureLue{partie, 0, {}, {}, {}, {}, {}, {}, {}});
+    if (mesures.empty() || appogiature) continue;
+    MesureLue& m = mesures.back();
+    if (mot == "DivTemp" && f >> valeur) {
+      m.divTemp = valeur;
+    } else if (mot == "DebutRepetition" || mot == "FinRepetition" || mot == "DebutMusique" || mot == "FinMusique") {
+      m.marques.push_back(mot);
+    } else if (mot == "DureeNote" && f >> valeur) {
+      m.durees.push_back(valeur);
+      m.cles.push_back(cle);
+      m.tiges.emplace_back();
+      m.hauteursTiges.push_back(0);
+    } else if (m.durees.empty()) {
+      continue;
+    } else if (mot == "PosNote" && f >> valeur) {
+      m.places.push_back(valeur);
+    } else if (mot == "Interligne" && f >> valeur) {
+      m.hauteurs.push_back(valeur);
+    } else if (mot == "HauteurQueue" && f >> valeur) {
+      m.hauteursTiges.back() = valeur;
+    } else if (mot.rfind("Queue", 0) == 0) {
+      m.tiges.back() = mot;
+    }
   }
   return mesures;
 }
@@ -982,5 +1036,166 @@ TEST_F(PageDrivers, TheCornerOfASteepBeamAtAStemsTipIsNoHead) {
     if (x < 400) {  // the cut-out ends inside bar 3
       EXPECT_EQ(tetes[0]->DivDuree, 1) << "stem at " << x;
     }
+  }
+}
+
+TEST_F(PageDrivers, TheBassClefOfAPdfPageIsNoBeamedNote) {
+  // bass-clef-study's PDF page as a document takes it, rendered again at 14 px an interline: each bass
+  // staff opens with a beamed dotted eighth right after its clef. There the clef's body passes for a
+  // steep beam borne by strokes at its two ends; traced first, the beam took the clef's ink, and its loop
+  // read as a dotted eighth. Every bass staff reads its clef, and no note stands in it.
+  ASSERT_NE(PageDuFichier("bass-clef-study.pdf"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 8);
+  for (int16_t portee = 1; portee < 8; portee += 2) {
+    const Portee* p = PorteeDeLaPage(portee);
+    EXPECT_EQ(p->Cle.TypeClef, kClefFa) << "staff " << portee;
+    for (int16_t i = 0; i < p->NbNotes; ++i) {
+      const NotePortee* n = NoteDe(portee, i);
+      if (n->Etat == kNoteSupprimee) continue;
+      EXPECT_GE(n->x, p->Cle.FinX) << "staff " << portee << ": a note at x " << n->x;
+    }
+  }
+}
+
+TEST_F(PageDrivers, StackedWholeNotesAndABreveAreNoTimeRightOfABarLine) {
+  // hymn-four-two's PDF page as a document takes it (about 12 px an interline): whole notes a third apart
+  // stack into an "8" right of a bar line in the treble staff, and the bass staff's last bar holds
+  // breves, which read as a common-time and a cut-time sign. The staves' start read their 4/2; no bar
+  // holds a time.
+  ASSERT_NE(PageDuFichier("hymn-four-two.pdf"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 2);
+  for (int16_t portee = 0; portee < 2; ++portee) {
+    const Portee* p = PorteeDeLaPage(portee);
+    EXPECT_EQ(p->Cle.Numerateur * 100 + p->Cle.Denominateur, 402) << "staff " << portee;
+    for (int16_t b = 0; b < p->NbMesures; ++b) {
+      const Armature& a = MesureDe(portee, b)->Cle;
+      EXPECT_EQ(a.Numerateur * 100 + a.Denominateur, 0) << "staff " << portee << ", bar line at x " << MesureDe(portee, b)->x;
+    }
+  }
+}
+
+TEST_F(PageDrivers, AFullSystemAfterAShortOneKeepsThePlacesOfItsParts) {
+  // trio-late-flute's page: its first system holds the violin and the cello, the next two the flute,
+  // the violin and the cello. The short system's staves are parts of their own, after the three; the
+  // full systems after it are no shorter than the fullest and keep places 0, 1 and 2.
+  ASSERT_NE(PageDuFichier("trio-late-flute.pdf"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 8);
+  std::vector<int16_t> places;
+  for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) places.push_back(PorteeDeLaPage(i)->PlaceSysteme);
+  EXPECT_EQ(places, (std::vector<int16_t>{3, 4, 0, 1, 2, 0, 1, 2}));
+  EXPECT_EQ(AnalysePage.PorteesParSysteme, 5);
+}
+
+TEST_F(PageDrivers, EveryPartOfAPageWhoseFirstSystemLacksItsTopPartCarriesTheKey) {
+  // trio-late-flute's page, two flats on every staff: every note of every part is read in that key.
+  ASSERT_NE(PageDuFichier("trio-late-flute.pdf"), nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  std::vector<int32_t> cles;
+  for (const MesureLue& m : LitMesures(dossier_.file("trio-late-flute.msf"))) cles.insert(cles.end(), m.cles.begin(), m.cles.end());
+  ASSERT_GE(cles.size(), 80u);
+  EXPECT_EQ(std::count(cles.begin(), cles.end(), CodeTonalite(0, 2)), static_cast<std::ptrdiff_t>(cles.size()));
+}
+
+// The places of a bar of a half note and eight eighths, and of a bar of six quarters.
+std::vector<int32_t> PlacesBlancheEtCroches() {
+  std::vector<int32_t> places{0};
+  for (int32_t k = 0; k < 8; ++k) places.push_back(2 * kDureeNoire + k * kDureeCroche);
+  return places;
+}
+std::vector<int32_t> PlacesSixNoires() {
+  std::vector<int32_t> places;
+  for (int32_t k = 0; k < 6; ++k) places.push_back(k * kDureeNoire);
+  return places;
+}
+
+// Recognises a page of the test data as the document's one page and reads the bars of the music file
+// written to `musique`; none, with a failure, when the page is not recognised.
+std::vector<MesureLue> MesuresDeLaPage(const char* png, const std::string& musique) {
+  ListePages.ImageCourante = LoadDataPage(png);
+  const bool reconnue = ListePages.ImageCourante && ReconnaitPage(0);
+  LiberePageCourante();
+  if (!reconnue) {
+    ADD_FAILURE() << png << " was not recognised";
+    return {};
+  }
+  return LitMesures(musique);
+}
+
+TEST_F(PageDrivers, APageThatPrintsNoTimeTakesTheBarLengthItsBarsMeasure) {
+  // air-three-two's second page alone: its two bars, a half note and eight eighths, then six quarters,
+  // print no time. Too few to overrule a time read on the page, they are all there is against the
+  // default four-four: the bars are six quarters long, their notes where the page prints them.
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("air-three-two-page2.png", dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 2u);
+  EXPECT_EQ(mesures[0].divTemp, 604);
+  EXPECT_EQ(mesures[0].places, PlacesBlancheEtCroches());
+  EXPECT_EQ(mesures[1].places, PlacesSixNoires());
+}
+
+TEST_F(PageDrivers, APageThatPrintsNoTimeGoesOnInTheTimeOfThePageBefore) {
+  // air-three-two's two page files recognised into one music file: the first prints 3/2, the second
+  // none. Its two bars go on in 3/2, their notes where the page prints them.
+  DisposeHandle(ListePages.Pages);
+  ListePages.Pages = nullptr;
+  ListePages.NbPages = 0;
+  const std::string dossier = DataPath("");
+  for (const char* nom : {"air-three-two-page1.png", "air-three-two-page2.png"}) {
+    PageDocument* p = PageDuDocument(AjouteEntreePage());
+    ASSERT_NE(p, nullptr);
+    std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
+    std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", nom);
+    p->NumPage = 1;
+  }
+  ListePages.PageCourante = -1;
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "air.lfs");
+  ASSERT_TRUE(ReconnaitLot());
+  const std::vector<MesureLue> mesures = LitMesures(dossier_.file("air.msf"));
+  ASSERT_EQ(mesures.size(), 8u);
+  for (const MesureLue& m : mesures) EXPECT_EQ(m.divTemp, 0) << "the time stays 3/2";
+  EXPECT_EQ(mesures[6].places, PlacesBlancheEtCroches());
+  EXPECT_EQ(mesures[7].places, PlacesSixNoires());
+  for (int16_t i = 0; i < 2; ++i) {
+    PageDocument* p = PageDuDocument(i);
+    DisposeFichierTemporaire(p->FichierPortees);
+    p->FichierPortees = nullptr;
+  }
+}
+
+TEST_F(PageDrivers, StemHeightsAreWrittenAsThePagePrintsThemWhenAskedFor) {
+  // air-three-two's second page: its second bar holds six quarters on stems going down, each printed
+  // three and a half interlines long. The music file gives a stem's height in hundredths of an
+  // interline (and a hundred a beam); without the setting that asks for them, none.
+  for (const bool hauteurs : {false, true}) {
+    SCOPED_TRACE(hauteurs ? "stem heights asked for" : "stem heights not asked for");
+    ListePages.Config.calculerTailleTige = hauteurs ? 1 : 0;
+    const std::vector<MesureLue> mesures = MesuresDeLaPage("air-three-two-page2.png", dossier_.file("gamme.msf"));
+    ASSERT_EQ(mesures.size(), 2u);
+    for (const MesureLue& m : mesures)
+      for (const int32_t h : m.hauteursTiges) EXPECT_EQ(h != 0, hauteurs);
+    if (!hauteurs) continue;
+    const MesureLue& noires = mesures[1];
+    ASSERT_EQ(noires.durees, std::vector<int32_t>(6, kDureeNoire));
+    for (size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(noires.tiges[i], "QueueBasse") << "quarter " << i;
+      EXPECT_NEAR(noires.hauteursTiges[i], 350, 30) << "quarter " << i;
+    }
+  }
+}
+
+TEST_F(PageDrivers, RepeatAndMusicMarksStandWhereThePagePrintsThem) {
+  // anna-magdalena-05's page, a minuet of two strains of sixteen bars on two staves: the bar line
+  // that opens bar 17 ends the first strain's repeat and starts the second's. Its marks go to that bar
+  // of both parts, and no other bar line prints one: no start or end of music is marked. (The last bar
+  // line of a page closes no bar of its own, and what it prints has no bar to go to.)
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("anna-magdalena-05.png", dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 64u);
+  for (size_t b = 0; b < mesures.size(); ++b) {
+    const std::vector<std::string> attendues =
+        b % 32 == 16 ? std::vector<std::string>{"DebutRepetition", "FinRepetition"} : std::vector<std::string>{};
+    EXPECT_EQ(mesures[b].marques, attendues) << "part " << mesures[b].partie << ", bar " << b % 32 + 1;
   }
 }

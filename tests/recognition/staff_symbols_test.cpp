@@ -1,4 +1,4 @@
-// Vertical lines, beams and stems on a staff cut out of a fixture page; ties and slurs on synthetic staves; fixed-point curves.
+// Vertical lines, beams and stems on a staff cut out of a fixture page; ties and slurs on synthetic staves; fixed-point curves; where a time is read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -491,6 +491,67 @@ TEST_F(StaffSymbols, StrokesAndBeamsAtTheImageEdgesStayInside) {
     for (int x = 0; x < 2; ++x) stemInk += base[y * rb + x] == CouleurNoir;
   EXPECT_EQ(beamInk, 0);
   EXPECT_EQ(stemInk, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// A digit, or a common-time or cut-time sign, offered to the time reader: its code and its middle, in
+// interlines right of the reading's start and down from the top line.
+struct SigneOffert {
+  uint32_t code;
+  float x, y;
+  uint16_t graphe;
+};
+
+// A time read on a staff whose top line lies at y 100, 10 px an interline, from x 200, at the staff's start
+// or right of a bar line, from the candidates offered (a kept head stands on graph 9): numerator x 100 +
+// denominator, 0 when none is read.
+int32_t TempsLu(const std::vector<SigneOffert>& signes, bool apresBarre) {
+  EffacePortees();
+  DisposeCarProb();
+  KivoOffscreen* image = CreeOffscreen(600, 200, 8);
+  MakeStaff(image, 100.0f, 10.0f);
+  DisposeOffscreen(&image);
+  NotePortee* n = NoteDe(0, AjouteNotePortee(0));
+  n->Etat = kNoteReconnue;
+  n->Glyphe = kGlypheRonde;
+  n->GrapheTete = 9;
+  for (const SigneOffert& s : signes)
+    AjouteCarProb(s.graphe, s.code, 800, Point{static_cast<int16_t>(100 + 10 * s.y), static_cast<int16_t>(200 + 10 * s.x)});
+  Armature a{};
+  a.FinX = 200;
+  const int16_t lu = LitChiffrage(&a, 0, nullptr, apresBarre) || LitChiffrageAbrege(&a, 0, nullptr, apresBarre);
+  DisposeCarProb();
+  return lu ? a.Numerateur * 100 + a.Denominateur : 0;
+}
+
+TEST_F(StaffSymbols, ATimeStandsWhereATimeCanStand) {
+  // The digits' middles lie an interline under the top line and an interline over the bottom line; a
+  // sign's on the middle line. "69" is two digits side by side on one graph.
+  const SigneOffert trois{'3', 1, 1, 1}, quatre{'4', 1, 3, 2}, six{'6', 0.6f, 3, 3}, neuf{'9', 1.4f, 3, 3};
+  const SigneOffert un{'1', 0.6f, 3, 4}, seize{'6', 1.4f, 3, 4};
+  struct Cas {
+    const char* quoi;
+    std::vector<SigneOffert> signes;
+    bool apresBarre;
+    int32_t temps;
+  } cas[] = {
+      {"3/4 at the staff's start", {trois, quatre}, false, 304},
+      {"3/16 at the staff's start", {trois, un, seize}, false, 316},
+      {"a lower 69 is no number of notes to a whole", {trois, six, neuf}, false, 0},
+      {"3/4 right of a bar line", {trois, quatre}, true, 304},
+      {"an upper number over the staff, right of a bar line", {{'3', 1, -0.6f, 1}, quatre}, true, 0},
+      {"... at the staff's start, where its shape may reach beyond the lines", {{'3', 1, -0.6f, 1}, quatre}, false, 304},
+      {"a lower number two interlines aside, right of a bar line", {trois, {'4', 3, 3, 2}}, true, 0},
+      {"digits on a kept head, right of a bar line", {{'3', 1, 1, 9}, {'4', 1, 3, 9}}, true, 0},
+      {"a common-time sign on the middle line, right of a bar line", {{99, 1, 2, 5}}, true, 404},
+      {"a cut-time sign on a kept head, right of a bar line", {{67, 1, 2, 9}}, true, 0},
+      {"a sign an interline and a half under the middle line, right of a bar line", {{99, 1, 3.5f, 5}}, true, 0},
+      {"... at the staff's start", {{99, 1, 3.5f, 5}}, false, 404},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(TempsLu(c.signes, c.apresBarre), c.temps) << c.quoi;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Rexton's command line: options read in the table's order, numbers read as
-// unsigned decimals, file types, titles and the colour kind's step-up.
+// unsigned decimals, arguments that are no options refused, help and version,
+// file types, titles and the colour kind's step-up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,26 +157,72 @@ TEST(RextonOptions, ScanTitleTakesOnlyItsOwnPlaceholder) {
   }
 }
 
-TEST(RextonOptions, HelpIsAskedWhereAnOptionStands) {
+TEST(RextonOptions, HelpAndVersionAreAskedWhereAnOptionStands) {
+  using enum RextonInformation;
   struct Case {
     std::vector<const char*> arguments;
-    bool help;
+    RextonInformation asked;
   };
   const Case cases[] = {
-      {{"--help"}, true},
-      {{"-h"}, true},
-      {{"-kind", "1", "--help"}, true},
-      {{"-name", "--help"}, false},  // a page named so
-      {{"-str_scan", "-h", "-modequit", "1"}, false},
-      {{"-kind", "1"}, false},
-      {{}, false},
+      {{"--help"}, kUsage},
+      {{"-h"}, kUsage},
+      {{"-kind", "1", "--help"}, kUsage},
+      {{"--version"}, kVersion},
+      {{"-kind", "1", "--version", "--help"}, kVersion},
+      {{"-name", "--help"}, kNone},  // a page named so
+      {{"-name", "--version"}, kNone},
+      {{"-str_scan", "-h", "-modequit", "1"}, kNone},
+      {{"-kind", "1"}, kNone},
+      {{}, kNone},
   };
   for (const Case& c : cases) {
     std::vector<const char*> arguments = c.arguments;
     arguments.insert(arguments.begin(), "Rexton");
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    EXPECT_EQ(RextonAsksForHelp(static_cast<int>(arguments.size()), arguments.data()), c.help);
+    EXPECT_EQ(RextonInformationAsked(static_cast<int>(arguments.size()), arguments.data()), c.asked);
   }
+}
+
+// An argument where an option should stand is refused with its name; the
+// rest of the line is still read, and a missing value is told first.
+TEST(RextonOptions, AnArgumentThatIsNoOptionIsRefused) {
+  struct Case {
+    std::vector<const char*> arguments;
+    int16_t result;
+    const char* fault;
+    const char* message;  // its first line
+  };
+  const Case cases[] = {
+      {{"-kind", "1", "-name", "page"}, kRextonOptionsOK, "", ""},
+      {{"-x"}, kRextonUnknownOption, "-x", "Rexton: unknown option '-x'"},
+      {{"--verbose", "-kind", "1"}, kRextonUnknownOption, "--verbose", "Rexton: unknown option '--verbose'"},
+      {{"-kind", "1", "scan.tiff"}, kRextonUnknownOption, "scan.tiff", "Rexton: unexpected argument 'scan.tiff'"},
+      {{"-Kind", "1"}, kRextonUnknownOption, "-Kind", "Rexton: unknown option '-Kind'"},
+      {{"-x", "-name"}, kRextonMissingValue, "-name", "Rexton: the option -name needs a value"},
+      // A value compared with the options before it in the table stays a
+      // value; what follows it is an argument of its own.
+      {{"-name", "-path", "/x"}, kRextonUnknownOption, "/x", "Rexton: unexpected argument '/x'"},
+      {{"-path", "-name", "page"}, kRextonOptionsOK, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    int16_t result = 0;
+    std::string fault;
+    const RextonSettings s = Parse(c.arguments, &result, &fault);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(fault, c.fault);
+    const std::string message = RextonOptionsMessage(result, fault);
+    EXPECT_EQ(message.substr(0, message.find('\n')), c.message);
+    if (result != kRextonOptionsOK) {
+      EXPECT_NE(message.find("\nTry 'Rexton --help' for more information.\n"), std::string::npos) << message;
+    }
+  }
+  // The options around an unknown one are read all the same.
+  int16_t result = 0;
+  const RextonSettings s = Parse({"-kind", "1", "-x", "-filetype", "png"}, &result);
+  EXPECT_EQ(result, kRextonUnknownOption);
+  EXPECT_EQ(s.kind, 1);
+  EXPECT_EQ(s.fileType, "png");
 }
 
 TEST(RextonKind, RefusalStepsUpOneKind) {

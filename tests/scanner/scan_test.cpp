@@ -1,6 +1,6 @@
 // Scans with SANE's test backend into files: sizes from the resolution, grey
-// kept grey, the kind's step-up on a refused mode, device errors and cancels
-// that leave no file.
+// kept grey, black and white as one-bit grey, device errors and cancels that
+// leave no file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -213,20 +213,33 @@ TEST_F(ScanTest, NoResolutionTakesTheFirstOf300OrMoreAndDefaultNamesCount) {
   EXPECT_EQ(path, folder_.file("image_2.tiff"));
 }
 
-TEST_F(ScanTest, RefusedBlackAndWhiteStepsUpToGrey) {
-  Open();  // the test backend has no line-art mode
+// The test device has no line-art mode; its grey mode takes one bit a
+// sample, which is black and white: the first scan in black and white is
+// one, not a refusal.
+TEST_F(ScanTest, BlackAndWhiteIsOneBitGreyOnAScannerWithoutLineArt) {
+  Open();
   settings_.kind = kRextonKindBlackAndWhite;
   settings_.resolution = 100;
   settings_.fileType = "png";
   std::string path, message;
-  EXPECT_EQ(Scan(&path, &message), kRextonKindRefused);
-  EXPECT_EQ(message, "Can't scan in black&white, switch to gray and retry.");
-  EXPECT_EQ(settings_.kind, kRextonKindGray);
-  EXPECT_TRUE(path.empty());
-  EXPECT_TRUE(Files(folder_.path()).empty());
-  // The next scan is in grey.
   ASSERT_EQ(Scan(&path, &message), kRextonScanDone) << message;
-  EXPECT_EQ(ReadPNG(path).channels, 1);
+  EXPECT_EQ(settings_.kind, kRextonKindBlackAndWhite) << "no step-up";
+  EXPECT_EQ(Files(folder_.path()), std::vector<std::string>{"page.png"});
+  const DecodedImage image = ReadPNG(path);
+  EXPECT_EQ(image.channels, 1);
+  EXPECT_EQ(image.bitsPerSample, 1);
+  ExpectGrid(image, 0);
+  // Grey afterwards is eight bits again, and black and white after it one.
+  settings_.kind = kRextonKindGray;
+  ASSERT_EQ(Scan(&path, &message), kRextonScanDone) << message;
+  EXPECT_EQ(ReadPNG(path).bitsPerSample, 8);
+  settings_.kind = kRextonKindBlackAndWhite;
+  ASSERT_EQ(Scan(&path, &message), kRextonScanDone) << message;
+  EXPECT_EQ(ReadPNG(path).bitsPerSample, 1);
+  // The overview in black and white too.
+  RextonImage overview;
+  ASSERT_EQ(RextonOverview(&session_, &settings_, &overview, &message), kRextonScanDone) << message;
+  EXPECT_EQ(overview.depth, 1);
 }
 
 TEST_F(ScanTest, DeviceErrorIsReportedAndWritesNothing) {

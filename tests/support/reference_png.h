@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,12 +36,22 @@ inline void WritePortPng(const KivoPort* port, const std::string& path) {
 // differs when a channel is off by more than `tolerance`, and at most
 // `allowed` pixels may differ (text drawn through the system's fonts needs
 // both). The actual image is written beside the build on a mismatch.
-// ZINT_UPDATE_REFS=1 writes the reference instead.
+// ZINT_UPDATE_REFS=1 writes the reference instead and fails: a picture is
+// never compared with the one just written from it, and a new reference
+// passes only once it has been looked at and the test run again.
+// `within`, when given, is a rect of the port (local coordinates) outside
+// which nothing is compared: a part drawn the same on every machine (the
+// music font's glyphs) is held to an exact count there while the whole
+// picture, with the system's text, keeps a slack of its own.
 inline ::testing::AssertionResult MatchesReferencePng(const KivoPort* port, const std::string& area,
                                                       const std::string& name, int tolerance = 2,
-                                                      int allowed = 0) {
+                                                      int allowed = 0, const Rect* within = nullptr) {
   const std::string ref = std::string(ZINT_TEST_DATA) + "/../" + area + "/images/" + name + "-ref.png";
-  if (std::getenv("ZINT_UPDATE_REFS")) WritePortPng(port, ref);
+  if (std::getenv("ZINT_UPDATE_REFS")) {
+    WritePortPng(port, ref);
+    return ::testing::AssertionFailure() << "reference " << ref
+                                         << " written: look at it, then run the test without ZINT_UPDATE_REFS";
+  }
   const std::filesystem::path outFolder = std::filesystem::path(ZINT_BUILD_DIR) / (area + "_png");
   std::filesystem::create_directories(outFolder);
   const std::string actual = (outFolder / (name + ".png")).string();
@@ -59,9 +70,19 @@ inline ::testing::AssertionResult MatchesReferencePng(const KivoPort* port, cons
   }
   const uint8_t* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
+  // The rect in the buffer, whose frame stands before the content.
+  int left = 0, top = 0, right = w, bottom = h;
+  if (within) {
+    const auto offset = static_cast<int>(port->contentBase - port->bufferBase);
+    const int dx = offset % port->rowStride / 4, dy = offset / port->rowStride;
+    left = std::max(0, within->left - port->portRect.left + dx);
+    top = std::max(0, within->top - port->portRect.top + dy);
+    right = std::min(w, within->right - port->portRect.left + dx);
+    bottom = std::min(h, within->bottom - port->portRect.top + dy);
+  }
   int bad = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
       uint32_t a, b;
       std::memcpy(&a, port->bufferBase + y * port->rowStride + x * 4, 4);
       std::memcpy(&b, data + y * stride + x * 4, 4);

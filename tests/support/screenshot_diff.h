@@ -3,7 +3,9 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // Pixels of the screenshot that differ from the reference by more than
@@ -34,4 +36,25 @@ inline int DifferingPixels(const std::string& shot, const std::string& reference
   cairo_surface_destroy(a);
   cairo_surface_destroy(b);
   return bad;
+}
+
+// What DifferingFromReference answers when it wrote the reference instead of
+// comparing: no count of pixels, so no test takes it for a match.
+constexpr int kReferenceWritten = -2;
+
+// The differing pixels of the screenshot against its reference. With
+// ZINT_UPDATE_REFS=1 the screenshot becomes the reference and nothing is
+// compared (kReferenceWritten): a picture is never compared with the one
+// just written from it, and a new reference passes only once it has been
+// looked at and the test run again.
+inline int DifferingFromReference(const std::string& shot, const std::string& reference, int tolerance = 2,
+                                  int* total = nullptr) {
+  if (std::getenv("ZINT_UPDATE_REFS")) {
+    std::error_code error;
+    std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing, error);
+    std::fprintf(stderr, "reference %s written from %s: look at it, then run the test without ZINT_UPDATE_REFS\n",
+                 reference.c_str(), shot.c_str());
+    return kReferenceWritten;
+  }
+  return DifferingPixels(shot, reference, tolerance, total);
 }

@@ -8,6 +8,7 @@ Usage: accuracy_test.py <tools folder>
 """
 
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -142,6 +143,43 @@ class StaccatoTest(unittest.TestCase):
             os.unlink(played)
         self.assertEqual((plain["pitch"], plain["pitch+duration"], fair["pitch+duration"]), (1.0, 0.5, 1.0))
         self.assertEqual(fair["onset"], plain["onset"])
+
+
+class CommandLineTest(unittest.TestCase):
+    """What the tool says of files it can't compare: one line, status 1, no traceback."""
+
+    def test_bad_files_give_one_line_and_status_1(self):
+        page = in_build_tree(".msf", music([note(Q, 0, 35)]))
+        played = midi([(0, 60, 1)])
+        made = [page]
+        made.append(in_build_tree(".pdf", b"%PDF-1.4\n1 0 obj << >> endobj\n"))
+        made.append(in_build_tree(".midi", played[:30]))
+        made.append(in_build_tree(".midi", played[:9]))
+        made.append(in_build_tree(".msf", "%PDF-1.4\n"))
+        made.append(in_build_tree(".midi", played))
+        notmidi, cut, header, notmusic, good = made[1:]
+        cases = [
+            # (arguments, a part of the line said)
+            (["--compare", page, notmidi], "not a MIDI file"),
+            (["--compare", page, cut], "cut short or damaged"),
+            (["--compare", page, header], "cut short or damaged"),
+            (["--compare", page, "/nonexistent/x.midi"], "/nonexistent/x.midi: No such file or directory"),
+            (["--compare", notmusic, good], "not a music file"),
+            (["--recognise", "/nonexistent/recognise", "--data", os.getcwd()], "not found (the recognise program)"),
+        ]
+        try:
+            for arguments, said in cases:
+                with self.subTest(arguments=arguments):
+                    run = subprocess.run([sys.executable, os.path.join(TOOLS_DIR, "accuracy.py")] + arguments,
+                                         capture_output=True, text=True, timeout=60)
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertNotIn("Traceback", run.stderr)
+                    self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+                    self.assertTrue(run.stderr.startswith("accuracy.py: "), run.stderr)
+                    self.assertIn(said, run.stderr)
+        finally:
+            for path in made:
+                os.unlink(path)
 
 
 if __name__ == "__main__":

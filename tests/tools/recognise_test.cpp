@@ -87,6 +87,20 @@ class Recognise : public ::testing::Test {
     WriteAll(in_.file("unfinished.cfg"), "DebutConfig \n\tModeArmature 1 \n\tRechercherClef two\n");
     WriteAll(in_.file("good.cfg"), "DebutConfig \n\tModeArmature 1 \n\tRechercherClef 2 \nFinConfig \n");
     WriteBlankPage(in_.file("blank.png"));
+    WriteAll(in_.file("unknown-key.cfg"), "DebutConfig \n\tModeArmature 1 \n\tFrobnicate 2 \nFinConfig \n");
+    std::string random(6000, 0);
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u >> 11) & 0xFF);
+    WriteAll(in_.file("garbage.png"), random);
+    fs::create_directories(in_.path() / "no fonts");
+    fs::create_directories(in_.path() / "bad fonts");
+    WriteAll(in_.file("bad fonts/STambrel.ttf"), random);
+    fs::create_directories(in_.path() / "fonts");
+    fs::copy_file(std::string(ZINT_APP_DIR) + "/Fonts/STambrel.ttf", in_.file("fonts/STambrel.ttf"));
+    // A page of one staff, quick to recognise, under two names.
+    fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png", in_.file("small.png"));
+    fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png", in_.file("-x.png"));
+    fs::copy_file(in_.file("small.png"), in_.file("a/small.png"));
+    fs::copy_file(in_.file("small.png"), in_.file("b/small.png"));
   }
 
   ProgramRun Run(std::vector<std::string> arguments) {
@@ -104,7 +118,8 @@ struct Case {
   int status;
   const char* said;                    // in standard error (standard output for --help and --version)
   std::set<std::string> written;       // in the output folder afterwards
-  const char* notSaid = nullptr;
+  std::vector<std::string> notSaid = {};  // in neither output
+  bool oneLine = false;                // standard error holds that one line, standard output nothing
 };
 
 TEST_F(Recognise, BadInputsTable) {
@@ -115,8 +130,8 @@ TEST_F(Recognise, BadInputsTable) {
       {"version", {"--version"}, 0, "recognise (ZInT) ", {}},
       {"an unknown option", {"-x", "IN/a/page.png"}, 2, "unknown option '-x'", {}},
       {"a missing value at the end", {"-o"}, 2, "option '-o' needs a value", {}},
-      {"a missing file", {"-o", "OUT", "IN/none.png"}, 1, "not found: IN/none.png", {}, "page"},
-      {"a path longer than the fields", {"-o", "OUT", "IN/" + longName}, 1, "path too long", {}, "not found"},
+      {"a missing file", {"-o", "OUT", "IN/none.png"}, 1, "not found: IN/none.png", {}, {"page"}},
+      {"a path longer than the fields", {"-o", "OUT", "IN/" + longName}, 1, "path too long", {}, {"not found"}},
       {"a folder", {"-o", "OUT", "IN/a folder.png"}, 1, "is a folder", {}},
       {"an empty file", {"-o", "OUT", "IN/empty.png"}, 1, "is empty", {}},
       {"a truncated PNG", {"-o", "OUT", "IN/cut.png"}, 1, "can't read IN/cut.png", {}},
@@ -134,7 +149,22 @@ TEST_F(Recognise, BadInputsTable) {
        "can't read the settings file IN/garbage.cfg", {}},
       {"a settings file cut short", {"-o", "OUT", "-s", "IN/unfinished.cfg", "IN/a/page.png"}, 2,
        "can't read the settings file", {}},
-      {"a blank page", {"-o", "OUT", "IN/blank.png"}, 1, "No staff was found", {}, "resolution"},
+      {"a blank page", {"-o", "OUT", "IN/blank.png"}, 1, "No staff was found", {}, {"resolution", "1 staves"}},
+      {"random bytes named .png", {"-o", "OUT", "IN/garbage.png"}, 1,
+       "can't read IN/garbage.png: it is no image or PDF file this program can read", {}, {"CGCreateImage"}, true},
+      {"options after the file, a file after --", {"IN/small.png", "-o", "OUT", "--", "IN/-x.png"}, 0, "",
+       {"small.msb", "small.msf", "-x.msb", "-x.msf"}, {"not found"}},
+      {"an option after -- is a file", {"-o", "OUT", "--", "-x"}, 1, "not found: -x", {}},
+      {"a settings file with an unknown key", {"-o", "OUT", "-s", "IN/unknown-key.cfg", "IN/a/page.png"}, 2,
+       "the settings file IN/unknown-key.cfg has an unknown key 'Frobnicate' (the keys are ModeArmature,", {}},
+      {"an output folder that takes no file", {"-o", "/proc", "IN/a/page.png"}, 2,
+       "can't write into the output folder: /proc (it takes no new files)", {}, {"No such file"}},
+      {"a fonts folder without the music font", {"-o", "OUT", "-f", "IN/no fonts", "IN/a/page.png"}, 2,
+       "the fonts folder IN/no fonts holds no music font STambrel.ttf", {}},
+      {"a fonts folder whose music font is no font", {"-o", "OUT", "-f", "IN/bad fonts", "IN/a/page.png"}, 2,
+       "the fonts folder IN/bad fonts holds no music font STambrel.ttf", {}},
+      {"a fonts folder with the music font", {"IN/small.png", "-f", "IN/fonts", "-o", "OUT"}, 0, "",
+       {"small.msb", "small.msf"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,8 +185,11 @@ TEST_F(Recognise, BadInputsTable) {
         said.replace(at, mark.size(), folder);
     const std::string& where = c.status == 0 && c.arguments.size() == 1 ? run.out : run.err;
     EXPECT_NE(where.find(said), std::string::npos) << "expected '" << said << "' in:\n" << where;
-    if (c.notSaid) {
-      EXPECT_EQ(run.err.find(c.notSaid), std::string::npos) << run.err;
+    for (const std::string& notSaid : c.notSaid)
+      EXPECT_EQ((run.out + run.err).find(notSaid), std::string::npos) << notSaid << " in:\n" << run.out << run.err;
+    if (c.oneLine) {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "recognise: " + said + "\n");
     }
     EXPECT_EQ(Names(out_.path()), c.written);
     EXPECT_TRUE(Names(spool_.path()).empty());
@@ -182,6 +215,39 @@ TEST_F(Recognise, AFailedFileLeavesTheOthersAndAnOldResultAlone) {
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_EQ(Names(out_.path()), (std::set<std::string>{"blank.msb", "page.msb", "page.msf"}));
   EXPECT_EQ(ReadAll(out_.file("blank.msb")), "an older result");
+}
+
+// Two inputs of one base name: the dump of the second is named as its
+// result and music files are, so that neither overwrites the other.
+TEST_F(Recognise, TheDumpsOfTwoInputsOfOneBaseNameKeepApart) {
+  TempFolder dump;
+  const ProgramRun run =
+      Run({"-j", "1", "-o", out_.path().string(), "-d", dump.path().string(), in_.file("a/small.png"), in_.file("b/small.png")});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Names(out_.path()), (std::set<std::string>{"small.msb", "small.msf", "small-2.msb", "small-2.msf"}));
+  EXPECT_EQ(Names(dump.path()),
+            (std::set<std::string>{"small-p1.txt", "small-p1.png", "small-2-p1.txt", "small-2-p1.png"}));
+}
+
+// Started in a folder whose path is longer than the engine's folder paths
+// hold, writing there (the output folder given relative to it): it works as
+// from anywhere else, and says nothing of the folder. (A page file in such a
+// folder is refused: its folder's path is kept in a field of 780.)
+TEST_F(Recognise, WorksFromAFolderOfAbout800Characters) {
+  fs::path deep = out_.path();
+  while (deep.string().size() < 800) deep /= std::string(150, 'd');
+  fs::create_directories(deep);
+  fs::create_directories(deep / "out");
+  fs::copy_file(in_.file("small.png"), deep / "long.png");
+  const ProgramRun run =
+      RunProgramApart({"/usr/bin/env", "-C", deep.string(), ZINT_RECOGNISE, "-o", "out", in_.file("small.png"),
+                       "long.png"},
+                      {"TMPDIR=" + spool_.path().string(), "ASAN_OPTIONS=detect_leaks=0"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(run.err, "recognise: path too long: long.png\n");
+  EXPECT_NE(run.out.find("wrote out/small.msb and out/small.msf"), std::string::npos) << run.out;
+  EXPECT_EQ(Names(deep / "out"), (std::set<std::string>{"small.msb", "small.msf"}));
+  EXPECT_TRUE(Names(spool_.path()).empty());
 }
 
 TEST_F(Recognise, WritesTheDumpOfEachPage) {

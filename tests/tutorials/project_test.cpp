@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "services/app_strings.h"
 #include "tests/support/heap_requests.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
@@ -122,13 +123,30 @@ TEST_F(ProjectFiles, HeaderOnlyGivesNoStepsAndTheSize) {
 }
 
 TEST_F(ProjectFiles, TooRecentVersionStopsAfterTheHeader) {
+  OpenApplicationResources();
   Chunks c;
   c.Raw(Step(500, {}, 1).bytes());
   c.Header(10, 10, 3).Raw(Step(500, {}, 2).bytes()).End();
-  ChargeProjet(&projet_, WriteProject("v3.vlt", c).c_str());
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0], "This tutorial file is too recent. Please update your plug-in");
-  EXPECT_EQ(Markers(&projet_), std::vector<uint8_t>({1}));
+  const std::string fichier = WriteProject("v3.vlt", c);
+  // Said in the interface's language.
+  const struct {
+    int16_t langue;
+    const char* texte;
+  } cases[] = {{kLangueAnglais, "This tutorial file is too recent. Please update your plug-in"},
+               {kLangueFrancais, "Ce tutoriel est trop récent pour cette version de ZInT : mettez ZInT à jour."}};
+  const int16_t avant = LangueInterface;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.langue);
+    LangueInterface = k.langue;
+    Errors().clear();
+    VideProjetLecteur(&projet_);
+    projet_ = VueTexte{};
+    ChargeProjet(&projet_, fichier.c_str());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], k.texte);
+    EXPECT_EQ(Markers(&projet_), std::vector<uint8_t>({1}));
+  }
+  LangueInterface = avant;
 }
 
 TEST_F(ProjectFiles, StepAndObjectFields) {

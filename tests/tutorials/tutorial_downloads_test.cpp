@@ -57,6 +57,7 @@ class TutorialDownloads : public TutorialsTest {
  protected:
   void SetUp() override {
     TutorialsTest::SetUp();
+    OpenApplicationResources();
     savedLanguage_ = LangueInterface;
     LangueInterface = kLangueFrancais;
     DefinitTelechargementBavard(false);
@@ -135,7 +136,8 @@ TEST_F(TutorialDownloads, ScriptUpdateNeedsTheEndMarker) {
   Serve("video/zinttutorials.htm", "<html>$LANGUE:FR $:new.vlt|1|1|a|New$</html>");
   EXPECT_FALSE(MetAJourScriptTutoriels(false));
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0], "Error #TU006 : Download error on 'zinttutorials.htm': the file is not valid.");
+  // Said in the interface's language, French here.
+  EXPECT_EQ(Errors()[0], "Erreur #TU006 : téléchargement de 'zinttutorials.htm' impossible : le fichier n'est pas valide.");
   EXPECT_NE(ReadFile(Path("Video/zinttutorials.htm")).find("old.vlt"), std::string::npos);
   Serve("video/zinttutorials.htm", Script("$LANGUE:FR $:new.vlt|1|1|a|New$"));
   EXPECT_TRUE(MetAJourScriptTutoriels(false));
@@ -154,8 +156,8 @@ TEST_F(TutorialDownloads, AServerThatDoesNotAnswerIsToldAsUnreachable) {
   DefinitServeurTutoriels(ferme.c_str());
   EXPECT_FALSE(MetAJourScriptTutoriels(false));
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0], "Error #TU007 : Download error on 'zinttutorials.htm': the server " + ferme +
-                             " could not be reached.");
+  EXPECT_EQ(Errors()[0], "Erreur #TU007 : téléchargement de 'zinttutorials.htm' impossible : le serveur " + ferme +
+                             " ne répond pas.");
   EXPECT_NE(ReadFile(Path("Video/zinttutorials.htm")).find("old.vlt"), std::string::npos);
 }
 
@@ -172,7 +174,7 @@ TEST_F(TutorialDownloads, TutorialFilesBelow1025BytesAreRefused) {
   EXPECT_FALSE(LigneTutorielIndex(2)->present);
   EXPECT_FALSE(std::filesystem::exists(Path("Video/francais/small.vlt")));
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0], "Error #TU001 : Download error on 'small.vlt': the file is not valid.");
+  EXPECT_EQ(Errors()[0], "Erreur #TU001 : téléchargement de 'small.vlt' impossible : le fichier n'est pas valide.");
   // A 404 installs nothing and shows nothing.
   EXPECT_FALSE(TelechargeTutoriel(3));
   EXPECT_FALSE(std::filesystem::exists(Path("Video/francais/gone.vlt")));

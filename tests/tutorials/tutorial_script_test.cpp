@@ -209,6 +209,14 @@ TEST_F(TutorialScript, ServerAndVolumeComeFromThePreferences) {
   AppliquePreferencesTutoriels();
   EXPECT_STREQ(ServeurTutoriels(), "127.0.0.1:8080");
   EXPECT_STREQ(VolumeTutoriels(), "/mnt/disc");
+  // The longest host the preference holds is taken whole.
+  const std::string host = std::string(241, 'h') + ".example:8080";
+  ASSERT_EQ(host.size(), sizeof PreferencesApplication.ServeurTutoriels - 1);
+  WriteText(Path("config/Velmar Preferences/ZintPref.cfg"),
+            "\nDebutConfig \n\t ServeurTutoriels \"" + host + "\" \nFinConfig ");
+  LitPreferences();
+  AppliquePreferencesTutoriels();
+  EXPECT_EQ(std::string(ServeurTutoriels()), host);
   InitPreferences(&PreferencesApplication);
   DefinitVolumeTutoriels(nullptr);
 }

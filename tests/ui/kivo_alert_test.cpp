@@ -72,6 +72,12 @@ TEST_F(KivoAlerts, EscapeAnswersOnlyWithACancelButton) {
        {KivoStep::KeyDown(kVKEscape, 27), KivoStep::KeyDown(kVKReturn, 13)}, 1},
       {"an empty cancel text is no button", "", "Other",
        {KivoStep::KeyDown(kVKEscape, 27), KivoStep::KeyDown(kVKReturn, 13)}, 1},
+      {"Command-D is Don't save (Escape after it is not read)", "Cancel", "Don't save",
+       {KivoStep::KeyDown(kVKD, 'd', KivoModCommand), KivoStep::KeyDown(kVKEscape, 27)}, 3},
+      {"Command-D without a third button, then Return", "Cancel", nullptr,
+       {KivoStep::KeyDown(kVKD, 'd', KivoModCommand), KivoStep::KeyDown(kVKReturn, 13)}, 1},
+      {"a plain d, then Escape", "Cancel", "Don't save",
+       {KivoStep::KeyDown(kVKD, 'd'), KivoStep::KeyDown(kVKEscape, 27)}, 2},
   };
   for (const Case& c : cases) {
     session_.play(c.keys);

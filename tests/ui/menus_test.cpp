@@ -85,6 +85,34 @@ TEST_F(MenusTest, ItemTextsTravelInTheLanguageEncoding) {
   DisposeMenu(menu);
 }
 
+// A file's name in a menu (the recent documents) is UTF-8 as written on
+// disk: kept as it is, after the style marks, cut on a character.
+TEST_F(MenusTest, UTF8ItemTextsAreKeptAsWritten) {
+  MenuHandle menu = NewMenu(1, "Recent");
+  AppendMenu(menu, "x");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string kept;
+    uint8_t style;
+  } const cases[] = {
+      {"é", "Bach page \xC3\xA9.png", "Bach page \xC3\xA9.png", 0},
+      {"ü and a Cyrillic letter in italics", "<I\\M\xC3\xBCller \xD0\x96.tif", "M\xC3\xBCller \xD0\x96.tif", 2},
+      {"a name cut inside its last letter", "ab\xC3", "ab", 0},
+      {"a name cut inside a letter of three bytes", "ab\xE2\x80", "ab", 0},
+  };
+  for (const Case& c : cases) {
+    KivoGetMenuItem(menu, 1)->style = 0;
+    KivoSetMenuItemTextUtf8(menu, 1, c.text.c_str());
+    EXPECT_EQ(std::string(KivoGetMenuItem(menu, 1)->text), c.kept) << c.what;
+    EXPECT_EQ(KivoGetMenuItem(menu, 1)->style, c.style) << c.what;
+  }
+  const std::string long_ = std::string(254, 'a') + "\xC3\xA9";
+  KivoSetMenuItemTextUtf8(menu, 1, long_.c_str());
+  EXPECT_EQ(std::string(KivoGetMenuItem(menu, 1)->text), std::string(254, 'a'));
+  DisposeMenu(menu);
+}
+
 TEST_F(MenusTest, TheListKeepsBarMenusBeforeHierarchicalOnes) {
   MenuHandle a = NewMenu(10, "A"), b = NewMenu(20, "B"), c = NewMenu(30, "C"), sub = NewMenu(40, "Sub");
   InsertMenu(a, 0);

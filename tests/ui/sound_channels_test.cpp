@@ -141,6 +141,95 @@ TEST(SoundConversion, SamplesAndRates) {
   }
 }
 
+// An AIFF file: its COMM chunk (the rate as an 80-bit extended number),
+// then, when given, a chunk of odd length before its SSND chunk of the
+// samples as stored.
+Bytes Aiff(uint16_t channels, uint32_t frames, uint16_t bits, uint32_t rate, const Bytes& samples,
+           const Bytes& oddChunk = {}) {
+  Bytes comm;
+  Put16(comm, channels);
+  Put32(comm, frames);
+  Put16(comm, bits);
+  int exponent = 31;
+  uint32_t mantissa = rate;
+  while (mantissa && !(mantissa & 0x80000000u)) {
+    mantissa <<= 1;
+    --exponent;
+  }
+  Put16(comm, rate ? static_cast<uint16_t>(16383 + exponent) : 0);
+  Put32(comm, mantissa);
+  Put32(comm, 0);
+  Bytes body{'A', 'I', 'F', 'F'};
+  const auto chunk = [&body](const char* id, const Bytes& data) {
+    body.insert(body.end(), id, id + 4);
+    Put32(body, static_cast<uint32_t>(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    if (data.size() & 1) body.push_back(0);
+  };
+  chunk("COMM", comm);
+  if (!oddChunk.empty()) chunk("NAME", oddChunk);
+  Bytes ssnd(8, 0);
+  ssnd.insert(ssnd.end(), samples.begin(), samples.end());
+  chunk("SSND", ssnd);
+  Bytes file{'F', 'O', 'R', 'M'};
+  Put32(file, static_cast<uint32_t>(body.size()));
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+// The application's sounds are AIFF files: read into WAVE images, 16-bit
+// samples turned little-endian, 8-bit ones unsigned; a damaged file, cut
+// anywhere, is refused.
+TEST(AiffConversion, Table) {
+  const Bytes mono16 = Aiff(1, 2, 16, 22050, {0x12, 0x34, 0xFF, 0xFE});
+  struct Case {
+    const char* name;
+    Bytes file;
+    OSErr result;
+    uint32_t rate;
+    Bytes samples;  // as the WAVE image holds them
+  };
+  Bytes notAiff = mono16;
+  notAiff[11] = 'C';  // AIFC
+  Bytes formPastEnd = mono16;
+  formPastEnd[7] = static_cast<uint8_t>(formPastEnd[7] + 40);
+  const Case cases[] = {
+      {"16-bit mono", mono16, noErr, 22050, {0x34, 0x12, 0xFE, 0xFF}},
+      {"8-bit stereo after a chunk of odd length", Aiff(2, 2, 8, 8000, {0x00, 0x7F, 0x80, 0xFF}, {'a', 'b', 'c'}),
+       noErr, 8000, {0x80, 0xFF, 0x00, 0x7F}},
+      {"a form that claims more than the file", formPastEnd, noErr, 22050, {0x34, 0x12, 0xFE, 0xFF}},
+      {"frames past the samples", Aiff(1, 3, 16, 22050, {0x12, 0x34, 0xFF, 0xFE}), badSoundData, 0, {}},
+      {"frames far past the samples", Aiff(8, 0xFFFFFFFF, 16, 22050, {0x12, 0x34}), badSoundData, 0, {}},
+      {"12 bits", Aiff(1, 2, 12, 22050, {0x12, 0x34, 0xFF, 0xFE}), badFormat, 0, {}},
+      {"no channel", Aiff(0, 2, 16, 22050, {0x12, 0x34, 0xFF, 0xFE}), badFormat, 0, {}},
+      {"a rate of 0", Aiff(1, 2, 16, 0, {0x12, 0x34, 0xFF, 0xFE}), badFormat, 0, {}},
+      {"AIFC", notAiff, badFormat, 0, {}},
+      {"a few bytes", Bytes{'F', 'O', 'R', 'M'}, badSoundData, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Handle wave = reinterpret_cast<Handle>(1);
+    EXPECT_EQ(KivoConvertAiffToWave(c.file.data(), static_cast<int32_t>(c.file.size()), &wave), c.result) << c.name;
+    if (c.result != noErr) {
+      EXPECT_EQ(wave, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(wave, nullptr) << c.name;
+    const int32_t n = GetHandleSize(wave);
+    EXPECT_EQ(std::string(*wave, 4), "RIFF") << c.name;
+    EXPECT_EQ(LE32(*wave + 24), c.rate) << c.name;
+    ASSERT_GE(n, static_cast<int32_t>(c.samples.size()));
+    EXPECT_EQ(Bytes(*wave + n - c.samples.size(), *wave + n), c.samples) << c.name;
+    DisposeHandle(wave);
+  }
+  // Cut anywhere, the file is refused, never read past its end.
+  for (size_t cut = 0; cut < mono16.size(); ++cut) {
+    const Bytes part(mono16.begin(), mono16.begin() + static_cast<std::ptrdiff_t>(cut));
+    Handle wave = nullptr;
+    EXPECT_NE(KivoConvertAiffToWave(part.data(), static_cast<int32_t>(part.size()), &wave), noErr) << cut;
+    EXPECT_EQ(wave, nullptr) << cut;
+  }
+}
+
 int gPlays = 0;
 bool gPlayerWorks = false;
 int gCallbacks = 0;

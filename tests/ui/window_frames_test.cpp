@@ -7,6 +7,7 @@
 
 #include "tests/ui/support/reference_image.h"
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/hand_drawn_windows.h"
@@ -200,26 +201,29 @@ TEST_F(WindowFramesTest, AMissingGlyphIsReportedOnceAndAModifiedCloseBoxShowsIts
   SetPort(&w->port);
   constexpr ThemeDrawState kUnderMouse = 4;
   // The close box's circle: 13 x 13 at frame (9, 4), its centre at (15, 10).
-  ::testing::internal::CaptureStdout();
+  // The log's lines reach the terminal only when echoed, as a tool asks.
+  KivoSetLogEcho("frames");
+  ::testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i)
     KivoMacDrawThemeTitleBarWidget(kThemeDocumentWindow, &w->port.portRect, kUnderMouse, nullptr, w->flags,
                                    kThemeWidgetCloseBox);
-  std::fflush(stdout);
-  std::string out = ::testing::internal::GetCapturedStdout();
+  std::fflush(stderr);
+  std::string out = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(Occurrences(out, "KivoMacDrawThemeTitleBarWidget : err:"), 1) << out;
   EXPECT_EQ(FramePixel(&w->port, 15, 10), 0xFF847Du) << "the circle stays without its glyph";
   // A modified document: a black dot, whatever the mouse does, and no glyph.
   KivoForgetWidgetGlyphs();
   w->flags |= kThemeWindowIsModified;
-  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   for (ThemeDrawState state : {kThemeStateActive, kUnderMouse}) {
     KivoMacDrawThemeTitleBarWidget(kThemeDocumentWindow, &w->port.portRect, state, nullptr, w->flags,
                                    kThemeWidgetCloseBox);
     EXPECT_EQ(FramePixel(&w->port, 15, 10), 0x000000u) << state;
   }
-  std::fflush(stdout);
-  out = ::testing::internal::GetCapturedStdout();
+  std::fflush(stderr);
+  out = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(Occurrences(out, "err:"), 0) << out;
+  KivoSetLogEcho(nullptr);
   KivoForgetWidgetGlyphs();
   DisposeWindow(w);
 }

@@ -298,7 +298,12 @@ TEST_F(WindowLife, TheCoherenceCheckTakesBackTheWindowsOnTheScreen) {
   HideWindow(b);
   // The desktop restored A and C; B stays hidden by the program.
   rec_.onScreen = {"A", "C"};
+  // Diagnostics go to the log: the terminal gets nothing of it.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   KivoCheckCoherenceMiniaturise();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(a->visible);
   EXPECT_TRUE(c->visible);
   EXPECT_FALSE(b->visible);
@@ -348,6 +353,45 @@ TEST_F(WindowLife, HideMiniaturisesEveryWindowAndShowAllBringsThemBackInOrder) {
   EXPECT_TRUE(Hilited(front));
   EXPECT_FALSE(Hilited(back));
   DisposeWindow(palette);
+  DisposeWindow(front);
+  DisposeWindow(back);
+  DisposeWindow(hidden);
+}
+
+// A View menu's toggle asks first whether its window is only hidden: hidden
+// with the application, the application comes back and the window is in
+// front; miniaturised alone, it comes back alone; on the screen, or hidden
+// by the program itself, nothing is done.
+TEST_F(WindowLife, AWindowHiddenWithTheApplicationOrMiniaturisedIsShownAgain) {
+  WindowPtr hidden = Document("Hidden");
+  HideWindow(hidden);
+  WindowPtr back = Document("Back");
+  WindowPtr front = Document("Front");
+  EXPECT_FALSE(KivoShowHiddenWindow(front)) << "on the screen";
+  EXPECT_FALSE(KivoShowHiddenWindow(hidden)) << "hidden by the program itself";
+  EXPECT_FALSE(KivoShowHiddenWindow(nullptr));
+  KivoHideApplication();
+  EXPECT_TRUE(KivoShowHiddenWindow(back));
+  EXPECT_FALSE(KivoIsApplicationHidden());
+  EXPECT_TRUE(back->visible && front->visible);
+  EXPECT_FALSE(hidden->visible);
+  EXPECT_EQ(FrontWindow(), back) << "the window asked for is in front";
+  KivoWindowMiniaturised(front, true);
+  EXPECT_TRUE(KivoShowHiddenWindow(front));
+  EXPECT_TRUE(front->visible);
+  EXPECT_FALSE(front->flags & kMiniaturised);
+  EXPECT_EQ(FrontWindow(), front);
+  // Brought back by a press on the menu bar, a window is what the View item
+  // chosen from that menu asks for: shown, once.
+  KivoHideApplication();
+  KivoShowHiddenApplicationFromMenuBar();
+  EXPECT_FALSE(KivoIsApplicationHidden());
+  EXPECT_TRUE(back->visible && front->visible);
+  EXPECT_TRUE(KivoShowHiddenWindow(back));
+  EXPECT_EQ(FrontWindow(), back);
+  EXPECT_FALSE(KivoShowHiddenWindow(front)) << "the next item is a toggle again";
+  KivoShowHiddenApplicationFromMenuBar();
+  EXPECT_FALSE(KivoShowHiddenWindow(back)) << "a press while nothing is hidden brings nothing";
   DisposeWindow(front);
   DisposeWindow(back);
   DisposeWindow(hidden);

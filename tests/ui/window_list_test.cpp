@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/base/text_mode.h"
 #include "toolkit/themes/theme_window_regions.h"
 
 namespace {
@@ -139,6 +140,37 @@ TEST_F(WindowListTest, TitleIsCutOnACharacterBoundary) {
   // A short title converts whole.
   KivoConvertWindowTitle("Caf\x8E", 4, false, out);
   EXPECT_STREQ(out, "Caf\xC3\xA9");
+}
+
+// The toolkit's strings are UTF-8 on this platform: a title made of a
+// file's name is kept as written, a letter that Mac Roman has not included;
+// with Mac Roman strings the title is converted from them.
+TEST_F(WindowListTest, TitlesAreTakenAsTheToolkitsStringsAreWritten) {
+  WindowPtr w = Make(0, true);
+  struct Case {
+    const char* what;
+    bool utf8;
+    std::string title;
+    std::string shown;
+  } const cases[] = {
+      {"é", true, "Bach page \xC3\xA9.png", "Bach page \xC3\xA9.png"},
+      {"ü", true, "M\xC3\xBCller.tif", "M\xC3\xBCller.tif"},
+      {"a Cyrillic letter", true, "\xD0\x96 page.png", "\xD0\x96 page.png"},
+      {"a Greek letter after é", true, "\xC3\xA9\xCE\xA9", "\xC3\xA9\xCE\xA9"},
+      {"a malformed byte", true, "a\xFFz", "a\xEF\xBF\xBDz"},
+      {"Mac Roman strings", false, "Caf\x8E", "Caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    KivoSetTextIsUTF8(c.utf8);
+    SetWTitle(w, c.title.c_str());
+    EXPECT_EQ(std::string(w->title), c.shown) << c.what;
+  }
+  KivoSetTextIsUTF8(true);
+  // A long UTF-8 title is cut within 255 bytes on a character boundary.
+  const std::string long_ = std::string(253, 'a') + "\xC3\xA9\xC3\xA9";
+  SetWTitle(w, long_.c_str());
+  EXPECT_EQ(std::string(w->title), std::string(253, 'a') + "\xC3\xA9");
+  DisposeWindow(w);
 }
 
 TEST_F(WindowListTest, ModifiedFlagAndNullWindows) {

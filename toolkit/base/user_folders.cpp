@@ -1,4 +1,4 @@
-// The user's preferences folder on Linux.
+// The user's preferences folder on Linux, and the XDG folder variables a program takes.
 #include "toolkit/base/user_folders.h"
 
 #include <strings.h>
@@ -10,11 +10,41 @@
 #include <filesystem>
 #include <string>
 
+void KivoIgnoreRelativeXdgFolders() {
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+    const char* value = std::getenv(name);
+    if (value && value[0] != '/') unsetenv(name);
+  }
+  // The lists keep their absolute entries, in order.
+  for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+    const char* value = std::getenv(name);
+    if (!value) continue;
+    std::string kept;
+    bool dropped = false;
+    for (const char* entry = value; *entry;) {
+      const char* end = std::strchr(entry, ':');
+      const size_t length = end ? static_cast<size_t>(end - entry) : std::strlen(entry);
+      if (length > 0 && entry[0] == '/') {
+        if (!kept.empty()) kept += ':';
+        kept.append(entry, length);
+      } else {
+        dropped = true;
+      }
+      entry += length + (end ? 1 : 0);
+    }
+    if (!dropped) continue;
+    if (kept.empty()) unsetenv(name);
+    else setenv(name, kept.c_str(), 1);
+  }
+}
+
 OSErr KivoGetUserPreferencesPath(char* path, size_t size) {
   if (!path || size == 0) return -1;
+  // A relative value counts as unset, as the XDG rule says: it would name a
+  // folder inside whatever folder the program stands in.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   int n;
-  if (config && *config) {
+  if (config && config[0] == '/') {
     n = std::snprintf(path, size, "%s", config);
   } else {
     const char* home = std::getenv("HOME");

@@ -160,7 +160,7 @@ KivoOffscreen* KivoLoadImageFileToOffscreen(const char* path) {
 
 KivoPlatformImage* KivoLoadImage(const char* path) {
   if (!path || !path[0]) {
-    std::printf("KivoLoadImage fileURLWithPath err  on %s\n", path ? path : "(null)");
+    SystemDependantLog("KivoLoadImage fileURLWithPath err  on %s", path ? path : "(null)");
     gImageError = fnfErr;
     return nullptr;
   }

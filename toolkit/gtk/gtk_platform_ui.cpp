@@ -30,6 +30,7 @@ std::vector<GtkWidget*> gWindows;
 GdkCursor* gCursor = nullptr;  // the cursor shown on every window (null: the default)
 bool gCursorHidden = false;
 int16_t gForcedDark = -1;
+char gDarkModeLogged[256] = "";  // what SystemDependantIsDarkMode last logged
 gulong gMonitorAdded = 0, gMonitorRemoved = 0;
 // The desktop's appearance settings watched while the program runs.
 GtkSettings* gWatchedSettings = nullptr;
@@ -201,14 +202,21 @@ int16_t SystemDependantIsDarkMode() {
   gchar* theme = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme, nullptr);
   int16_t dark = 0;
+  char read[256] = "";
   if (preferDark) {
-    SystemDependantLog("SystemDependantIsDarkMode [%s]", "Dark");
+    std::snprintf(read, sizeof read, "%s", "Dark");
     dark = 1;
   } else if (theme && (std::strstr(theme, "dark") || std::strstr(theme, "Dark"))) {
-    SystemDependantLog("SystemDependantIsDarkMode [%.255s]", theme);
+    std::snprintf(read, sizeof read, "%.255s", theme);
     dark = 1;
   }
   g_free(theme);
+  // Asked at every drawing of a window: the log gets what was read when it
+  // changes, not every answer.
+  if (std::strcmp(read, gDarkModeLogged) != 0) {
+    if (read[0]) SystemDependantLog("SystemDependantIsDarkMode [%s]", read);
+    std::memcpy(gDarkModeLogged, read, sizeof read);
+  }
   return dark;
 }
 

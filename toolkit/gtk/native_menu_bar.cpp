@@ -190,6 +190,14 @@ gboolean OnBarConfigure(GtkWidget*, GdkEventConfigure* e, gpointer) {
   return FALSE;
 }
 
+// A press on the bar while the program is hidden brings it back, as its
+// activation does: the bar is the one window left to click. The menu opens
+// as usual.
+gboolean OnBarPress(GtkWidget*, GdkEventButton*, gpointer) {
+  KivoShowHiddenApplicationFromMenuBar();
+  return FALSE;
+}
+
 // A close request from the desktop: the bar is no window to close.
 gboolean OnBarDelete(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
 
@@ -230,6 +238,7 @@ bool KivoGtkStartMenuBar() {
   gtk_container_add(GTK_CONTAINER(gWindow), gBar);
   g_signal_connect(gWindow, "delete-event", G_CALLBACK(OnBarDelete), nullptr);
   g_signal_connect(gWindow, "configure-event", G_CALLBACK(OnBarConfigure), nullptr);
+  g_signal_connect(gBar, "button-press-event", G_CALLBACK(OnBarPress), nullptr);
   gtk_widget_show_all(gWindow);
   KivoSetMenuBarHeightProc(BarHeight);
   KivoSetMenuBarPlaceProc(PlaceBar);

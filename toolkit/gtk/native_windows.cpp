@@ -422,8 +422,22 @@ void ShowOutline(const Rect* global) {
   }
   const double g = GlobalScale();
   gtk_window_move(GTK_WINDOW(gOutline), static_cast<int>(global->left * g), static_cast<int>(global->top * g));
-  gtk_window_resize(GTK_WINDOW(gOutline), std::max(1, static_cast<int>((global->right - global->left) * g)),
-                    std::max(1, static_cast<int>((global->bottom - global->top) * g)));
+  const int width = std::max(1, static_cast<int>((global->right - global->left) * g));
+  const int height = std::max(1, static_cast<int>((global->bottom - global->top) * g));
+  gtk_window_resize(GTK_WINDOW(gOutline), width, height);
+  // Without a compositor a translucent window is drawn opaque, its faint
+  // ground nearly black over everything it covers: the window is cut to its
+  // frame, through which the windows below stay in sight.
+  if (!gdk_screen_is_composited(gtk_widget_get_screen(gOutline))) {
+    const cairo_rectangle_int_t outer{0, 0, width, height};
+    cairo_region_t* frame = cairo_region_create_rectangle(&outer);
+    if (width > 2 && height > 2) {
+      const cairo_rectangle_int_t inner{1, 1, width - 2, height - 2};
+      cairo_region_subtract_rectangle(frame, &inner);
+    }
+    gtk_widget_shape_combine_region(gOutline, frame);
+    cairo_region_destroy(frame);
+  }
   gtk_widget_show(gOutline);
   gtk_widget_queue_draw(gOutline);
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/ui/sound.h"
 #include "toolkit/gtk/platform_services.h"
 #include "toolkit/gtk/sound_player_testing.h"
 
@@ -199,7 +201,40 @@ void WaitForEnd(GstElement* pipeline) {
 
 }  // namespace
 
+namespace {
+
+// An AIFF file, which no player of the platform's base plug-ins reads, is
+// read here into a WAVE image: 1 when it plays, 0 when it cannot be read or
+// played, -1 when the file is no AIFF (the file player's turn).
+int32_t PlayAiffFile(const char* path) {
+  gchar* bytes = nullptr;
+  gsize size = 0;
+  if (!path || !*path || !g_file_get_contents(path, &bytes, &size, nullptr)) return -1;
+  const bool aiff = size >= 12 && std::memcmp(bytes, "FORM", 4) == 0 && std::memcmp(bytes + 8, "AIFF", 4) == 0;
+  Handle wave = nullptr;
+  const OSErr err = aiff && size <= 0x7FFFFFFF
+                        ? KivoConvertAiffToWave(bytes, static_cast<int32_t>(size), &wave)
+                        : static_cast<OSErr>(badFormat);
+  g_free(bytes);
+  if (!aiff) return -1;
+  if (err != noErr || !wave) {
+    SystemDependantLog("SystemDependantPlaySoundFile err %d on '%s'", err, path);
+    return 0;
+  }
+  const bool played = SystemDependantPlayWave(*wave, GetHandleSize(wave), true);
+  DisposeHandle(wave);
+  if (!played) {
+    SystemDependantLog("SystemDependantPlaySoundFile err on '%s'", path);
+    return 0;
+  }
+  SystemDependantLog("SystemDependantPlaySoundFile play '%s'", path);
+  return 1;
+}
+
+}  // namespace
+
 int32_t KivoGstPlaySoundFile(const char* path) {
+  if (const int32_t aiff = PlayAiffFile(path); aiff >= 0) return aiff;
   GError* error = nullptr;
   gchar* uri = path && *path ? gst_filename_to_uri(path, &error) : nullptr;
   g_clear_error(&error);

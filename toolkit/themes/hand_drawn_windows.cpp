@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/graphics/cairo_bridge.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/copybits.h"
@@ -78,7 +79,7 @@ KivoOffscreen* GlyphOf(int16_t slot) {
     char path[2048];
     std::snprintf(path, sizeof path, "%s%s", KivoGetThemeFolderPath(), g.file);
     g.image = KivoLoadImageFileToOffscreen(path);
-    if (!g.image) std::printf("KivoMacDrawThemeTitleBarWidget : err:  %s\n", path);
+    if (!g.image) SystemDependantLog("KivoMacDrawThemeTitleBarWidget : err:  %s", path);
   }
   return g.image;
 }

@@ -432,7 +432,7 @@ int32_t CocoaSetStandardCursor(int16_t number) {
   const char* name = KivoStandardCursorName(number);
   if (!name) {
     // Checked before the stack is touched: the shown cursor stays.
-    std::printf("CocoaSetStandardCursor: unknow %d\n", number);
+    SystemDependantLog("CocoaSetStandardCursor: unknow %d", number);
     return 1;
   }
   if (gCursors.counters.depth > 0) {
@@ -449,7 +449,7 @@ int32_t CocoaSetStandardCursor(int16_t number) {
 
 int32_t CocoaSetWindowCursor(const uint32_t* argb, int32_t side, int16_t hotH, int16_t hotV) {
   if (!argb || side <= 0) {
-    std::printf("CocoaSetWindowCursor : wrong image\n");
+    SystemDependantLog("CocoaSetWindowCursor : wrong image");
     return 0;
   }
   PushBitmap(argb, side, hotH, hotV);

@@ -56,6 +56,7 @@ enum : uint16_t {
   kVKDown = 125,
   kVKUp = 126,
   kVKA = 0,
+  kVKD = 2,
   kVKH = 4,
   kVKQ = 12,
 };

@@ -253,6 +253,9 @@ int16_t KivoAlert(WindowPtr parent, int16_t kind, const char* message, const cha
       } else if (e.what == keyDown && KivoIsCancelKey(&e)) {
         // Escape and Command-period are the cancel button's: without one, item 2 may be the other button.
         candidate = d->cancelItem;
+      } else if (e.what == keyDown && (e.modifiers & cmdKey) && (c == 'd' || c == 'D')) {
+        // Command-D is the third button's, the save question's "Don't Save".
+        candidate = buttons >= 3 ? 3 : 0;
       } else if (IsDialogEvent(&e)) {
         DialogPtr which = nullptr;
         DialogSelect(&e, &which, &candidate);

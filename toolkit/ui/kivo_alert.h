@@ -27,6 +27,8 @@ void KivoLayoutAlert(int16_t textWidth, int16_t lineHeight, Point message, Point
 // Kinds 0 stop, 1 note, 2 caution (others the note's icon). Texts are
 // zero-terminated in the encoding; an empty cancel or other text is no button.
 // Returns 1 for the default button, 2 for cancel, the other's number.
+// Return and Enter answer the default button, Escape and Command-period the
+// cancel button, Command-D the third button (a save question's "Don't Save").
 int16_t KivoAlert(WindowPtr parent, int16_t kind, const char* message, const char* informative,
                   const char* defaultText, const char* cancelText, const char* otherText, int32_t encoding);
 

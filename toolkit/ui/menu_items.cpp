@@ -165,6 +165,25 @@ void SetMenuItemText(MenuHandle menu, int16_t item, const char* text) {
   ApplyItemText(menu, i, utf8);
 }
 
+void KivoSetMenuItemTextUtf8(MenuHandle menu, int16_t item, const char* text) {
+  KivoMenuItem* i = KivoItemAt(menu, item);
+  if (!i || !text) return;
+  // At most 255 bytes, never ending inside a character (a name cut short
+  // by its caller included).
+  char utf8[256];
+  size_t n = strnlen(text, 255);
+  size_t lead = n;
+  while (lead > 0 && (static_cast<uint8_t>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead > 0) {
+    const auto b = static_cast<uint8_t>(text[lead - 1]);
+    const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (lead - 1 + length > n) n = lead - 1;
+  }
+  std::memcpy(utf8, text, n);
+  utf8[n] = 0;
+  ApplyItemText(menu, i, utf8);
+}
+
 void GetMenuItemText(MenuHandle menu, int16_t item, char* buffer) {
   if (!buffer) return;
   buffer[0] = 0;

@@ -118,6 +118,9 @@ void AppendMenu(MenuHandle menu, const char* text);
 OSErr InsertMenuItem(MenuHandle menu, const char* text, int16_t afterItem);
 void DeleteMenuItem(MenuHandle menu, int16_t item);
 void SetMenuItemText(MenuHandle menu, int16_t item, const char* text);
+// The same for a UTF-8 text (a file's name, a text of the resources' string
+// lists): kept as written, cut on a character within 255 bytes.
+void KivoSetMenuItemTextUtf8(MenuHandle menu, int16_t item, const char* text);
 void GetMenuItemText(MenuHandle menu, int16_t item, char* buffer);  // 256 bytes
 void EnableMenuItem(MenuHandle menu, int16_t item);
 void DisableMenuItem(MenuHandle menu, int16_t item);

@@ -84,7 +84,7 @@ void AddMenuKivoToMenuMacOSX(MenuHandle menu, void* nativeMenu, int16_t menuID, 
       MenuHandle sub = GetMenuHandle(submenuID);
       static int depth = 0;  // submenus that lead back to their parents end here
       if (!sub || sub == menu || depth >= 8) {
-        std::printf("AddMenuKivoToMenuMacOSX err\n");
+        SystemDependantLog("AddMenuKivoToMenuMacOSX err");
       } else {
         const bool disabled = menuDisabled || !((*sub)->enableFlags & 1u);
         ++depth;

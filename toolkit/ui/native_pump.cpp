@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/ui/apple_events.h"
@@ -170,10 +171,7 @@ void CocoaPostKeyDown(uint16_t keyCode, uint16_t c) {
 
 int32_t CocoaProcessNextEvent() {
   CocoaReapplyCursor();
-  if (gInPump) {
-    std::fputs("CocoaProcessNextEvent reeentrance", stdout);
-    std::fflush(stdout);
-  }
+  if (gInPump) SystemDependantLog("CocoaProcessNextEvent reeentrance");
   const bool outer = !gInPump;
   gInPump = true;
   if (!gHaveKept) gHaveKept = TakeNative(&gKept);

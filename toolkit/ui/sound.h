@@ -37,6 +37,10 @@ int16_t KivoGetSpeakerLevel();
 // 0, -204 (format), -206 (encoding or sample size), -207 (header or samples
 // past the end of the handle, or no image).
 OSErr KivoConvertSndToWave(Handle sound, Handle* wave);
+// An AIFF file's bytes (uncompressed, 8 or 16 bits, 1 to 8 channels) to a
+// WAVE image: 0, -206 (not AIFF, or a format it cannot hold), -207 (a chunk
+// or the samples past the end, no COMM or SSND chunk, or no image).
+OSErr KivoConvertAiffToWave(const void* bytes, int32_t size, Handle* wave);
 
 // The platform's player and beep: the player takes a WAVE image and answers
 // true when it plays it. Null: the headless answers (nothing plays, no beep).

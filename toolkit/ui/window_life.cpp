@@ -1,8 +1,8 @@
 // The windows' life beside the desktop: the resize hook, miniaturising and its bookkeeping, hiding the application, hiding on deactivation and close requests.
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/dialogs.h"
@@ -17,6 +17,9 @@ KivoWindowResizeHook gResizeHook = nullptr;
 // The windows Hide miniaturised, front first; the windows deactivation took
 // off the screen.
 std::vector<WindowPtr> gHiddenByHide;
+// The windows a press on the menu bar brought back, until a View item asks
+// for one of them or the bar is pressed again.
+std::vector<WindowPtr> gShownForMenu;
 std::vector<WindowPtr> gHiddenByDeactivation;
 bool gApplicationHidden = false;
 
@@ -77,23 +80,19 @@ void KivoWindowMiniaturised(WindowPtr w, bool miniaturised) {
 }
 
 void KivoCheckCoherenceMiniaturise() {
-  std::puts("KivoCheckCoherenceMiniaturise");
   std::vector<WindowPtr> back;
   for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow)
     if (!w->visible && KivoNativeOnScreen(w)) back.push_back(w);
   // Back to front, so that the front one ends selected.
   for (auto it = back.rbegin(); it != back.rend(); ++it) {
-    std::puts("KivoCheckCoherenceMiniaturise : incoherence trouvee");
+    SystemDependantLog("KivoCheckCoherenceMiniaturise : incoherence trouvee");
     Remove(gHiddenByHide, *it);
     Restored(*it);
   }
-  std::fflush(stdout);
 }
 
 void KivoMiniaturiseWindow(WindowPtr w) {
   if (!w || !w->visible || (w->flags & kMiniaturisedFlag)) return;
-  std::puts(">>>miniaturize");
-  std::fflush(stdout);
   KivoWindowMiniaturised(w, true);
   KivoNativeWindowChanged(w, kKivoNativeMiniaturise);
 }
@@ -108,6 +107,7 @@ void KivoDeminiaturiseWindow(WindowPtr w) {
 // Hiding the application.
 
 void KivoHideApplication() {
+  gShownForMenu.clear();
   std::vector<WindowPtr> shown;
   for (WindowPtr w = KivoGetWindowList(); w; w = w->nextWindow)
     if (w->visible && !(w->flags & kMiniaturisedFlag)) shown.push_back(w);
@@ -131,6 +131,32 @@ void KivoShowHiddenApplication() {
 }
 
 bool KivoIsApplicationHidden() { return gApplicationHidden; }
+
+void KivoShowHiddenApplicationFromMenuBar() {
+  gShownForMenu.clear();
+  if (!gApplicationHidden) return;
+  gShownForMenu = gHiddenByHide;
+  KivoShowHiddenApplication();
+}
+
+bool KivoShowHiddenWindow(WindowPtr w) {
+  if (!w || !KivoIsLinked(w)) return false;
+  if (w->visible) {
+    // Brought back by the press that opened the menu the item is chosen
+    // from: the window is what the item asked for.
+    if (std::find(gShownForMenu.begin(), gShownForMenu.end(), w) == gShownForMenu.end()) return false;
+    gShownForMenu.clear();
+    SelectWindow(w);
+    return true;
+  }
+  const bool hidden = (w->flags & kMiniaturisedFlag) ||
+                      std::find(gHiddenByHide.begin(), gHiddenByHide.end(), w) != gHiddenByHide.end();
+  if (!hidden) return false;
+  if (gApplicationHidden) KivoShowHiddenApplication();
+  if (!w->visible) KivoDeminiaturiseWindow(w);
+  if (w->visible) SelectWindow(w);
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Deactivation.
@@ -161,6 +187,7 @@ void KivoShowWindowsOnActivate() {
 
 void KivoForgetHiddenWindow(WindowPtr w) {
   Remove(gHiddenByHide, w);
+  Remove(gShownForMenu, w);
   Remove(gHiddenByDeactivation, w);
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/base/no_ui_mode.h"
 #include "toolkit/base/text_encodings.h"
+#include "toolkit/base/text_mode.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
@@ -214,14 +215,12 @@ bool KivoIsLinked(WindowPtr w) {
   return false;
 }
 
-void KivoConvertWindowTitle(const char* source, int32_t length, bool japanese, char out[256]) {
-  out[0] = 0;
-  if (!source || length <= 0) return;
-  int32_t utf8Length = 0;
-  Ptr utf8 = japanese ? KivoShiftJISToUnicode(source, 0, length, &utf8Length)
-                      : KivoMacRomanToUTF8(source, 0, length, &utf8Length);
+namespace {
+
+// At most 255 bytes of the UTF-8 text, never ending inside a character; the
+// conversion buffer given back.
+void KeepTitle(Ptr utf8, int32_t utf8Length, char out[256]) {
   if (!utf8) return;
-  // At most 255 bytes, never ending inside a character.
   int32_t n = utf8Length < 255 ? utf8Length : 255;
   if (n < utf8Length)
     while (n > 0 && (static_cast<uint8_t>(utf8[n]) & 0xC0) == 0x80) --n;
@@ -230,13 +229,45 @@ void KivoConvertWindowTitle(const char* source, int32_t length, bool japanese, c
   KivoReleaseTextBuffer(utf8);
 }
 
+}  // namespace
+
+void KivoConvertWindowTitle(const char* source, int32_t length, bool japanese, char out[256]) {
+  out[0] = 0;
+  if (!source || length <= 0) return;
+  int32_t utf8Length = 0;
+  Ptr utf8 = japanese ? KivoShiftJISToUnicode(source, 0, length, &utf8Length)
+                      : KivoMacRomanToUTF8(source, 0, length, &utf8Length);
+  KeepTitle(utf8, utf8Length, out);
+}
+
+void KivoCopyWindowTitleUTF8(const char* source, int32_t length, char out[256]) {
+  out[0] = 0;
+  if (!source || length <= 0) return;
+  // Through UTF-16 and back: a malformed sequence arrives as U+FFFD, which
+  // the native title takes, instead of bytes it refuses.
+  int32_t units = 0;
+  UniChar* unicode = KivoUTF8ToUnicode(source, 0, length, &units);
+  if (!unicode) return;
+  int32_t utf8Length = 0;
+  Ptr utf8 = KivoUnicodeToUTF8(unicode, 0, units, &utf8Length);
+  KivoReleaseTextBuffer(unicode);
+  KeepTitle(utf8, utf8Length, out);
+}
+
 namespace {
 bool JapaneseInterface() { return KivoGetLanguage() == 5; }
 }  // namespace
 
 void SetWTitle(WindowPtr w, const char* title) {
   if (!w) return;
-  KivoConvertWindowTitle(title, title ? static_cast<int32_t>(std::strlen(title)) : 0, JapaneseInterface(), w->title);
+  // The toolkit's strings are UTF-8 on this platform (file names, the
+  // resources' texts): the title is kept as written. Mac Roman (Shift-JIS
+  // for Japanese) only when the strings are not.
+  const int32_t length = title ? static_cast<int32_t>(std::strlen(title)) : 0;
+  if (KivoTextIsUTF8())
+    KivoCopyWindowTitleUTF8(title, length, w->title);
+  else
+    KivoConvertWindowTitle(title, length, JapaneseInterface(), w->title);
   KivoDrawWindowFrame(w, 0);
   KivoNativeWindowChanged(w, kKivoNativeTitle);
 }

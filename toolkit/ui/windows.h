@@ -124,12 +124,16 @@ void BringToFront(WindowPtr window);
 void SendBehind(WindowPtr window, WindowPtr behind);
 WindowPtr KivoGetActiveWindow();
 
-// Titles and values.
+// Titles and values. SetWTitle takes UTF-8 while the toolkit's strings are
+// UTF-8 (KivoTextIsUTF8), else Mac Roman (Shift-JIS for Japanese); the
+// Pascal form takes a resource's Mac Roman.
 void SetWTitle(WindowPtr window, const char* title);
 void SetWTitleFromPascal(WindowPtr window, const unsigned char* title);
 // Converts Mac Roman (Shift-JIS when `japanese`) to UTF-8 into a 256-byte
 // field, cut at 255 bytes on a character boundary.
 void KivoConvertWindowTitle(const char* source, int32_t length, bool japanese, char out[256]);
+// The same for a UTF-8 source (a malformed sequence becomes U+FFFD).
+void KivoCopyWindowTitleUTF8(const char* source, int32_t length, char out[256]);
 void SetWRefCon(WindowPtr window, uint64_t refCon);
 uint64_t GetWRefCon(WindowPtr window);
 int16_t KivoSetWindowModifiedFlag(WindowPtr window, bool modified);
@@ -314,6 +318,16 @@ void KivoDeminiaturiseWindow(WindowPtr window);
 void KivoHideApplication();
 void KivoShowHiddenApplication();
 bool KivoIsApplicationHidden();
+// A window of the list that is hidden with the application or miniaturised
+// comes back in front: the whole application when it is hidden, else the
+// window alone. False, nothing done, for a window on the screen (or none):
+// the toggles of a View menu show such a window instead of disposing of it.
+// A window that the press on the menu bar brought back (below) counts as
+// hidden once, for the item chosen from the menu that press opened.
+bool KivoShowHiddenWindow(WindowPtr window);
+// A press on the menu bar while the application is hidden: the application
+// comes back, its windows noted for KivoShowHiddenWindow.
+void KivoShowHiddenApplicationFromMenuBar();
 
 // Windows of the classes that hide on deactivation (modal, alert, floating)
 // leave the screen while another program is active, and come back, without

@@ -11,6 +11,9 @@
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
 #include "app/page_window.h"
+#include "app/shell_hooks.h"
+#include "app/windows/page_list_window.h"
+#include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/page_selection.h"
@@ -21,6 +24,7 @@
 #include "recognition/tuning.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
+#include "services/interface_hooks.h"
 #include "services/application_colours.h"
 #include "services/progress.h"
 #include "tests/support/current_folder.h"
@@ -29,6 +33,7 @@
 #include "toolkit/base/folders.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/gtk/image_decoding.h"
+#include "toolkit/graphics/port_scope.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/kivo_string.h"
 #include "toolkit/text/text.h"
@@ -343,6 +348,120 @@ TEST_F(Commandes, TheDocumentationFolderWithoutAFileBrowserIsToldByName) {
   ASSERT_EQ(gErreurs.size(), 1u);
   EXPECT_EQ(gErreurs[0].rfind("No program is registered to open '", 0), 0u) << gErreurs[0];
   EXPECT_NE(gErreurs[0].find(docs.filename().string()), std::string::npos) << gErreurs[0];
+}
+
+// The View items are toggles of their windows, but a window hidden with
+// the program (Hide ZInT) or miniaturised is shown again, not disposed of;
+// each tick follows its window, closed by the desktop too.
+TEST_F(Commandes, TheViewItemsShowAHiddenWindowAndTheirTicksFollowTheWindows) {
+  const auto vue = [](int16_t item) { GereMenu((static_cast<int32_t>(IdMenu(kMenuAffichage)) << 16) | item); };
+  const auto page = [] { return GetWindowFromPort(GetPortFenetrePage()); };
+  const auto liste = [] { return GetDialogWindow(GetPortListePages()); };
+  CreeFenetreListePages();
+  CreeFenetrePage();
+  MetAJourMenus();
+  ASSERT_TRUE(page() && liste());
+  EXPECT_TRUE(Coche(IdMenu(kMenuAffichage), 1));
+  EXPECT_TRUE(Coche(IdMenu(kMenuAffichage), 2));
+
+  struct Case {
+    const char* what;
+    int16_t item;
+  } const cases[] = {{"the page window", 1}, {"the page list", 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    KivoHideApplication();
+    ASSERT_FALSE(IsWindowVisible(page()));
+    vue(k.item);
+    ASSERT_NE(page(), nullptr) << "the page window is still there";
+    ASSERT_NE(liste(), nullptr) << "the page list is still there";
+    EXPECT_TRUE(IsWindowVisible(k.item == 1 ? page() : liste()));
+    EXPECT_FALSE(KivoIsApplicationHidden()) << "the program came back with it";
+    EXPECT_TRUE(Coche(IdMenu(kMenuAffichage), k.item));
+  }
+  // A press on the menu bar brings the hidden program back; the View item
+  // chosen from that menu then shows its window instead of closing it.
+  KivoHideApplication();
+  KivoShowHiddenApplicationFromMenuBar();
+  ASSERT_TRUE(IsWindowVisible(page()));
+  vue(1);
+  ASSERT_NE(page(), nullptr) << "the page window is still there";
+  EXPECT_TRUE(IsWindowVisible(page()));
+  // A window miniaturised alone comes back alone.
+  KivoWindowMiniaturised(liste(), true);
+  vue(2);
+  ASSERT_NE(liste(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(liste()));
+
+  // Shown, the item closes the window, and its tick goes.
+  vue(1);
+  EXPECT_EQ(page(), nullptr);
+  EXPECT_FALSE(Coche(IdMenu(kMenuAffichage), 1));
+  // The desktop closes the page list: the tick goes with it.
+  ASSERT_EQ(KivoWindowCloseRequested(liste()), kCloseAsCloseBox);
+  EventRecord e{};
+  while (GetNextEvent(everyEvent, &e)) TraiteEvenement(&e);
+  EXPECT_EQ(liste(), nullptr);
+  EXPECT_FALSE(Coche(IdMenu(kMenuAffichage), 2));
+}
+
+// What the user sees of an area and of its undo: the pencil's area is drawn
+// over the page in the page window, and Edit > Undo draws the page again
+// without it; the same for an area deleted and brought back.
+TEST_F(Commandes, UndoingAnAreaEditDrawsThePageWindowAgain) {
+  InstalleCrochetsInterface();
+  CrochetsDocument crochets = Crochets();
+  crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
+  crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
+  crochets.ZoomPage = ZoomFenetrePage;
+  DefinitCrochetsDocument(&crochets);
+  CreeFenetrePage();
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
+  WindowPtr w = GetWindowFromPort(GetPortFenetrePage());
+  ASSERT_NE(w, nullptr);
+  const auto pixels = [w] {
+    const KivoPort& p = w->port;
+    return std::vector<uint8_t>(p.bufferBase, p.bufferBase + static_cast<size_t>(p.rowStride) * p.bufferHeight);
+  };
+  const std::vector<uint8_t> page = pixels();
+  Rect vue{};
+  {
+    KivoPortScope port(&w->port);
+    GetRectVuePage(&vue);
+  }
+  const Point debut{static_cast<int16_t>(w->port.globalTop + vue.top + 20),
+                    static_cast<int16_t>(w->port.globalLeft + vue.left + 20)};
+  const auto clic = [&](std::vector<KivoStep> pas) {
+    session_.play(pas);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    TraiteEvenement(&e);
+    FlushEvents(everyEvent, 0);
+  };
+  const auto annule = [] { GereMenu(CommandeMenu(IdMenu(kMenuEdition), 1)); };
+
+  clic({KivoStep::Down(debut.h, debut.v), KivoStep::Move(debut.h + 40, debut.v + 30),
+        KivoStep::Up(debut.h + 40, debut.v + 30)});
+  ASSERT_EQ(NbAiresCommande(0), 1);
+  const std::vector<uint8_t> aire = pixels();
+  EXPECT_NE(aire, page) << "the area is drawn over the page";
+  annule();
+  EXPECT_EQ(NbAiresCommande(0), 0);
+  EXPECT_EQ(pixels(), page) << "undone, the page is drawn again without the area";
+
+  clic({KivoStep::Down(debut.h, debut.v), KivoStep::Move(debut.h + 40, debut.v + 30),
+        KivoStep::Up(debut.h + 40, debut.v + 30)});
+  ASSERT_EQ(NbAiresCommande(0), 1);
+  clic({KivoStep::Down(debut.h + 20, debut.v + 15, KivoModShift), KivoStep::Up(debut.h + 20, debut.v + 15, KivoModShift)});
+  EXPECT_EQ(NbAiresCommande(0), 0) << "shift deletes";
+  EXPECT_EQ(pixels(), page);
+  annule();
+  EXPECT_EQ(NbAiresCommande(0), 1);
+  EXPECT_EQ(pixels(), aire) << "undone, the area is drawn again";
+
+  FermeFenetrePage(w);
+  DefinitCrochetsDocument(nullptr);
+  DefinitCrochetsInterface(nullptr);
 }
 
 TEST_F(Commandes, BackspaceTakesAnUndoSnapshotAndDeletesTheCurrentPage) {

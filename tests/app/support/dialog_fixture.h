@@ -15,12 +15,34 @@
 #include "tests/ui/support/fake_screens.h"
 #include "tests/ui/support/open_resources.h"
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text.h"
 #include "toolkit/themes/themes.h"
 #include "toolkit/ui/dialog_events.h"
 #include "toolkit/ui/headless_events.h"
 #include "tools/resource_source.h"
+
+// The dark look for a scope: asked for on entry, given up on exit.
+struct DarkLook {
+  DarkLook() {
+    KivoSetDarkModeRequest(1);
+    KivoUpdateDarkMode();
+  }
+  ~DarkLook() {
+    KivoSetDarkModeRequest(0);
+    KivoUpdateDarkMode();
+  }
+  DarkLook(const DarkLook&) = delete;
+  DarkLook& operator=(const DarkLook&) = delete;
+};
+
+// The sum of a port's pixel's three channels (0 to 765), at a local point.
+inline uint32_t Lightness(const KivoPort& port, int x, int y) {
+  uint32_t p = 0;
+  std::memcpy(&p, port.contentBase + y * port.rowStride + x * 4, 4);
+  return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+}
 
 class AppDialogLayer : public WindowLayer {
  public:

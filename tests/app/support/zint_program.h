@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -51,6 +52,14 @@ inline bool WaitForFiles(const std::vector<std::filesystem::path>& files, int mi
 // The page window's title: "ZInT - " and the document's name, then the page's.
 inline constexpr const char* kPageWindowTitle = "^ZInT - ";
 
+// An end-to-end scenario's session: the bare server, or under a window
+// manager; its name ends the test's.
+struct XvfbSession {
+  const char* name;
+  bool windowManager;
+};
+inline std::string XvfbSessionName(const ::testing::TestParamInfo<XvfbSession>& info) { return info.param.name; }
+
 // A home and a staged application folder inside the build tree.
 class ZintProgram : public ::testing::Test {
  protected:
@@ -83,6 +92,17 @@ class ZintProgram : public ::testing::Test {
       saved_.emplace_back(nom, avant ? std::optional<std::string>(avant) : std::nullopt);
       setenv(nom, valeur.c_str(), 1);
     }
+  }
+  // openbox on the test's server, once it has started (null when it is
+  // missing or never starts).
+  std::unique_ptr<Child> WindowManagerStarted() {
+    const std::string openbox = FindProgram("openbox");
+    if (openbox.empty()) return nullptr;
+    const std::filesystem::path started = root_ / "openbox-started";
+    auto wm = std::make_unique<Child>(std::vector<std::string>{openbox, "--startup", "touch " + started.string()},
+                                      std::vector<std::string>{}, false);
+    if (!WaitUntil([&] { return std::filesystem::exists(started); })) return nullptr;
+    return wm;
   }
   // The page window once the program stands (empty when it never came
   // within the test's bound). The start moves it beside the page list, then
@@ -208,7 +228,8 @@ class ZintProgram : public ::testing::Test {
   // Screenshots of the window until one matches the reference (a loaded
   // machine may still be drawing), or the test's bound has passed; the
   // differing pixels of the last one (-1 when no screenshot could be taken).
-  // ZINT_UPDATE_REFS=1 makes each screenshot the reference. (The count of
+  // ZINT_UPDATE_REFS=1 makes the screenshot the reference, compared with
+  // nothing (kReferenceWritten). (The count of
   // attempts is no longer a limit: the tries go on while the bound allows.)
   int MatchesAfterAWhile(const std::string& display, const std::string& window, const std::string& shot,
                          const std::string& reference, int /*attempts*/) {
@@ -219,10 +240,8 @@ class ZintProgram : public ::testing::Test {
             differing = -1;
             return true;
           }
-          if (std::getenv("ZINT_UPDATE_REFS"))
-            std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-          differing = DifferingPixels(shot, reference);
-          return differing == 0;
+          differing = DifferingFromReference(shot, reference);
+          return differing == 0 || differing == kReferenceWritten;
         },
         200);
     return differing;

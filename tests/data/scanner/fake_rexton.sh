@@ -4,7 +4,9 @@
 # the -filetype extension, under a hidden name first and renamed once whole.
 # Without $FAKE_SCAN_IMAGE it scans nothing (a user who closes the scanner).
 # Each run appends a line to $FAKE_SCAN_RUNS. With $FAKE_SCAN_EXIT it scans
-# nothing and ends with that status, after printing $FAKE_SCAN_SAYS.
+# nothing and ends with that status, after printing $FAKE_SCAN_SAYS. With
+# $FAKE_SCAN_STAY it stays open afterwards (as a scanner program not in quit
+# mode), until it is ended.
 [ -n "$FAKE_SCAN_RUNS" ] && echo run >> "$FAKE_SCAN_RUNS"
 if [ -n "$FAKE_SCAN_LOG" ]; then
   for a in "$@"; do printf '%s\n' "$a"; done > "$FAKE_SCAN_LOG.part"
@@ -23,5 +25,8 @@ if [ -n "$FAKE_SCAN_EXIT" ]; then
   [ -n "$FAKE_SCAN_SAYS" ] && echo "$FAKE_SCAN_SAYS" >&2
   exit "$FAKE_SCAN_EXIT"
 fi
-[ -n "$FAKE_SCAN_IMAGE" ] || exit 0
-cp "$FAKE_SCAN_IMAGE" "$path/.$name.part" && mv "$path/.$name.part" "$path/$name.$type"
+if [ -n "$FAKE_SCAN_IMAGE" ]; then
+  cp "$FAKE_SCAN_IMAGE" "$path/.$name.part" && mv "$path/.$name.part" "$path/$name.$type"
+fi
+[ -n "$FAKE_SCAN_STAY" ] && exec sleep 600
+exit 0

@@ -79,6 +79,8 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0 || ended_; }
+  // The child's process id while it runs (also its process group's).
+  pid_t pid() const { return pid_; }
   // Whether the child still runs; once it has ended, Wait() gives its status.
   bool Running() {
     if (pid_ <= 0) return false;

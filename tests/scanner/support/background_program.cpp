@@ -42,6 +42,10 @@ BackgroundProgram::~BackgroundProgram() {
   }
 }
 
+void BackgroundProgram::Terminate() {
+  if (pid_ > 0 && !done_) kill(pid_, SIGTERM);
+}
+
 int BackgroundProgram::Wait(double seconds) {
   if (pid_ <= 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

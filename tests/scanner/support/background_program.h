@@ -21,6 +21,8 @@ class BackgroundProgram {
   bool started() const { return pid_ > 0; }
   // Waits at most `seconds` for its end: its exit status, or -1 (stopped then).
   int Wait(double seconds);
+  // Asks it to end (SIGTERM), as a program that started it would.
+  void Terminate();
 
  private:
   pid_t pid_ = -1;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/error_dialog.h"
+#include "services/app_strings.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory_testing.h"
 #include "toolkit/graphics/graphics_hooks.h"
@@ -35,6 +36,11 @@ void InitGraphicsForTutorials() {
   KivoInitGraphics(&screen);
   KivoInstallPictureHooks();  // regions recorded from drawing
   qd.thePort = nullptr;
+}
+
+void TutorialsTest::OpenApplicationResources() {
+  static const int16_t reference = OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr");
+  ASSERT_GE(reference, 0) << "the staged zint.rsr is missing";
 }
 
 void TutorialsTest::SetUp() {

@@ -28,6 +28,9 @@ class TutorialsTest : public ::testing::Test {
   static void FailAllocations(bool fail);
   // Makes the heap allocations above a size fail (SIZE_MAX: none fails).
   static void FailAllocationsAbove(size_t size);
+  // The staged application resource file, open for the whole run: the
+  // messages in every language.
+  static void OpenApplicationResources();
 
   std::string folder_;
   VueTexte projet_{};

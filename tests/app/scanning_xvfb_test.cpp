@@ -1,0 +1,205 @@
+// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/app/support/zint_program.h"
+#include "tests/support/file_text.h"
+#include "tests/support/x11_windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<XvfbSession> {
+ protected:
+  // The server, the window manager when the session asks for one, the
+  // program's home with the preferences given, and the scanner; false when
+  // a tool is missing.
+  bool Begin(const std::string& preferences) {
+    server_ = std::make_unique<Xvfb>();
+    if (!server_->ok() || xdotool_.empty() || import_.empty()) return false;
+    d_ = server_->display();
+    const fs::path prefs = root_ / "home/config/Velmar Preferences";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "ZintPref.cfg") << "DebutConfig\nSplashScreen 0\nAccicheQualiteNllePage 0\n"
+                                          << preferences << "FinConfig\n";
+    // SANE's test backend alone: one scanner, a 51 mm bed showing a grid.
+    const fs::path sane = root_ / "sane";
+    fs::create_directories(sane);
+    std::ofstream(sane / "dll.conf") << "test\n";
+    std::ofstream(sane / "test.conf") << "number_of_devices 1\ntest-picture \"Grid\"\nresolution_min 1.0\n"
+                                         "resolution_max 1200.0\nresolution_quant 1.0\ngeometry_min 0.0\n"
+                                         "geometry_max 51.0\ngeometry_quant 0.0\n";
+    Environment(d_);
+    const char* before = std::getenv("SANE_CONFIG_DIR");
+    saved_.emplace_back("SANE_CONFIG_DIR", before ? std::optional<std::string>(before) : std::nullopt);
+    setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
+    return !GetParam().windowManager || (wm_ = WindowManagerStarted()) != nullptr;
+  }
+  // ZInT on a page of the test's own: its page window (empty when it never
+  // came; its standard error then goes to the test's output).
+  std::string StartOnPage() {
+    fs::create_directories(root_ / "pages");
+    const fs::path page = root_ / "pages/anna-magdalena-05.png";
+    fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png", page,
+                  fs::copy_options::overwrite_existing);
+    zint_ = std::make_unique<Child>(std::vector<std::string>{ZINT_PROGRAM, page.string()}, std::vector<std::string>{},
+                                    true, (root_ / "stderr.txt").string());
+    if (!zint_->started()) return {};
+    const std::string window = PageWindow(d_);
+    if (window.empty()) ADD_FAILURE() << "no page window; ZInT said:\n" << ReadFileText(root_ / "stderr.txt");
+    return window;
+  }
+  // The one window whose name matches, once it is there (empty at the bound).
+  std::string WaitFor(const std::string& name) {
+    std::vector<std::string> ids;
+    WaitUntil([&] { return (ids = Windows(xdotool_, d_, name)).size() == 1; }, 100);
+    return ids.size() == 1 ? ids[0] : std::string();
+  }
+  // Acquisition > Scan Pages (the second item the keys reach: the scanner's
+  // own items are off) until the scanner program shows its window, its
+  // scanner's session open; that window.
+  std::string Scan() {
+    std::string rexton;
+    MenuItem(d_, 168, 12, 2, [&] { return !(rexton = Only("^Rexton: ")).empty(); });
+    return rexton.empty() ? WaitFor("^Rexton: ") : rexton;
+  }
+  std::string Only(const std::string& name) {
+    const std::vector<std::string> ids = Windows(xdotool_, d_, name);
+    return ids.size() == 1 ? ids[0] : std::string();
+  }
+  ScreenBox Frame(const std::string& window) { return FrameOnScreen(d_, std::stoul(window)); }
+  static bool Overlap(const ScreenBox& a, const ScreenBox& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  }
+  // The process that shows the window (from its _NET_WM_PID), 0 when unknown.
+  int ProcessOf(const std::string& window) {
+    const std::vector<std::string> lines = ToolLines({xdotool_, "getwindowpid", window}, d_);
+    return lines.empty() ? 0 : std::atoi(lines[0].c_str());
+  }
+  // True once the process has ended (gone, or ended and not yet reaped).
+  static bool Ended(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return true;
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && line.compare(end, 3, ") Z") == 0;
+  }
+
+  // Stopped in the order opposite to this: ZInT, the window manager, the server.
+  std::unique_ptr<Xvfb> server_;
+  std::unique_ptr<Child> wm_;
+  std::unique_ptr<Child> zint_;
+  std::string d_;
+};
+
+// The scanner program comes clear of the menu bar and of the Scanning
+// dialog; a click on the page window leaves it in front of ZInT's windows;
+// the dialog's Cancel ends it.
+TEST_P(ScanningXvfb, TheScannerProgramStandsClearAndInFrontAndGoesWithTheCancel) {
+  if (!Begin("")) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const std::string page = StartOnPage();
+  ASSERT_FALSE(page.empty());
+  const std::string rexton = Scan();
+  ASSERT_FALSE(rexton.empty()) << "the scanner program's window; ZInT said:\n" << ReadFileText(root_ / "stderr.txt");
+  const std::string dialog = WaitFor("^Scanning$");
+  const std::string bar = WaitFor("^Menu bar$");
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_FALSE(bar.empty());
+  const int pid = ProcessOf(rexton);
+  ASSERT_GT(pid, 0);
+  const ScreenBox r = Frame(rexton);
+  EXPECT_FALSE(Overlap(r, Frame(bar))) << "clear of the menu bar: " << r.x << "," << r.y;
+  EXPECT_FALSE(Overlap(r, Frame(dialog))) << "clear of the Scanning dialog";
+  EXPECT_LE(r.y + r.h, 600);
+
+  // A click on the page window, away from the scanner program's: the page
+  // window (raised by a window manager, active) stays behind it.
+  const ScreenBox p = Frame(page);
+  RunTool({xdotool_, "mousemove", "--sync", std::to_string(p.x + p.w - 40), std::to_string(p.y + 60)}, d_);
+  RunTool({xdotool_, "click", "1"}, d_);
+  EXPECT_TRUE(WaitUntil([&] { return StandsAbove(d_, std::stoul(rexton), std::stoul(page)); }, 100))
+      << "the scanner program stays in front of the page window";
+  const std::string shot = (root_ / "in-front.png").string();
+  RunTool({import_, "-window", "root", "png32:" + shot}, d_);
+
+  // The Scanning dialog (shown again now that ZInT is active): its Cancel
+  // button, 56 pixels left of its right edge and 26 above its bottom.
+  ASSERT_TRUE(WaitUntil([&] { return WindowOnScreen(d_, std::stoul(dialog)).w > 0 && !Only("^Scanning$").empty(); }));
+  const ScreenBox s = WindowOnScreen(d_, std::stoul(dialog));
+  RunTool({xdotool_, "mousemove", "--sync", std::to_string(s.x + s.w - 57), std::to_string(s.y + s.h - 27)}, d_);
+  RunTool({xdotool_, "click", "1"}, d_);
+  EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with the Cancel";
+  EXPECT_TRUE(WaitUntil([&] { return Windows(xdotool_, d_, "^Rexton").empty(); })) << "its windows go";
+  EXPECT_EQ(Quit(*zint_, d_, page), 0);
+}
+
+// ZInT asks for black and white at first (its default) and leaves the
+// scanner program open after the scan: the first scan is a one-bit page,
+// and the scanner program ends when ZInT quits.
+TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZInT) {
+  if (!Begin("CloseRexton 0\nScanMode 0\nFileType \"png\"\n")) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const std::string page = StartOnPage();
+  ASSERT_FALSE(page.empty());
+  const std::string rexton = Scan();
+  ASSERT_FALSE(rexton.empty()) << "the scanner program's window";
+  const int pid = ProcessOf(rexton);
+  ASSERT_GT(pid, 0);
+  // Return presses its Scan button; once the file is there, ZInT asks where
+  // to save the page (Return keeps the name proposed).
+  std::string chooser;
+  while (chooser.empty() && TestMillisecondsLeft() > 0) {
+    Keys(d_, rexton, "Return");
+    WaitUntil([&] {
+      chooser = Only("^File name :$");
+      return !chooser.empty() || TestMillisecondsLeft() < 1000;
+    }, 200);
+  }
+  ASSERT_FALSE(chooser.empty()) << "the scan arrived; ZInT said:\n" << ReadFileText(root_ / "stderr.txt");
+  fs::path saved;
+  WaitUntil([&] {
+    Keys(d_, chooser, "Return");
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "home/Documents"))
+      if (entry.path().filename() == "page-2.png") saved = entry.path();
+    return !saved.empty() && WaitForFiles({saved}, 3000);
+  }, 500);
+  ASSERT_FALSE(saved.empty()) << "the scan saved as the document's second page";
+  // The PNG header: width, height, then its bit depth and colour type.
+  std::ifstream png(saved, std::ios::binary);
+  unsigned char header[26] = {};
+  png.read(reinterpret_cast<char*>(header), sizeof header);
+  EXPECT_EQ(header[24], 1) << "one bit a pixel: black and white, not the grey of a refusal";
+  EXPECT_EQ(header[25], 0) << "grey";
+  EXPECT_FALSE(Ended(pid)) << "the scanner program stays open for the next scan";
+
+  // Quit, and not save the document the page was added to: "Don't Save"
+  // stands left of Cancel in the save question.
+  std::string question;
+  while (question.empty() && TestMillisecondsLeft() > 0) {
+    Keys(d_, page, "ctrl+q");
+    WaitUntil([&] {
+      question = ProgramWindowSized(d_, 400, 700, 100, 200);
+      return !question.empty() || TestMillisecondsLeft() < 1000;
+    }, 500);
+  }
+  ASSERT_FALSE(question.empty()) << "the save question";
+  int status = -1;
+  while (status == -1 && TestMillisecondsLeft() > 0) {
+    ClickIn(d_, question, 310, 90);
+    status = zint_->Wait(5000);
+  }
+  EXPECT_EQ(status, 0) << "ZInT quits";
+  EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with ZInT";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ScanningXvfb,
+                         ::testing::Values(XvfbSession{"bare", false}, XvfbSession{"openbox", true}),
+                         XvfbSessionName);
+
+}  // namespace
