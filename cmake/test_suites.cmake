@@ -45,11 +45,13 @@ function(zint_register_suites)
       message(FATAL_ERROR "${ARG_PROGRAM}: suite name ${suite} holds a bracket")
     endif()
     # A test's bound, and a minute more for each further test of the suite.
+    # Its number of tests is its cost until ctest has timed it: a fresh build
+    # starts the largest suites first, rather than last beside idle cores.
     math(EXPR timeout "${ARG_TIMEOUT} + 60 * (${count_${suite}} - 1)")
     string(APPEND script
            "add_test([==[${suite}]==] [==[${ARG_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
            "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==]"
-           " LABELS [==[${ARG_LABELS}]==] TIMEOUT ${timeout} SKIP_RETURN_CODE 77)\n")
+           " LABELS [==[${ARG_LABELS}]==] TIMEOUT ${timeout} COST ${count_${suite}} SKIP_RETURN_CODE 77)\n")
   endforeach()
   file(WRITE "${ARG_OUTPUT}" "${script}")
 endfunction()
