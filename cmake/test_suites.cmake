@@ -1,17 +1,18 @@
 # Read by ctest before it runs the tests (see zint_test_suite): lists the
-# GoogleTest suites of a test program and registers one test per suite, which
-# runs the suite's tests in one process of the program. A process of a
+# GoogleTest suites of a test program and registers one test per suite, named
+# PREFIX.Suite (two programs may have suites of one name), which runs the
+# suite's tests in one process of the program. A process of a
 # sanitizer program costs a good part of a second to start and end (the
 # libraries' loading, the allocator's first pages, the leak check), more than
 # most tests take; a suite shares it.
 #
-#   zint_register_suites(PROGRAM exe WORKING_DIRECTORY dir OUTPUT file TIMEOUT s LABELS labels...)
+#   zint_register_suites(PROGRAM exe PREFIX name WORKING_DIRECTORY dir OUTPUT file TIMEOUT s LABELS labels...)
 #
 # writes the add_test and set_tests_properties commands into OUTPUT, which the
 # caller includes. A suite whose every test was skipped ends with status 77
 # (tests/support/suite_status.cpp), which ctest reports as skipped.
 function(zint_register_suites)
-  cmake_parse_arguments(ARG "" "PROGRAM;OUTPUT;TIMEOUT;WORKING_DIRECTORY" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;PREFIX;OUTPUT;TIMEOUT;WORKING_DIRECTORY" "LABELS" ${ARGN})
   execute_process(COMMAND "${ARG_PROGRAM}" --gtest_list_tests
                   WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
                   TIMEOUT 60
@@ -49,8 +50,8 @@ function(zint_register_suites)
     # starts the largest suites first, rather than last beside idle cores.
     math(EXPR timeout "${ARG_TIMEOUT} + 60 * (${count_${suite}} - 1)")
     string(APPEND script
-           "add_test([==[${suite}]==] [==[${ARG_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-           "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==]"
+           "add_test([==[${ARG_PREFIX}.${suite}]==] [==[${ARG_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+           "set_tests_properties([==[${ARG_PREFIX}.${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==]"
            " LABELS [==[${ARG_LABELS}]==] TIMEOUT ${timeout} COST ${count_${suite}} SKIP_RETURN_CODE 77)\n")
   endforeach()
   file(WRITE "${ARG_OUTPUT}" "${script}")

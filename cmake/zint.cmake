@@ -140,7 +140,8 @@ endfunction()
 
 # zint_test_suite(<label> DIR <folder> LIBS libs...): one test binary of every
 # *_test.cpp in the folder, its tests labelled for `ctest -L <label>`. ctest
-# runs each GoogleTest suite of it (Suite.*) as one test (cmake/test_suites.cmake).
+# runs each GoogleTest suite of it (Suite.*) as one test, <label>.Suite
+# (cmake/test_suites.cmake).
 function(zint_test_suite label)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp ${ARG_DIR}/support/*.cpp)
@@ -172,7 +173,7 @@ function(zint_test_suite label)
      NOT [==[${suites}]==] IS_NEWER_THAN [==[${script}]==] OR
      NOT [==[${suites}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
     include([==[${script}]==])
-    zint_register_suites(PROGRAM [==[${program}]==] WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+    zint_register_suites(PROGRAM [==[${program}]==] PREFIX ${label} WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
                          OUTPUT [==[${suites}]==] TIMEOUT 600 LABELS [==[${labels}]==])
   endif()
   include([==[${suites}]==])
