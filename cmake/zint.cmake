@@ -139,9 +139,9 @@ function(zint_test_labels test)
 endfunction()
 
 # zint_test_suite(<label> DIR <folder> LIBS libs...): one test binary of every
-# *_test.cpp in the folder, its tests labelled for `ctest -L <label>`. ctest
-# runs each GoogleTest suite of it (Suite.*) as one test, <label>.Suite
-# (cmake/test_suites.cmake).
+# *_test.cpp in the folder, its tests labelled for `ctest -L <label>`: one
+# ctest test a GoogleTest test, or with ZINT_TEST_BY_SUITE one a GoogleTest
+# suite (Suite.*), <label>.Suite, run in one process (cmake/test_suites.cmake).
 function(zint_test_suite label)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp ${ARG_DIR}/support/*.cpp)
@@ -160,6 +160,14 @@ function(zint_test_suite label)
     ZINT_BUILD_DIR="${PROJECT_BINARY_DIR}")
   zint_fast_test_code(${target})
   add_dependencies(test_programs ${target})
+  if(NOT ZINT_TEST_BY_SUITE)
+    # One ctest test a GoogleTest test, each in a process of its own.
+    gtest_discover_tests(${target}
+      PROPERTIES LABELS ${label} TIMEOUT 600 SKIP_RETURN_CODE 77
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60)
+    return()
+  endif()
   # Registered when ctest starts, from the program's own list of its tests,
   # as GoogleTest's discovery does (the program must be built to know them).
   set(labels ${label} ${ZINT_TEST_LABEL})
