@@ -116,28 +116,80 @@ function(zint_fast_test_code target)
   endif()
 endfunction()
 
+# zint_test_area(<area> <variable>): whether the build takes the tests of an
+# area (a folder of tests/, or fuzz): ZINT_TEST_AREAS names them, or is empty.
+function(zint_test_area area variable)
+  if(NOT ZINT_TEST_AREAS OR area IN_LIST ZINT_TEST_AREAS)
+    set(${variable} ON PARENT_SCOPE)
+  else()
+    set(${variable} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The test programs and the programs their tests run, so that a build of some
+# test areas builds those alone (`cmake --build DIR --target test_programs`);
+# a test registered with add_test adds the program it runs.
+add_custom_target(test_programs)
+
+# zint_test_labels(<test> <labels...>): the labels of a test registered with
+# add_test, and the build's own ZINT_TEST_LABEL.
+function(zint_test_labels test)
+  set(labels ${ARGN} ${ZINT_TEST_LABEL})
+  set_tests_properties(${test} PROPERTIES LABELS "${labels}")
+endfunction()
+
 # zint_test_suite(<label> DIR <folder> LIBS libs...): one test binary of every
-# *_test.cpp in the folder, its tests labelled for `ctest -L <label>`.
+# *_test.cpp in the folder, its tests labelled for `ctest -L <label>`: one
+# ctest test a GoogleTest test, or with ZINT_TEST_BY_SUITE one a GoogleTest
+# suite (Suite.*), <label>.Suite, run in one process (cmake/test_suites.cmake).
 function(zint_test_suite label)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp ${ARG_DIR}/support/*.cpp)
   if(NOT sources)
     return()
   endif()
-  # A home folder of the tests' own, never the real user's.
-  list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/private_home.cpp)
   set(target ${label}_tests)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # test_program_support: a home folder of the tests' own, never the real
+  # user's, and the status of a run whose every test was skipped.
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_program_support
+                        GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     ZINT_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ZINT_BUILD_DIR="${PROJECT_BINARY_DIR}")
   zint_fast_test_code(${target})
-  gtest_discover_tests(${target}
-    PROPERTIES LABELS ${label} TIMEOUT 600
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+  add_dependencies(test_programs ${target})
+  if(NOT ZINT_TEST_BY_SUITE)
+    # One ctest test a GoogleTest test, each in a process of its own.
+    gtest_discover_tests(${target}
+      PROPERTIES LABELS ${label} TIMEOUT 600 SKIP_RETURN_CODE 77
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60)
+    return()
+  endif()
+  # Registered when ctest starts, from the program's own list of its tests,
+  # as GoogleTest's discovery does (the program must be built to know them).
+  set(labels ${label} ${ZINT_TEST_LABEL})
+  set(program $<TARGET_FILE:${target}>)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake CONTENT
+"if(EXISTS [==[${program}]==])
+  if(NOT EXISTS [==[${suites}]==] OR
+     NOT [==[${suites}]==] IS_NEWER_THAN [==[${program}]==] OR
+     NOT [==[${suites}]==] IS_NEWER_THAN [==[${script}]==] OR
+     NOT [==[${suites}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${script}]==])
+    zint_register_suites(PROGRAM [==[${program}]==] PREFIX ${label} WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+                         OUTPUT [==[${suites}]==] TIMEOUT 600 LABELS [==[${labels}]==])
+  endif()
+  include([==[${suites}]==])
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
 endfunction()
 
 # zint_benchmark(<file.cpp> LIBS libs...): one benchmark binary per file.

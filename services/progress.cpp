@@ -204,7 +204,10 @@ void AfficheErreurProgression(const char* format, ...) {
   JoueSonApplication(1);
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(gErreurProgression, sizeof gErreurProgression, format ? format : "", arguments);
+  if (format)
+    std::vsnprintf(gErreurProgression, sizeof gErreurProgression, format, arguments);
+  else
+    gErreurProgression[0] = '\0';
   va_end(arguments);
   MontreLigneAttendue(gErreurProgression, 205, 1);
 }
@@ -232,7 +235,10 @@ void AfficheStatut(void*, bool, const char* format, ...) {
   char texte[512];
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(texte, sizeof texte, format ? format : "", arguments);
+  if (format)
+    std::vsnprintf(texte, sizeof texte, format, arguments);
+  else
+    texte[0] = '\0';
   va_end(arguments);
   CopieTexte(gProgression.statut, texte);
   Interface().RedessineItemProgression(kItemStatut);

@@ -360,7 +360,7 @@ void KivoFPCTSameState(int32_t kind, bool drawing) {
   }
 }
 
-int16_t KivoRecordFPCT(int16_t opcode, ...) {
+int16_t KivoRecordFPCT(int opcode, ...) {
   KivoPort* port = qd.thePort;
   if (!port || !port->picRecording.picture) return 0;
   Handle h = port->picRecording.picture;

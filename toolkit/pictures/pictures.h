@@ -92,7 +92,7 @@ PicHandle KivoOpenFPCT(const KivoFRect* frame);
 void KivoCloseFPCT();
 // Appends one record to the FPCT picture of the current port; the arguments
 // after the opcode are those of the record (floats passed as double).
-int16_t KivoRecordFPCT(int16_t opcode, ...);
+int16_t KivoRecordFPCT(int opcode, ...);
 void KivoFPCTSameState(int32_t kind, bool drawing);
 // True while the current port records an FPCT picture.
 bool KivoIsRecordingFPCT(const KivoPort* port);
