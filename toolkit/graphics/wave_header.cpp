@@ -106,3 +106,19 @@ Handle KivoBuildWaveImage(int32_t sampleRate, int16_t bits, int16_t channels, ui
   if (dataSize) *dataSize = D;
   return image;
 }
+
+Handle KivoBuildWaveImageWithRoom(int32_t sampleRate, int16_t bits, int16_t channels, uint32_t frames,
+                                  uint8_t** samples) {
+  const int64_t bytes = static_cast<int64_t>(frames) * channels * (bits / 8);
+  if (bytes < 0 || bytes > 0x7FFFFF00) return nullptr;
+  Handle image = KivoBuildWaveImage(sampleRate, bits, channels, 0, frames, 0, 0, 60, nullptr);
+  if (!image) return nullptr;
+  const int32_t headerSize = GetHandleSize(image);
+  SetHandleSize(image, headerSize + static_cast<int32_t>(bytes));
+  if (MemError() != noErr || GetHandleSize(image) != headerSize + static_cast<int32_t>(bytes)) {
+    DisposeHandle(image);
+    return nullptr;
+  }
+  *samples = reinterpret_cast<uint8_t*>(*image) + headerSize;
+  return image;
+}

@@ -12,3 +12,8 @@ Handle KivoBuildWaveFormat(int32_t sampleRate, int16_t bits, int16_t channels, u
 // (may be null) receives the byte count of the samples.
 Handle KivoBuildWaveImage(int32_t sampleRate, int16_t bits, int16_t channels, uint32_t channelMask, uint32_t frames,
                           uint32_t loopStart, uint32_t loopEnd, int16_t baseNote, uint32_t* dataSize);
+// The whole image of plain sampled sound (no loop, middle C), with room for
+// its samples after the header: *samples points there. Null when the samples
+// would not fit in a handle or allocation fails.
+Handle KivoBuildWaveImageWithRoom(int32_t sampleRate, int16_t bits, int16_t channels, uint32_t frames,
+                                  uint8_t** samples);

@@ -56,17 +56,10 @@ OSErr KivoConvertAiffToWave(const void* bytes, int32_t size, Handle* wave) {
   const int64_t count = static_cast<int64_t>(frames) * channels * (bits / 8);
   if (offset > ssndSize - 8 || count > ssndSize - 8 - offset || count > 0x7FFFFF00) return badSoundData;
   const uint8_t* samples = ssnd + 8 + offset;
-  uint32_t dataSize = 0;
-  Handle image = KivoBuildWaveImage(static_cast<int32_t>(rate), static_cast<int16_t>(bits),
-                                    static_cast<int16_t>(channels), 0, frames, 0, 0, 60, &dataSize);
+  uint8_t* out = nullptr;
+  Handle image = KivoBuildWaveImageWithRoom(static_cast<int32_t>(rate), static_cast<int16_t>(bits),
+                                            static_cast<int16_t>(channels), frames, &out);
   if (!image) return badSoundData;
-  const int32_t headerSize = GetHandleSize(image);
-  SetHandleSize(image, headerSize + static_cast<int32_t>(count));
-  if (MemError() != noErr || GetHandleSize(image) != headerSize + static_cast<int32_t>(count)) {
-    DisposeHandle(image);
-    return badSoundData;
-  }
-  auto* out = reinterpret_cast<uint8_t*>(*image) + headerSize;
   if (bits == 8) {
     // Signed in AIFF, unsigned in WAVE.
     for (int64_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(samples[i] ^ 0x80);

@@ -176,16 +176,9 @@ OSErr KivoConvertSndToWave(Handle sound, Handle* wave) {
   // The sample count must lie inside the resource.
   const int64_t bytes = static_cast<int64_t>(frames) * channels * (bits / 8);
   if (bytes > left - samplesAt) return badSoundData;
-  uint32_t dataSize = 0;
-  Handle image = KivoBuildWaveImage(static_cast<int32_t>(rate), bits, channels, 0, frames, 0, 0, 60, &dataSize);
+  uint8_t* out = nullptr;
+  Handle image = KivoBuildWaveImageWithRoom(static_cast<int32_t>(rate), bits, channels, frames, &out);
   if (!image) return badSoundData;
-  const int32_t headerSize = GetHandleSize(image);
-  SetHandleSize(image, headerSize + static_cast<int32_t>(bytes));
-  if (MemError() != noErr || GetHandleSize(image) != headerSize + static_cast<int32_t>(bytes)) {
-    DisposeHandle(image);
-    return badSoundData;
-  }
-  auto* out = reinterpret_cast<uint8_t*>(*image) + headerSize;
   std::memcpy(out, h + samplesAt, static_cast<size_t>(bytes));
   if (bits == 16 && !hostOrder) {
     for (int64_t i = 0; i + 1 < bytes; i += 2) {
