@@ -216,15 +216,29 @@ class ZintProgram : public ::testing::Test {
     return WaitUntil([&] { return Shot(display, window, file) && done(file); }, 200);
   }
   // A screenshot of the window once two shots in a row are the same: a
-  // loaded machine may still be drawing after a key.
+  // loaded machine may still be drawing after a key. A window that has not
+  // held still for a minute is taken as it last was, for the comparison
+  // with a reference goes on trying while the test's bound allows; false
+  // only when the last screenshot could not be taken.
   bool SteadyShot(const std::string& display, const std::string& window, const std::string& file) {
     const std::string previous = file + ".previous.png";
-    if (!Shot(display, window, previous)) return false;
-    return ShotUntil(display, window, file, 1, [&](const std::string& now) {
-      if (DifferingPixels(now, previous) == 0) return true;
-      std::filesystem::copy_file(now, previous, std::filesystem::copy_options::overwrite_existing);
-      return false;
-    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    bool taken = Shot(display, window, previous), inPrevious = taken;
+    WaitUntil([&] {
+      const bool late = std::chrono::steady_clock::now() >= end;
+      if (!taken) {
+        taken = inPrevious = Shot(display, window, previous);
+        return late;
+      }
+      inPrevious = false;
+      if (!(taken = Shot(display, window, file))) return late;
+      if (DifferingPixels(file, previous) == 0) return true;
+      std::filesystem::copy_file(file, previous, std::filesystem::copy_options::overwrite_existing);
+      return late;
+    }, 200);
+    if (taken && inPrevious)
+      std::filesystem::copy_file(previous, file, std::filesystem::copy_options::overwrite_existing);
+    return taken;
   }
   // Screenshots of the window until one matches the reference (a loaded
   // machine may still be drawing), or the test's bound has passed; the

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -154,20 +155,32 @@ class Child {
   std::string buffer_;
 };
 
+// How long a tool of the display (xdotool, import, xrandr) may run. It
+// ends within a second; one that runs on has hung (a screenshot or a --sync
+// wait on a starved server) and is stopped, so that the caller's next try
+// comes while the test's bound allows, where one hung tool took it all.
+inline constexpr int kToolMilliseconds = 30000;
+
 // Runs a tool on the display and waits for its status (-1 when it could not
-// start, or ran past the test's bound).
+// start, or ran past kToolMilliseconds or the test's bound).
 inline int RunTool(const std::vector<std::string>& args, const std::string& display) {
   Child c(args, {"DISPLAY=" + display}, false);
   if (!c.started()) return -1;
-  return c.Wait();
+  return c.Wait(kToolMilliseconds);
 }
 
-// A tool's output lines on the display, once it has ended.
+// A tool's output lines on the display, once it has ended (those it gave
+// within kToolMilliseconds when it runs on).
 inline std::vector<std::string> ToolLines(const std::vector<std::string>& args, const std::string& display) {
   Child c(args, {"DISPLAY=" + display}, true);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kToolMilliseconds);
+  const auto left = [&] {
+    return static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
+  };
   std::vector<std::string> lines;
-  for (std::string line = c.ReadLine(); !line.empty(); line = c.ReadLine()) lines.push_back(line);
-  c.Wait();
+  for (std::string line = c.ReadLine(left()); !line.empty(); line = c.ReadLine(left())) lines.push_back(line);
+  c.Wait(left());
   return lines;
 }
 
