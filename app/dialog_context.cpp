@@ -83,11 +83,13 @@ WindowPtr PremiereFenetreDocument(WindowPtr w) {
 
 // The window a dialog `largeur` wide is placed over: the front window, or,
 // when it is too narrow to hold the dialog (the page list), the first
-// window behind it that can.
+// window behind it that can. None when no window can: the dialog then stands
+// as one without a window does, where a narrow window at the screen's edge
+// would push it off the screen.
 WindowPtr FenetreDePlacement(WindowPtr devant, int16_t largeur) {
   for (WindowPtr w = devant; w; w = PremiereFenetreDocument(w->nextWindow))
     if (w->port.portRect.right - w->port.portRect.left >= largeur) return w;
-  return devant;
+  return nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The document's pages: adding files as pages, deleting and inserting pages, page icons and the save question.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -63,6 +65,25 @@ int16_t QuestionAlerte(const char* nom) {
     std::snprintf(message, sizeof message, "%s", format);
   }
   return KivoAlert(nullptr, 2, message, "", boutons[0], boutons[1], boutons[2], kKivoEncodingUTF8);
+}
+
+// A page's music file is named after its file, so a document holds one file
+// of a name: adding a file of a name already taken says why nothing was
+// added, naming the other file's folder when it is another file.
+void DitDejaPage(const PageDocument& page, const char* dossier, const char* nom) {
+  char ancien[1040], nouveau[1040];
+  const bool a = ConstruitChemin(page.LibPath, page.NomFichier, ancien, sizeof ancien);
+  const bool b = ConstruitChemin(dossier, nom, nouveau, sizeof nouveau);
+  std::error_code erreur;
+  const bool meme =
+      a && b && (std::strcmp(ancien, nouveau) == 0 || std::filesystem::equivalent(ancien, nouveau, erreur));
+  if (meme)
+    AfficheErreurAlerte(kAlerteDejaPage, "'^0' is already a page of the document.", {nom});
+  else
+    AfficheErreurAlerte(kAlerteNomDejaPage,
+                        "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a "
+                        "page's music file is named after its file.",
+                        {nom, page.NomFichier, page.LibPath});
 }
 
 }  // namespace
@@ -138,6 +159,7 @@ bool AjoutePage(const char* dossier, const char* nom) {
   if (!dossier || !nom || !nom[0]) return false;
   const int16_t existante = TrouvePageParNom(nom);
   if (existante >= 0) {
+    DitDejaPage(*PageDuDocument(existante), dossier, nom);
     SelectionnePage(existante, false);
     return false;
   }
@@ -148,7 +170,7 @@ bool AjoutePage(const char* dossier, const char* nom) {
   char chemin[1040];
   ConstruitChemin(dossier, nom, chemin, sizeof chemin);
   if (!FichierExiste(chemin)) {
-    AfficheErreur("File '%s' not found", chemin);
+    AfficheErreurAlerte(kAlerteFichierIntrouvable, "File '^0' not found", {chemin});
     return false;
   }
   // A file that gives no page leaves the current page shown as it was.

@@ -276,7 +276,7 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
   char chemin[2048];
   FILE* flux = CheminDocument(dossier, nom, chemin, sizeof chemin) ? std::fopen(chemin, "rb") : nullptr;
   if (!flux) {
-    if (signaleAbsent) AfficheErreur("File '%s', not found", nom);
+    if (signaleAbsent) AfficheErreurAlerte(kAlerteDocumentIntrouvable, "File '^0', not found", {nom});
     return false;
   }
   // The standard settings are read before the file takes the stream.
@@ -299,7 +299,11 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
   const bool ok = LitBloc("FinDocument", LitDocumentLfs);
   SetFluxTexte(precedent);
   std::fclose(flux);
-  if (!ok) AfficheErreur("The document file '%s' ends too soon: %d pages were read", nom, ListePages.NbPages);
+  if (!ok) {
+    char lues[8];
+    std::snprintf(lues, sizeof lues, "%d", ListePages.NbPages);
+    AfficheErreurAlerte(kAlerteDocumentCourt, "The document file '^0' ends too soon: ^1 pages were read", {nom, lues});
+  }
   RecalculeLargeursIcones();
   SelectionnePage(ListePages.PageCourante, false);
   if (Crochets().RetientDossierDocuments) Crochets().RetientDossierDocuments(dossier);

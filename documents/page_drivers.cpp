@@ -382,6 +382,10 @@ bool ReconnaitPage(int16_t indice) {
   SetInterruption(false);
   PageDocument* page = PageDuDocument(indice);
   if (!page) return false;
+  // A page whose image could not be loaded is loaded again: a file still
+  // missing or unreadable says so, as in a batch, and nothing is run.
+  if (!ListePages.ImageCourante && !SelectionnePage(indice, true)) return false;
+  page = PageDuDocument(indice);
   char musique[256], intermediaire[256];
   NomMusiquePage(indice, musique, sizeof musique);
   NomMusique(page->NomFichier, intermediaire, sizeof intermediaire, "msb");

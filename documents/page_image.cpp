@@ -1,7 +1,10 @@
 // Loading of a page image with the page's cleaning: thresholding, margins and despeckling.
+#include <cstdio>
+
 #include "documents/document.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
+#include "services/app_strings.h"
 #include "services/error_reporting.h"
 #include "services/progress.h"
 #include "toolkit/base/clock.h"
@@ -12,9 +15,15 @@ KivoPort* ChargeImagePage(PageDocument* page) {
   Trace("Chargement de '%s'", page->NomFichier);
   KivoPort* image = nullptr;
   const int32_t code = ChargeFichierGraphique(page, &image);
-  if (code == 1) AfficheErreur("File '%s%s' not found", page->LibPath, page->NomFichier);
-  else if (code == 2) AfficheErreur("'%s' is not a valid graphic file", page->NomFichier);
-  else if (code != 0) AfficheErreur("Erreur inconnue %d", static_cast<int>(code));
+  if (code == 1) {
+    char chemin[sizeof page->LibPath + sizeof page->NomFichier];
+    std::snprintf(chemin, sizeof chemin, "%s%s", page->LibPath, page->NomFichier);
+    AfficheErreurAlerte(kAlerteFichierIntrouvable, "File '^0' not found", {chemin});
+  } else if (code == 2) {
+    AfficheErreurAlerte(kAlerteFichierGraphique, "'^0' is not a valid graphic file", {page->NomFichier});
+  } else if (code != 0) {
+    AfficheErreur("Erreur inconnue %d", static_cast<int>(code));
+  }
   if (!image) return nullptr;
   if (page->Seuillage) SeuilleOffscreen(image, page->Seuil);
   if (page->MangeMarge) SupprimeMarges(image);

@@ -13,6 +13,7 @@
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
+#include "services/app_strings.h"
 #include "services/error_reporting.h"
 #include "services/progress.h"
 #include "toolkit/gtk/pdf.h"
@@ -59,10 +60,13 @@ int16_t NbPagesPdf(const char* chemin) {
   if (!document) {
     const OSErr pourquoi = KivoPDFOpenError();
     if (pourquoi == kPDFLockedErr)
-      AfficheErreur("Can't load the PDF file %s: it is locked (it asks for a password or does not allow printing)",
-                    chemin);
+      AfficheErreurAlerte(kAlertePdfVerrouille,
+                          "Can't load the PDF file ^0: it is locked (it asks for a password or does not allow "
+                          "printing)",
+                          {chemin});
     else if (pourquoi == kPDFDamagedErr)
-      AfficheErreur("Can't load the PDF file %s: it is damaged or is not a PDF file", chemin);
+      AfficheErreurAlerte(kAlertePdfEndommage, "Can't load the PDF file ^0: it is damaged or is not a PDF file",
+                          {chemin});
     else
       AfficheErreur("Can't load the PDF file %s", chemin);
     return 0;

@@ -201,7 +201,8 @@ STR# 1011 {
 # file of that name is an earlier run's); 11: whether their music replaces
 # an earlier run's file; 12, 13:
 # whether a page's music replaces a batch's file, and the reverse (^0 the
-# music file).
+# music file); 14 to 21: the errors of files (^0 the file, ^1 and ^2 for 17
+# and 21 the pages read, the page of that name and its folder).
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -216,6 +217,14 @@ STR# 1040 {
   "Arrêt après ^0 pages sur ^1. Remplacer '^2', écrit par une reconnaissance précédente, par leur musique ?"  # 11
   "'^0' contient la musique de toutes les pages d'un document. La remplacer par la musique de cette page ?"  # 12
   "'^0' contient la musique d'une seule page. La remplacer par la musique de toutes les pages ?"  # 13
+  "Fichier '^0' introuvable"  # 14
+  "'^0' n'est pas un fichier graphique valide"  # 15
+  "Fichier '^0' introuvable"  # 16
+  "Le fichier document '^0' se termine trop tôt : ^1 pages ont été lues"  # 17
+  "Impossible de charger le fichier PDF ^0 : il est verrouillé (il demande un mot de passe ou n'autorise pas l'impression)"  # 18
+  "Impossible de charger le fichier PDF ^0 : il est endommagé ou n'est pas un fichier PDF"  # 19
+  "'^0' est déjà une page du document."  # 20
+  "'^0' n'est pas ajouté : le document a déjà une page de ce nom ('^1' dans '^2'), et le fichier de musique d'une page porte le nom de son fichier."  # 21
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -231,6 +240,14 @@ STR# 1041 {
   "Stopped after ^0 of ^1 pages. Replace '^2', written by an earlier run, with their music?"  # 11
   "'^0' holds the music of every page of a document. Replace it with the music of this page?"  # 12
   "'^0' holds the music of one page. Replace it with the music of every page?"  # 13
+  "File '^0' not found"  # 14
+  "'^0' is not a valid graphic file"  # 15
+  "File '^0', not found"  # 16
+  "The document file '^0' ends too soon: ^1 pages were read"  # 17
+  "Can't load the PDF file ^0: it is locked (it asks for a password or does not allow printing)"  # 18
+  "Can't load the PDF file ^0: it is damaged or is not a PDF file"  # 19
+  "'^0' is already a page of the document."  # 20
+  "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a page's music file is named after its file."  # 21
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

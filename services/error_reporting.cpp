@@ -49,6 +49,15 @@ void AfficheErreurFenetre(KivoWindowRecord*, int16_t, const char* format, ...) {
 
 void AfficheErreurIndexFenetre(int16_t n) { AfficheErreurFenetre(nullptr, 0, "%s", GetChaineLangue(n)); }
 
+void AfficheErreurAlerte(int16_t n, const char* anglais, std::initializer_list<const char*> parametres) {
+  char modele[256];
+  std::snprintf(modele, sizeof modele, "%s", GetChaineAlerte(n));
+  char texte[1024];
+  RemplaceParametres(modele[0] ? modele : anglais, parametres.begin(), static_cast<int16_t>(parametres.size()), texte,
+                     sizeof texte);
+  AfficheErreur("%s", texte);
+}
+
 OSErr ErreurMemoire() { return MemError(); }
 
 void TexteErreurMemoire(OSErr erreur, char* texte, size_t taille) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "toolkit/base/types.h"
 
@@ -16,6 +17,10 @@ void AfficheErreurIndex(int16_t n);
 void AfficheErreurFenetre(KivoWindowRecord* fenetre, int16_t drapeau, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 void AfficheErreurIndexFenetre(int16_t n);
+// Message n of the alert list (1040 + language) in the interface language,
+// each "^0", "^1" replaced by its parameter; `anglais` (written the same
+// way) stands in when the list has no message n.
+void AfficheErreurAlerte(int16_t n, const char* anglais, std::initializer_list<const char*> parametres);
 
 // The dialog procedure: the window layer installs its own; the default writes
 // the text to standard error and the log. Returns the previous procedure.

@@ -26,13 +26,14 @@ std::vector<LigneTutoriel> gLignes;
 constexpr const char* kDossiersLangue[8] = {"francais", "english", "italiano", "deutsch",
                                             "espanol",  "japanese", "portugues", "dutch"};
 
+// The names are Mac Roman text, as every title of the list.
 struct CodeLangue {
   const char* code;
   int16_t langue;
   const char* nom;
 };
 constexpr CodeLangue kCodesLangue[] = {
-    {"FR", 0, "FRANCAIS"}, {"GB", 1, "ENGLISH"},  {"ES", 4, "CASTELLANO"}, {"IT", 2, "ITALIANO"},
+    {"FR", 0, "FRAN\x82" "AIS"}, {"GB", 1, "ENGLISH"},  {"ES", 4, "CASTELLANO"}, {"IT", 2, "ITALIANO"},
     {"DE", 3, "DEUTSCH"},  {"JP", 5, "JAPANESE"}, {"PT", 6, "PORTUGUES"}, {"NL", 7, "DUTCH"},
 };
 

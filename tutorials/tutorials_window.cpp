@@ -122,16 +122,31 @@ int16_t Ascent() {
 // ---------------------------------------------------------------------------
 // The list's rows.
 
-void DessineLigneLangue(const LigneTutoriel& l, const Rect& r, int16_t milieu) {
-  if (KivoIsDarkMode()) Gris(0, 0, 0xA000, true);
-  else Gris(0xFFFF, 0xFFFF, 0xFFFF, true);
+// The ground of a language or section row. Its icons are drawn black on
+// white in the dark look: the dark blue as back colour would tint them.
+void FondLigne(const Rect& r, uint16_t bleuSombre, uint16_t grisClair) {
+  ForeColor(blackColor);
+  if (!KivoIsDarkMode()) {
+    Gris(grisClair, grisClair, grisClair, true);
+    EraseRect(&r);
+    return;
+  }
+  Gris(0, 0, bleuSombre, true);
   EraseRect(&r);
+  BackColor(whiteColor);
+}
+
+// The ink of a row's name and rule: white on the dark look's dark blue.
+void EncreLigne() { ForeColor(KivoIsDarkMode() ? whiteColor : blackColor); }
+
+void DessineLigneLangue(const LigneTutoriel& l, const Rect& r, int16_t milieu) {
+  FondLigne(r, 0xA000, 0xFFFF);
   Icone16(l.ouvert ? kIconeOuverte : kIconeFermee, static_cast<int16_t>(r.left + 8), static_cast<int16_t>(milieu - 8));
   DessineIcone32(static_cast<int16_t>(kIconeDrapeaux + l.langue), static_cast<int16_t>(r.left + 24),
                  static_cast<int16_t>(milieu - 16));
   TextSize(24);
   const auto base = static_cast<int16_t>(milieu + Ascent() / 2);
-  ForeColor(blackColor);
+  EncreLigne();
   MoveTo(static_cast<int16_t>(r.left + 64), base);
   DessineTexteRoman(l.titre);
   const Rect regle{static_cast<int16_t>(base + 6), static_cast<int16_t>(r.left + 64), static_cast<int16_t>(base + 8),
@@ -140,13 +155,11 @@ void DessineLigneLangue(const LigneTutoriel& l, const Rect& r, int16_t milieu) {
 }
 
 void DessineLigneSection(const LigneTutoriel& l, const Rect& r, int16_t milieu) {
-  if (KivoIsDarkMode()) Gris(0, 0, 0xD000, true);
-  else Gris(0xF000, 0xF000, 0xF000, true);
-  EraseRect(&r);
+  FondLigne(r, 0xD000, 0xF000);
   Icone16(l.ouvert ? kIconeOuverte : kIconeFermee, static_cast<int16_t>(r.left + 16), static_cast<int16_t>(milieu - 8));
   TextSize(20);
   const auto base = static_cast<int16_t>(milieu + Ascent() / 2);
-  ForeColor(blackColor);
+  EncreLigne();
   MoveTo(static_cast<int16_t>(r.left + 64), base);
   DessineTexteRoman(l.titre);
   MoveTo(static_cast<int16_t>(r.left + 64), static_cast<int16_t>(base + 8));

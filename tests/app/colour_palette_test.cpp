@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/app_utilities.h"
 #include "app/colour_palette.h"
@@ -206,6 +210,49 @@ TEST_F(ColourPalette, TheGridPaintsEveryCellInItsColour) {
   SetPort(avant_);
   avant_ = nullptr;
   DisposeWindow(w);
+}
+
+// The application's own palette: every cell of the grid shows the colour
+// that its index draws with (a note, an area, the swatch), so that the colour
+// picked is the colour seen.
+TEST_F(ColourPalette, EveryCellPicksTheColourItShows) {
+  std::ifstream in(std::string(ZINT_TEST_DATA) + "/../../resources/zint.r");
+  std::stringstream source;
+  source << in.rdbuf();
+  const std::string texte = source.str();
+  const size_t debut = texte.find("pltt 128 {");
+  ASSERT_NE(debut, std::string::npos);
+  const size_t fin = texte.find('}', debut);
+  ASSERT_NE(fin, std::string::npos);
+  StartPalettes(texte.substr(debut, fin + 1 - debut) + "\n");
+  ChargePaletteCouleurs();
+  // The grid as it opens, in a window of its own to read its pixels.
+  const Rect bounds{300, 500, 380, 820};
+  WindowPtr w = KivoNewClassWindow(&bounds, 2, true, 103);
+  ASSERT_NE(w, nullptr);
+  GetPort(&avant_);
+  SetPort(&w->port);
+  DessineGrilleCouleurs(0);
+  std::vector<uint32_t> montre(256);
+  for (int i = 0; i < 256; ++i) {
+    uint32_t p = 0;
+    std::memcpy(&p, w->port.contentBase + ((i / 32) * 10 + 5) * w->port.rowStride + ((i % 32) * 10 + 5) * 4, 4);
+    montre[static_cast<size_t>(i)] = p & 0xFFFFFF;
+  }
+  SetPort(avant_);
+  avant_ = nullptr;
+  DisposeWindow(w);
+  Offscreen(4, 4);
+  const Rect r{0, 0, 4, 4};
+  for (int16_t i = 1; i < 256; ++i) {
+    // Opened from colour 0: the grid's top left is under the mouse.
+    int16_t couleur = 0;
+    const Point cellule{static_cast<int16_t>(300 + (i / 32) * 10 + 5), static_cast<int16_t>(500 + (i % 32) * 10 + 5)};
+    ASSERT_TRUE(Pick(&couleur, Point{300, 500}, {cellule})) << "cell " << i;
+    KivoSetForeColorIndex(static_cast<uint16_t>(couleur));
+    PaintRect(&r);
+    ASSERT_EQ(Pixel(2, 2), montre[static_cast<size_t>(i)]) << "cell " << i << " picks colour " << couleur;
+  }
 }
 
 TEST_F(ColourPalette, SwatchesShowTheColourAndGreyWhenInactive) {

@@ -92,9 +92,16 @@ TEST_F(DialogContext, ADialogWiderThanTheFrontWindowGoesOverTheWindowBehind) {
   Rect frame;
   CarboniseGetWindowStructureBounds(large, &frame);
   EXPECT_EQ(OpenedAt(500, kPlacementHautFenetre).h, (frame.left + frame.right) / 2 - 100);
-  // With no window behind that holds it, the front window keeps it.
+  // With no window behind that holds it (the page list alone, the page
+  // window closed), it stands where a dialog without a window does: a
+  // narrow window at the screen's edge would push it off the screen.
   HideWindow(large);
-  EXPECT_EQ(OpenedAt(500, kPlacementSurFenetre).h, 0) << "centred on the narrow window, kept on the screen";
+  const Point third = OpenedAt(500, kPlacementTiersEcran);
+  for (int32_t placement : {kPlacementSurFenetre, kPlacementHautFenetre}) {
+    const Point p = OpenedAt(500, placement);
+    EXPECT_EQ(p.h, third.h) << placement;
+    EXPECT_EQ(p.v, third.v) << placement;
+  }
 }
 
 TEST_F(DialogContext, TheContextLivesFromOpeningToClosing) {

@@ -3,10 +3,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/language_file.h"
+#include "documents/document.h"
+#include "documents/lfs_file.h"
+#include "recognition/page_loading.h"
+#include "services/error_reporting.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
 #include "tests/support/current_folder.h"
@@ -169,6 +175,58 @@ TEST(AppResources, DialogTitlesAreMacRomanText) {
     }
   }
   UseResFile(avant);
+}
+
+// The errors of files speak the interface language: French from the French
+// list, English from the English one.
+TEST(AppStrings, FileErrorsSpeakTheInterfaceLanguage) {
+  OuvreRessources();
+  TempFolder dossier;
+  const std::string d = dossier.path().string();
+  std::ofstream(dossier.path() / "faux.png") << "not an image";
+  std::ofstream(dossier.path() / "coupe.lfs") << "DebutDocument\n";
+  fs::copy_file(ZINT_TEST_DATA "/images/score-locked.pdf", dossier.path() / "verrou.pdf");
+  static std::vector<std::string> messages;
+  const AfficheErreurProc avant = DefinitProcAfficheErreur([](const char* texte) { messages.emplace_back(texte); });
+  const auto image = [&](const char* nom) {
+    PageDocument page{};
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s/", d.c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom);
+    EXPECT_EQ(ChargeImagePage(&page), nullptr);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    std::string francais, anglais;
+  } const cases[] = {
+      {"a missing page image", [&] { image("absente.png"); }, "Fichier '" + d + "/absente.png' introuvable",
+       "File '" + d + "/absente.png' not found"},
+      {"not an image", [&] { image("faux.png"); }, "'faux.png' n'est pas un fichier graphique valide",
+       "'faux.png' is not a valid graphic file"},
+      {"a locked PDF", [&] { EXPECT_EQ(NbPagesFichier(d.c_str(), "verrou.pdf"), 0); },
+       "Impossible de charger le fichier PDF " + d +
+           "/verrou.pdf : il est verrouill\u00e9 (il demande un mot de passe ou n'autorise pas l'impression)",
+       "Can't load the PDF file " + d +
+           "/verrou.pdf: it is locked (it asks for a password or does not allow printing)"},
+      {"a missing document", [&] { EXPECT_FALSE(ChargeDocumentLfs(d.c_str(), "absent.lfs", true)); },
+       "Fichier 'absent.lfs' introuvable", "File 'absent.lfs', not found"},
+      {"a document cut short", [&] { EXPECT_FALSE(ChargeDocumentLfs(d.c_str(), "coupe.lfs", true)); },
+       "Le fichier document 'coupe.lfs' se termine trop t\u00f4t : 0 pages ont \u00e9t\u00e9 lues",
+       "The document file 'coupe.lfs' ends too soon: 0 pages were read"},
+  };
+  for (const int16_t langue : {kLangueFrancais, kLangueAnglais}) {
+    LangueInterface = langue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (langue == kLangueFrancais ? " in French" : " in English"));
+      messages.clear();
+      c.action();
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], langue == kLangueFrancais ? c.francais : c.anglais);
+    }
+  }
+  LangueInterface = kLangueAnglais;
+  VideDocument();
+  DefinitProcAfficheErreur(avant);
 }
 
 TEST(AppStrings, MacRomanConversionStaysInsideItsBuffer) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +19,7 @@
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/base/clock.h"
+#include "toolkit/graphics/colour.h"
 #include "toolkit/ui/window_accessors.h"
 #include "tutorials/download_window.h"
 #include "tutorials/player.h"
@@ -126,6 +130,81 @@ TEST_F(TutorialsWindow, ListsTheShippedTutorialAndUnfoldsItsLanguageAndSection) 
   EXPECT_EQ(OuvreFenetreTutoriels(), Window());
   Draw();
   EXPECT_TRUE(MatchesReferencePng(&Window()->window.port, "app", "tutorials-list", 40, 400));
+}
+
+// The contrast ratio of two 0xRRGGBB colours (1 to 21).
+double Contrast(uint32_t a, uint32_t b) {
+  const auto luminance = [](uint32_t c) {
+    const auto canal = [](uint32_t v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal((c >> 16) & 0xFF) + 0.7152 * canal((c >> 8) & 0xFF) + 0.0722 * canal(c & 0xFF);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// In the dark look the language and section rows keep a dark ground, their
+// names and rules readable on it, and the flag shows its own colours, as in
+// the light look.
+TEST_F(TutorialsWindow, TheDarkLookKeepsTheLanguageAndSectionRowsReadable) {
+  ASSERT_NE(OuvreFenetreTutoriels(), nullptr);
+  ClickRow(0);
+  ClickRow(1);
+  ASSERT_EQ(Kinds(), (std::vector<int16_t>{kLigneLangue, kLigneSection, kLigneTutoriel}));
+  Rect item;
+  GetDialogItem(Window(), kItemTutoListe, nullptr, nullptr, &item);
+  const auto pixel = [](int x, int y) {
+    const KivoPort& port = Window()->window.port;
+    uint32_t p = 0;
+    std::memcpy(&p, port.contentBase + y * port.rowStride + x * 4, 4);
+    return p & 0xFFFFFF;
+  };
+  const int gauche = item.left + 1;
+  const int milieu = item.top + 1 + 24;
+  // The flag of the language row, 32 x 32 at (left + 24, mid - 16).
+  const auto drapeau = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = milieu - 16; y < milieu + 16; ++y)
+      for (int x = gauche + 24; x < gauche + 56; ++x) pixels.push_back(pixel(x, y));
+    return pixels;
+  };
+  Draw();
+  const std::vector<uint32_t> clair = drapeau();
+  // The dark look for this test alone, whatever its end.
+  struct LookSombre {
+    LookSombre() {
+      KivoSetDarkModeRequest(1);
+      KivoUpdateDarkMode();
+    }
+    ~LookSombre() {
+      KivoSetDarkModeRequest(0);
+      KivoUpdateDarkMode();
+    }
+  } look;
+  ASSERT_TRUE(KivoIsDarkMode());
+  Draw();
+  const std::vector<uint32_t> sombre = drapeau();
+  for (const int ligne : {0, 1}) {
+    SCOPED_TRACE(ligne == 0 ? "the language row" : "the section row");
+    const int haut = item.top + 1 + 48 * ligne;
+    const uint32_t fond = pixel(item.right - 40, haut + 3);
+    EXPECT_LT(Contrast(fond, 0), 3.0) << "a dark ground " << std::hex << fond;
+    // The name, from (left + 64): its strongest pixel against the ground.
+    double meilleur = 1.0;
+    for (int y = haut + 8; y < haut + 40; ++y)
+      for (int x = gauche + 64; x < gauche + 160; ++x) meilleur = std::max(meilleur, Contrast(pixel(x, y), fond));
+    EXPECT_GE(meilleur, 7.0) << "the name on its ground";
+  }
+  size_t pleins = 0;
+  for (size_t i = 0; i < clair.size(); ++i) {
+    // What the light look shows of the flag itself (not its white ground).
+    if (clair[i] == 0xFFFFFF) continue;
+    ++pleins;
+    ASSERT_EQ(sombre[i], clair[i]) << "flag pixel " << i % 32 << "," << i / 32;
+  }
+  EXPECT_GT(pleins, 200u) << "the flag was drawn";
 }
 
 TEST_F(TutorialsWindow, ReturnWithNothingSelectedPlaysTheFirstTutorialOfTheLanguage) {

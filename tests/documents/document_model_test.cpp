@@ -87,6 +87,36 @@ TEST_F(DocumentModel, AnExistingNameIsOnlySelectedWhateverItsFolderAndCase) {
   EXPECT_EQ(ListePages.PageCourante, 0);
 }
 
+// A page's music file is named after its file: a file of a name already a
+// page adds nothing and says why, the page of that name then selected. Another
+// file of that name (another folder) is told apart from the page's own.
+TEST_F(DocumentModel, AFileOfANameAlreadyAPageSaysWhyItIsNotAdded) {
+  std::filesystem::create_directories(Path("ailleurs"));
+  MakePdf(Path("ailleurs/TROIS.PDF"), 2);
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  const std::string autre = "'TROIS.PDF' is not added: the document already has a page of that name ('trois.pdf' in '" +
+                            root_ + "'), and a page's music file is named after its file.";
+  struct Cas {
+    std::string dossier, nom, message;
+    int16_t selectionnee;
+  } const cas[] = {
+      {root_, "page.png", "'page.png' is already a page of the document.", 3},
+      {root_ + "/", "page.png", "'page.png' is already a page of the document.", 3},
+      {Path("ailleurs"), "TROIS.PDF", autre, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.dossier + " " + c.nom);
+    SelectionnePage(1, false);
+    Errors().clear();
+    EXPECT_FALSE(AjoutePage(c.dossier.c_str(), c.nom.c_str()));
+    EXPECT_EQ(ListePages.NbPages, 4);
+    EXPECT_EQ(ListePages.PageCourante, c.selectionnee);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], c.message);
+  }
+}
+
 TEST_F(DocumentModel, DeleteAndWholeDocumentUndo) {
   DefinitLargeurIcones(20);
   ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));

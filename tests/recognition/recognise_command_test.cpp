@@ -166,6 +166,21 @@ TEST_F(RecognitionResults, ThePagesStatusLineNamesTheMusicFile) {
   EXPECT_NE(std::string(DerniereLigneStatut()).find(Musique()), std::string::npos) << DerniereLigneStatut();
 }
 
+// A page whose image file has gone says so when it is recognised, as the
+// batch does, and writes nothing.
+TEST_F(RecognitionResults, APageWhoseFileIsMissingSaysSo) {
+  PageDocument* p = PageDuDocument(0);
+  std::snprintf(p->LibPath, sizeof p->LibPath, "%s/", dossier_.path().c_str());
+  DialogCapture dialogs;
+  EXPECT_FALSE(SelectionnePage(0, true));
+  ASSERT_EQ(ListePages.ImageCourante, nullptr);
+  dialogs.clear();
+  ReconnaitPageCourante();
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0], "File '" + dossier_.path().string() + "/anna-magdalena-05.png' not found");
+  EXPECT_FALSE(std::filesystem::exists(Musique()));
+}
+
 TEST_F(RecognitionResults, TheBatchNotificationNamesTheMusicFileAndTheDocumentStaysUntitled) {
   const std::string recu = dossier_.file("notified.txt");
   const std::string notifieur = dossier_.file("notify.sh");

@@ -100,6 +100,7 @@ TEST_F(TutorialScript, KeywordsMakeRows) {
   EXPECT_STREQ(second->serveur, "other.host:8080");
   EXPECT_TRUE(second->present);
   EXPECT_EQ(LigneTutorielIndex(4)->langue, 0);
+  EXPECT_STREQ(LigneTutorielIndex(4)->titre, "FRAN\x82" "AIS") << "with its cedilla, in Mac Roman as every title";
   EXPECT_STREQ(LigneTutorielIndex(5)->fichier, "troisi\x8Fme.vlt");
   EXPECT_STREQ(NomDossierLangue(5), "francais");
   EXPECT_TRUE(std::filesystem::is_directory(Path("Video/francais")));
