@@ -410,18 +410,11 @@ int16_t AuteurFichierMusique(const char* nomMusique) {
 
 void NomFichierPage(const char* nomFichier, int16_t numPage, const char* extension, char* nom, size_t taille) {
   if (!taille) return;
-  std::snprintf(nom, taille, "%s", nomFichier ? nomFichier : "");
-  if (!ChangeExtension(nom, taille, extension)) {
-    nom[0] = 0;
-    return;
-  }
-  if (numPage <= 1) return;
-  // The number goes before the extension's '.', which the name now has.
-  char* point = std::strrchr(nom, '.');
-  const std::string suite = "-" + std::to_string(numPage) + point;
-  if (static_cast<size_t>(point - nom) + suite.size() + 1 > taille) {
-    nom[0] = 0;
-    return;
-  }
-  std::memcpy(point, suite.c_str(), suite.size() + 1);
+  const std::string fichier = nomFichier ? nomFichier : "";
+  // The extension replaces the one after the last '.'; the number goes before it.
+  std::string resultat = fichier.substr(0, fichier.rfind('.'));
+  if (numPage > 1) resultat += "-" + std::to_string(numPage);
+  resultat += std::string(".") + (extension ? extension : "");
+  if (resultat.size() + 1 > taille) resultat.clear();
+  std::memcpy(nom, resultat.c_str(), resultat.size() + 1);
 }
