@@ -51,6 +51,16 @@ class ProgressWindow : public AppDialogLayer {
     }
     return false;
   }
+  // The window of a run of `pages` pages named `nom`, a page of that file
+  // name current.
+  DialogPtr FenetreSurPage(const char* page, int16_t pages, const char* nom) {
+    const int16_t n = AjouteEntreePage();
+    if (n < 0) return nullptr;
+    std::snprintf(PageDuDocument(n)->NomFichier, sizeof PageDuDocument(n)->NomFichier, "%s", page);
+    ListePages.PageCourante = n;
+    OuvreFenetreProgression(pages, nom);
+    return FenetreProgression();
+  }
   bool sons_ = true;
 };
 
@@ -315,12 +325,7 @@ TEST_F(ProgressWindow, LooksAsDrawn) {
 // path too long for the line gives up its middle, so that the file's name
 // and what is said of it show.
 TEST_F(ProgressWindow, AStopsLinesShowTheirEnds) {
-  const int16_t n = AjouteEntreePage();
-  ASSERT_GE(n, 0);
-  std::snprintf(PageDuDocument(n)->NomFichier, sizeof PageDuDocument(n)->NomFichier, "%s", "page-4.png");
-  ListePages.PageCourante = n;
-  OuvreFenetreProgression(6, "score-all.msf");
-  DialogPtr d = FenetreProgression();
+  DialogPtr d = FenetreSurPage("page-4.png", 6, "score-all.msf");
   ASSERT_NE(d, nullptr);
   AfficheMessageProgression(3);
   AfficheProgression(60);
@@ -336,12 +341,7 @@ TEST_F(ProgressWindow, AStopsLinesShowTheirEnds) {
 // written ("Écoulé :", "Analyse des portées").
 TEST_F(ProgressWindow, FrenchLabelsKeepTheirAccents) {
   LangueInterface = kLangueFrancais;
-  const int16_t n = AjouteEntreePage();
-  ASSERT_GE(n, 0);
-  std::snprintf(PageDuDocument(n)->NomFichier, sizeof PageDuDocument(n)->NomFichier, "%s", "menuet.png");
-  ListePages.PageCourante = n;
-  OuvreFenetreProgression(1, "menuet.msf");
-  DialogPtr d = FenetreProgression();
+  DialogPtr d = FenetreSurPage("menuet.png", 1, "menuet.msf");
   ASSERT_NE(d, nullptr);
   AfficheMessageProgression(3);
   AfficheProgression(40);

@@ -148,6 +148,23 @@ class Commandes : public WindowLayer {
   std::string Pages() const { return (dossier_.path() / "pages").string(); }
   bool Sortie(const std::string& nom) const { return fs::exists(dossier_.path() / "out" / nom); }
   PageDocument* Courante() { return PageDuDocument(ListePages.PageCourante); }
+  // The page window with the hooks the program gives it, between the page
+  // image and the window; FermeFenetrePageDuProgramme closes it and takes
+  // them back.
+  static void OuvreFenetrePageDuProgramme() {
+    InstalleCrochetsInterface();
+    CrochetsDocument crochets = Crochets();
+    crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
+    crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
+    crochets.ZoomPage = ZoomFenetrePage;
+    DefinitCrochetsDocument(&crochets);
+    CreeFenetrePage();
+  }
+  static void FermeFenetrePageDuProgramme(WindowPtr w) {
+    FermeFenetrePage(w);
+    DefinitCrochetsDocument(nullptr);
+    DefinitCrochetsInterface(nullptr);
+  }
 
   CurrentFolderSaver saver_;
   TempHome home_;
@@ -419,13 +436,7 @@ TEST_F(Commandes, TheViewItemsShowAHiddenWindowAndTheirTicksFollowTheWindows) {
 // over the page in the page window, and Edit > Undo draws the page again
 // without it; the same for an area deleted and brought back.
 TEST_F(Commandes, UndoingAnAreaEditDrawsThePageWindowAgain) {
-  InstalleCrochetsInterface();
-  CrochetsDocument crochets = Crochets();
-  crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
-  crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
-  crochets.ZoomPage = ZoomFenetrePage;
-  DefinitCrochetsDocument(&crochets);
-  CreeFenetrePage();
+  OuvreFenetrePageDuProgramme();
   ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
   WindowPtr w = GetWindowFromPort(GetPortFenetrePage());
   ASSERT_NE(w, nullptr);
@@ -469,9 +480,7 @@ TEST_F(Commandes, UndoingAnAreaEditDrawsThePageWindowAgain) {
   EXPECT_EQ(NbAiresCommande(0), 1);
   EXPECT_EQ(pixels(), aire) << "undone, the area is drawn again";
 
-  FermeFenetrePage(w);
-  DefinitCrochetsDocument(nullptr);
-  DefinitCrochetsInterface(nullptr);
+  FermeFenetrePageDuProgramme(w);
 }
 
 // An area drawn on one page is undone on that page, even when another page
@@ -479,13 +488,7 @@ TEST_F(Commandes, UndoingAnAreaEditDrawsThePageWindowAgain) {
 // shown with its areas as they were. Edit > Undo is offered as soon as the
 // area is drawn.
 TEST_F(Commandes, AnAreaEditIsUndoneOnThePageEdited) {
-  InstalleCrochetsInterface();
-  CrochetsDocument crochets = Crochets();
-  crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
-  crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
-  crochets.ZoomPage = ZoomFenetrePage;
-  DefinitCrochetsDocument(&crochets);
-  CreeFenetrePage();
+  OuvreFenetrePageDuProgramme();
   for (const char* nom : {"a.png", "b.png", "c.png"})
     ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", nom).c_str(), false));
   ASSERT_EQ(AjouteAireCommande(0), 0) << "page 1's own area";
@@ -518,9 +521,7 @@ TEST_F(Commandes, AnAreaEditIsUndoneOnThePageEdited) {
   EXPECT_FALSE(AnnulationPossible());
   EXPECT_FALSE(Actif(IdMenu(kMenuEdition), 1));
 
-  FermeFenetrePage(w);
-  DefinitCrochetsDocument(nullptr);
-  DefinitCrochetsInterface(nullptr);
+  FermeFenetrePageDuProgramme(w);
 }
 
 TEST_F(Commandes, BackspaceTakesAnUndoSnapshotAndDeletesTheCurrentPage) {
