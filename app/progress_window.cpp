@@ -1,6 +1,8 @@
 // The recognition progress window: dialog 9000 + language, the drawing of its items (texts, the two-picture bar, the coloured line), the stop button and the wait for Ok.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/progress_window.h"
 #include "app/app_utilities.h"
@@ -65,6 +67,35 @@ void EffaceItem(DialogPtr d, const Rect& r) {
   DisposeRgn(clip);
 }
 
+float LargeurTexte(const std::string& texte) {
+  return KivoTextWidthUtf8(texte.c_str(), 0, static_cast<int32_t>(texte.size()));
+}
+
+// A text wider than `largeur` in the port's font gives up the fewest
+// characters of its middle for an ellipsis, so that its start and its end
+// show (the end of a file's path and what is said of the file).
+void AjusteLargeur(char* texte, size_t taille, int16_t largeur) {
+  const std::string entier = texte;
+  if (LargeurTexte(entier) <= largeur) return;
+  // Where each character starts, and the end.
+  std::vector<size_t> bords;
+  for (size_t i = 0; i < entier.size(); ++i)
+    if ((static_cast<unsigned char>(entier[i]) & 0xC0) != 0x80) bords.push_back(i);
+  bords.push_back(entier.size());
+  const size_t caracteres = bords.size() - 1;
+  const auto sans = [&](size_t retires) {
+    const size_t debut = (caracteres - retires) / 2;
+    return entier.substr(0, bords[debut]) + "\xE2\x80\xA6" + entier.substr(bords[debut + retires]);
+  };
+  size_t bas = 1, haut = caracteres;
+  while (bas < haut) {
+    const size_t milieu = (bas + haut) / 2;
+    if (LargeurTexte(sans(milieu)) <= largeur) haut = milieu;
+    else bas = milieu + 1;
+  }
+  std::snprintf(texte, taille, "%s", sans(bas).c_str());
+}
+
 // The text at the left of the rect, its base line 2 pixels above the bottom.
 void DessineTexteItem(DialogPtr d, int16_t item, const char* texte, uint8_t style) {
   Rect r;
@@ -76,6 +107,7 @@ void DessineTexteItem(DialogPtr d, int16_t item, const char* texte, uint8_t styl
   TextFont(FonteDialogue());
   TextSize(d->txSize);
   TextFace(style);
+  AjusteLargeur(affiche, sizeof affiche, static_cast<int16_t>(r.right - r.left));
   RgnHandle clip = NewRgn();
   GetClip(clip);
   ClipRect(&r);

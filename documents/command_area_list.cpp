@@ -69,6 +69,33 @@ void DeleteAireCommande(int16_t page, int16_t n) {
   SetHandleSize(aires, (nombre - 1) * kTailleAire);
 }
 
+void TourneAiresCommande(int16_t page, int16_t quarts, int16_t largeur, int16_t hauteur) {
+  quarts = static_cast<int16_t>(quarts & 3);
+  for (int16_t n = 0; n < NbAiresCommande(page); ++n) {
+    Rect& z = AireDeLaPage(page, n)->Zone;
+    const Rect avant = z;
+    // The pixel (x, y) goes to (hauteur - 1 - y, x) clockwise, to
+    // (largeur - 1 - x, hauteur - 1 - y) by a half turn and to
+    // (y, largeur - 1 - x) anticlockwise; the rect's edges lie between pixels.
+    switch (quarts) {
+      case 1:
+        z = Rect{avant.left, static_cast<int16_t>(hauteur - avant.bottom), avant.right,
+                 static_cast<int16_t>(hauteur - avant.top)};
+        break;
+      case 2:
+        z = Rect{static_cast<int16_t>(hauteur - avant.bottom), static_cast<int16_t>(largeur - avant.right),
+                 static_cast<int16_t>(hauteur - avant.top), static_cast<int16_t>(largeur - avant.left)};
+        break;
+      case 3:
+        z = Rect{static_cast<int16_t>(largeur - avant.right), avant.top, static_cast<int16_t>(largeur - avant.left),
+                 avant.bottom};
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 bool TrouveAireCommande(Point pt, int16_t* index, int16_t* bords) {
   *bords = 0;
   if (ListePages.NbPages <= 0) return false;

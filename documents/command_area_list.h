@@ -27,6 +27,11 @@ void LibereAiresCommande(int16_t page);
 // Removes area n of the page; "DeleteAireCommande : bad index" outside the list.
 void DeleteAireCommande(int16_t page, int16_t n);
 
+// The page's areas follow its image turned by quarter turns clockwise (1,
+// 2 for a half turn, 3 anticlockwise), the image `largeur` x `hauteur`
+// pixels before the turn: each area stays over what it covered.
+void TourneAiresCommande(int16_t page, int16_t quarts, int16_t largeur, int16_t hauteur);
+
 // Hit test on the current page at a point of the page image: the first area
 // whose rect grown by 8 pixels holds the point; edges get the bits of the
 // edges nearer than 8 pixels.

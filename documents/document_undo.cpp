@@ -47,6 +47,21 @@ FILE* CopieSpool(FILE* source) {
   return copie;
 }
 
+// The same page of the same file.
+bool MemePage(const PageDocument& a, const PageDocument& b) {
+  return a.NumPage == b.NumPage && std::strcmp(a.NomFichier, b.NomFichier) == 0 && std::strcmp(a.LibPath, b.LibPath) == 0;
+}
+
+// The document's index of a page of the snapshot: where it was when the
+// snapshot was taken, or where it went since; -1 when it is gone.
+int16_t PageDuSnapshot(const PageDocument& sauvee) {
+  const int16_t avant = static_cast<int16_t>(&sauvee - PageDeCopie(0));
+  if (const PageDocument* page = PageDuDocument(avant); page && MemePage(*page, sauvee)) return avant;
+  for (int16_t i = 0; i < ListePages.NbPages; ++i)
+    if (MemePage(*PageDuDocument(i), sauvee)) return i;
+  return -1;
+}
+
 }  // namespace
 
 void DisposeAnnulation() {
@@ -98,9 +113,7 @@ void OublieResultatsAnnulation(int16_t n) {
   // may have been added, removed or moved since it was taken.
   for (int16_t i = 0; gCopie && i < gCopie->NbPages; ++i) {
     PageDocument* sauvee = PageDeCopie(i);
-    if (sauvee->NumPage != page->NumPage || std::strcmp(sauvee->NomFichier, page->NomFichier) != 0 ||
-        std::strcmp(sauvee->LibPath, page->LibPath) != 0)
-      continue;
+    if (!MemePage(*sauvee, *page)) continue;
     DisposeFichierTemporaire(sauvee->FichierPortees);
     sauvee->FichierPortees = nullptr;
   }
@@ -112,13 +125,16 @@ void AnnuleDerniereOperation() {
     return;
   }
   if (TypeAnnulation == kAnnulationAires) {
-    PageDocument* page = PageDuDocument(ListePages.PageCourante);
-    PageDocument* sauvee = PageDeCopie(ListePages.PageCourante);
-    // A page added after the snapshot has nothing to go back to.
-    if (page && sauvee) {
+    // The areas go back to the page that was edited (the current one when
+    // the snapshot was taken), wherever it stands now and whichever page is
+    // current; it is shown with them.
+    PageDocument* sauvee = PageDeCopie(gCopie->PageCourante);
+    const int16_t n = sauvee ? PageDuSnapshot(*sauvee) : -1;
+    if (PageDocument* page = PageDuDocument(n)) {
       if (page->Aires) DisposeHandle(page->Aires);
       page->Aires = sauvee->Aires;
       sauvee->Aires = nullptr;
+      if (n != ListePages.PageCourante) SelectionnePage(n, false);
       Interface().RedessineFenetrePage();
     }
     TypeAnnulation = 0;

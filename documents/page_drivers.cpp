@@ -372,7 +372,7 @@ bool TraitePage(Point pt) {
 
 void NomMusiquePage(int16_t page, char* musique, size_t taille) {
   const PageDocument* entree = PageDuDocument(page);
-  if (entree) NomMusique(entree->NomFichier, musique, taille, "msf");
+  if (entree) NomFichierPage(entree->NomFichier, entree->NumPage, "msf", musique, taille);
   else if (taille) musique[0] = 0;
 }
 
@@ -388,7 +388,7 @@ bool ReconnaitPage(int16_t indice) {
   page = PageDuDocument(indice);
   char musique[256], intermediaire[256];
   NomMusiquePage(indice, musique, sizeof musique);
-  NomMusique(page->NomFichier, intermediaire, sizeof intermediaire, "msb");
+  NomFichierPage(page->NomFichier, page->NumPage, "msb", intermediaire, sizeof intermediaire);
   OuvreFenetreProgression(1, musique);
   Interface().MontreFenetrePage();
   RazCompteurNotes();
@@ -480,6 +480,9 @@ bool ReconnaitLot(const char* nom) {
   if (arrete) {
     const bool ecrite = TermineLotArrete(flux, intermediaire, musique, lues);
     AnnonceArret(ecrite, lues, ListePages.NbPages, musique);
+    // The page the stop interrupted shows its own results (none, or those
+    // it kept), not the table the pages before it left behind.
+    ChargePorteesPage(ListePages.PageCourante);
   } else if (resultat) {
     resultat = FermeFichierResultat(intermediaire, flux);
   } else {

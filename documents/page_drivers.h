@@ -19,7 +19,8 @@ bool EcritFichierCommande(const char* nomMusique, int16_t volume, const char* do
 bool FichierCommandeContient(const char* nomMusique);
 
 // The music file a page's recognition writes: the page's file name with the
-// extension "msf"; empty for no such page.
+// extension "msf", a later page of a file of several pages with its number
+// (NomFichierPage); empty for no such page.
 void NomMusiquePage(int16_t page, char* musique, size_t taille);
 // Recognises page `page` of the document into its result and music files.
 // Stopped by the user, it writes nothing and says so.

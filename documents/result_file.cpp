@@ -2,7 +2,9 @@
 #include "documents/result_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -376,6 +378,19 @@ bool LitCleAuteur(const char* cle, void* contexte) {
   return true;
 }
 
+// True when the music file is the one a page of the file `nomPage` writes:
+// its first page's, or a later page's with its number.
+bool MusiqueDUnePage(const char* nomPage, const char* musique) {
+  char nom[sizeof PagesLues::premiere + 16];
+  NomFichierPage(nomPage, 1, "msf", nom, sizeof nom);
+  if (nom[0] && std::strcmp(nom, musique) == 0) return true;
+  const char* tiret = std::strrchr(musique, '-');
+  const long numero = tiret ? std::strtol(tiret + 1, nullptr, 10) : 0;
+  if (numero < 2 || numero > 0x7FFF) return false;
+  NomFichierPage(nomPage, static_cast<int16_t>(numero), "msf", nom, sizeof nom);
+  return nom[0] && std::strcmp(nom, musique) == 0;
+}
+
 }  // namespace
 
 int16_t AuteurFichierMusique(const char* nomMusique) {
@@ -390,8 +405,16 @@ int16_t AuteurFichierMusique(const char* nomMusique) {
   SetFluxTexte(precedent);
   std::fclose(flux);
   if (!lu || pages.nombre == 0) return kAuteurAucun;
-  char musiquePage[sizeof pages.premiere + 8];
-  std::snprintf(musiquePage, sizeof musiquePage, "%s", pages.premiere);
-  ChangeExtension(musiquePage, sizeof musiquePage, "msf");
-  return pages.nombre == 1 && std::strcmp(musiquePage, nomMusique) == 0 ? kAuteurPage : kAuteurLot;
+  return pages.nombre == 1 && MusiqueDUnePage(pages.premiere, nomMusique) ? kAuteurPage : kAuteurLot;
+}
+
+void NomFichierPage(const char* nomFichier, int16_t numPage, const char* extension, char* nom, size_t taille) {
+  if (!taille) return;
+  const std::string fichier = nomFichier ? nomFichier : "";
+  // The extension replaces the one after the last '.'; the number goes before it.
+  std::string resultat = fichier.substr(0, fichier.rfind('.'));
+  if (numPage > 1) resultat += "-" + std::to_string(numPage);
+  resultat += std::string(".") + (extension ? extension : "");
+  if (resultat.size() + 1 > taille) resultat.clear();
+  std::memcpy(nom, resultat.c_str(), resultat.size() + 1);
 }

@@ -22,10 +22,19 @@ void AbandonneFichierResultat(FILE* flux);
 // Kept files: nothing is deleted, so the result and music files stay in the output folder.
 void SupprimeFichierIntermediaire(const char* nomFichier);
 
+// The name of the result or music file (`extension` "msb" or "msf") that
+// the recognition of page `numPage` of the file `nomFichier` writes: the
+// file's name with that extension; a page after the first of a file of
+// several pages (a PDF) has its number before the extension
+// ("score-2.msf"), so that no page's music replaces another's. Empty when
+// it does not fit.
+void NomFichierPage(const char* nomFichier, int16_t numPage, const char* extension, char* nom, size_t taille);
+
 // Which kind of run wrote the music file of this name in the output folder,
 // as the result file kept beside it tells: one page's recognition wrote a
-// single page named as the music file (its extension aside); a batch wrote
-// any other. None when there is no readable result file of that name.
+// single page whose file gives the music file's name (NomFichierPage, for
+// one of its pages); a batch wrote any other. None when there is no
+// readable result file of that name.
 enum : int16_t { kAuteurAucun = 0, kAuteurPage = 1, kAuteurLot = 2 };
 int16_t AuteurFichierMusique(const char* nomMusique);
 

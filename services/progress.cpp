@@ -23,6 +23,11 @@ namespace {
 
 bool gAutorisee = false;
 bool gInterruption = false;
+// The press that set the flag (a stop key or the mouse button) is still
+// down: one press is one stop, so a work that clears the flag and goes on
+// (the writing of a stopped batch's music) is not stopped again by the key
+// or the button still held, nor by the key's repeats.
+bool gAppuiArret = false;
 uint32_t gDernierPoll = 0;
 uint32_t gDerniereTacheSysteme = 0;
 InterruptionTestProc gProcTest = nullptr;
@@ -35,6 +40,7 @@ int32_t* gDureeTraitementTotal = &gDureeTotale;
 // Key codes of the key map.
 constexpr int16_t kToucheCommande = 55;
 constexpr int16_t kTouchePoint = 43;
+constexpr int16_t kToucheArretPoint = 47;  // the full stop's key, which the queue's Command-period carries
 constexpr int16_t kToucheEchappement = 53;
 
 // Copies at most 255 bytes and the NUL, never cutting a UTF-8 character.
@@ -81,6 +87,13 @@ bool ToucheArretTapee() {
   return arret;
 }
 
+// A stop key or the mouse button down, as the events read so far left
+// them (this reads none).
+bool AppuiArretTenu() {
+  return KivoGetButtonState() != 0 || TesteTouche(kToucheEchappement) ||
+         (TesteTouche(kToucheCommande) && (TesteTouche(kTouchePoint) || TesteTouche(kToucheArretPoint)));
+}
+
 }  // namespace
 
 void SetInterruption(bool drapeau) {
@@ -121,16 +134,24 @@ bool TesteArretClavier() {
 }
 
 void TraiteEvenementsProgression() {
+  // The press of the last stop, once let go, no longer counts.
+  if (gAppuiArret && !AppuiArretTenu()) gAppuiArret = false;
   // A click on the stop button shorter than the time between two polls is
   // seen by its mouse-down in the queue.
   EventRecord clic{};
-  if (gProgression.fenetre && (Button() || EventAvail(mDownMask, &clic))) {
-    if (Interface().ClicFenetreProgression() == kItemArret) SetInterruption(true);
+  if (gProgression.fenetre && !gAppuiArret && (Button() || EventAvail(mDownMask, &clic))) {
+    if (Interface().ClicFenetreProgression() == kItemArret) {
+      SetInterruption(true);
+      gAppuiArret = true;
+    }
   }
   // The stop keys stop the work the window shows, as its stop button does.
   if (gProgression.fenetre && !gInterruption) {
     const bool tapee = ToucheArretTapee();  // taken from the queue in any case
-    if (tapee || TesteArretClavier()) SetInterruption(true);
+    if (!gAppuiArret && (tapee || TesteArretClavier())) {
+      SetInterruption(true);
+      gAppuiArret = true;
+    }
   }
   if (gProgression.fenetre) {
     const auto secondes = static_cast<int32_t>((TickCount() - gProgression.tickDepart) / 60);

@@ -83,6 +83,9 @@ void ClicContenu(WindowPtr fenetre, EventRecord* e) {
     if (item > 0 && !ItemActif(dialogue, item)) item = 0;
   }
   ClicFenetre(fenetre, e, item);
+  // A click may have changed what the menus offer (an area drawn can be
+  // undone): they show it at once.
+  MetAJourMenus();
 }
 
 void TraiteClic(EventRecord* e) {

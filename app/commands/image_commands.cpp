@@ -4,18 +4,28 @@
 #include "app/commands/commands.h"
 #include "app/page_window.h"
 #include "app/quality_dialogs.h"
+#include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/page_selection.h"
 #include "recognition/page_image.h"
+#include "recognition/staff_table.h"
+#include "services/temporary_files.h"
 #include "toolkit/graphics/offscreens.h"
 
 namespace {
 
 constexpr int32_t kPasSeuil = 20000;
 
-// The image was turned: its spool no longer matches it.
-void ApresRotation(PageDocument* page, int16_t quarts) {
+// The image was turned by quarter turns clockwise (2 a half turn, -1
+// anticlockwise) from `largeur` x `hauteur` pixels: its spool no longer
+// matches it, nor do the results of a reading before the turn, which go;
+// its command areas turn with it. (An undo brings all of it back.)
+void ApresRotation(PageDocument* page, int16_t quarts, int16_t largeur, int16_t hauteur) {
   FermeFichierImagePage(page);
+  DisposeFichierTemporaire(page->FichierPortees);
+  page->FichierPortees = nullptr;
+  EffacePortees();
+  TourneAiresCommande(ListePages.PageCourante, static_cast<int16_t>(quarts & 3), largeur, hauteur);
   CreeIconePageCourante();
   page->NbRotations = static_cast<int16_t>((page->NbRotations + quarts) & 3);
   RedessineFenetrePage();
@@ -28,10 +38,11 @@ void QuartDeTour(PageDocument* page, bool horaire) {
   KivoOffscreen* ancienne = ListePages.ImageCourante;
   KivoOffscreen* nouvelle = horaire ? QuartTourHoraireOffscreen(ancienne) : QuartTourAntihoraireOffscreen(ancienne);
   if (!nouvelle) return;
+  const int16_t largeur = KivoOffscreenWidth(ancienne), hauteur = KivoOffscreenHeight(ancienne);
   KivoDisposeOffscreen(ancienne);
   ListePages.ImageCourante = nouvelle;
   DefinitOffscreenPage(nouvelle);
-  ApresRotation(page, horaire ? 1 : -1);
+  ApresRotation(page, horaire ? 1 : -1, largeur, hauteur);
 }
 
 // The new value of one loading setting; false when the item changes none
@@ -87,7 +98,7 @@ void GereMenuImage(int16_t item) {
     if (item == 3) {
       MemoriseAnnulation(kAnnulationDocument);
       DemiTourOffscreen(ListePages.ImageCourante);
-      ApresRotation(page, 2);
+      ApresRotation(page, 2, KivoOffscreenWidth(ListePages.ImageCourante), KivoOffscreenHeight(ListePages.ImageCourante));
     } else if (item == 4 || item == 5) {
       QuartDeTour(page, item == 4);
     } else {

@@ -51,6 +51,16 @@ class ProgressWindow : public AppDialogLayer {
     }
     return false;
   }
+  // The window of a run of `pages` pages named `nom`, a page of that file
+  // name current.
+  DialogPtr FenetreSurPage(const char* page, int16_t pages, const char* nom) {
+    const int16_t n = AjouteEntreePage();
+    if (n < 0) return nullptr;
+    std::snprintf(PageDuDocument(n)->NomFichier, sizeof PageDuDocument(n)->NomFichier, "%s", page);
+    ListePages.PageCourante = n;
+    OuvreFenetreProgression(pages, nom);
+    return FenetreProgression();
+  }
   bool sons_ = true;
 };
 
@@ -232,6 +242,42 @@ TEST_F(ProgressWindow, StopKeysTypedDuringTheWorkStopIt) {
   SetInterruption(false);
 }
 
+// One press is one stop. A work that clears the flag once it has stopped
+// and goes on (a stopped batch writing the music of the pages it read) is
+// not stopped again by the key or the button of that stop, held down as a
+// person holds them (some 120 ms for a key, 150 ms for a click: several
+// polls); once let go, a new press stops it again.
+TEST_F(ProgressWindow, OnePressIsOneStop) {
+  OuvreFenetreProgression(3, nullptr);
+  DialogPtr d = FenetreProgression();
+  ASSERT_NE(d, nullptr);
+  const std::vector<KivoStep> stop = Click(d, 1);
+  const struct {
+    const char* what;
+    KivoStep down, up;
+  } cases[] = {
+      {"Escape", KivoStep::KeyDown(kVKEscape, 27), KivoStep::KeyUp(kVKEscape, 27)},
+      {"Ctrl+.", KivoStep::KeyDown(47, '.', KivoModCommand), KivoStep::KeyUp(47, '.', KivoModCommand)},
+      {"the Stop button", stop[0], stop[1]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetInterruption(false);
+    session_.play({c.down});
+    EXPECT_TRUE(Poll(6)) << "the press stops the work";
+    SetInterruption(false);
+    EXPECT_FALSE(Poll(6)) << "the same press, still held, stopped it again";
+    session_.play({c.up});
+    EXPECT_FALSE(Poll(6)) << "let go";
+    session_.play({c.down, KivoStep::Ticks(7), c.up});
+    EXPECT_TRUE(Poll(6)) << "a new press stops it";
+    SetInterruption(false);
+    EXPECT_FALSE(Poll(6));
+    FlushEvents(everyEvent, 0);
+  }
+  SetInterruption(false);
+}
+
 TEST_F(ProgressWindow, AnErrorKeepsTheWindowUntilOk) {
   OuvreFenetreProgression(1, nullptr);
   ASSERT_NE(FenetreProgression(), nullptr);
@@ -274,16 +320,28 @@ TEST_F(ProgressWindow, LooksAsDrawn) {
   EffaceDerniereErreurProgression();
 }
 
+// A run stopped without writing its music waits for Ok with the line that
+// says so, and the status line names the file an earlier run left: a
+// path too long for the line gives up its middle, so that the file's name
+// and what is said of it show.
+TEST_F(ProgressWindow, AStopsLinesShowTheirEnds) {
+  DialogPtr d = FenetreSurPage("page-4.png", 6, "score-all.msf");
+  ASSERT_NE(d, nullptr);
+  AfficheMessageProgression(3);
+  AfficheProgression(60);
+  AfficheBilanProgression("Stopped after 3 of 6 pages: no music file was written.");
+  AfficheStatut(nullptr, false, "'%s' is from an earlier run.",
+                "/home/anna-magdalena/Scores to read/Documents/Velmar Documents/ZInT/Results/score-all.msf");
+  TraiteEvenementsProgression();
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "progress-window-stopped", 40, 80));
+  PlayWhenIdle(Click(d, 1));
+}
+
 // The labels and messages are UTF-8 text: in French their accents show as
 // written ("Écoulé :", "Analyse des portées").
 TEST_F(ProgressWindow, FrenchLabelsKeepTheirAccents) {
   LangueInterface = kLangueFrancais;
-  const int16_t n = AjouteEntreePage();
-  ASSERT_GE(n, 0);
-  std::snprintf(PageDuDocument(n)->NomFichier, sizeof PageDuDocument(n)->NomFichier, "%s", "menuet.png");
-  ListePages.PageCourante = n;
-  OuvreFenetreProgression(1, "menuet.msf");
-  DialogPtr d = FenetreProgression();
+  DialogPtr d = FenetreSurPage("menuet.png", 1, "menuet.msf");
   ASSERT_NE(d, nullptr);
   AfficheMessageProgression(3);
   AfficheProgression(40);

@@ -1,4 +1,4 @@
-// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by the Stop button writes the pages it read and says so in the progress window, which waits for Ok; an image that cannot be opened changes nothing.
+// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by a person's press of the Stop button or of Escape writes the pages it read with their music and says so in the progress window, which waits for Ok; an image that cannot be opened changes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,44 @@ class ResultsXvfb : public ZintSession {
     if (!Shot(d_, window, shot)) return -1;
     return CountPixels(shot, 0, 30, 10000, bottom,
                        [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 80; });
+  }
+  // The progress window of a batch stopped by a press, the place of its
+  // Stop button and the pages read before the stop.
+  struct StoppedRun {
+    std::string progress;
+    int h = 0, v = 0;
+    size_t read = 0;
+  };
+  // Recognise All Pages on `pages` copies of a page, stopped by `stop`
+  // (given the progress window and its Stop button's place) once the
+  // second page is under way: the pages read before the stop are written,
+  // the music with them, for the press that stopped the reading does not
+  // stop the writing too. An empty window when something failed.
+  template <typename Stop>
+  StoppedRun StoppedBatch(int pages, Stop stop) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= pages; ++i)
+      files.push_back(Copy("recognition/anna-magdalena-05.png", "a" + std::to_string(i) + ".png").string());
+    const std::string window = Start(files);
+    EXPECT_FALSE(window.empty()) << "the page window";
+    if (window.empty()) return {};
+    const std::string progress = KeyUntilTitle(d_, window, "ctrl+t", "^Recognition of a1");
+    EXPECT_FALSE(progress.empty()) << "the progress window";
+    if (progress.empty()) return {};
+    const bool second = !WaitTitle(d_, "^ZInT - untitled - a2\\.png").empty();
+    EXPECT_TRUE(second) << "the second page under way";
+    if (!second) return {};
+    // The Stop button, at the bottom right of the 460 x 184 dialog under its title bar.
+    const WindowBox box = Geometry(xdotool_, d_, progress);
+    StoppedRun run{progress, 404, box.h - 184 + 164, 0};
+    stop(progress, run.h, run.v);
+    const fs::path music = Results() / "a1-all.msf", result = Results() / "a1-all.msb";
+    const bool written = WaitForFiles({music, result}, TestMillisecondsLeft());
+    EXPECT_TRUE(written) << "the pages read before the stop written, and their music";
+    if (!written) return {};
+    const std::string text = Content(result);
+    for (size_t at = text.find("DebutPage"); at != std::string::npos; at = text.find("DebutPage", at + 1)) ++run.read;
+    return run;
   }
   // Whether the page list's close box holds the dot of a changed document.
   bool ChangedMark(const std::string& list) {
@@ -116,31 +154,19 @@ TEST_P(ResultsXvfb, HalfTurnRecogniseUndoLeavesThePageNotRecognised) {
   EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
-// Stop, clicked in the progress window of Recognise All Pages once the
-// second page is read: the pages read are written, the window stays with the
-// line that says so, and Ok closes it.
+// Stop, pressed in the progress window of Recognise All Pages as a person
+// clicks once the second page is read: the pages read are written, the
+// window stays with the line that says so, and Ok closes it.
 TEST_P(ResultsXvfb, AStoppedBatchWritesThePagesReadAndSaysSo) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
   constexpr int kPages = 5;
-  std::vector<std::string> pages;
-  for (int i = 1; i <= kPages; ++i)
-    pages.push_back(Copy("recognition/anna-magdalena-05.png", "a" + std::to_string(i) + ".png").string());
-  const std::string window = Start(pages);
-  ASSERT_FALSE(window.empty()) << "the page window";
-  const std::string progress = KeyUntilTitle(d_, window, "ctrl+t", "^Recognition of a1");
-  ASSERT_FALSE(progress.empty()) << "the progress window";
-  ASSERT_FALSE(WaitTitle(d_, "^ZInT - untitled - a2\\.png").empty()) << "the second page under way";
-  // The Stop button, at the bottom right of the 460 x 184 dialog under its title bar.
+  const StoppedRun run = StoppedBatch(kPages, [&](const std::string& window, int h, int v) { PressIn(d_, window, h, v); });
+  ASSERT_FALSE(run.progress.empty());
+  const std::string& progress = run.progress;
+  const int h = run.h, v = run.v;
+  EXPECT_GE(run.read, 1u);
+  EXPECT_LT(run.read, static_cast<size_t>(kPages)) << "stopped before the last page";
   const WindowBox box = Geometry(xdotool_, d_, progress);
-  const int h = 404, v = box.h - 184 + 164;
-  ClickIn(d_, progress, h, v);
-  const fs::path music = Results() / "a1-all.msf", result = Results() / "a1-all.msb";
-  ASSERT_TRUE(WaitForFiles({music, result}, TestMillisecondsLeft())) << "the pages read before the stop written";
-  const std::string text = Content(result);
-  size_t read = 0;
-  for (size_t at = text.find("DebutPage"); at != std::string::npos; at = text.find("DebutPage", at + 1)) ++read;
-  EXPECT_GE(read, 1u);
-  EXPECT_LT(read, static_cast<size_t>(kPages)) << "stopped before the last page";
 
   // The window waits for Ok with the blue line that says what was written
   // (much longer than the "Ok" of a run).
@@ -156,6 +182,16 @@ TEST_P(ResultsXvfb, AStoppedBatchWritesThePagesReadAndSaysSo) {
     Within(3000, [&] { return Windows(xdotool_, d_, "^Recognition of").empty(); });
   }
   EXPECT_TRUE(Windows(xdotool_, d_, "^Recognition of").empty()) << "Ok closes it";
+}
+
+// Escape, held as a person holds it while the second page is read, stops
+// Recognise All Pages once: the page read before it is written, its music
+// with it.
+TEST_P(ResultsXvfb, EscapeHeldStopsABatchOnce) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const StoppedRun run = StoppedBatch(3, [&](const std::string& window, int, int) { HoldKey(d_, window, "Escape"); });
+  ASSERT_FALSE(run.progress.empty());
+  EXPECT_EQ(run.read, 1u);
 }
 
 // An image the chooser gives that cannot be read is refused with a message;

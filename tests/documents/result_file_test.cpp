@@ -178,6 +178,7 @@ TEST_F(ResultFile, TheResultFileTellsWhichRunWroteTheMusic) {
   const std::string page2 = "\nDebutPage \n\t NomPage \"p2.png\" \n\t NbPortees 0 \nFinPage ";
   const std::string debut = "\nDebutDocument \n\t NomDocument \"doc.lfs\" ";
   const std::string fin = "\nFinDocument ";
+  const std::string pdf = "\nDebutPage \n\t NomPage \"s.pdf\" \n\t NbPortees 0 \nFinPage ";
   struct Cas {
     const char* musique;
     std::string resultat;  // empty: no result file
@@ -193,15 +194,41 @@ TEST_F(ResultFile, TheResultFileTellsWhichRunWroteTheMusic) {
       {"p1.msf", std::string("\x01\xff\"\x00zz", 6), kAuteurAucun},
       {"p1.msf", debut + fin, kAuteurAucun},  // no page
       {"", debut + page1 + fin, kAuteurAucun},
+      // A later page of a PDF writes its music under its number.
+      {"s-2.msf", debut + pdf + fin, kAuteurPage},
+      {"s-12.msf", debut + pdf + fin, kAuteurPage},
+      {"s.msf", debut + pdf + fin, kAuteurPage},
+      {"s-1.msf", debut + pdf + fin, kAuteurLot},  // the first page has no number
+      {"s-02.msf", debut + pdf + fin, kAuteurLot},
+      {"s-all.msf", debut + pdf + fin, kAuteurLot},
+      {"s-2.msf", debut + pdf + pdf + fin, kAuteurLot},
   };
   for (const Cas& c : cas) {
-    std::remove(Path("out/p1.msb").c_str());
-    std::remove(Path("out/P1.msb").c_str());
-    std::remove(Path("out/doc.msb").c_str());
     std::string resultat = c.musique;
     if (!resultat.empty() && !c.resultat.empty())
       WriteFile(Path("out/" + resultat.substr(0, resultat.size() - 3) + "msb"), c.resultat);
     EXPECT_EQ(AuteurFichierMusique(c.musique), c.auteur) << c.musique << " " << c.resultat.size();
+    if (!resultat.empty()) std::remove(Path("out/" + resultat.substr(0, resultat.size() - 3) + "msb").c_str());
+  }
+}
+
+// The files of a page's recognition: the page file's name with the
+// extension; a later page of a file of several pages with its number.
+TEST_F(ResultFile, APagesFilesAreNamedAfterItsFileAndItsNumber) {
+  const struct {
+    const char* fichier;
+    int16_t page;
+    size_t taille;
+    const char* nom;
+  } cas[] = {
+      {"song.pdf", 1, 64, "song.msf"},   {"song.pdf", 2, 64, "song-2.msf"}, {"song.pdf", 0, 64, "song.msf"},
+      {"a.b.pdf", 10, 64, "a.b-10.msf"}, {"song", 3, 64, "song-3.msf"},     {"song.png", 1, 64, "song.msf"},
+      {"song.pdf", 2, 11, "song-2.msf"}, {"song.pdf", 2, 10, ""},           {"song.pdf", 1, 8, ""},
+  };
+  for (const auto& c : cas) {
+    char nom[64];
+    NomFichierPage(c.fichier, c.page, "msf", nom, c.taille);
+    EXPECT_STREQ(nom, c.nom) << c.fichier << " " << c.page << " " << c.taille;
   }
 }
 

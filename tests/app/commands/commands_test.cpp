@@ -26,6 +26,7 @@
 #include "documents/recognition_settings.h"
 #include "program/startup/main_application.h"
 #include "recognition/page_analysis.h"
+#include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/app_folders.h"
@@ -147,6 +148,23 @@ class Commandes : public WindowLayer {
   std::string Pages() const { return (dossier_.path() / "pages").string(); }
   bool Sortie(const std::string& nom) const { return fs::exists(dossier_.path() / "out" / nom); }
   PageDocument* Courante() { return PageDuDocument(ListePages.PageCourante); }
+  // The page window with the hooks the program gives it, between the page
+  // image and the window; FermeFenetrePageDuProgramme closes it and takes
+  // them back.
+  static void OuvreFenetrePageDuProgramme() {
+    InstalleCrochetsInterface();
+    CrochetsDocument crochets = Crochets();
+    crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
+    crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
+    crochets.ZoomPage = ZoomFenetrePage;
+    DefinitCrochetsDocument(&crochets);
+    CreeFenetrePage();
+  }
+  static void FermeFenetrePageDuProgramme(WindowPtr w) {
+    FermeFenetrePage(w);
+    DefinitCrochetsDocument(nullptr);
+    DefinitCrochetsInterface(nullptr);
+  }
 
   CurrentFolderSaver saver_;
   TempHome home_;
@@ -418,13 +436,7 @@ TEST_F(Commandes, TheViewItemsShowAHiddenWindowAndTheirTicksFollowTheWindows) {
 // over the page in the page window, and Edit > Undo draws the page again
 // without it; the same for an area deleted and brought back.
 TEST_F(Commandes, UndoingAnAreaEditDrawsThePageWindowAgain) {
-  InstalleCrochetsInterface();
-  CrochetsDocument crochets = Crochets();
-  crochets.RectPageVersFenetre = ConvertitRectPageVersFenetre;
-  crochets.RectFenetreVersPage = ConvertitRectFenetreVersPage;
-  crochets.ZoomPage = ZoomFenetrePage;
-  DefinitCrochetsDocument(&crochets);
-  CreeFenetrePage();
+  OuvreFenetrePageDuProgramme();
   ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", "a.png").c_str(), false));
   WindowPtr w = GetWindowFromPort(GetPortFenetrePage());
   ASSERT_NE(w, nullptr);
@@ -468,9 +480,48 @@ TEST_F(Commandes, UndoingAnAreaEditDrawsThePageWindowAgain) {
   EXPECT_EQ(NbAiresCommande(0), 1);
   EXPECT_EQ(pixels(), aire) << "undone, the area is drawn again";
 
-  FermeFenetrePage(w);
-  DefinitCrochetsDocument(nullptr);
-  DefinitCrochetsInterface(nullptr);
+  FermeFenetrePageDuProgramme(w);
+}
+
+// An area drawn on one page is undone on that page, even when another page
+// is current by then: the other page's areas stay, and the page edited is
+// shown with its areas as they were. Edit > Undo is offered as soon as the
+// area is drawn.
+TEST_F(Commandes, AnAreaEditIsUndoneOnThePageEdited) {
+  OuvreFenetrePageDuProgramme();
+  for (const char* nom : {"a.png", "b.png", "c.png"})
+    ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("images/interlaced.png", nom).c_str(), false));
+  ASSERT_EQ(AjouteAireCommande(0), 0) << "page 1's own area";
+  AireDeLaPage(0, 0)->Zone = Rect{2, 2, 12, 12};
+  ASSERT_TRUE(SelectionnePage(2, false));
+  WindowPtr w = GetWindowFromPort(GetPortFenetrePage());
+  ASSERT_NE(w, nullptr);
+  Rect vue{};
+  {
+    KivoPortScope port(&w->port);
+    GetRectVuePage(&vue);
+  }
+  const int16_t h = static_cast<int16_t>(w->port.globalLeft + vue.left + 20);
+  const int16_t v = static_cast<int16_t>(w->port.globalTop + vue.top + 20);
+  session_.play({KivoStep::Down(h, v), KivoStep::Move(h + 40, v + 30), KivoStep::Up(h + 40, v + 30)});
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  TraiteEvenement(&e);
+  FlushEvents(everyEvent, 0);
+  ASSERT_EQ(NbAiresCommande(2), 1) << "the area drawn on page 3";
+  EXPECT_TRUE(Actif(IdMenu(kMenuEdition), 1)) << "Edit > Undo, right after the area is drawn";
+
+  ASSERT_TRUE(SelectionnePage(0, false));
+  GereMenu(CommandeMenu(IdMenu(kMenuEdition), 1));
+  EXPECT_EQ(NbAiresCommande(2), 0) << "page 3's area undone";
+  ASSERT_EQ(NbAiresCommande(0), 1) << "page 1's area";
+  const Rect petite{2, 2, 12, 12};
+  EXPECT_TRUE(EqualRect(&AireDeLaPage(0, 0)->Zone, &petite));
+  EXPECT_EQ(ListePages.PageCourante, 2) << "the page undone is shown";
+  EXPECT_FALSE(AnnulationPossible());
+  EXPECT_FALSE(Actif(IdMenu(kMenuEdition), 1));
+
+  FermeFenetrePageDuProgramme(w);
 }
 
 TEST_F(Commandes, BackspaceTakesAnUndoSnapshotAndDeletesTheCurrentPage) {
@@ -796,6 +847,13 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
     }
     EXPECT_EQ(std::string(DerniereLigneCouleur()), c.dit);
     EXPECT_EQ(std::string(DerniereLigneStatut()), c.statut) << c.dit;
+    // The page the stop interrupted shows its own results: none for a
+    // page after the first, which these runs have not read yet, and not
+    // those of the page read before it.
+    EXPECT_EQ(ListePages.PageCourante, c.pageArret);
+    if (c.pageArret > 0) {
+      EXPECT_EQ(AnalysePage.NbPortees, 0) << c.dit;
+    }
   }
 }
 
@@ -821,6 +879,86 @@ TEST_F(Reconnaissances, AnUndoAfterARecognitionShowsThePageNotRecognised) {
   EXPECT_EQ(Courante()->NbRotations, 0) << "upright again";
   EXPECT_EQ(AnalysePage.NbPortees, 0) << "the page's results would not be the music file's";
   EXPECT_EQ(Courante()->FichierPortees, nullptr);
+}
+
+// The pages of one PDF each write music of their own: the first under the
+// file's name, a later one with its number. Recognising one page never
+// replaces another page's music, and a page's own is replaced unasked.
+TEST_F(Reconnaissances, ThePagesOfOnePdfWriteMusicFilesOfTheirOwn) {
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page("recognition/GiulianiOp100No12.pdf", "song.pdf").c_str(), false));
+  ASSERT_EQ(ListePages.NbPages, 2);
+  const struct {
+    int16_t page;
+    const char* musique;
+    const char* resultat;
+  } cas[] = {{0, "song.msf", "song.msb"}, {1, "song-2.msf", "song-2.msb"}, {0, "song.msf", "song.msb"}};
+  std::vector<std::string> musiques;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.musique);
+    ASSERT_TRUE(SelectionnePage(c.page, false));
+    GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+    ASSERT_TRUE(fs::exists(Fichier(c.musique)));
+    EXPECT_EQ(PagesDuResultat(c.resultat), (std::vector<std::string>{"song.pdf"}));
+    musiques.push_back(Contenu(c.musique));
+    EXPECT_NE(musiques.back().find("DebutMesure"), std::string::npos);
+  }
+  EXPECT_TRUE(questions_.empty()) << "a page's own music is replaced unasked: " << questions_.front();
+  EXPECT_NE(musiques[0], musiques[1]) << "each page's own music";
+  EXPECT_EQ(Contenu("song-2.msf"), musiques[1]) << "page 2's music after page 1 was recognised again";
+}
+
+// The sum of the page image's pixels inside a rect of it.
+int64_t SommePixels(KivoOffscreen* image, const Rect& r) {
+  const uint8_t* base = GetPixelsOffscreen(image);
+  int64_t somme = 0;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) somme += base[static_cast<size_t>(y) * PixelsRowBytes + x];
+  return somme;
+}
+
+// A page turned a quarter either way or half round no longer shows the
+// results of its reading before the turn, nor finds them again when it is
+// selected again; its command area turns with it, over the same music.
+// Undo brings back the page as it was: upright, its area where it was and
+// its results.
+TEST_F(Reconnaissances, ATurnedPageDropsItsResultsAndTurnsItsAreas) {
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  const Rect zone{40, 100, 150, 180};  // over the staff of the 640 x 200 page
+  const struct {
+    int16_t item;
+    const char* quoi;
+    bool quart;
+  } cas[] = {{4, "a quarter turn clockwise", true}, {5, "a quarter turn anticlockwise", true}, {3, "a half turn", false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    ASSERT_TRUE(SelectionnePage(0, false));
+    LibereAiresCommande(0);
+    ASSERT_EQ(AjouteAireCommande(0), 0);
+    AireDeLaPage(0, 0)->Zone = zone;
+    AireDeLaPage(0, 0)->Genre = kAireEfface;
+    GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+    // The page as it loads (the recognition thresholded the image it read).
+    ASSERT_TRUE(SelectionnePage(1, false));
+    ASSERT_TRUE(SelectionnePage(0, false));
+    ASSERT_GT(AnalysePage.NbPortees, 0);
+    const int64_t couvert = SommePixels(ListePages.ImageCourante, zone);
+    ASSERT_GT(couvert, 0);
+
+    GereMenu(CommandeMenu(IdMenu(kMenuImage), c.item));
+    EXPECT_EQ(AnalysePage.NbPortees, 0) << "the results of the page before the turn";
+    const Rect tournee = AireDeLaPage(0, 0)->Zone;
+    EXPECT_EQ(tournee.right - tournee.left, c.quart ? zone.bottom - zone.top : zone.right - zone.left);
+    EXPECT_EQ(tournee.bottom - tournee.top, c.quart ? zone.right - zone.left : zone.bottom - zone.top);
+    EXPECT_EQ(SommePixels(ListePages.ImageCourante, tournee), couvert) << "the area over the same music";
+    ASSERT_TRUE(SelectionnePage(1, false));
+    ASSERT_TRUE(SelectionnePage(0, false));
+    EXPECT_EQ(AnalysePage.NbPortees, 0) << "selected again";
+
+    GereMenu(CommandeMenu(IdMenu(kMenuEdition), 1));
+    EXPECT_EQ(Courante()->NbRotations, 0);
+    EXPECT_TRUE(EqualRect(&AireDeLaPage(0, 0)->Zone, &zone)) << "undone, the area where it was";
+    EXPECT_GT(AnalysePage.NbPortees, 0) << "undone, the results";
+  }
 }
 
 TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {

@@ -156,6 +156,21 @@ class ZintProgram : public ::testing::Test {
     RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
     RunTool({xdotool_, "click", "1"}, display);
   }
+  // A click as a person makes it, the button held 150 ms, at a point of the
+  // window.
+  void PressIn(const std::string& display, const std::string& window, int h, int v) {
+    RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
+    RunTool({xdotool_, "mousedown", "1"}, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    RunTool({xdotool_, "mouseup", "1"}, display);
+  }
+  // A key as a person types it, held 120 ms, to the window.
+  void HoldKey(const std::string& display, const std::string& window, const std::string& key) {
+    RunTool({xdotool_, "windowfocus", "--sync", window}, display);
+    RunTool({xdotool_, "keydown", key}, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    RunTool({xdotool_, "keyup", key}, display);
+  }
   // A visible window of the program whose size lies in the ranges (the first
   // found), or empty when there is none now.
   std::string ProgramWindowSized(const std::string& display, int wMin, int wMax, int hMin, int hMax) {
