@@ -165,8 +165,10 @@ bool EcritFichierMusique() {
   EcritTexte("(The format of this document is reserved and can change, please don't use!)\n");
 
   const int16_t parts = EtatConversion.NbPortees;
-  const PorteeConversion* first = PartieConversion(0);
+  PorteeConversion* first = PartieConversion(0);
   ArmatureConversion current = first ? first->Armature : ArmatureConversion{};
+  // A first part that prints no time at its start is in the time its first bar measured, or in four-four.
+  if (current.Numerateur == 0 && first && first->NbMesures > 0) current = MesureDePartie(first, 0)->Armature;
   if (current.Numerateur == 0) {
     current.Numerateur = 4;
     current.Denominateur = 4;

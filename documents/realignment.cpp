@@ -61,6 +61,39 @@ void SignatureFromDuration(ArmatureConversion* a) {
   }
 }
 
+// Six quarters make three half notes (3/2) or two dotted halves (6/4), and the bars that measure them
+// say which: a note held over a bar's middle belongs to three halves, one held over its second or third
+// half-note beat to two dotted halves. Where they say nothing, a bar of six quarters is three halves.
+bool DeuxBlanchesPointees() {
+  constexpr int32_t kDuree = 3 * kDureeBlanche;
+  int32_t milieu = 0;
+  int32_t temps = 0;
+  for (int16_t p = 0; p < EtatConversion.NbPortees; ++p) {
+    PorteeConversion* part = PartieConversion(p);
+    for (int16_t b = 0; b < part->NbMesures; ++b) {
+      MesureConversion* bar = MesureDePartie(part, b);
+      const NoteConversion* notes = NotesDeMesure(bar);
+      const int32_t n = bar->NbNotes;
+      if (!notes || DureeMesuree(notes, n) != kDuree) continue;
+      int32_t debut = 0;
+      for (int32_t i = 0; i < n;) {
+        int32_t j = i;
+        int32_t shortest = 0;
+        for (; j < n && notes[j].PosMesure == notes[i].PosMesure; ++j) {
+          const int32_t e = notes[j].DureeEffective;
+          const auto tenue = [&](int32_t t) { return debut < t && t < debut + e; };
+          if (tenue(kDuree / 2)) ++milieu;
+          if (tenue(kDureeBlanche) || tenue(2 * kDureeBlanche)) ++temps;
+          if (e != 0 && (shortest == 0 || e < shortest)) shortest = e;
+        }
+        debut += shortest;
+        i = j;
+      }
+    }
+  }
+  return temps > milieu;
+}
+
 // A time that bars are written in: two, three, four, six, nine or twelve beats.
 bool MesureUsuelle(int32_t duree) {
   ArmatureConversion a{};
@@ -143,6 +176,7 @@ bool RecaleDivisionsTemporelles() {
       mesuree.Duree = commune;
       return mesuree;
     };
+    const bool deuxBlanchesPointees = DeuxBlanchesPointees();
     int32_t chosen = -1;
     for (int16_t b = 0; b < EtatConversion.NbMesures; ++b) {
       if (TesteInterruption()) {
@@ -193,7 +227,13 @@ bool RecaleDivisionsTemporelles() {
       }
       if (chosen < 0) continue;
       ArmatureConversion signature = candidates[chosen];
-      if (signature.Numerateur == 0) SignatureFromDuration(&signature);
+      if (signature.Numerateur == 0) {
+        SignatureFromDuration(&signature);
+        if (signature.Duree == 3 * kDureeBlanche && !deuxBlanchesPointees) {
+          signature.Numerateur = 3;
+          signature.Denominateur = 2;
+        }
+      }
       for (int16_t p = 0; p < parts; ++p) {
         MesureConversion* bar = MesureDePartie(PartieConversion(p), b);
         if (bar) {

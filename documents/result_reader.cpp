@@ -1,4 +1,5 @@
 // Reading a result file back into the conversion model: the key handlers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -343,9 +344,10 @@ bool LitDocumentIntermediaire(const char* cle) {
     LitChaine(EtatConversion.NomDocument, sizeof EtatConversion.NomDocument);
   } else if (Is(cle, "DebutPage")) {
     if (!LitBloc("FinPage", LitPageIntermediaire)) return false;
-    if (EtatConversion.NbPortees > 0) {
-      EtatConversion.DecalageMesures =
-          static_cast<int16_t>(PartieConversion(0)->MesureCourante + 1);
+    // The next page starts after the last bar of the document, whichever parts hold it: a page's
+    // later system may hold parts of its own, and the last bar of a part may hold no note read.
+    for (int16_t p = 0; p < EtatConversion.NbPortees; ++p) {
+      EtatConversion.DecalageMesures = std::max(EtatConversion.DecalageMesures, PartieConversion(p)->NbMesures);
     }
   }
   return true;

@@ -10,6 +10,10 @@ With --staccato, a staccato note counts at the length the MIDI file plays it:
 a written note or chord marked staccato also matches, in pitch and duration, a
 reference note played for half that value, when its track starts nothing else
 until the other half has gone by (see played_short).
+
+Grace notes count on both sides: the MIDI file plays them as notes, and a
+music file's grace notes count with their pitch, at the place of the note they
+lead to, with no length.
 """
 import argparse
 import collections
@@ -137,23 +141,33 @@ def read_music(path, with_staccato=False):
     part_number = 0
     staccato_places = set()
 
+    def sounding(v):
+        """The MIDI pitch of the line or space v, with the key and the accidentals carried."""
+        step = (v - 35) % 7
+        octave = 4 + (v - 35) // 7
+        alt = carried.get(v, key_alterations(key).get("CDEFGAB"[step], 0))
+        return 12 * (octave + 1) + STEPS[step] + alt
+
     def close_note():
         nonlocal note
         if note and note.get("v") is not None and note["v"] != REST:
             v = note["v"]
-            step = (v - 35) % 7
-            octave = 4 + (v - 35) // 7
-            letter = "CDEFGAB"[step]
             if "acc" in note:
                 carried[v] = note["acc"]
-            alt = carried.get(v, key_alterations(key).get(letter, 0))
-            pitch = 12 * (octave + 1) + STEPS[step] + alt
             place = (part_number, bar_number, note.get("place", -1))
             if note.get("staccato"):
                 staccato_places.add(place)
-            notes.append((bar_start + note["pos"] / QUARTER, pitch, note["dur"] / QUARTER,
+            notes.append((bar_start + note["pos"] / QUARTER, sounding(v), note["dur"] / QUARTER,
                           note.get("tie start", 0), note.get("tie end", 0), place))
         note = None
+
+    def add_grace_note(v):
+        """A grace note, written in the block of the note it leads to: it takes no time of the bar,
+        and starts where that note does. A MIDI file plays it just before, for a time that rounds
+        to nothing at the comparison's eighth of a quarter, so it is counted as a note of length 0
+        there (see compare); it carries no accidental of its own."""
+        notes.append((bar_start + note["pos"] / QUARTER, sounding(v), 0.0, 0, 0,
+                      (part_number, bar_number, "grace")))
 
     i = 0
     while i < len(words):
@@ -184,7 +198,10 @@ def read_music(path, with_staccato=False):
             note = {"pos": 0, "dur": 0, "v": None}
         elif w == "FinNote":
             close_note()
-        elif note is not None and not in_grace:
+        elif note is not None and in_grace:
+            if w == "Interligne":
+                add_grace_note(int(nxt))
+        elif note is not None:
             if w == "DureeNote":
                 note["dur"] = int(nxt)
             elif w == "PosNote":

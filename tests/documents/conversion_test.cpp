@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "documents/conversion.h"
 #include "documents/document.h"
@@ -140,6 +144,94 @@ TEST_F(Conversion, SecondPageBarsFollowTheFirst) {
   EXPECT_EQ(MesureDePartie(part, 10)->NbNotes, 3);
   EXPECT_EQ(NotesDeMesure(MesureDePartie(part, 10))[1].IdNote, 2);
   EXPECT_NE(ChercheNoteConversion(3), nullptr);
+}
+
+// A part of a page of a result file: its number (from 1), the bars of its bar table (0: none), and
+// its whole notes, each a bar number of the page and a staff position.
+struct PartieDePage {
+  int16_t numero;
+  int16_t barres;
+  std::vector<std::pair<int16_t, int16_t>> notes;
+};
+
+std::string ResultatDePages(const std::vector<std::vector<PartieDePage>>& pages) {
+  std::string texte = "\nDebutDocument ";
+  int32_t id = 0;
+  for (const std::vector<PartieDePage>& page : pages) {
+    texte += "\nDebutPage \n\t NbPortees " + std::to_string(page.size()) + " ";
+    for (const PartieDePage& partie : page) {
+      texte += "\n\t DebutPortee \n\t \t NumPortee " + std::to_string(partie.numero) + " ";
+      if (partie.barres > 0) {
+        texte += "\n\t \t DebutTabMesure \n\t \t \t NbMesures " + std::to_string(partie.barres) + " ";
+        for (int16_t k = 0; k < partie.barres; ++k) {
+          texte += "\n\t \t \t DebutMesure \n\t \t \t \t Mesure " + std::to_string(k) + " \n\t \t \t FinMesure ";
+        }
+        texte += "\n\t \t FinTabMesure ";
+      }
+      for (const auto& [mesure, position] : partie.notes) {
+        texte += "\n\t \t DebutNote \n\t \t \t IdNote " + std::to_string(++id) + " \n\t \t \t Ronde " +
+                 "\n\t \t \t Interligne " + std::to_string(position) + " \n\t \t \t Mesure " +
+                 std::to_string(mesure) + " \n\t \t FinNote ";
+      }
+      texte += "\n\t FinPortee ";
+    }
+    texte += "\nFinPage ";
+  }
+  return texte + "\nFinDocument ";
+}
+
+// The bars of each part of a music file, each bar the pitches of its notes (-9999 for a rest).
+std::vector<std::vector<std::vector<int32_t>>> MesuresDesParties(const std::string& musique) {
+  std::vector<std::vector<std::vector<int32_t>>> parties;
+  std::istringstream f(musique);
+  std::string mot;
+  bool appogiature = false;
+  while (f >> mot) {
+    if (mot == "DebutAppogiature" || mot == "FinAppogiature") appogiature = mot == "DebutAppogiature";
+    if (mot == "DebutPortee") parties.emplace_back();
+    if (mot == "DebutMesure" && !parties.empty()) parties.back().emplace_back();
+    int32_t valeur = 0;
+    if (mot == "Interligne" && !appogiature && !parties.empty() && !parties.back().empty() && f >> valeur) {
+      parties.back().back().push_back(valeur);
+    }
+  }
+  return parties;
+}
+
+TEST_F(Conversion, EveryPageStartsAfterTheLastBarOfTheDocument) {
+  // Whichever parts a page holds, its bars follow the last bar of all the pages before it, and a part
+  // that a page lacks rests through that page's bars.
+  constexpr int32_t R = -9999;
+  const int32_t a = HauteurMusique(1, 2), b = HauteurMusique(1, 3), c = HauteurMusique(1, 4), d = HauteurMusique(1, 5);
+  const int32_t e = HauteurMusique(1, 6), f = HauteurMusique(1, 7);
+  struct Case {
+    const char* name;
+    std::vector<std::vector<PartieDePage>> pages;
+    std::vector<std::vector<std::vector<int32_t>>> bars;  // of each part
+  } cases[] = {
+      {"four parts, then two",
+       {{{1, 0, {{0, 2}, {1, 2}}}, {2, 0, {{0, 3}, {1, 3}}}, {3, 0, {{0, 4}, {1, 4}}}, {4, 0, {{0, 5}, {1, 5}}}},
+        {{1, 0, {{0, 6}, {1, 6}}}, {2, 0, {{0, 7}, {1, 7}}}}},
+       {{{a}, {a}, {e}, {e}}, {{b}, {b}, {f}, {f}}, {{c}, {c}, {R}, {R}}, {{d}, {d}, {R}, {R}}}},
+      {"a page whose last system holds parts of its own",
+       {{{1, 0, {{0, 2}, {1, 2}}}, {2, 0, {{0, 3}, {1, 3}}}, {3, 0, {{2, 4}, {3, 4}}}, {4, 0, {{2, 5}, {3, 5}}}},
+        {{1, 0, {{0, 6}, {1, 6}}}, {2, 0, {{0, 7}, {1, 7}}}}},
+       {{{a}, {a}, {R}, {R}, {e}, {e}},
+        {{b}, {b}, {R}, {R}, {f}, {f}},
+        {{R}, {R}, {c}, {c}, {R}, {R}},
+        {{R}, {R}, {d}, {d}, {R}, {R}}}},
+      {"a first part whose last bar holds no note read",
+       {{{1, 3, {{0, 2}, {1, 2}}}}, {{1, 0, {{0, 6}}}}},
+       {{{a}, {a}, {R}, {e}}}},
+  };
+  for (const Case& k : cases) {
+    Errors().clear();
+    WriteFile(Path("out/pages.msb"), ResultatDePages(k.pages));
+    ASSERT_TRUE(ConvertitFichierIntermediaire("pages.msb", "pages.msf")) << k.name;
+    EXPECT_EQ(MesuresDesParties(ReadFile(Path("out/pages.msf"))), k.bars) << k.name;
+    EXPECT_TRUE(Errors().empty()) << k.name;
+    LibereTablesConversion();
+  }
 }
 
 TEST_F(Conversion, GraceNotesAndNamesDoNotLeakIntoTheNextConversion) {

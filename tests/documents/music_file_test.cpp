@@ -89,8 +89,10 @@ TEST_F(MusicWriter, RepeatedBarsTakeTheNearestRealBar) {
   Bar(0, 5)->Armature.TypeClef = 2;
   const std::string text = Write();
   EXPECT_TRUE(ok_);
-  EXPECT_NE(text.find("\n\t DivTemp 404 "), std::string::npos);
-  EXPECT_NE(text.find("\n\t \t DebutMesure 1 \n\t \t \t DivTemp 304 "), std::string::npos);
+  // No time at the part's start: the document is in the time of its first bar, which changes nothing.
+  EXPECT_NE(text.find("\n\t DivTemp 304 "), std::string::npos);
+  EXPECT_NE(text.find("\n\t \t DebutMesure 1 \n\t \t \t Taille "), std::string::npos);
+  EXPECT_EQ(text.find("DivTemp", text.find("DebutMesure 1 ")), std::string::npos);
   for (const char* bar : {"DebutMesure 4 ", "DebutMesure 5 "}) {
     const size_t at = text.find(bar);
     ASSERT_NE(at, std::string::npos);

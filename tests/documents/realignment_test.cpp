@@ -1,6 +1,8 @@
 // Re-alignment of the conversion model: durations, chords, time signatures, re-fitting.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "documents/preferences.h"
 #include "documents/realignment.h"
 #include "recognition/note_record.h"
@@ -198,6 +200,48 @@ TEST_F(Realignment, AFirstBarOfTheTimeIsNoPickupBeforeABarReadTooLong) {
   ASSERT_TRUE(RecaleAccords());
   ASSERT_TRUE(RecaleDivisionsTemporelles());
   for (int16_t b = 0; b < 6; ++b) EXPECT_EQ(Bar(1, b)->Armature.Duree, 120960) << "bar " << b;
+}
+
+TEST_F(Realignment, BarsOfSixQuartersWithNoTimeReadAreThreeHalvesUnlessTheyGroupByDottedHalves) {
+  // One part, no time read, two bars holding the same notes: each note a base duration, its divisions
+  // and its dots. Six quarters are three half notes, not six quarters, unless notes held over the
+  // second or third half-note beat group the bar by dotted halves.
+  struct Note {
+    int32_t base;
+    int16_t divisions, dots;
+  };
+  const Note blanche{kDureeBlanche, 0, 0}, noire{kDureeNoire, 0, 0}, croche{kDureeNoire, 1, 0},
+      blanchePointee{kDureeBlanche, 0, 1}, noirePointee{kDureeNoire, 0, 1};
+  struct Case {
+    const char* name;
+    std::vector<Note> notes;
+    uint16_t numerateur;
+    int16_t denominateur;
+  } cases[] = {
+      {"a half note and eight eighths",
+       {blanche, croche, croche, croche, croche, croche, croche, croche, croche}, 3, 2},
+      {"six quarters", {noire, noire, noire, noire, noire, noire}, 3, 2},
+      {"three half notes, one held over the middle", {blanche, blanche, blanche}, 3, 2},
+      {"two dotted halves", {blanchePointee, blanchePointee}, 6, 4},
+      {"a dotted half, a quarter and a half", {blanchePointee, noire, blanche}, 6, 4},
+      {"dotted quarters and eighths", {noirePointee, croche, noire, noirePointee, croche, noire}, 6, 4},
+  };
+  for (const Case& c : cases) {
+    NewModel(1, 2);
+    for (int16_t b = 0; b < 2; ++b) {
+      for (size_t k = 0; k < c.notes.size(); ++k) {
+        AddModelNote(0, b, c.notes[k].base, static_cast<int16_t>(100 * k), c.notes[k].divisions, c.notes[k].dots);
+      }
+    }
+    ASSERT_TRUE(RecaleAccords());
+    ASSERT_TRUE(RecaleDivisionsTemporelles());
+    for (int16_t b = 0; b < 2; ++b) {
+      EXPECT_EQ(Bar(0, b)->Armature.Duree, 3 * kDureeBlanche) << c.name;
+      EXPECT_EQ(Bar(0, b)->Armature.Numerateur, c.numerateur) << c.name;
+      EXPECT_EQ(Bar(0, b)->Armature.Denominateur, c.denominateur) << c.name;
+    }
+    LibereTablesConversion();
+  }
 }
 
 // Sets the time of a bar of the model.

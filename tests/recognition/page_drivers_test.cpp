@@ -267,6 +267,17 @@ std::vector<MesureLue> LitMesures(const std::string& chemin) {
   return mesures;
 }
 
+// The time a music file gives its document ("DivTemp" before its first part), 0 when none.
+int32_t TempsDuDocument(const std::string& chemin) {
+  std::ifstream f(chemin);
+  std::string mot;
+  int32_t valeur = 0;
+  while (f >> mot && mot != "DebutPortee") {
+    if (mot == "DivTemp" && f >> valeur) return valeur;
+  }
+  return 0;
+}
+
 // A piano system in four-four: in its fourth bar the left hand has a rest, a half-note chord of three
 // heads and a quarter-note chord, while the right hand's two voices stand at other places, so that
 // the bar's places add up to more than the bar. Recognised and written to `musique`.
@@ -298,7 +309,8 @@ TEST_F(PageDrivers, ThreeFourThatMostBarsMeasureWinsOverTheDefaultTime) {
   ASSERT_EQ(AnalysePage.NbPortees, 1);
   const std::vector<MesureLue> mesures = LitMesures(dossier_.file("gamme.msf"));
   ASSERT_EQ(mesures.size(), 8u);
-  EXPECT_EQ(mesures[0].divTemp, 304);
+  EXPECT_EQ(TempsDuDocument(dossier_.file("gamme.msf")), 304);
+  EXPECT_EQ(mesures[0].divTemp, 0) << "the music is in three-four from its start";
   // The bars keep their notes as read: a dotted half, and a quarter and four eighths.
   EXPECT_EQ(mesures[0].durees, std::vector<int32_t>{3 * kDureeNoire});
   EXPECT_EQ(mesures[3].durees, (std::vector<int32_t>{kDureeNoire, kDureeCroche, kDureeCroche, kDureeCroche, kDureeCroche}));
@@ -1256,10 +1268,12 @@ std::vector<int32_t> PlacesSixNoires() {
 TEST_F(PageDrivers, APageThatPrintsNoTimeTakesTheBarLengthItsBarsMeasure) {
   // air-three-two's second page alone: its two bars, a half note and eight eighths, then six quarters,
   // print no time. Too few to overrule a time read on the page, they are all there is against the
-  // default four-four: the bars are six quarters long, their notes where the page prints them.
+  // default four-four: the bars are three half notes long, their notes where the page prints them, and
+  // the music is in three-two from its start.
   const std::vector<MesureLue> mesures = MesuresDeLaPage("air-three-two-page2.png", dossier_.file("gamme.msf"));
   ASSERT_EQ(mesures.size(), 2u);
-  EXPECT_EQ(mesures[0].divTemp, 604);
+  EXPECT_EQ(TempsDuDocument(dossier_.file("gamme.msf")), 302);
+  EXPECT_EQ(mesures[0].divTemp, 0) << "no change of time at the first bar";
   EXPECT_EQ(mesures[0].places, PlacesBlancheEtCroches());
   EXPECT_EQ(mesures[1].places, PlacesSixNoires());
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks how the accuracy tool reads music files: tied heads of one pitch
 count as the one note a MIDI file plays, slurs and ties of other pitches do not;
+grace notes count, with their pitch, where the note they lead to starts;
 with the staccato rule, a note or chord marked staccato also matches the half of
 its value a MIDI file plays, and nothing else does.
 
@@ -87,6 +88,42 @@ class ReadMusicTest(unittest.TestCase):
             got = self.read(music(bar))
             self.assertEqual(len(got), 2, bar)
             self.assertTrue(all(d == 1.0 for _, _, d in got), bar)
+
+
+def grace(*lines):
+    return "DebutAppogiature NbAppogiature %d " % len(lines) + "".join("Interligne %d " % v for v in lines) + "FinAppogiature"
+
+
+class GraceNoteTest(unittest.TestCase):
+    """A MIDI file plays grace notes, so a music file's count too: with their pitch, where the note they
+    lead to starts, with no length."""
+
+    def test_grace_notes_count_with_their_pitch_at_their_note(self):
+        cases = [
+            # (bar, notes read)
+            ([note(Q, 0, 38, grace(39))], [(0.0, 65, 1.0), (0.0, 67, 0.0)]),
+            ([note(Q, 0, 35), note(Q, Q, 35, grace(36, 37))], [(0.0, 60, 1.0), (1.0, 60, 1.0), (1.0, 62, 0.0), (1.0, 64, 0.0)]),
+            # the sharp of the note comes after its grace note, and holds for the bar's later notes
+            ([note(Q, 0, 38, "Diese " + grace(38)), note(Q, Q, 38, grace(38))],
+             [(0.0, 65, 0.0), (0.0, 66, 1.0), (1.0, 66, 0.0), (1.0, 66, 1.0)]),
+        ]
+        for bar, notes in cases:
+            path = in_build_tree(".msf", music(bar))
+            try:
+                self.assertEqual(accuracy.read_music(path), notes, bar)
+            finally:
+                os.unlink(path)
+
+    def test_a_grace_note_written_as_one_matches_the_one_played(self):
+        # Played as a MIDI file plays an appoggiatura: just before its note, for a moment taken from the note before.
+        page = in_build_tree(".msf", music([note(Q, 0, 35), note(Q, Q, 36, grace(37))]))
+        played = in_build_tree(".midi", midi([(0, 60, 0.9453), (0.9453, 64, 0.0547), (1, 62, 1)]))
+        try:
+            got = accuracy.compare(page, played)
+        finally:
+            os.unlink(page)
+            os.unlink(played)
+        self.assertEqual((got["found"], got["pitch"], got["pitch+duration"], got["onset"], got["note F1"]), (3, 1.0, 1.0, 1.0, 1.0))
 
 
 class StaccatoTest(unittest.TestCase):
