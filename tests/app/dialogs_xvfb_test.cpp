@@ -141,10 +141,17 @@ TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
   ASSERT_FALSE(window.empty());
   const std::string about = FromMenu(24, 1, [&] { return WaitSized("ZInT", 400, 220, 1000); });
   ASSERT_FALSE(about.empty()) << "the about box";
-  const WindowBox a = Geometry(xdotool_, d_, about);
   const std::string alert = ClickUntil(about, 200, 60, [&] { return WaitUnnamed(380, 130, 15000); });
   ASSERT_FALSE(alert.empty()) << "the credits";
-  const WindowBox c = Geometry(xdotool_, d_, alert);
+  // The program places each window once it has made it, which a loaded
+  // machine shows a while after the window came: the places are read again
+  // until they hold, for a few seconds.
+  WindowBox a{}, c{};
+  Within(10000, [&] {
+    a = Geometry(xdotool_, d_, about);
+    c = Geometry(xdotool_, d_, alert);
+    return std::abs(c.x + c.w / 2 - (a.x + a.w / 2)) <= 12 && c.y >= a.y && c.y < a.y + a.h / 2 && c.y >= 24;
+  });
   EXPECT_NEAR(c.x + c.w / 2, a.x + a.w / 2, 12) << "centred across the about box";
   EXPECT_GE(c.y, a.y);
   EXPECT_LT(c.y, a.y + a.h / 2);
