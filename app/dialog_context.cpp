@@ -194,7 +194,9 @@ void AttendEvenementDialogue(ContexteDialogue* contexte, int16_t* itemHit, Point
   if (!dialogue->window.visible) ShowHide(&dialogue->window, true);
 
   EventRecord event{};
-  WaitNextEvent(everyEvent, &event, 1, nullptr);
+  // A request (quit, open or print documents) is no dialog's: it waits in
+  // the queue for the main loop.
+  WaitNextEvent(everyEvent & ~highLevelEventMask, &event, 1, nullptr);
   WindowPtr fenetre = nullptr;
   const int16_t partie = FindWindow(event.where, &fenetre);
   if (point && fenetre) {

@@ -53,7 +53,8 @@ enum : int32_t {
 DialogPtr OuvreDialogue(int16_t id, int32_t placement, bool inutile1, bool inutile2, bool devant,
                         ContexteDialogue* contexte);
 // Handles one event: the hit item, or kAucunItem, kItemReprise, kItemSuspension.
-// With `point`, the mouse in the event window's local coordinates.
+// With `point`, the mouse in the event window's local coordinates. Requests
+// (kind 23: quit, open or print documents) stay in the queue.
 void AttendEvenementDialogue(ContexteDialogue* contexte, int16_t* itemHit, Point* point = nullptr);
 void FermeDialogue(ContexteDialogue* contexte);
 

@@ -22,10 +22,12 @@
 #include "documents/recent_files.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
+#include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/string_utils.h"
 #include "toolkit/gtk/program_windows.h"
+#include "toolkit/ui/apple_events.h"
 
 namespace {
 
@@ -33,6 +35,19 @@ std::string gProgrammeScanner;
 // The scanner program started last, while it may still run (0 once it has
 // ended or was ended).
 pid_t gScanner = 0;
+
+// The scanner program that may still run: SIGTERM and SIGINT end it with
+// the application, which its exit would have done.
+void RetientScanner(pid_t pid) {
+  gScanner = pid;
+  LieProgrammeAuxSignaux(pid);
+}
+
+// Whether the user asked to quit (the request waits in the queue).
+bool QuitterDemande() {
+  EventRecord demande{};
+  return EventAvail(highLevelEventMask, &demande) && KivoRequestCode(&demande) == kKivoQuitRequest;
+}
 
 // A path in the folder (which ends with '/').
 std::string Dans(const char* dossier, const std::string& nom) { return std::string(dossier) + nom; }
@@ -93,7 +108,7 @@ void TermineScanner() {
   int statut = 0;
   // Ended by itself meanwhile: nothing to stop (and its number may be another's by now).
   if (!ProgrammeTermine(gScanner, &statut)) kill(gScanner, SIGTERM);
-  gScanner = 0;
+  RetientScanner(0);
 }
 void OublieDossierScan() { OublieDossiersDialogues(); }
 
@@ -155,7 +170,7 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
     AfficheErreur("Can't start the scanner program '%s'.", programme.c_str());
     return false;
   }
-  gScanner = pid;
+  RetientScanner(pid);
 
   Attente attentes[2] = {{Dans(dossier, attendu)}, {autre.empty() ? std::string() : Dans(dossier, base + ("." + autre))}};
   ContexteDialogue contexte;
@@ -170,14 +185,16 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
   for (bool attend = true; attend;) {
     int16_t item = kAucunItem;
     AttendEvenementDialogue(&contexte, &item);
-    if (item == 1) {
+    // A quit asked meanwhile gives up the scan as Cancel does; the request
+    // stays for the main loop, which then quits.
+    if (item == 1 || QuitterDemande()) {
       abandon = true;
       break;
     }
     // Seen before the files: a program that wrote its file and ended in
     // between leaves that file whole.
     if (!fini) fini = ProgrammeTermine(pid, &statut);
-    if (fini) gScanner = 0;
+    if (fini) RetientScanner(0);
     // The user scans in the scanner program's window: none of ours hides it.
     if (!fini) KivoGtkHoldProgramInFront(pid);
     for (Attente& a : attentes) {

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -48,6 +49,8 @@ constexpr int32_t kPartielsMax = 16;
 constexpr char kMarquePartiel[] = ".partial-";
 char gPartiels[kPartielsMax][kTailleCheminPartiel];
 volatile sig_atomic_t gPartielsPris[kPartielsMax];
+// The program that ends with this one on a signal.
+volatile sig_atomic_t gProgrammeLie = 0;
 
 void NettoieTemporaires() {
   for (int32_t i = 0; i < gTaille; ++i) {
@@ -303,15 +306,22 @@ void EffaceFichiersTemporairesSurSignal() {
 
 namespace {
 
-// SIGTERM and SIGINT: the temporary files go (only calls safe in a
-// handler), then the signal ends the program as it would have.
+// SIGTERM and SIGINT: the temporary files go and the tied program is ended
+// (only calls safe in a handler), then the signal ends the program as it
+// would have.
 void SurSignalFin(int signal) {
   EffaceFichiersTemporairesSurSignal();
+  // Only a child still running: a number already reaped may be another's.
+  const pid_t lie = static_cast<pid_t>(gProgrammeLie);
+  int etat = 0;
+  if (lie > 0 && waitpid(lie, &etat, WNOHANG) == 0) kill(lie, SIGTERM);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
 }  // namespace
+
+void LieProgrammeAuxSignaux(pid_t pid) { gProgrammeLie = pid > 0 ? pid : 0; }
 
 void EffaceFichiersTemporairesAuxSignaux() {
   struct sigaction action {};

@@ -1,6 +1,8 @@
 // The program's temporary files: created in the temporary folder, closed and deleted by their owner.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 
 #include "toolkit/base/types.h"
@@ -21,9 +23,14 @@ int32_t TailleFichier(FILE* fichier);
 // Deletes every temporary and partial file still open, with calls safe in a
 // signal handler (the files themselves are left to the ending process).
 void EffaceFichiersTemporairesSurSignal();
-// SIGTERM and SIGINT delete the temporary and partial files still open, then end the
-// program as they would have (one the starter ignores stays ignored).
+// SIGTERM and SIGINT delete the temporary and partial files still open, end
+// the program tied to them (below), then end the program as they would have
+// (one the starter ignores stays ignored).
 void EffaceFichiersTemporairesAuxSignaux();
+// A program this one started that must not outlive it (the scanner program
+// while it runs), or 0 for none: SIGTERM and SIGINT send it SIGTERM, when it
+// is still a running child of this process.
+void LieProgrammeAuxSignaux(pid_t pid);
 // A file written whole under a temporary name beside its final one,
 // "NAME.partial-XXXXXX" (the result and music files, the documents and the
 // preferences): locked by the process that writes it for as long as it is

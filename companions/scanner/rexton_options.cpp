@@ -16,16 +16,19 @@ struct Option {
   size_t limit;  // texts: bytes kept
   std::string RextonSettings::*text;
   int32_t RextonSettings::*number;
+  int32_t minimum = 0, maximum = 0;  // numbers: the values taken
+  const char* takes = nullptr;       // what the option takes, for a refusal (null: any text)
 };
 
 const Option kOptions[] = {
     {"-path", Field::kText, 1023, &RextonSettings::destPath, nullptr},
     {"-name", Field::kText, 511, &RextonSettings::destName, nullptr},
-    {"-nbbits", Field::kNumber, 0, nullptr, &RextonSettings::nbBits},
-    {"-resolution", Field::kNumber, 0, nullptr, &RextonSettings::resolution},
-    {"-kind", Field::kNumber, 0, nullptr, &RextonSettings::kind},
-    {"-filetype", Field::kText, 254, &RextonSettings::fileType, nullptr},
-    {"-modequit", Field::kNumber, 0, nullptr, &RextonSettings::modeQuit},
+    {"-nbbits", Field::kNumber, 0, nullptr, &RextonSettings::nbBits, 1, 16, "a whole number of bits from 1 to 16"},
+    {"-resolution", Field::kNumber, 0, nullptr, &RextonSettings::resolution, 1, 65535,
+     "a whole number of dots per inch from 1 to 65535"},
+    {"-kind", Field::kNumber, 0, nullptr, &RextonSettings::kind, 0, 2, "0, 1 or 2"},
+    {"-filetype", Field::kText, 254, &RextonSettings::fileType, nullptr, 0, 0, "bmp, png, tiff, tif, jpg or jpeg"},
+    {"-modequit", Field::kNumber, 0, nullptr, &RextonSettings::modeQuit, 0, 1, "0 or 1"},
     {"-str_open_scanner", Field::kText, 254, &RextonSettings::strOpenScanner, nullptr},
     {"-str_close_scanner", Field::kText, 254, &RextonSettings::strCloseScanner, nullptr},
     {"-str_preview", Field::kText, 254, &RextonSettings::strPreview, nullptr},
@@ -33,22 +36,50 @@ const Option kOptions[] = {
     {"-str_scan", Field::kText, 254, &RextonSettings::strScanImage, nullptr},
 };
 
-// An unsigned decimal as "%u" reads it (leading blanks, an optional sign,
-// then digits), kept when it fits 32 bits; a sign '-' negates it modulo 2^32.
-bool ReadUnsigned(const char* text, int32_t* value) {
-  const char* p = text;
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-  uint64_t n = 0;
-  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-    n = n * 10 + static_cast<uint64_t>(*p - '0');
-    if (n > 0xFFFFFFFFull) return false;
+// The file types a scan is written in, as -filetype names them.
+constexpr const char* kFileTypeWords[] = {"bmp", "png", "tiff", "tif", "jpg", "jpeg"};
+
+// A decimal made of digits alone, within the bounds.
+bool ReadNumber(const char* text, int32_t minimum, int32_t maximum, int32_t* value) {
+  if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+  int64_t n = 0;
+  for (const char* p = text; *p; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    n = n * 10 + (*p - '0');
+    if (n > maximum) return false;
   }
-  const uint32_t bits = static_cast<uint32_t>(negative ? (0 - n) : n);
-  *value = static_cast<int32_t>(bits);
+  if (n < minimum) return false;
+  *value = static_cast<int32_t>(n);
   return true;
+}
+
+// Whether the value is one the option takes (every text but a file type).
+bool Takes(const Option& option, const char* value) {
+  if (option.field == Field::kNumber) {
+    int32_t ignored = 0;
+    return ReadNumber(value, option.minimum, option.maximum, &ignored);
+  }
+  if (option.text != &RextonSettings::fileType) return true;
+  for (const char* word : kFileTypeWords)
+    if (std::strcmp(value, word) == 0) return true;
+  return false;
+}
+
+// A text of the command line as a message quotes it: control bytes escaped,
+// so that none reaches the terminal.
+std::string Quoted(const std::string& text) {
+  std::string quoted;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return "'" + quoted + "'";
 }
 
 // The option of the table named so, or null.
@@ -86,11 +117,17 @@ int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* se
       }
       argument = argv[++i];
       if (!argument) argument = "";
-      if (option.field == Field::kText) {
+      // A value the option does not take is refused, as the first fault
+      // of the line, and leaves the setting as it was.
+      if (!Takes(option, argument)) {
+        if (result == kRextonOptionsOK) {
+          result = kRextonBadValue;
+          if (fault) *fault = std::string(option.name) + " " + argument;
+        }
+      } else if (option.field == Field::kText) {
         settings->*option.text = RextonCutText(argument, option.limit);
       } else {
-        int32_t value;
-        if (ReadUnsigned(argument, &value)) settings->*option.number = value;
+        ReadNumber(argument, option.minimum, option.maximum, &(settings->*option.number));
       }
     }
   }
@@ -102,8 +139,14 @@ std::string RextonOptionsMessage(int16_t result, const std::string& fault) {
   if (result == kRextonMissingValue) {
     message = "Rexton: the option " + fault + " needs a value\n";
   } else if (result == kRextonUnknownOption) {
-    message = !fault.empty() && fault[0] == '-' ? "Rexton: unknown option '" + fault + "'\n"
-                                                : "Rexton: unexpected argument '" + fault + "'\n";
+    message = !fault.empty() && fault[0] == '-' ? "Rexton: unknown option " + Quoted(fault) + "\n"
+                                                : "Rexton: unexpected argument " + Quoted(fault) + "\n";
+  } else if (result == kRextonBadValue) {
+    const std::string name = fault.substr(0, fault.find(' '));
+    const Option* option = OptionNamed(name.c_str());
+    const std::string value = fault.size() > name.size() ? fault.substr(name.size() + 1) : std::string();
+    message = "Rexton: " + name + " takes " + (option && option->takes ? option->takes : "a value") + ", not " +
+              Quoted(value) + "\n";
   }
   if (!message.empty()) message += "Try 'Rexton --help' for more information.\n";
   return message;

@@ -33,17 +33,22 @@ struct RextonSettings {
 constexpr int16_t kRextonOptionsOK = 0;
 constexpr int16_t kRextonMissingValue = -1;   // an option was the last argument
 constexpr int16_t kRextonUnknownOption = -2;  // an argument that is no option nor an option's value
+constexpr int16_t kRextonBadValue = -3;       // a value the option does not take
 
 // Reads the command line (argv[0], the program, included) into the settings,
 // option by option in the order of the table, each option's value being
-// compared in turn with the options that follow it. A numeric value that
-// does not read as an unsigned decimal of 32 bits leaves its setting as it
-// was. On a missing value, `fault` names the option; on an argument that
-// is neither an option nor an option's value, the first such argument
-// (the rest of the line is still read).
+// compared in turn with the options that follow it. Numbers are plain
+// decimals within each option's bounds (-nbbits 1 to 16, -resolution 1 to
+// 65535, -kind 0 to 2, -modequit 0 or 1) and -filetype is one of bmp, png,
+// tiff, tif, jpg and jpeg; another value leaves its setting as it was. On a
+// missing value, `fault` names the option; otherwise it tells the first
+// fault of the line (the rest is still read): an argument that is neither an
+// option nor an option's value, or the option and its refused value
+// separated by a blank.
 int16_t ParseRextonOptions(int argc, const char* const* argv, RextonSettings* settings, std::string* fault);
 // The message of a failed ParseRextonOptions, for standard error, ending
-// with a pointer to --help.
+// with a pointer to --help; the texts of the line it quotes show their
+// control bytes escaped ("\x1B").
 std::string RextonOptionsMessage(int16_t result, const std::string& fault);
 
 // What the command line asks for besides a scan: "--help" or "-h", or
@@ -53,7 +58,8 @@ RextonInformation RextonInformationAsked(int argc, const char* const* argv);
 void RextonUsage(FILE* out);
 void RextonVersion(FILE* out);
 
-// The file type of a -filetype word: lower-case words only; anything else TIFF.
+// The file type of a -filetype word: lower-case words only; anything else
+// (never let through by the command line) TIFF.
 RextonFileType RextonFileTypeOf(const std::string& word);
 // The extension a scan file gets: the word itself for a word of its type,
 // else the type's usual one.

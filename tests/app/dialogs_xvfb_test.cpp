@@ -1,4 +1,4 @@
-// End to end under Xvfb, bare and under openbox: the key and time dialog opened from the page list stands beside it and goes with Escape or Ctrl+.; the mouse wheel scrolls the page; the palette's first place leaves the page list free; a click on a colour swatch of the preferences opens the colour grid; the credits alert stands over the about box; the splash shows whole from its first frame.
+// End to end under Xvfb, bare and under openbox: the key and time dialog opened from the page list stands beside it and goes with Escape or Ctrl+.; the mouse wheel scrolls the page; the palette's first place leaves the page list free; a click on a colour swatch of the preferences opens the colour grid; the question to restore the default settings stays above the preferences after a click on them; the credits alert stands over the about box; the splash shows whole from its first frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "tests/app/support/zint_session.h"
 #include "tests/support/file_text.h"
 #include "tests/support/screenshot_diff.h"
+#include "tests/support/x11_windows.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +135,46 @@ TEST_P(DialogsXvfb, AClickOnAColourSwatchOpensTheGridAndEscapeCancels) {
   EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
+// Preferences: "Restore the defaults" asks first; a person's click (about
+// 150 ms) on the preferences beside the question leaves the question above
+// them, where a window manager raises what is clicked, and its Cancel button
+// still answers a click.
+TEST_P(DialogsXvfb, TheRestoreQuestionStaysAboveThePreferencesAfterAClickOnThem) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const std::string window = Start();
+  ASSERT_FALSE(window.empty());
+  const std::string prefs = FromMenu(64, 6, [&] { return WaitWindow("^Preferences$", 1000); });
+  ASSERT_FALSE(prefs.empty()) << "the preferences";
+  // Defaults, at the bottom, until the question comes (a click before the
+  // dialog listens is lost).
+  const auto asked = [&] { return ProgramWindowSized(d_, 500, 700, 100, 160); };
+  const std::string question =
+      ClickUntil(prefs, 145, 300, [&] { return Within(8000, [&] { return !asked().empty(); }) ? asked() : ""; });
+  ASSERT_FALSE(question.empty()) << "the question";
+  const unsigned long q = std::stoul(question), p = std::stoul(prefs);
+  ASSERT_TRUE(Within(10000, [&] { return StandsAbove(d_, q, p); })) << "the question comes above the preferences";
+  // A person's click on the preferences, below the question, away from
+  // their controls.
+  RunTool({xdotool_, "mousemove", "--sync", "--window", prefs, "230", "270"}, d_);
+  RunTool({xdotool_, "mousedown", "1"}, d_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  RunTool({xdotool_, "mouseup", "1"}, d_);
+  // Whatever the window manager does with the click, it has done it within a
+  // second: the question is then above the preferences, and stays there.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(Within(1500, [&] { return !StandsAbove(d_, q, p); })) << "the question stays above the preferences";
+  // Its Cancel button, left of OK at its bottom right, answers a click.
+  const WindowBox b = Geometry(xdotool_, d_, question);
+  RunTool({xdotool_, "mousemove", "--sync", "--window", question, std::to_string(b.w - 120), std::to_string(b.h - 30)},
+          d_);
+  RunTool({xdotool_, "mousedown", "1"}, d_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  RunTool({xdotool_, "mouseup", "1"}, d_);
+  EXPECT_TRUE(Within(10000, [&] { return Geometry(xdotool_, d_, question).w == 0; })) << "Cancel closes the question";
+  EXPECT_TRUE(CloseWith(prefs, "Escape")) << "the preferences answer again";
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+}
+
 // The credits behind the about box's picture stand over the about box.
 TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
   if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
@@ -141,10 +182,17 @@ TEST_P(DialogsXvfb, TheCreditsAlertStandsOverTheAboutBox) {
   ASSERT_FALSE(window.empty());
   const std::string about = FromMenu(24, 1, [&] { return WaitSized("ZInT", 400, 220, 1000); });
   ASSERT_FALSE(about.empty()) << "the about box";
-  const WindowBox a = Geometry(xdotool_, d_, about);
   const std::string alert = ClickUntil(about, 200, 60, [&] { return WaitUnnamed(380, 130, 15000); });
   ASSERT_FALSE(alert.empty()) << "the credits";
-  const WindowBox c = Geometry(xdotool_, d_, alert);
+  // The program places each window once it has made it, which a loaded
+  // machine shows a while after the window came: the places are read again
+  // until they hold, for a few seconds.
+  WindowBox a{}, c{};
+  Within(10000, [&] {
+    a = Geometry(xdotool_, d_, about);
+    c = Geometry(xdotool_, d_, alert);
+    return std::abs(c.x + c.w / 2 - (a.x + a.w / 2)) <= 12 && c.y >= a.y && c.y < a.y + a.h / 2 && c.y >= 24;
+  });
   EXPECT_NEAR(c.x + c.w / 2, a.x + a.w / 2, 12) << "centred across the about box";
   EXPECT_GE(c.y, a.y);
   EXPECT_LT(c.y, a.y + a.h / 2);

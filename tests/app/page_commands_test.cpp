@@ -46,6 +46,7 @@
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/gtk/image_decoding.h"
+#include "toolkit/ui/apple_events.h"
 #include "toolkit/ui/scrap.h"
 #include "toolkit/ui/window_accessors.h"
 
@@ -663,6 +664,24 @@ TEST_F(Scanning, TheCancelEndsTheScannerProgram) {
   unsetenv("FAKE_SCAN_STAY");
   EXPECT_EQ(FrontWindow(), nullptr) << "the wait dialog is closed";
   EXPECT_TRUE(ScannersRunning(0)) << "the scanner program was ended";
+}
+
+// A quit asked while the Scanning dialog waits (Ctrl+Q, the Quit item)
+// ends the wait and the scanner program, as Cancel does; the request stays
+// for the main loop, which then quits.
+TEST_F(Scanning, AQuitAskedDuringTheWaitEndsTheScannerProgramAndStaysAsked) {
+  setenv("FAKE_SCAN_STAY", "1", 1);
+  ASSERT_EQ(KivoOpenDocumentEvent(nullptr, kKivoQuitRequest), 1);
+  // Were the request lost, Return would end the wait all the same.
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  EXPECT_FALSE(AcquierePages());
+  unsetenv("FAKE_SCAN_STAY");
+  EXPECT_EQ(FrontWindow(), nullptr) << "the wait dialog is closed";
+  EXPECT_TRUE(ScannersRunning(0)) << "the scanner program was ended";
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e)) << "the quit request waits for the main loop";
+  EXPECT_EQ(KivoRequestCode(&e), kKivoQuitRequest);
+  KivoDisposeRequestMessage(reinterpret_cast<Handle>(static_cast<uintptr_t>(e.message)));
 }
 
 // A scanner program left open after its scan (not in quit mode) stays for

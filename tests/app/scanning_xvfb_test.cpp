@@ -1,11 +1,15 @@
-// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits.
+// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits; a quit or SIGTERM while the Scanning dialog waits ends ZInT and the scanner program.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/support/zint_program.h"
@@ -197,6 +201,51 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
   EXPECT_EQ(status, 0) << "ZInT quits";
   EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with ZInT";
 }
+
+// The scanner program never outlives ZInT: Ctrl+Q while the Scanning dialog
+// waits quits ZInT and ends the scan and the scanner program with it, and so
+// does ZInT ended by SIGTERM. (What the window manager does plays no part:
+// bare only.)
+class ScanningEndXvfb : public ScanningXvfb {};
+
+TEST_P(ScanningEndXvfb, AQuitOrSigtermDuringTheScanEndsTheScannerProgram) {
+  if (!Begin("")) GTEST_SKIP() << "Xvfb, xdotool or import is missing";
+  for (const bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "SIGTERM" : "Ctrl+Q");
+    const std::string page = StartOnPage();
+    ASSERT_FALSE(page.empty());
+    const std::string rexton = Scan();
+    ASSERT_FALSE(rexton.empty()) << "the scanner program's window; ZInT said:\n" << ReadFileText(root_ / "stderr.txt");
+    const int pid = ProcessOf(rexton);
+    ASSERT_GT(pid, 0);
+    const std::string dialog = WaitFor("^Scanning$");
+    ASSERT_FALSE(dialog.empty());
+    int status = -1;
+    if (signal) {
+      kill(zint_->pid(), SIGTERM);
+      zint_->Wait(10000);
+    } else {
+      // A person's press: Ctrl, then Q held for about 120 ms.
+      RunTool({xdotool_, "windowfocus", "--sync", dialog}, d_);
+      RunTool({xdotool_, "keydown", "ctrl"}, d_);
+      RunTool({xdotool_, "keydown", "q"}, d_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(120));
+      RunTool({xdotool_, "keyup", "q"}, d_);
+      RunTool({xdotool_, "keyup", "ctrl"}, d_);
+      status = zint_->Wait(20000);
+      EXPECT_EQ(status, 0) << "ZInT quits; it said:\n" << ReadFileText(root_ / "stderr.txt");
+    }
+    // (It ends at once; a scanner program left running fails the test in
+    // seconds.)
+    bool ended = false;
+    for (int i = 0; i < 200 && !(ended = Ended(pid)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(ended) << "the scanner program ends with ZInT";
+    if (!ended) kill(pid, SIGTERM);
+    zint_.reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ScanningEndXvfb, ::testing::Values(XvfbSession{"bare", false}), XvfbSessionName);
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ScanningXvfb,
                          ::testing::Values(XvfbSession{"bare", false}, XvfbSession{"openbox", true}),

@@ -1,6 +1,6 @@
-// Rexton's command line: options read in the table's order, numbers read as
-// unsigned decimals, arguments that are no options refused, help and version,
-// file types, titles and the colour kind's step-up.
+// Rexton's command line: options read in the table's order, values the
+// options do not take and arguments that are no options refused, help and
+// version, file types, titles and the colour kind's step-up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,23 +64,79 @@ TEST(RextonOptions, NoOptionsGiveTheDefaults) {
   EXPECT_EQ(counter, 2);
 }
 
-TEST(RextonOptions, NumbersReadAsUnsignedDecimals) {
+// Each option with a value of its own kind takes only the values it can use:
+// any other is refused with the option, the value and what it takes, and
+// leaves the setting as it was.
+TEST(RextonOptions, AValueTheOptionDoesNotTakeIsRefused) {
   struct Case {
-    const char* value;
-    int32_t resolution;  // the setting after "-resolution <value>" (default -1)
+    std::vector<const char*> arguments;
+    int32_t RextonSettings::*number;  // the setting read, or null for the file type
+    int32_t value;                    // what it holds after the line
+    const char* message;              // the message's first line, empty when taken
   };
+  const auto S = &RextonSettings::resolution;
+  const auto K = &RextonSettings::kind;
+  const auto B = &RextonSettings::nbBits;
+  const auto Q = &RextonSettings::modeQuit;
+  const std::string resolution = "Rexton: -resolution takes a whole number of dots per inch from 1 to 65535, not ";
   const Case cases[] = {
-      {"300", 300},         {"abc", -1},          {"", -1},           {"12abc", 12},      {"  75", 75},
-      {"+150", 150},        {"-5", -5},           {"4294967295", -1}, {"4294967296", -1}, {"2147483648", INT32_MIN},
-      {"99999999999", -1},  {"0", 0},
+      {{"-resolution", "300"}, S, 300, ""},
+      {{"-resolution", "1"}, S, 1, ""},
+      {{"-resolution", "65535"}, S, 65535, ""},
+      {{"-resolution", "abc"}, S, -1, "'abc'"},
+      {{"-resolution", ""}, S, -1, "''"},
+      {{"-resolution", "12abc"}, S, -1, "'12abc'"},
+      {{"-resolution", "  75"}, S, -1, "'  75'"},
+      {{"-resolution", "+150"}, S, -1, "'+150'"},
+      {{"-resolution", "-5"}, S, -1, "'-5'"},
+      {{"-resolution", "0"}, S, -1, "'0'"},
+      {{"-resolution", "65536"}, S, -1, "'65536'"},
+      {{"-resolution", "2147483648"}, S, -1, "'2147483648'"},
+      {{"-resolution", "99999999999"}, S, -1, "'99999999999'"},
+      {{"-resolution", "300", "-resolution", "x"}, S, 300, "'x'"},
+      {{"-kind", "0"}, K, 0, ""},
+      {{"-kind", "2"}, K, 2, ""},
+      {{"-kind", "7"}, K, -1, "Rexton: -kind takes 0, 1 or 2, not '7'"},
+      {{"-kind", "-1"}, K, -1, "Rexton: -kind takes 0, 1 or 2, not '-1'"},
+      {{"-kind", "1", "-kind", "x"}, K, 1, "Rexton: -kind takes 0, 1 or 2, not 'x'"},
+      {{"-nbbits", "1"}, B, 1, ""},
+      {{"-nbbits", "16"}, B, 16, ""},
+      {{"-nbbits", "0"}, B, -1, "Rexton: -nbbits takes a whole number of bits from 1 to 16, not '0'"},
+      {{"-nbbits", "eight"}, B, -1, "Rexton: -nbbits takes a whole number of bits from 1 to 16, not 'eight'"},
+      {{"-modequit", "1"}, Q, 1, ""},
+      {{"-modequit", "2"}, Q, 0, "Rexton: -modequit takes 0 or 1, not '2'"},
+      {{"-modequit", "yes"}, Q, 0, "Rexton: -modequit takes 0 or 1, not 'yes'"},
+      {{"-filetype", "gif"}, nullptr, 0, "Rexton: -filetype takes bmp, png, tiff, tif, jpg or jpeg, not 'gif'"},
+      {{"-filetype", "PNG"}, nullptr, 0, "Rexton: -filetype takes bmp, png, tiff, tif, jpg or jpeg, not 'PNG'"},
+      {{"-filetype", ""}, nullptr, 0, "Rexton: -filetype takes bmp, png, tiff, tif, jpg or jpeg, not ''"},
+      // Control bytes are shown escaped, never sent to the terminal.
+      {{"-kind", "\x1b]0;title\a"}, K, -1, "Rexton: -kind takes 0, 1 or 2, not '\\x1B]0;title\\x07'"},
+      // The first fault of the line is told.
+      {{"-kind", "9", "-x"}, K, -1, "Rexton: -kind takes 0, 1 or 2, not '9'"},
+      {{"-x", "-kind", "9"}, K, -1, "Rexton: unknown option '-x'"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(Parse({"-resolution", c.value}).resolution, c.resolution);
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    int16_t result = 0;
+    std::string fault;
+    const RextonSettings s = Parse(c.arguments, &result, &fault);
+    std::string expected = c.message;
+    if (expected[0] == '\'') expected = resolution + expected;
+    const std::string message = RextonOptionsMessage(result, fault);
+    EXPECT_EQ(message.substr(0, message.find('\n')), expected);
+    if (expected.empty()) {
+      EXPECT_EQ(result, kRextonOptionsOK);
+    } else {
+      EXPECT_NE(result, kRextonOptionsOK);
+      EXPECT_NE(message.find("\nTry 'Rexton --help' for more information.\n"), std::string::npos) << message;
+    }
+    if (c.number) {
+      EXPECT_EQ(s.*c.number, c.value);
+    } else if (!expected.empty()) {
+      EXPECT_EQ(s.fileType, "") << "a file type refused is not kept";
+    }
   }
-  // A value that does not read leaves the earlier one.
-  EXPECT_EQ(Parse({"-kind", "1", "-kind", "x"}).kind, 1);
-  // Below 1 (bits) or below 0 (kind) counts as not given.
+  // Not given counts as the defaults.
   EXPECT_EQ(RextonEffectiveBits(Parse({"-nbbits", "0"})), 8);
   EXPECT_EQ(RextonEffectiveKind(Parse({"-kind", "-1"})), kRextonKindRGB);
   EXPECT_EQ(RextonEffectiveKind(Parse({"-kind", "0"})), kRextonKindBlackAndWhite);
@@ -101,7 +157,8 @@ TEST(RextonOptions, FileTypesAreLowerCaseWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(Parse({"-filetype", c.word}).fileType, c.word);
+    // The command line keeps the words it takes, those written under their own name.
+    EXPECT_EQ(Parse({"-filetype", c.word}).fileType, std::string(c.extension) == c.word ? c.word : "");
     EXPECT_EQ(RextonFileTypeOf(c.word), c.type);
     EXPECT_EQ(RextonExtensionOf(c.word), c.extension);
   }

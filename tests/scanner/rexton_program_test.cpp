@@ -69,6 +69,11 @@ TEST(RextonProgram, TheTerminalGetsOnlyWhatTheUserMustRead) {
       {{"-kind", "1", "--verbose", "-filetype", "png"}, 2, "", "Rexton: unknown option '--verbose'\n" + more},
       {{"-kind", "1", "scan.tiff"}, 2, "", "Rexton: unexpected argument 'scan.tiff'\n" + more},
       {{"-kind", "1", "-modequit", "1"}, 1, "", "Rexton: no display\n"},
+      {{"-resolution", "abc", "-modequit", "1"}, 2, "",
+       "Rexton: -resolution takes a whole number of dots per inch from 1 to 65535, not 'abc'\n" + more},
+      {{"-kind", "7", "-modequit", "1"}, 2, "", "Rexton: -kind takes 0, 1 or 2, not '7'\n" + more},
+      {{"-filetype", "gif", "-modequit", "1"}, 2, "",
+       "Rexton: -filetype takes bmp, png, tiff, tif, jpg or jpeg, not 'gif'\n" + more},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -110,9 +115,14 @@ TEST(RextonProgram, QuitModeWritesOneGreyPNGAndExits) {
   fs::create_directories(folder.path() / "config");
   setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
   const std::string log = folder.file("rexton.log");
+  // The program keeps SANE's test backend loaded to its end, so that its
+  // leak checker can tell the backend's allocations from the program's.
+  const std::string preload = SaneTestBackendPreload();
+  if (!preload.empty()) setenv("LD_PRELOAD", preload.c_str(), 1);
   BackgroundProgram rexton({REXTON, "-path", folder.file("scans"), "-name", "VelmarScanFile", "-nbbits", "8",
                             "-resolution", "100", "-kind", "1", "-filetype", "png", "-modequit", "1"},
                            log);
+  unsetenv("LD_PRELOAD");
   ASSERT_TRUE(rexton.started());
   // A first start may build the font caches of the test home: the wait
   // allows for it.

@@ -10,6 +10,7 @@
 #include "companions/scanner/rexton_scan.h"
 #include "tests/scanner/support/image_files.h"
 #include "tests/scanner/support/sane_test_device.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +142,20 @@ TEST_F(ScanTest, EveryFileTypeKeepsGreyGreyAndColourColour) {
   }
 }
 
+// The bound of a scan test's steps: a step past it is named, and the test
+// ends with a failure then, not at ctest's timeout.
+TEST(ScanStepBound, AStepPastItsBoundIsNamedAndEndsTheTest) {
+  EXPECT_EXIT(
+      {
+        StepWatch watch(1);
+        watch.Step("a scan that never ends");
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+      },
+      ::testing::ExitedWithCode(1), "the step \"a scan that never ends\" has not ended after 1 s");
+  StepWatch quick(1);
+  quick.Step("a step that ends");
+}
+
 TEST(ScanFrames, EveryFrameLayoutGivesTheSameGrid) {
   // The device's own ways of sending an image: one-bit and 16-bit samples,
   // three frames of one colour each, wasted pixels at each line's end, and a
@@ -170,12 +185,17 @@ TEST(ScanFrames, EveryFrameLayoutGivesTheSameGrid) {
       {"wasted pixels", "ppl-loss 7", 1, 8, "png", ReadPNG, 1, 8, 193, 200, 0},
       {"hand scanner (11 cm wide)", "hand-scanner true", 1, 8, "png", ReadPNG, 1, 8, 433, -1, 0},
   };
+  // Each case takes a fraction of a second: one that hangs in the backend
+  // says where, in seconds.
+  StepWatch watch(60);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    watch.Step(std::string(c.name) + ": starting SANE");
     SaneTestDevice device(c.options);
     ASSERT_TRUE(device.Start());
     RextonSession session;
     std::string message;
+    watch.Step(std::string(c.name) + ": opening the device");
     ASSERT_EQ(RextonOpenSession("test:0", &session, &message), kRextonScanDone) << message;
     TempFolder folder;
     RextonSettings settings;
@@ -187,8 +207,11 @@ TEST(ScanFrames, EveryFrameLayoutGivesTheSameGrid) {
     settings.fileType = c.fileType;
     int16_t counter = 0;
     std::string path;
+    watch.Step(std::string(c.name) + ": scanning");
     ASSERT_EQ(RextonScanToFile(&session, &settings, &counter, &path, &message), kRextonScanDone) << message;
+    watch.Step(std::string(c.name) + ": closing the device");
     RextonCloseSession(&session);
+    watch.Step(std::string(c.name) + ": reading the file");
     const DecodedImage image = c.read(path);
     EXPECT_EQ(image.channels, c.channels);
     EXPECT_EQ(image.bitsPerSample, c.bitsPerSample);
@@ -197,6 +220,7 @@ TEST(ScanFrames, EveryFrameLayoutGivesTheSameGrid) {
       EXPECT_EQ(image.height, c.height);
     }
     if (image.height >= 200 && image.width >= 200) ExpectGrid(image, c.tolerance);
+    watch.Step(std::string(c.name) + ": ending SANE");
   }
 }
 

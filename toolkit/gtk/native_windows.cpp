@@ -283,16 +283,19 @@ void Restack(WindowPtr key) {
     if (GdkWindow* g = gtk_widget_get_window(w)) gdk_window_raise(g);
 }
 
-// A dialog or an alert is transient for the document window in front of
-// it, so that a window manager keeps it above that window and gives it the
-// keyboard.
+// A dialog or an alert is transient for the window it belongs to, the
+// first document window, dialog or alert behind it in the list (a question
+// asked from a dialog: that dialog), so that a window manager keeps it above
+// that window, even when a click raises that one, and gives it the keyboard.
 void SetTransientParent(NativeWindow* nw) {
-  const uint32_t c = nw->owner->windowClass;
-  const bool modal = c == 0 || (c >= kAlertWindowClass && c <= kMovableModalWindowClass);
+  const auto modal = [](uint32_t c) {
+    return c == 0 || (c >= kAlertWindowClass && c <= kMovableModalWindowClass);
+  };
   GtkWindow* parent = nullptr;
-  if (modal)
-    for (WindowPtr p = KivoGetWindowList(); p && !parent; p = p->nextWindow)
-      if (p != nw->owner && p->visible && p->windowClass == kDocumentWindowClass && Of(p))
+  if (modal(nw->owner->windowClass))
+    for (WindowPtr p = nw->owner->nextWindow; p && !parent; p = p->nextWindow)
+      if (p->visible && (p->windowClass == kDocumentWindowClass || modal(p->windowClass)) && Of(p) &&
+          gtk_widget_get_mapped(Of(p)->window))
         parent = GTK_WINDOW(Of(p)->window);
   gtk_window_set_transient_for(GTK_WINDOW(nw->window), parent);
 }

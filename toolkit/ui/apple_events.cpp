@@ -124,12 +124,26 @@ void KivoResetAppleEventHandlers() {
   for (AEEventHandlerUPP& h : gHandlers) h = nullptr;
 }
 
+namespace {
+
+uint32_t CodeOf(Handle message) {
+  uint32_t code = 0;
+  if (message && GetHandleSize(message) >= 4) std::memcpy(&code, *message + kKivoRequestCodeOffset, sizeof code);
+  return code;
+}
+
+}  // namespace
+
+uint32_t KivoRequestCode(const EventRecord* event) {
+  if (!event || event->what != kHighLevelEvent) return 0;
+  return CodeOf(reinterpret_cast<Handle>(static_cast<uintptr_t>(event->message)));
+}
+
 OSErr AEProcessEvent(const EventRecord* event) {
   Handle message = event ? reinterpret_cast<Handle>(static_cast<uintptr_t>(event->message)) : nullptr;
   if (!message) return errAENotAEDesc;
   HLock(message);
-  uint32_t code = 0;
-  if (GetHandleSize(message) >= 4) std::memcpy(&code, *message + kKivoRequestCodeOffset, sizeof code);
+  const uint32_t code = CodeOf(message);
   AEEventHandlerUPP handler = nullptr;
   bool known = true;
   switch (code) {

@@ -71,6 +71,9 @@ void KivoResetAppleEventHandlers();
 // 0 when a handler ran, -1708 when its slot is empty, -1707 when the event
 // has no message or an unknown code (the error is shown).
 OSErr AEProcessEvent(const EventRecord* event);
+// The request code of a kind-23 event (kKivoQuitRequest...), 0 for another
+// event or one without a message.
+uint32_t KivoRequestCode(const EventRecord* event);
 // Frees a request message and the file record it holds (null is ignored):
 // what a kind-23 event owns when it is dropped unprocessed.
 void KivoDisposeRequestMessage(Handle message);

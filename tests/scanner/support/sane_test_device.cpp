@@ -1,7 +1,6 @@
 // A SANE configuration of the test's own, in the build tree.
 #include "tests/scanner/support/sane_test_device.h"
 
-#include <dlfcn.h>
 #include <sane/sane.h>
 #include <unistd.h>
 
@@ -9,25 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/scanner/support/sane_backend_keeper.h"
 
 // The test backend does not free its image buffer when a scan is cancelled.
 // It stays loaded for the process's life (below), so the leak checker can
 // name it and pass over its own allocations.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libsane-test\n"; }
-
-namespace {
-
-void KeepTestBackendLoaded() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (const char* folder : {"/usr/lib/x86_64-linux-gnu/sane", "/usr/lib/sane", "/usr/lib64/sane"}) {
-    const std::string path = std::string(folder) + "/libsane-test.so.1";
-    if (dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE)) return;
-  }
-}
-
-}  // namespace
 
 SaneTestDevice::SaneTestDevice(const std::string& extraOptions, bool withBackend) {
   // SANE keeps the configuration folders it found first for the life of the
@@ -78,8 +64,18 @@ SaneTestDevice::~SaneTestDevice() {
 }
 
 bool SaneTestDevice::Start() {
-  KeepTestBackendLoaded();
+  static const bool kept = KeepSaneTestBackendLoaded();
+  (void)kept;
   SANE_Int version = 0;
   started_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
   return started_;
+}
+
+std::string SaneTestBackendPreload() {
+#ifdef ZINT_SANE_BACKEND_KEEPER
+  const std::string runtime = ZINT_ASAN_RUNTIME;
+  return (runtime.empty() ? "" : runtime + " ") + ZINT_SANE_BACKEND_KEEPER;
+#else
+  return "";
+#endif
 }

@@ -23,3 +23,9 @@ class SaneTestDevice {
   std::string folder_;
   bool started_ = false;
 };
+
+// The LD_PRELOAD value that keeps the test backend loaded in a program the
+// test starts, so that its leak checker can name the backend (the
+// sanitizer's runtime comes first where it is a library of its own); empty
+// in a build without the sanitizers.
+std::string SaneTestBackendPreload();
