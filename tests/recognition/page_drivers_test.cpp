@@ -518,6 +518,25 @@ TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
   EXPECT_NEAR(changements[1].second, 849, 10);
 }
 
+TEST_F(PageDrivers, AClefChangePrintedBeforeABarLineHoldsFromThatBarLine) {
+  // The same staff's bass clef, printed after bar 4's last note before the bar line that opens bar 5, where
+  // the time changes too: only a clef right of a bar line was looked for, and bars 5 and 6 were read in the
+  // treble clef. E3 D3 C3 B2, then C3 G3.
+  ListePages.ImageCourante = LoadDataPage("time-changes.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  EXPECT_EQ(PorteeDeLaPage(0)->Cle.TypeClef, kClefSol);
+  const auto changements = ChangementsDeLaPortee(0);
+  ASSERT_EQ(changements.size(), 1u);
+  EXPECT_EQ(changements[0].first, kClefFa);
+  EXPECT_NEAR(changements[0].second, 1575, 10);
+  const std::vector<MesureLue> mesures = LitMesures(dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 7u);
+  EXPECT_EQ(mesures[4].hauteurs, (std::vector<int32_t>{30, 29, 28, 27}));
+  EXPECT_EQ(mesures[5].hauteurs, (std::vector<int32_t>{28, 32}));
+}
+
 // Loads a cut-out of one staff and reads its notes, before any conversion (`point` lies on the staff).
 // Returns the staff, or null with a failure when the page or its one staff is not found.
 const Portee* NotesDuneCoupe(const char* png, Point point) {
