@@ -80,6 +80,27 @@ void LitClefsApresSilences(int16_t portee, float il) {
   }
 }
 
+// A clef change at a bar's start is most often printed before its bar line, after the last note of the
+// bar before, and holds from that bar line on. It is read on its own, between the last note and the bar
+// line, whatever the bar line's start reads (a time, a key), unless a clef is read right of the line.
+void LitClefsAvantBarres(int16_t portee, float il) {
+  if (ListePages.Config.RechercherClef != 2) return;
+  const Portee* p = PorteeDeLaPage(portee);
+  for (int16_t b = 1; b + 1 < p->NbMesures; ++b) {
+    MesurePortee* m = MesureDe(portee, b);
+    if (m->Cle.TypeClef != kClefAucune) continue;
+    auto debut = static_cast<float>(MesureDe(portee, static_cast<int16_t>(b - 1))->x);
+    for (int16_t k = 0; k < p->NbNotes; ++k) {
+      const NotePortee* n = NoteDe(portee, k);
+      if (n->Etat != kNoteSupprimee && n->x < m->x) debut = std::max(debut, static_cast<float>(n->x) + 0.75f * il);
+    }
+    if (static_cast<float>(m->x) - debut < il) continue;
+    Armature a = m->Cle;
+    if (LitClefChangement(portee, static_cast<int16_t>(debut), static_cast<int16_t>(m->x - static_cast<int16_t>(debut)), &a))
+      m->Cle = a;
+  }
+}
+
 // A note head is never printed on a bar line: a line that runs through a kept head, or along its side
 // within half a head's width (about 0.6 interline) of its centre, is the stem the head hangs on.
 bool LigneTouchantUneTete(int16_t portee, const LigneVerticale& l, float il) {
@@ -212,6 +233,7 @@ bool RechercheBarresMesure() {
     return EchecTable();
   TrieMesures(portee);
   LitClefsApresSilences(portee, il);
+  LitClefsAvantBarres(portee, il);
 
   for (int16_t i = 0; i < NbCarProb; ++i) {
     const CarProb* c = CarProbDe(i);

@@ -102,15 +102,19 @@ int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
   // page at a higher resolution gives is missed.
   const float pas = std::max(1.0f, 0.25f * il);
   const float fin = static_cast<float>(Px(x0 + 2.5f * il)) + pas - 1.0f;
+  // The key stands left of the time: a "4" reads as a natural, and right of a bar line, where the key
+  // window reaches the time, that natural took the time's place.
+  const int16_t temps = MilieuChiffrage(portee, x0, Px(12.0f * il));
+  const float limite = temps ? static_cast<float>(temps) - 0.5f * il : 32000.0f;
   Rect r{};
   Point p{};
   int16_t score = 0, index = -1;
   uint32_t premier = 0;
-  for (int32_t k = 0; x0 + static_cast<float>(k) * pas < fin; ++k) {
+  for (int32_t k = 0; x0 + static_cast<float>(k) * pas < std::min(fin, limite); ++k) {
     const float debut = x0 + static_cast<float>(k) * pas;
     const auto x = static_cast<int32_t>(debut);
     const float haut = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, static_cast<int16_t>(x))));
-    r = RectLTRB(static_cast<float>(x), haut - il, static_cast<float>(static_cast<int32_t>(debut + pas) + 1),
+    r = RectLTRB(static_cast<float>(x), haut - il, std::min(static_cast<float>(static_cast<int32_t>(debut + pas) + 1), limite),
                  haut + 4.0f * il);
     premier = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {98, 35, 110});
     if (premier) break;
@@ -136,7 +140,7 @@ int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
       PositionNotePortee(portee, p.h, p.v, &position, false);
       e.Position = position;
     }
-    r.right = Px(r.right + 2.0f * il);
+    r.right = Px(std::min(r.right + 2.0f * il, limite));
     code = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {110, premier});
   }
   return 1;

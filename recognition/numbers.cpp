@@ -15,11 +15,16 @@ using namespace verif;
 namespace {
 
 // The shape of the digits that may start at g; null when g is not at the
-// top of either half of the staff.
+// top of either half of the staff. A bar line's stroke is no digit: the shape
+// built from it would take in the time printed right of it, whose numbers are
+// then never read from their own graphs.
 Graphe* ExtraitFormeChiffre(Graphe* g, float il) {
   const float haut = LigneHaut(g->Bornes.left);
   const bool qualifie = std::fabs(g->Bornes.top - haut) < 0.25f * il || std::fabs(g->Bornes.top - (haut + 2.0f * il)) < 0.3f * il;
   if (!qualifie) return nullptr;
+  const bool barre = static_cast<float>(LargeurGraphe(g)) < 0.5f * il &&
+                     static_cast<float>(g->Bornes.bottom - g->Bornes.top) > 3.5f * il;
+  if (barre) return nullptr;
   const Rect r = RectLTRB(g->Bornes.left, haut, g->Bornes.left + 1.5f * il, haut + 4.0f * il);
   return ExtraitFormeRect(&r, true, FourCC("DefN"));
 }

@@ -24,7 +24,12 @@ int16_t LitArmatureAlterations(Armature* armature, int16_t portee, KivoOffscreen
 // The lower number is a power of two. `apresBarre`: right of a bar line, whose staff's notes are read,
 // where a time stands only with its two numbers on the middle line's two sides, one over the other,
 // or its sign centred on the middle line, and on no kept note's ink.
+// Right of a bar line the heads read on the numbers of a time read go with it.
 int16_t LitChiffrage(Armature* armature, int16_t portee, KivoOffscreen* image, bool apresBarre);
+// The x of the middle of the leftmost time standing in the columns [x, x + largeur) of staff `portee`:
+// a digit with its middle about an interline under the top line over one about an interline over the
+// bottom line, at most an interline aside; 0 when none stands there.
+int16_t MilieuChiffrage(int16_t portee, int16_t x, int16_t largeur);
 int16_t LitChiffrageAbrege(Armature* armature, int16_t portee, KivoOffscreen* image, bool apresBarre);
 
 // Accidental of a new head at (x, y): its code (2 none), score and graph.

@@ -123,7 +123,46 @@ bool NombreSurUneNote(int16_t portee, const Nombre& n) {
 // The lower number of a time counts the notes of a whole: 1, 2, 4, 8, 16, 32 or 64.
 bool PuissanceDeDeux(int16_t v) { return v > 0 && v <= 64 && (v & (v - 1)) == 0; }
 
+// Right of a bar line the notes were read before the time: the heads read on its numbers' ink (the
+// slant and bar of a "4" read as a filled head on a short stem) go with it.
+void OteTetesDuChiffrage(int16_t portee, const Nombre& haut, const Nombre& bas, float il) {
+  const Portee* p = PorteeDeLaPage(portee);
+  const float gauche = static_cast<float>(std::min(haut.Milieu, bas.Milieu)) - 0.75f * il;
+  const int16_t droite = std::max(haut.FinX, bas.FinX);
+  for (int16_t k = 0; p && k < p->NbNotes; ++k) {
+    NotePortee* n = NoteDe(portee, k);
+    if (n && n->Etat != kNoteSupprimee && static_cast<float>(n->x) >= gauche && n->x < droite)
+      n->Etat = kNoteSupprimee;
+  }
+}
+
+bool EstChiffre(const CarProb* c, int16_t seuil) { return c->Utilise && c->Code >= 48 && c->Code <= 57 && c->Score > seuil; }
+
 }  // namespace
+
+int16_t MilieuChiffrage(int16_t portee, int16_t x, int16_t largeur) {
+  const float il = InterlignePortee(portee, x);
+  const auto top = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, x)));
+  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceChiffre);
+  int16_t milieu = 0;
+  for (int16_t i = 0; i < NbCarProb; ++i) {
+    const CarProb* h = CarProbDe(i);
+    const auto dv = static_cast<float>(h->Position.v) - top;
+    if (!EstChiffre(h, seuil) || h->Position.h < x || h->Position.h >= x + largeur || dv < 0.5f * il || dv >= 1.5f * il)
+      continue;
+    if (milieu && h->Position.h >= milieu) continue;
+    for (int16_t k = 0; k < NbCarProb; ++k) {
+      const CarProb* b = CarProbDe(k);
+      const auto bv = static_cast<float>(b->Position.v) - top;
+      if (EstChiffre(b, seuil) && bv >= 2.5f * il && bv < 3.5f * il &&
+          static_cast<float>(std::abs(b->Position.h - h->Position.h)) <= il) {
+        milieu = static_cast<int16_t>((h->Position.h + b->Position.h) / 2);
+        break;
+      }
+    }
+  }
+  return milieu;
+}
 
 int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*, bool apresBarre) {
   const float il = InterlignePortee(portee, a->FinX);
@@ -152,6 +191,7 @@ int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*, bool apresBarr
   a->Denominateur = bas.Valeur;
   a->FinX = std::max(a->FinX, bas.FinX);
   Retire(bas);
+  if (apresBarre) OteTetesDuChiffrage(portee, haut, bas, il);
   return 1;
 }
 

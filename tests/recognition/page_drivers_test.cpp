@@ -361,6 +361,21 @@ TEST_F(PageDrivers, TheCurlOfAFlagPastTheStaffIsNoHalfNote) {
   }
 }
 
+TEST_F(PageDrivers, ATimeChangedAtABarLineInsideAStaffIsRead) {
+  // A treble staff in 4/4 whose time changes to 3/4, 4/4, 3/4 and 4/4 right of the bar lines of bars 2 to 5.
+  // The shape of the digits taken from a bar line's stroke took in the 3/4 beside it, whose numbers were
+  // then never read; a "4" read as a natural of a key took the 4/4's place, and its slant and bar as a head.
+  const std::vector<MesureLue> mesures = MesuresDeLaPage("time-changes.png", dossier_.file("gamme.msf"), 1);
+  ASSERT_EQ(mesures.size(), 7u);
+  const int32_t temps[] = {0, 304, 404, 304, 404, 0, 0};  // written where the time changes
+  const std::vector<int32_t> hauteurs[] = {{42, 43, 44, 45}, {46, 45, 44}, {43, 44, 45, 46}, {47, 46, 45}};
+  for (size_t b = 0; b < mesures.size(); ++b) EXPECT_EQ(mesures[b].divTemp, temps[b]) << "bar " << b + 1;
+  for (size_t b = 0; b < std::size(hauteurs); ++b) {
+    EXPECT_EQ(mesures[b].hauteurs, hauteurs[b]) << "bar " << b + 1;
+    EXPECT_EQ(mesures[b].durees, std::vector<int32_t>(hauteurs[b].size(), kDureeNoire)) << "bar " << b + 1;
+  }
+}
+
 TEST_F(PageDrivers, ACueSizeSixteenthBeforeAnEighthIsAGraceNote) {
   // A treble staff in 3/4: in each of its first three bars, a cue-size sixteenth with a flag slurred to the
   // eighth after it. Its head scores four fifths of the staff's heads as a filled head: read as a sixteenth,
@@ -513,6 +528,25 @@ TEST_F(PageDrivers, ASmallerClefRightOfABarLineIsAClefChange) {
   EXPECT_NEAR(changements[0].second, 407, 10);
   EXPECT_EQ(changements[1].first, kClefFa);
   EXPECT_NEAR(changements[1].second, 849, 10);
+}
+
+TEST_F(PageDrivers, AClefChangePrintedBeforeABarLineHoldsFromThatBarLine) {
+  // The same staff's bass clef, printed after bar 4's last note before the bar line that opens bar 5, where
+  // the time changes too: only a clef right of a bar line was looked for, and bars 5 and 6 were read in the
+  // treble clef. E3 D3 C3 B2, then C3 G3.
+  ListePages.ImageCourante = LoadDataPage("time-changes.png");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ASSERT_TRUE(ReconnaitPage(0));
+  ASSERT_EQ(AnalysePage.NbPortees, 1);
+  EXPECT_EQ(PorteeDeLaPage(0)->Cle.TypeClef, kClefSol);
+  const auto changements = ChangementsDeLaPortee(0);
+  ASSERT_EQ(changements.size(), 1u);
+  EXPECT_EQ(changements[0].first, kClefFa);
+  EXPECT_NEAR(changements[0].second, 1575, 10);
+  const std::vector<MesureLue> mesures = LitMesures(dossier_.file("gamme.msf"));
+  ASSERT_EQ(mesures.size(), 7u);
+  EXPECT_EQ(mesures[4].hauteurs, (std::vector<int32_t>{30, 29, 28, 27}));
+  EXPECT_EQ(mesures[5].hauteurs, (std::vector<int32_t>{28, 32}));
 }
 
 // Loads a cut-out of one staff and reads its notes, before any conversion (`point` lies on the staff).

@@ -505,10 +505,9 @@ struct SigneOffert {
   uint16_t graphe;
 };
 
-// A time read on a staff whose top line lies at y 100, 10 px an interline, from x 200, at the staff's start
-// or right of a bar line, from the candidates offered (a kept head stands on graph 9): numerator x 100 +
-// denominator, 0 when none is read.
-int32_t TempsLu(const std::vector<SigneOffert>& signes, bool apresBarre) {
+// A staff whose top line lies at y 100, 10 px an interline, a kept head on graph 9, and the candidates
+// offered, each at x 200 plus its place.
+void OffreSignes(const std::vector<SigneOffert>& signes) {
   EffacePortees();
   DisposeCarProb();
   KivoOffscreen* image = CreeOffscreen(600, 200, 8);
@@ -520,6 +519,12 @@ int32_t TempsLu(const std::vector<SigneOffert>& signes, bool apresBarre) {
   n->GrapheTete = 9;
   for (const SigneOffert& s : signes)
     AjouteCarProb(s.graphe, s.code, 800, Point{static_cast<int16_t>(100 + 10 * s.y), static_cast<int16_t>(200 + 10 * s.x)});
+}
+
+// A time read on the staff of OffreSignes from x 200, at the staff's start or right of a bar line, from the
+// candidates offered: numerator x 100 + denominator, 0 when none is read.
+int32_t TempsLu(const std::vector<SigneOffert>& signes, bool apresBarre) {
+  OffreSignes(signes);
   Armature a{};
   a.FinX = 200;
   const int16_t lu = LitChiffrage(&a, 0, nullptr, apresBarre) || LitChiffrageAbrege(&a, 0, nullptr, apresBarre);
@@ -552,6 +557,34 @@ TEST_F(StaffSymbols, ATimeStandsWhereATimeCanStand) {
       {"... at the staff's start", {{99, 1, 3.5f, 5}}, false, 404},
   };
   for (const Cas& c : cas) EXPECT_EQ(TempsLu(c.signes, c.apresBarre), c.temps) << c.quoi;
+}
+
+// The key read on the staff of OffreSignes from x 200, from the candidates offered: sharps x 100 + flats
+// x 10 + naturals.
+int32_t AlterationsLues(const std::vector<SigneOffert>& signes) {
+  OffreSignes(signes);
+  Armature a{};
+  a.FinX = 200;
+  LitArmatureAlterations(&a, 0, nullptr);
+  DisposeCarProb();
+  return a.NbDieses * 100 + a.NbBemols * 10 + a.NbBecarres;
+}
+
+TEST_F(StaffSymbols, AKeyStandsLeftOfTheTime) {
+  // A "4" reads as a natural where a key may stand: right of a bar line the key window reaches the time.
+  const SigneOffert trois{'3', 1, 1, 1}, quatre{'4', 1, 3, 2}, becarreSurLeQuatre{110, 1, 2.2f, 2};
+  struct Cas {
+    const char* quoi;
+    std::vector<SigneOffert> signes;
+    int32_t cle;
+  } cas[] = {
+      {"a natural on the 4 of a 3/4", {trois, quatre, becarreSurLeQuatre}, 0},
+      {"a natural left of a 3/4", {{110, 0.5f, 2.2f, 6}, {'3', 2.5f, 1, 1}, {'4', 2.5f, 3, 2}}, 1},
+      {"two flats left of a 3/4", {{98, 0.5f, 1.5f, 6}, {98, 1.5f, 3, 7}, {'3', 3, 1, 1}, {'4', 3, 3, 2}}, 20},
+      {"a natural with no time", {becarreSurLeQuatre}, 1},
+      {"a natural on a digit with no number under it", {trois, becarreSurLeQuatre}, 1},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(AlterationsLues(c.signes), c.cle) << c.quoi;
 }
 
 }  // namespace
