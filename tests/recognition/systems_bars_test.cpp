@@ -112,6 +112,43 @@ TEST_F(SystemsBars, GapInkedOnMoreThanSeventyPercentJoinsTheStaves) {
   }
 }
 
+// Only a stroke that comes out of one of the two staves joins them: a brace, a bracket or a bar line
+// drawn from one to the next, even broken; what is printed between two systems (a bar number, a clef
+// rising above its staff, a brace's tip under the system above) inks rows of the gap without joining.
+TEST_F(SystemsBars, OnlyInkComingOutOfAStaffJoinsItToTheNext) {
+  struct Piece {
+    int16_t x, top, bottom;  // two columns wide, rows [top, bottom)
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> ink;
+    int16_t systems;
+  };
+  // The gap runs from row 140 (under the first staff) to row 240 (its last row 239).
+  const Case cases[] = {
+      {"a bar number between the systems, 80 rows, touching neither", {{48, 150, 230}}, 2},
+      {"a brace's tip, a number and a clef's top: 80 rows, 50 from the staves",
+       {{40, 140, 160}, {48, 165, 195}, {60, 210, 240}}, 2},
+      {"a bar line broken in its middle: joined", {{48, 140, 180}, {48, 200, 240}}, 1},
+      {"a stroke stepping one column aside on its way down: joined", {{48, 140, 190}, {50, 190, 240}}, 1},
+      {"a stroke up from the lower staff over 75 rows: joined", {{48, 165, 240}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EffacePortees();
+    if (ListePages.ImageCourante) DisposeOffscreen(&ListePages.ImageCourante);
+    Staff(100, 10.0f);
+    Staff(240, 10.0f);
+    PageWithGapInk(0, 1, 0, 1);
+    uint8_t* base = GetPixelsOffscreen(ListePages.ImageCourante);
+    for (const Piece& k : c.ink)
+      for (int16_t y = k.top; y < k.bottom; ++y)
+        for (int16_t x = k.x; x < k.x + 2; ++x) base[static_cast<size_t>(y) * PixelsRowBytes + x] = CouleurNoir;
+    ASSERT_TRUE(DoAnalyseSystemes());
+    EXPECT_EQ(AnalysePage.NbSystemes, c.systems);
+  }
+}
+
 TEST_F(SystemsBars, ShortSystemsHoldPartsOfTheirOwnAndIndentationIsMeasured) {
   // Two joined staves, then a lone staff: the lone one becomes part 2.
   Staff(100, 10.0f);
@@ -399,6 +436,7 @@ TEST_F(SystemsBars, FixturePagesGroupIntoTheirSystems) {
       {"Czerny_Op_821_No_002.png", 4, 2, 2},
       {"liszt-consolation-no1.png", 10, 5, 2},
       {"02-BlueBells.png", 6, 3, 2},
+      {"close-systems.png", 4, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
