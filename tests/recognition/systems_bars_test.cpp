@@ -413,6 +413,50 @@ TEST_F(SystemsBars, ALineAHeadHangsOnIsAStemNotABar) {
   EXPECT_EQ(BarsOf(s), expected);
 }
 
+// A bar line runs down its staff as one stroke. Dust whose dots line up down a column is traced as a
+// line across the gaps between them, as tall as a bar line, but inks few of the staff's rows.
+TEST_F(SystemsBars, DotsLinedUpDownTheStaffAreNoBarLine) {
+  const float il = 10.0f;
+  const int16_t s = Staff(100, il, 50, 900);
+  AnalysePage.PorteeCourante = s;
+  struct Case {
+    const char* name;
+    int16_t x;
+    int16_t step;  // one ink row every `step` rows from row 96 to row 144; 1: a solid stroke
+    int16_t gap;   // rows left blank from row 118 in the stroke
+    bool bar;
+  };
+  const Case cases[] = {
+      {"a bar line", 200, 1, 0, true},
+      {"a bar line the scan broke over three rows", 300, 1, 3, true},
+      {"a dot every eighth row", 400, 8, 0, false},
+      {"a dot every fourth row", 500, 4, 0, false},
+      {"a dot every third row", 600, 3, 0, false},
+  };
+  // The staff image with its lines, one row each at 100, 110, ... 140.
+  KivoOffscreen* image = CreeOffscreen(1000, 300, 8);
+  ASSERT_NE(image, nullptr);
+  uint8_t* base = GetPixelsOffscreen(image);
+  std::memset(base, CouleurBlanc, static_cast<size_t>(PixelsRowBytes) * 300);
+  for (int16_t y = 100; y <= 140; y += 10) std::memset(base + static_cast<size_t>(y) * PixelsRowBytes + 50, CouleurNoir, 850);
+  for (const Case& c : cases) {
+    for (int16_t y = 96; y <= 144; y += c.step)
+      if (y < 118 || y >= 118 + c.gap) base[static_cast<size_t>(y) * PixelsRowBytes + c.x] = CouleurNoir;
+    // The line the tracer makes of it, across the gaps it bridges.
+    *LigneVerticaleDe(s, AjouteLigneVerticale(s)) = LigneVerticale{kLigneNonClassee, 96, c.x, 48, 1, 0, 0};
+  }
+  AnalysePage.ImagePorteeLignes = image;
+  const bool passe = RechercheBarresMesure();
+  AnalysePage.ImagePorteeLignes = nullptr;
+  DisposeOffscreen(&image);
+  ASSERT_TRUE(passe);
+  std::vector<int16_t> expected;
+  for (const Case& c : cases)
+    if (c.bar) expected.push_back(c.x);
+  expected.push_back(900);
+  EXPECT_EQ(BarsOf(s), expected);
+}
+
 TEST_F(SystemsBars, AbortEndsTheBarPassButKeepsTheEndBar) {
   const int16_t s = Staff(100, 10.0f, 50, 900);
   AnalysePage.PorteeCourante = s;
