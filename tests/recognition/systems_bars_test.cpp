@@ -72,6 +72,14 @@ class SystemsBars : public ::testing::Test {
     return r;
   }
 
+  // Two staves, their gap from row 140 to row 240, in place of any staff and page image before.
+  static void TwoStavesAfresh() {
+    EffacePortees();
+    if (ListePages.ImageCourante) DisposeOffscreen(&ListePages.ImageCourante);
+    Staff(100, 10.0f);
+    Staff(240, 10.0f);
+  }
+
   // A blank page image with `rows` inked rows of width `width` from x = 48 in [y0, y1).
   static void PageWithGapInk(int16_t y0, int16_t y1, int16_t rows, int16_t width) {
     ListePages.ImageCourante = CreeOffscreen(1000, 600, 8);
@@ -99,10 +107,7 @@ TEST_F(SystemsBars, GapInkedOnMoreThanSeventyPercentJoinsTheStaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EffacePortees();
-    if (ListePages.ImageCourante) DisposeOffscreen(&ListePages.ImageCourante);
-    Staff(100, 10.0f);
-    Staff(240, 10.0f);
+    TwoStavesAfresh();
     PageWithGapInk(140, 240, c.rows, c.width);
     ASSERT_TRUE(DoAnalyseSystemes());
     EXPECT_EQ(AnalysePage.NbSystemes, c.systems);
@@ -135,10 +140,7 @@ TEST_F(SystemsBars, OnlyInkComingOutOfAStaffJoinsItToTheNext) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EffacePortees();
-    if (ListePages.ImageCourante) DisposeOffscreen(&ListePages.ImageCourante);
-    Staff(100, 10.0f);
-    Staff(240, 10.0f);
+    TwoStavesAfresh();
     PageWithGapInk(0, 1, 0, 1);
     uint8_t* base = GetPixelsOffscreen(ListePages.ImageCourante);
     for (const Piece& k : c.ink)
