@@ -281,7 +281,9 @@ void BM_RecognisePng(benchmark::State& state) {
 
 // Dust laid over a loaded page image: 1 a dot screen (one ink pixel every 3
 // columns on every third row, as a halftone background leaves after
-// thresholding), 2 specks (3 % of the pixels turned, from a fixed seed).
+// thresholding), 2 specks (3 % of the pixels turned, from a fixed seed), 3 fine
+// dust (one ink pixel every 8 columns on every eighth row, whose dots line up
+// down the staff as tall as its bar lines).
 void Poussiere(KivoOffscreen* image, int64_t genre) {
   uint8_t* base = GetPixelsOffscreen(image);
   const int32_t w = PixelsBornes.right - PixelsBornes.left, h = PixelsBornes.bottom - PixelsBornes.top;
@@ -290,17 +292,18 @@ void Poussiere(KivoOffscreen* image, int64_t genre) {
     for (int32_t x = 0; x < w; ++x) {
       uint8_t& p = base[static_cast<size_t>(y) * PixelsRowBytes + x];
       if (genre == 1 && x % 3 == 0 && y % 3 == 0) p = CouleurNoir;
+      if (genre == 3 && x % 8 == 0 && y % 8 == 0) p = CouleurNoir;
       graine = graine * 1664525u + 1013904223u;
       if (genre == 2 && (graine >> 8) % 100 < 3) p = p == CouleurBlanc ? CouleurNoir : CouleurBlanc;
     }
 }
 
 // One staff cut-out (2480 x 326) recognised whole, clean (0) and under dust
-// (1, 2; see Poussiere) in the same run: the dust should cost about what the
+// (1, 2, 3; see Poussiere) in the same run: the dust should cost about what the
 // clean page costs, not a symbol search over every speck for every candidate.
 void BM_DustyStaff(benchmark::State& state) {
   Start();
-  const char* const kGenres[] = {"clean", "dot screen every 3 px", "3% specks"};
+  const char* const kGenres[] = {"clean", "dot screen every 3 px", "3% specks", "a dot every 8 px"};
   state.SetLabel(kGenres[state.range(0)]);
   double recognition = 0.0;
   int64_t echecs = 0;
@@ -337,5 +340,5 @@ BENCHMARK(BM_LoadPagesOnly)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_Recognise)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecogniseTwoVoicePage)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecognisePng)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_DustyStaff)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_DustyStaff)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK_MAIN();

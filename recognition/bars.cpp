@@ -10,12 +10,14 @@
 #include "recognition/page_analysis.h"
 #include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
+#include "recognition/recognition_offscreens.h"
 #include "recognition/record_tables.h"
 #include "recognition/staff_start.h"
 #include "recognition/staff_table.h"
 #include "recognition/systems.h"
 #include "recognition/tuning.h"
 #include "recognition/vertical_lines.h"
+#include "services/application_colours.h"
 #include "services/error_reporting.h"
 #include "services/progress.h"
 #include "toolkit/base/error_message.h"
@@ -24,6 +26,9 @@
 namespace {
 
 constexpr int16_t kScoreMinimumSigne = 300;
+// Least share of the staff's rows a bar line inks (see PartEncreeLigne): a printed one inks them all, a
+// scanned one nearly all; dots lined up, even every other row, ink half of them with the staff lines.
+constexpr float kPartEncreeBarre = 2.0f / 3.0f;
 
 uint32_t GenreRupture(uint32_t code) {
   switch (code) {
@@ -115,6 +120,27 @@ bool LigneTouchantUneTete(int16_t portee, const LigneVerticale& l, float il) {
   return false;
 }
 
+// Share of the staff's rows, from its top line `haut` over `hauteur` rows, that hold ink in the line's
+// columns of the staff image with its lines: from one column left of it to one right of the strokes
+// merged into it (a stem beside a bar line is one line, at the stem's column). A bar line is one stroke
+// down the staff and inks them all; dust whose dots happen to line up is traced as a line across the
+// gaps between them, and inks few. 1 without that image: the traced line is taken as it stands.
+float PartEncreeLigne(const LigneVerticale& l, int32_t haut, int32_t hauteur, float il) {
+  if (!AnalysePage.ImagePorteeLignes || hauteur <= 0) return 1.0f;
+  const uint8_t* lignes = GetPixelsOffscreen(AnalysePage.ImagePorteeLignes);
+  const auto fusion = static_cast<int32_t>(2.0f * ReglagesReconnaissance().LigneVertToleranceLigneConfonduesX * il);
+  const int32_t gauche = l.x - 1, droite = l.x + std::max<int16_t>(l.Largeur, 1) + fusion + 1;
+  int32_t encrees = 0;
+  for (int32_t y = haut; y < haut + hauteur; ++y) {
+    bool encre = false;
+    for (int32_t x = gauche; x < droite && !encre; ++x)
+      encre = GetPixelOffscreen(lignes, static_cast<int16_t>(x), static_cast<int16_t>(y)) == CouleurNoir;
+    encrees += encre;
+  }
+  if (AnalysePage.ImagePortee) GetPixelsOffscreen(AnalysePage.ImagePortee);
+  return static_cast<float>(encrees) / static_cast<float>(hauteur);
+}
+
 bool EchecTable() {
   AfficheErreur("RechercheBarresMesure: the bar table can't grow");
   return false;
@@ -191,7 +217,8 @@ bool RechercheBarresMesure() {
     if (l->Type == kLigneNonClassee && l->x > xe) {
       const auto y = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, l->x)));
       if (l->Haut < y + tolerance && l->Haut + l->Hauteur > y + hauteur - tolerance &&
-          !LigneTouchantUneTete(portee, *l, il)) {
+          !LigneTouchantUneTete(portee, *l, il) &&
+          PartEncreeLigne(*l, static_cast<int32_t>(y), hauteur, il) >= kPartEncreeBarre) {
         const int16_t x = l->x;
         SetTypeLigneVert(portee, n, kLigneBarreMesure);
         const int16_t indice = InsereMesure(portee, x);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/bars.h"
 #include "recognition/page_list.h"
@@ -18,6 +19,16 @@ namespace {
 
 constexpr float kRapportEncreSysteme = 0.7f;
 
+// The columns near a staff's left end whose ink tells whether it is joined to the next staff.
+struct Fenetre {
+  int32_t x0, x1;
+};
+
+Fenetre FenetreGauche(const Portee* p, float il, int32_t largeur) {
+  return {std::max(0, static_cast<int32_t>(p->Etendue.left - 2.0f * il)),
+          std::min(largeur, static_cast<int32_t>(p->Etendue.left + 2.0f * il))};
+}
+
 // Ink per image row near the staves' left ends; null when memory lacks.
 int32_t* ProfilEncre(KivoOffscreen* image, int32_t* hauteurProfil) {
   const uint8_t* base = GetPixelsOffscreen(image);
@@ -29,19 +40,67 @@ int32_t* ProfilEncre(KivoOffscreen* image, int32_t* hauteurProfil) {
   int32_t debut = 0;
   for (int16_t i = 0; i < AnalysePage.NbPortees; ++i) {
     const Portee* p = PorteeDeLaPage(i);
-    const int32_t x0 = std::max(0, static_cast<int32_t>(p->Etendue.left - 2.0f * il));
-    const int32_t x1 = std::min(largeur, static_cast<int32_t>(p->Etendue.left + 2.0f * il));
+    const Fenetre f = FenetreGauche(p, il, largeur);
     const int32_t fin = std::min<int32_t>(hauteur, p->Zone.bottom);
     for (int32_t y = std::max(0, debut); y < fin; ++y) {
       const uint8_t* ligne = base + static_cast<size_t>(y) * PixelsRowBytes;
       int32_t n = 0;
-      for (int32_t x = x0; x < x1; ++x) n += ligne[x] == CouleurNoir;
+      for (int32_t x = f.x0; x < f.x1; ++x) n += ligne[x] == CouleurNoir;
       profil[y] = n;
     }
     debut = std::max(debut, fin);
   }
   *hauteurProfil = hauteur;
   return profil;
+}
+
+// Rows of the gap [y0, y1) between staff p and the next one whose ink near their left ends belongs to
+// a stroke that comes out of one of the two: the ink of the gap's first row and all ink touching it,
+// row after row down, and the same up from its last row (each row looked at in the columns the ink
+// profile takes it in). A brace, a bracket or a bar line drawn from one staff to the next inks every
+// row, even broken here and there; a bar number or a word printed between two systems touches neither
+// staff and inks none.
+int32_t LignesReliees(KivoOffscreen* image, const Portee* p, const Portee* suivante, int32_t y0, int32_t y1) {
+  if (y1 <= y0) return 0;
+  const uint8_t* base = GetPixelsOffscreen(image);
+  const int32_t largeur = PixelsBornes.right - PixelsBornes.left;
+  const float il = AnalysePage.InterligneMoyen;
+  const Fenetre haut = FenetreGauche(p, il, largeur), bas = FenetreGauche(suivante, il, largeur);
+  const int32_t gauche = std::min(haut.x0, bas.x0), droite = std::max(haut.x1, bas.x1);
+  if (droite <= gauche) return 0;
+  // Reached pixels of the row before and of the current row, one column of margin either side.
+  std::vector<uint8_t> avant(static_cast<size_t>(droite - gauche + 2)), courant(avant.size());
+  std::vector<uint8_t> reliee(static_cast<size_t>(y1 - y0), 0);
+  for (const int32_t sens : {1, -1}) {
+    const int32_t depart = sens > 0 ? y0 : y1 - 1;
+    std::fill(avant.begin(), avant.end(), 0);
+    for (int32_t y = depart; y >= y0 && y < y1; y += sens) {
+      const Fenetre f = y < p->Zone.bottom ? haut : bas;
+      const uint8_t* ligne = base + static_cast<size_t>(y) * PixelsRowBytes;
+      std::fill(courant.begin(), courant.end(), 0);
+      bool atteinte = false;
+      for (int32_t x = f.x0; x < f.x1;) {
+        if (ligne[x] != CouleurNoir) {
+          ++x;
+          continue;
+        }
+        int32_t fin = x;
+        while (fin < f.x1 && ligne[fin] == CouleurNoir) ++fin;
+        // The run [x, fin) touches a reached pixel of the row before, diagonals included.
+        bool touche = y == depart;
+        for (int32_t k = x - 1; k <= fin && !touche; ++k) touche = avant[static_cast<size_t>(k - gauche + 1)] != 0;
+        if (touche) {
+          std::fill(courant.begin() + (x - gauche + 1), courant.begin() + (fin - gauche + 1), 1);
+          atteinte = true;
+        }
+        x = fin;
+      }
+      if (!atteinte) break;
+      reliee[static_cast<size_t>(y - y0)] = 1;
+      std::swap(avant, courant);
+    }
+  }
+  return static_cast<int32_t>(std::count(reliee.begin(), reliee.end(), 1));
 }
 
 bool EstTablature(const Portee* p) { return p->Tablature != 0; }
@@ -215,13 +274,13 @@ bool DoAnalyseSystemes() {
     const Portee* suivante = PorteeDeLaPage(static_cast<int16_t>(i + 1));
     const int32_t y0 = std::clamp<int32_t>(p->BasBande, 0, hauteur);
     const int32_t y1 = std::clamp<int32_t>(suivante->HautBande, 0, hauteur);
-    int32_t lignes = 0, encrees = 0;
+    int32_t lignes = 0;
     int64_t encre = 0;
     for (int32_t y = y0; y < y1; ++y) {
       ++lignes;
-      encrees += profil[y] > 0;
       encre += profil[y];
     }
+    const int32_t encrees = LignesReliees(image, p, suivante, y0, y1);
     const float rapport = lignes > 0 ? static_cast<float>(encrees) / static_cast<float>(lignes) : 0.0f;
     if (rapport <= kRapportEncreSysteme) {
       parSysteme = std::max(parSysteme, place);

@@ -6,8 +6,9 @@
 #include "recognition/page_analysis.h"
 
 // Groups the staves of the current page into systems (staves whose gap is
-// inked near their left end on more than 70% of its rows), gives each its
-// place, and sets the system count, staves per system and the first
+// inked near their left end on more than 70% of its rows by ink that comes
+// out of one of the two staves: a brace, a bracket, a bar line), gives each
+// its place, and sets the system count, staves per system and the first
 // system's indentation. False without a page image or profile memory.
 bool DoAnalyseSystemes();
 // Aligns the bars of the staves of each system and numbers the bars across

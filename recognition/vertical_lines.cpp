@@ -72,6 +72,7 @@ int32_t LargeurRun(const Image8& im, int32_t x, int32_t y) {
 struct Parcours {
   int32_t xMin;
   int32_t somme;
+  int32_t lignes;  // rows whose ink was taken
 };
 
 // Follows the stroke from (x, y) in one direction (the start row counted only
@@ -86,6 +87,7 @@ int32_t Suit(const Image8& im, int32_t x, int32_t y, int32_t dir, int32_t ecartM
       const int32_t w = LargeurRun(im, x, y);
       if (w == 0 || w > largeurMax) return fin;
       t.somme += w;
+      ++t.lignes;
       t.xMin = std::min(t.xMin, x);
       fin = y;
     }
@@ -157,11 +159,14 @@ bool RechercheLignesVerticalesImage(int16_t portee, KivoOffscreen* source) {
         x += w0 - 1;  // a wide run is no stroke; its pixels start none either
         continue;
       }
-      Parcours t{x, 0};
+      Parcours t{x, 0, 0};
       const int32_t haut = Suit(im, x, y, -1, ecartMax, largeurMax, t, true);
       const int32_t bas = Suit(im, x, y, 1, ecartMax, largeurMax, t, false);
       const int32_t hauteur = bas - haut;
       if (hauteur < I * P.LigneVertHauteurMinimale) continue;
+      // A stroke inks most of its rows, bridging only the breaks of a scan or of erased staff lines; dots
+      // that line up, as dust does, ink fewer than half and make no line.
+      if (2 * t.lignes < hauteur + 1) continue;
       const int32_t largeur = std::max(1, t.somme / std::max(1, hauteur));
       StockeLigne(portee, I, t.xMin, haut, hauteur, largeur);
       for (int32_t yy = haut; yy <= bas; ++yy)

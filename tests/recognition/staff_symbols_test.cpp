@@ -59,10 +59,17 @@ class StaffSymbols : public ::testing::Test {
     EffacePortees();
   }
   // The fixture staff: Bach's minuet, bars 1 to 3 of the first system (three
-  // bar lines, nine stems, one group of four beamed eighths).
-  void LoadFixtureStaff() {
+  // bar lines, nine stems, one group of four beamed eighths). With `dust`, under
+  // fine dust: one ink pixel at every eighth column of every eighth row.
+  void LoadFixtureStaff(bool dust = false) {
     KivoOffscreen* image = LoadPng("staff-anna-beam.png");
     ASSERT_NE(image, nullptr);
+    if (dust) {
+      uint8_t* base = GetPixelsOffscreen(image);
+      for (int32_t y = 0; y < KivoOffscreenHeight(image); y += 8)
+        for (int32_t x = 0; x < KivoOffscreenWidth(image); x += 8)
+          base[static_cast<size_t>(y) * PixelsRowBytes + x] = CouleurNoir;
+    }
     MakeStaff(image, 77.5f, 20.8f);
     AnalysePage.EpaisseurLigne = 3.0f;
     AnalysePage.ImagePorteeLignes = DupliqueOffscreen(image);
@@ -98,6 +105,27 @@ TEST_F(StaffSymbols, BarLinesAndStemsOfAFixtureStaff) {
   EXPECT_EQ(c.stems, 9);
   for (int16_t n = 0; n < PorteeDeLaPage(0)->NbLignesVerticales; ++n)
     EXPECT_GE(LigneVerticaleDe(0, n)->Largeur, 1);
+}
+
+// Dots that line up down a column are traced across the gaps between them as tall as the staff; they
+// make no line: the staff's tall lines (its three bar lines and nine stems) stand where they stand on
+// the clean staff, a stem possibly lengthened by the dots just over or under it.
+TEST_F(StaffSymbols, DotsLinedUpUnderFineDustMakeNoVerticalLine) {
+  const auto tallLines = [this](bool dust) {
+    LoadFixtureStaff(dust);
+    EXPECT_TRUE(RechercheLignesVerticales());
+    std::vector<int16_t> xs;
+    const Portee* p = PorteeDeLaPage(0);
+    for (int16_t n = 0; n < p->NbLignesVerticales; ++n)
+      if (LigneVerticaleDe(0, n)->Hauteur >= 1.5f * p->Interligne) xs.push_back(LigneVerticaleDe(0, n)->x);
+    std::sort(xs.begin(), xs.end());
+    TearDown();
+    return xs;
+  };
+  const std::vector<int16_t> clean = tallLines(false), dusty = tallLines(true);
+  ASSERT_EQ(clean.size(), 12u);
+  ASSERT_EQ(dusty.size(), clean.size());
+  for (size_t k = 0; k < clean.size(); ++k) EXPECT_NEAR(dusty[k], clean[k], 2) << "line " << k;
 }
 
 TEST_F(StaffSymbols, TheBeamGroupMarksItsFourStemsAndIsErased) {

@@ -72,6 +72,14 @@ class SystemsBars : public ::testing::Test {
     return r;
   }
 
+  // Two staves, their gap from row 140 to row 240, in place of any staff and page image before.
+  static void TwoStavesAfresh() {
+    EffacePortees();
+    if (ListePages.ImageCourante) DisposeOffscreen(&ListePages.ImageCourante);
+    Staff(100, 10.0f);
+    Staff(240, 10.0f);
+  }
+
   // A blank page image with `rows` inked rows of width `width` from x = 48 in [y0, y1).
   static void PageWithGapInk(int16_t y0, int16_t y1, int16_t rows, int16_t width) {
     ListePages.ImageCourante = CreeOffscreen(1000, 600, 8);
@@ -99,16 +107,47 @@ TEST_F(SystemsBars, GapInkedOnMoreThanSeventyPercentJoinsTheStaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EffacePortees();
-    if (ListePages.ImageCourante) DisposeOffscreen(&ListePages.ImageCourante);
-    Staff(100, 10.0f);
-    Staff(240, 10.0f);
+    TwoStavesAfresh();
     PageWithGapInk(140, 240, c.rows, c.width);
     ASSERT_TRUE(DoAnalyseSystemes());
     EXPECT_EQ(AnalysePage.NbSystemes, c.systems);
     EXPECT_EQ(PorteeDeLaPage(0)->Accolade, c.brace);
     EXPECT_EQ(PorteeDeLaPage(1)->PlaceSysteme, c.systems == 1 ? 1 : 0);
     EXPECT_EQ(AnalysePage.PorteesParSysteme, c.systems == 1 ? 2 : 1);
+  }
+}
+
+// Only a stroke that comes out of one of the two staves joins them: a brace, a bracket or a bar line
+// drawn from one to the next, even broken; what is printed between two systems (a bar number, a clef
+// rising above its staff, a brace's tip under the system above) inks rows of the gap without joining.
+TEST_F(SystemsBars, OnlyInkComingOutOfAStaffJoinsItToTheNext) {
+  struct Piece {
+    int16_t x, top, bottom;  // two columns wide, rows [top, bottom)
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> ink;
+    int16_t systems;
+  };
+  // The gap runs from row 140 (under the first staff) to row 240 (its last row 239).
+  const Case cases[] = {
+      {"a bar number between the systems, 80 rows, touching neither", {{48, 150, 230}}, 2},
+      {"a brace's tip, a number and a clef's top: 80 rows, 50 from the staves",
+       {{40, 140, 160}, {48, 165, 195}, {60, 210, 240}}, 2},
+      {"a bar line broken in its middle: joined", {{48, 140, 180}, {48, 200, 240}}, 1},
+      {"a stroke stepping one column aside on its way down: joined", {{48, 140, 190}, {50, 190, 240}}, 1},
+      {"a stroke up from the lower staff over 75 rows: joined", {{48, 165, 240}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoStavesAfresh();
+    PageWithGapInk(0, 1, 0, 1);
+    uint8_t* base = GetPixelsOffscreen(ListePages.ImageCourante);
+    for (const Piece& k : c.ink)
+      for (int16_t y = k.top; y < k.bottom; ++y)
+        for (int16_t x = k.x; x < k.x + 2; ++x) base[static_cast<size_t>(y) * PixelsRowBytes + x] = CouleurNoir;
+    ASSERT_TRUE(DoAnalyseSystemes());
+    EXPECT_EQ(AnalysePage.NbSystemes, c.systems);
   }
 }
 
@@ -376,6 +415,50 @@ TEST_F(SystemsBars, ALineAHeadHangsOnIsAStemNotABar) {
   EXPECT_EQ(BarsOf(s), expected);
 }
 
+// A bar line runs down its staff as one stroke. Dust whose dots line up down a column is traced as a
+// line across the gaps between them, as tall as a bar line, but inks few of the staff's rows.
+TEST_F(SystemsBars, DotsLinedUpDownTheStaffAreNoBarLine) {
+  const float il = 10.0f;
+  const int16_t s = Staff(100, il, 50, 900);
+  AnalysePage.PorteeCourante = s;
+  struct Case {
+    const char* name;
+    int16_t x;
+    int16_t step;  // one ink row every `step` rows from row 96 to row 144; 1: a solid stroke
+    int16_t gap;   // rows left blank from row 118 in the stroke
+    bool bar;
+  };
+  const Case cases[] = {
+      {"a bar line", 200, 1, 0, true},
+      {"a bar line the scan broke over three rows", 300, 1, 3, true},
+      {"a dot every eighth row", 400, 8, 0, false},
+      {"a dot every fourth row", 500, 4, 0, false},
+      {"a dot every third row", 600, 3, 0, false},
+  };
+  // The staff image with its lines, one row each at 100, 110, ... 140.
+  KivoOffscreen* image = CreeOffscreen(1000, 300, 8);
+  ASSERT_NE(image, nullptr);
+  uint8_t* base = GetPixelsOffscreen(image);
+  std::memset(base, CouleurBlanc, static_cast<size_t>(PixelsRowBytes) * 300);
+  for (int16_t y = 100; y <= 140; y += 10) std::memset(base + static_cast<size_t>(y) * PixelsRowBytes + 50, CouleurNoir, 850);
+  for (const Case& c : cases) {
+    for (int16_t y = 96; y <= 144; y += c.step)
+      if (y < 118 || y >= 118 + c.gap) base[static_cast<size_t>(y) * PixelsRowBytes + c.x] = CouleurNoir;
+    // The line the tracer makes of it, across the gaps it bridges.
+    *LigneVerticaleDe(s, AjouteLigneVerticale(s)) = LigneVerticale{kLigneNonClassee, 96, c.x, 48, 1, 0, 0};
+  }
+  AnalysePage.ImagePorteeLignes = image;
+  const bool passe = RechercheBarresMesure();
+  AnalysePage.ImagePorteeLignes = nullptr;
+  DisposeOffscreen(&image);
+  ASSERT_TRUE(passe);
+  std::vector<int16_t> expected;
+  for (const Case& c : cases)
+    if (c.bar) expected.push_back(c.x);
+  expected.push_back(900);
+  EXPECT_EQ(BarsOf(s), expected);
+}
+
 TEST_F(SystemsBars, AbortEndsTheBarPassButKeepsTheEndBar) {
   const int16_t s = Staff(100, 10.0f, 50, 900);
   AnalysePage.PorteeCourante = s;
@@ -399,6 +482,7 @@ TEST_F(SystemsBars, FixturePagesGroupIntoTheirSystems) {
       {"Czerny_Op_821_No_002.png", 4, 2, 2},
       {"liszt-consolation-no1.png", 10, 5, 2},
       {"02-BlueBells.png", 6, 3, 2},
+      {"close-systems.png", 4, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
