@@ -13,6 +13,7 @@
 #include "documents/result_file.h"
 #include "services/progress.h"
 #include "tests/documents/support/documents_fixture.h"
+#include "tests/support/text_golden.h"
 
 namespace {
 
@@ -105,9 +106,7 @@ TEST_F(Conversion, HandMadePageGivesTheGoldenMusicFile) {
   ASSERT_TRUE(WriteResult("sonate.msb", AnalysePage));
   ASSERT_TRUE(ConvertitFichierIntermediaire("sonate.msb", "sonate.msf")) << ::testing::PrintToString(Errors());
   const std::string music = ReadFile(Path("out/sonate.msf"));
-  const std::string golden_path = std::string(ZINT_TEST_DATA) + "/documents/sonate.msf";
-  if (std::getenv("ZINT_UPDATE_GOLDEN")) WriteFile(golden_path, music);
-  EXPECT_EQ(music, ReadFile(golden_path));
+  EXPECT_TRUE(MatchesGoldenText(music, std::string(ZINT_TEST_DATA) + "/documents/sonate.msf"));
   EXPECT_TRUE(Errors().empty());
 
   // Corrections go back to the recognised notes.
