@@ -42,10 +42,24 @@ bool Answered(int argc, char** argv) {
   return false;
 }
 
+// Any other option is refused before anything starts, as the other
+// programs refuse theirs: the option it was not meant to be is not
+// silently dropped. Null when there is none.
+const char* UnknownOption(int argc, char** argv) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    if (argv[i][0] == '-' && argv[i][1] != 0) return argv[i];
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (Answered(argc, argv)) return 0;
+  if (const char* option = UnknownOption(argc, argv)) {
+    std::fprintf(stderr, "ZInT: unknown option '%s'\nusage: ZInT [FILE...]\nTry 'ZInT --help' for more information.\n",
+                 option);
+    return 2;
+  }
   KivoIgnoreRelativeXdgFolders();
   // The start-up moves to the program's own folder: the files named on the
   // command line are taken from where the program was started.

@@ -328,13 +328,17 @@ def compare(music, midi, staccato=False):
 
 
 def run(recognise, data, pieces, source="pdf", staccato=False):
+    """The pieces that gave no figures (no page file, or a recognition that
+    failed)."""
     pieces = pieces or sorted(f[:-5] for f in os.listdir(data) if f.endswith(".midi"))
     with tempfile.TemporaryDirectory(prefix="zint-accuracy-") as out:
-        run_in(recognise, data, pieces, source, staccato, out)
+        return run_in(recognise, data, pieces, source, staccato, out)
 
 
 def run_in(recognise, data, pieces, source, staccato, out):
-    """The run, its music files written into the folder `out`."""
+    """The run, its music files written into the folder `out`; the pieces
+    that gave no figures."""
+    missed = []
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
     print(f"{'piece':28} {'ref':>5} {'found':>5} {'pitch':>6} {'p+dur':>6} {'onset':>6} {'F1':>6} {'oct':>4}   times per page (ms)")
     for piece in pieces:
@@ -342,6 +346,7 @@ def run_in(recognise, data, pieces, source, staccato, out):
         midi = os.path.join(data, piece + ".midi")
         if not os.path.exists(page):
             print(f"{piece:28} no single {source.upper()} file of the piece")
+            missed.append(piece)
             continue
         proc = subprocess.run([recognise, "-o", out, page], capture_output=True, text=True, env=env)
         times = []
@@ -355,11 +360,13 @@ def run_in(recognise, data, pieces, source, staccato, out):
         music = os.path.join(out, piece + ".msf")
         if not os.path.exists(music):
             print(f"{piece:28} recognition failed: {proc.stdout.strip()} {proc.stderr.strip()[:200]}")
+            missed.append(piece)
             continue
         r = compare(music, midi, staccato)
         print(f"{piece:28} {r['reference']:5} {r['found']:5} {r['pitch']:6.1%} {r['pitch+duration']:6.1%} "
               f"{r['onset']:6.1%} {r['note F1']:6.1%} {r['octave shift']:+4d}   {'; '.join(times)}")
         sys.stdout.flush()
+    return missed
 
 
 def main():
@@ -383,7 +390,11 @@ def main():
         for path, what in ((a.recognise, "the recognise program"), (a.data, "the data folder")):
             if not os.path.exists(path):
                 raise ValueError(f"{path}: not found ({what})")
-        run(a.recognise, a.data, a.pieces, a.source, a.staccato)
+        missed = run(a.recognise, a.data, a.pieces, a.source, a.staccato)
+        if missed:
+            # A piece asked for that gave no figures fails the run.
+            print(f"accuracy.py: no figures for {', '.join(missed)} (see above)", file=sys.stderr)
+            return 1
     except (OSError, ValueError) as e:
         # A file that can't be read, or is not what it should be, is said in
         # one line.

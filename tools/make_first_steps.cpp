@@ -5,10 +5,14 @@
 // with the project file writer.
 // Usage: make_first_steps PICTURES MENUS.r en|fr OUTPUT.vlt
 #include <cairo.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -244,18 +248,66 @@ constexpr int16_t kRangeeOuvrirImage = 140;
 constexpr int16_t kRangeeReconnaitre = 38;
 constexpr int16_t kRangeeEnregistrer = 88;
 
+// What is wrong with a path named on the command line, which must be a
+// folder (`folder`) or a file that can be read; empty when nothing is.
+std::string WhatIsWrong(const char* path, bool folder, const char* what) {
+  struct stat s {};
+  if (stat(path, &s) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::string("the ") + what + " " + path + " is not there";
+    return std::string("can't read the ") + what + " " + path + ": " + std::strerror(errno);
+  }
+  if (folder && !S_ISDIR(s.st_mode)) return std::string("the ") + what + " " + path + " is not a folder";
+  if (!folder && S_ISDIR(s.st_mode)) return std::string("the ") + what + " " + path + " is a folder";
+  if (access(path, folder ? R_OK | X_OK : R_OK) != 0)
+    return std::string("can't read the ") + what + " " + path + ": " + std::strerror(errno);
+  return {};
+}
+
+void Usage(FILE* stream) {
+  std::fprintf(stream,
+               "usage: make_first_steps PICTURES MENUS.r en|fr OUTPUT.vlt\n"
+               "  Makes the first steps tutorial of one language from the help's screenshots\n"
+               "  in PICTURES and the menus of the menu source MENUS.r.\n"
+               "  --help shows this text, --version the program's version.\n"
+               "  Exit status: 0 written, 1 an input or the output failed, 2 a usage error.\n");
+}
+
+int UsageError(const char* format, const char* value) {
+  std::fprintf(stderr, "make_first_steps: ");
+  std::fprintf(stderr, format, value);
+  std::fprintf(stderr, "\nusage: make_first_steps PICTURES MENUS.r en|fr OUTPUT.vlt\n"
+                       "Try 'make_first_steps --help' for more information.\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 || (std::string(argv[3]) != "en" && std::string(argv[3]) != "fr")) {
-    std::fprintf(stderr, "usage: make_first_steps PICTURES MENUS.r en|fr OUTPUT.vlt\n");
-    return 2;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
+      Usage(stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("make_first_steps (ZInT) %s\n", ZINT_VERSION);
+      return 0;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != 0) return UsageError("unknown option '%s'", argv[i]);
+  }
+  if (argc != 5) return UsageError("%s", argc < 5 ? "a pictures folder, a menu source, a language and an output file are needed" : "too many arguments");
+  if (std::string(argv[3]) != "en" && std::string(argv[3]) != "fr")
+    return UsageError("the language is en or fr, not '%s'", argv[3]);
+  for (const std::string& wrong : {WhatIsWrong(argv[1], true, "pictures folder"), WhatIsWrong(argv[2], false, "menu source")}) {
+    if (wrong.empty()) continue;
+    std::fprintf(stderr, "make_first_steps: %s\n", wrong.c_str());
+    return 1;
   }
   const Words& words = std::string(argv[3]) == "fr" ? kFrench : kEnglish;
   const std::map<int, Menu> menus = ReadMenus(argv[2]);
   const int file = words.menuBase + 1, acquisition = words.menuBase + 3, processing = words.menuBase + 5;
   if (menus.count(file) == 0 || menus.count(acquisition) == 0 || menus.count(processing) == 0) {
-    std::fprintf(stderr, "make_first_steps: the menus of %s are not in %s\n", argv[3], argv[2]);
+    std::fprintf(stderr, "make_first_steps: the menu source %s lacks the %s menus %d, %d and %d\n", argv[2],
+                 std::string(argv[3]) == "fr" ? "French" : "English", file, acquisition, processing);
     return 1;
   }
   const char* names[] = {"empty-window", "page-window", "page-result", "menu-acquisition", "menu-processing",
@@ -263,7 +315,10 @@ int main(int argc, char** argv) {
   std::map<std::string, cairo_surface_t*> pictures;
   for (const char* name : names) {
     cairo_surface_t* p = Picture(argv[1], name, words);
-    if (!p) return 1;
+    if (!p) {
+      for (auto& [named, picture] : pictures) cairo_surface_destroy(picture);
+      return 1;
+    }
     pictures[name] = p;
   }
   const std::string balloons[6] = {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/shown_bytes.h"
+
 namespace {
 
 struct Colour {
@@ -97,7 +99,7 @@ bool ReadDescription(FILE* f, Description* d, std::string* why) {
     }
     if (std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return name == n; }) ==
         std::end(kNames)) {
-      refuse("'" + name.substr(0, 40) + "' is not the name of a colour of the theme");
+      refuse("'" + ShownBytes(name.substr(0, 40)) + "' is not the name of a colour of the theme");
       continue;
     }
     double v[6];
@@ -689,13 +691,39 @@ bool Atlas::Write(const char* path) const {
   return ok;
 }
 
+void Usage(FILE* stream) {
+  std::fprintf(stream,
+               "usage: make_theme_atlas DESCRIPTION ATLAS.png\n"
+               "  Draws the atlas image of an image theme from its description: lines of a\n"
+               "  colour's name and three numbers from 0 to 255 (six for a gradient), or\n"
+               "  \"radius\" and a number from 0 to 16; '#' starts a comment line.\n"
+               "  --help shows this text, --version the program's version.\n"
+               "  Exit status: 0 written, 1 the description or the atlas failed, 2 a usage error.\n");
+}
+
+int UsageError(const char* format, const char* value) {
+  std::fprintf(stderr, "make_theme_atlas: ");
+  std::fprintf(stderr, format, value);
+  std::fprintf(stderr, "\nusage: make_theme_atlas DESCRIPTION ATLAS.png\n"
+                       "Try 'make_theme_atlas --help' for more information.\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_theme_atlas <description> <atlas.png>\n");
-    return 2;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
+      Usage(stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("make_theme_atlas (ZInT) %s\n", ZINT_VERSION);
+      return 0;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != 0) return UsageError("unknown option '%s'", ShownBytes(argv[i]).c_str());
   }
+  if (argc != 3) return UsageError("%s", argc < 3 ? "a description and an atlas file are needed" : "too many arguments");
   FILE* description = std::fopen(argv[1], "r");
   if (!description) {
     std::fprintf(stderr, "make_theme_atlas: can't read %s: %s\n", argv[1], std::strerror(errno));

@@ -11,6 +11,8 @@ glyphs (1100 to 1108, 1110, 1113), the list's marks (1109 to 1112, 357, 358,
 """
 
 import math
+import os
+import re
 import sys
 
 COLOURS = {
@@ -240,7 +242,42 @@ def icons():
     yield 1116, "button frame, lit", frame("b", "s", "t")
 
 
-def main():
+USAGE = """usage: make_tutorial_icons.py > resources/zint_tutorial_icons.r
+  Writes the colour icons of the tutorials window as resource source on the
+  standard output.
+  --help shows this text, --version the program's version.
+  Exit status: 0 written, 2 a usage error.
+"""
+
+
+def project_version():
+    """The version of the project this script belongs to (its CMakeLists.txt)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "CMakeLists.txt")
+    try:
+        with open(path, encoding="utf-8") as f:
+            m = re.search(r"project\(\s*ZInT\s+VERSION\s+([0-9.]+)", f.read())
+    except OSError:
+        m = None
+    return m.group(1) if m else "(unknown)"
+
+
+def usage_error(text):
+    sys.stderr.write("make_tutorial_icons.py: %s\nusage: make_tutorial_icons.py > resources/zint_tutorial_icons.r\n"
+                     "Try 'make_tutorial_icons.py --help' for more information.\n" % text)
+    return 2
+
+
+def main(arguments):
+    for argument in arguments:
+        if argument in ("-h", "--help"):
+            sys.stdout.write(USAGE)
+            return 0
+        if argument == "--version":
+            sys.stdout.write("make_tutorial_icons.py (ZInT) %s\n" % project_version())
+            return 0
+    if arguments:
+        text = arguments[0].encode("unicode_escape", "backslashreplace").decode("ascii")
+        return usage_error(("unknown option '%s'" if arguments[0].startswith("-") else "unexpected argument '%s'") % text)
     out = sys.stdout
     out.write("# The colour icons of the tutorials window, written by tools/make_tutorial_icons.py.\n")
     for number, name, canvas in icons():
@@ -252,7 +289,8 @@ def main():
         for row in rows:
             out.write('  row "%s"\n' % row)
         out.write("}\n")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

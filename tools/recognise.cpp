@@ -1,9 +1,11 @@
 // recognise: runs the page drivers on image and PDF files and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -128,6 +130,72 @@ void SurSignal(int signal) {
   if (principal && gDossierTemporaire[0]) EffaceDossierSurSignal(AT_FDCWD, gDossierTemporaire, 1);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+// The run's folder is locked (flock) for as long as the run lasts, its
+// workers sharing the lock; the kernel lets it go however the run ends.
+// A name as mkdtemp makes them: ".recognise-" and six letters or digits.
+constexpr char kPrefixeDossierRun[] = ".recognise-";
+
+bool NomDossierRun(const char* nom) {
+  const size_t prefixe = sizeof kPrefixeDossierRun - 1;
+  if (std::strlen(nom) != prefixe + 6 || std::strncmp(nom, kPrefixeDossierRun, prefixe) != 0) return false;
+  for (size_t i = prefixe; i < prefixe + 6; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(nom[i]))) return false;
+  return true;
+}
+
+// Removes the run folders of the output folder that no running recognise
+// holds: those a killed run left, with the half-written files inside.
+void PurgeDossiersRun(const char* sortie) {
+  const int dossier = open(sortie, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dossier < 0) return;
+  std::vector<std::string> noms;
+  if (DIR* liste = fdopendir(dup(dossier))) {
+    while (const dirent* entree = readdir(liste))
+      if (NomDossierRun(entree->d_name)) noms.emplace_back(entree->d_name);
+    closedir(liste);
+  }
+  for (const std::string& nom : noms) {
+    const int fd = openat(dossier, nom.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Locked by nobody, and the name still that folder's (a run removes its
+    // folder before it lets the lock go).
+    struct stat etat {}, parNom {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &etat) == 0 &&
+        fstatat(dossier, nom.c_str(), &parNom, AT_SYMLINK_NOFOLLOW) == 0 && parNom.st_ino == etat.st_ino &&
+        parNom.st_dev == etat.st_dev)
+      EffaceDossierSurSignal(dossier, nom.c_str(), 1);
+    close(fd);
+  }
+  close(dossier);
+}
+
+// Makes the run's folder in the output folder and locks it; false when
+// none could be made. A purge of another run that took the folder between
+// its making and its lock leaves it removed: another name.
+bool CreeDossierRun(const char* sortie) {
+  for (int essai = 0; essai < 100; ++essai) {
+    char modele[sizeof gDossierTemporaire];
+    std::snprintf(modele, sizeof modele, "%s/%sXXXXXX", sortie, kPrefixeDossierRun);
+    if (!mkdtemp(modele)) return false;
+    const int fd = open(modele, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat etat {};
+    if (fd >= 0) {
+      while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      if (fstat(fd, &etat) == 0 && etat.st_nlink > 0) {
+        // Named for the handler only once the folder is there; the lock is
+        // kept to the end of the run.
+        std::memcpy(gDossierTemporaire, modele, sizeof modele);
+        return true;
+      }
+      close(fd);
+    }
+    rmdir(modele);
+  }
+  errno = EEXIST;
+  return false;
 }
 
 void InstalleSurSignal() {
@@ -557,11 +625,8 @@ int main(int argc, char** argv) {
   gSortieAbsolue = sortieAbsolue;
   gProcessusPrincipal = getpid();
   InstalleSurSignal();
-  char modele[sizeof gDossierTemporaire];
-  std::snprintf(modele, sizeof modele, "%s/.recognise-XXXXXX", sortieAbsolue);
-  // Named for the handler only once the folder is there.
-  if (mkdtemp(modele)) std::memcpy(gDossierTemporaire, modele, sizeof modele);
-  if (!gDossierTemporaire[0]) {
+  PurgeDossiersRun(sortieAbsolue);
+  if (!CreeDossierRun(sortieAbsolue)) {
     std::fprintf(stderr, "recognise: can't write into the output folder %s: %s\n", sortie[0] ? sortie : ".",
                  PourquoiPasEcrit(errno));
     return 2;

@@ -8,6 +8,7 @@
 #include "tools/recognise_batch.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,7 @@ int RecogniseBatch(const char* const* files, int count, int workers, RecogniseFi
     }
     sigset_t previous;
     BlockStopSignals(&previous);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid > 0 && gWorkerCount < kMaxWorkers) {
       gWorkerPids[gWorkerCount] = pid;
@@ -161,6 +163,11 @@ int RecogniseBatch(const char* const* files, int count, int workers, RecogniseFi
     if (pid == 0) gWorkerCount = 0;  // a worker has no workers of its own
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (pid == 0) {
+      // A worker ends with the process that runs the batch, however that
+      // one ends (a SIGKILL included): SIGTERM, whose handler removes the
+      // worker's own files. A parent gone before the request is seen by
+      // the parent's pid no longer being this one's.
+      if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(1);
       close(down[1]);
       close(up[0]);
       for (Worker& other : pool) CloseWorker(&other);

@@ -12,6 +12,7 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/base/text_encodings.h"
+#include "tools/shown_bytes.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class Lexer {
     }
     token->text = std::string(Word());
     if (token->text.empty()) {
-      *why = std::string("unexpected character '") + c + "'";
+      *why = "unexpected character '" + ShownBytes(std::string_view(&c, 1)) + "'";
       return false;
     }
     token->kind = TokenKind::word;
@@ -140,7 +141,7 @@ class Lexer {
             break;
           }
           default:
-            *why = std::string("unknown escape \\") + c;
+            *why = "unknown escape \\" + ShownBytes(std::string_view(&c, 1));
             return false;
         }
       }
@@ -261,7 +262,7 @@ bool CompileRaw(Body& body) {
           if (c == ' ' || c == '\t') continue;
           const int digit = HexValue(c);
           if (digit < 0) {
-            body.why = std::string("bad hex digit '") + c + "'";
+            body.why = "bad hex digit '" + ShownBytes(std::string_view(&c, 1)) + "'";
             return false;
           }
           if (high < 0) {
@@ -416,7 +417,7 @@ bool CompileColourIcon(Body& body) {
       if (c == ' ') continue;
       long i = 0;
       if (!art.Index(c, &i)) {
-        body.why = std::string("no colour for '") + c + "'";
+        body.why = "no colour for '" + ShownBytes(std::string_view(&c, 1)) + "'";
         return false;
       }
       const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
@@ -900,7 +901,7 @@ bool CompileColourCursor(Body& body) {
     for (const char c : row) {
       long i = 0;
       if (c != ' ' && !art.Index(c, &i)) {
-        body.why = std::string("no colour for '") + c + "'";
+        body.why = "no colour for '" + ShownBytes(std::string_view(&c, 1)) + "'";
         return false;
       }
       body.bytes.push_back(static_cast<uint8_t>(i));

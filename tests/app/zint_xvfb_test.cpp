@@ -473,6 +473,40 @@ TEST_F(ZintProgram, HelpAndVersionPrintTheirTextAndEnd) {
   }
 }
 
+// An option it does not know is refused before anything starts, with its
+// usage line and status 2, where it used to start as if the option were not
+// there: no window shows and nothing is made in the home.
+TEST_F(ZintProgram, AnUnknownOptionIsRefusedWithTheUsageLine) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  Environment(server.display());
+  const std::string page = std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      {{"--bogus"}, "ZInT: unknown option '--bogus'"},
+      {{"-o", "/proc", page}, "ZInT: unknown option '-o'"},
+      {{page, "-x"}, "ZInT: unknown option '-x'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::vector<std::string> arguments{ZINT_PROGRAM};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const std::string errors = (root_ / "stderr.txt").string();
+    Child zint(arguments, {}, true, errors);
+    ASSERT_TRUE(zint.started());
+    const int status = zint.Wait(20000);
+    EXPECT_EQ(status, 2) << "ended by itself, refusing";
+    if (status != 2) zint.Stop();
+    const std::string said = ReadFileText(errors);
+    EXPECT_NE(said.find(c.said + "\nusage: ZInT [FILE...]\n"), std::string::npos) << said;
+    EXPECT_TRUE(Windows(xdotool_, server.display(), "ZInT").empty()) << "no window";
+    EXPECT_TRUE(fs::is_empty(root_ / "home/config")) << "no folder or log made";
+  }
+}
+
 // The page given on the command line is the document's: the space key
 // recognises it into the results folder, and Ctrl+Q still quits. (A page of
 // one staff: what it reads is the recognition tests' concern.)

@@ -1,4 +1,4 @@
-// The installed desktop entry as the desktop's openers run it, under Xvfb: `gio open` and `xdg-open` (on its own, as without a desktop session, and as a GNOME session runs it) hand an "lfs" document through the dispatcher to ZInT, whether the prefix's path holds a blank or a reserved character or not; the Exec line quotes the path only where it must.
+// The installed desktop entry as the desktop's openers run it, under Xvfb: `gio open` and `xdg-open` (on its own, as without a desktop session, and as a GNOME session runs it) hand an "lfs" document through the dispatcher to ZInT, whether the prefix's path holds a blank, an accented letter or a reserved character or not; the Exec line quotes the path only where it must.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -47,18 +47,18 @@ TEST(DesktopEntry, GioOpenAndXdgOpenReachZintWithOrWithoutABlankInThePrefix) {
     const char* exec;  // the Exec line's program, P standing for the prefix
   } const prefixes[] = {
       {"plain-prefix", "Exec=P/bin/VelmarManager --app ZInT %F\n"},
-      {"prefix with blank", "Exec=\"P/bin/VelmarManager\" --app ZInT %F\n"},
+      {"préfixe à blanc", "Exec=\"P/bin/VelmarManager\" --app ZInT %F\n"},
       {"prefix(1)&co", "Exec=\"P/bin/VelmarManager\" --app ZInT %F\n"},
   };
   struct Opener {
     const char* name;
     std::vector<std::string> command;
-    bool readsQuotes;  // false: the opener takes a quoted path's quotes as part of it
+    bool readsReserved;  // false: the opener can't start a path with a reserved character
   } const openers[] = {
       {"gio open", {"/usr/bin/gio", "open"}, true},
-      // Without a desktop session xdg-open reads the entry itself: it splits
-      // the Exec line at its first blank and keeps the quotes, so only a
-      // path that needs no quotes can be started through it.
+      // Without a desktop session xdg-open reads the entry itself: it starts
+      // a quoted path (a blank, an accented letter), but hands one with a
+      // character the rules reserve to the shell as it stands.
       {"xdg-open on its own", {"/usr/bin/xdg-open"}, false},
       {"xdg-open in a GNOME session", {"/usr/bin/env", "XDG_CURRENT_DESKTOP=GNOME", "/usr/bin/xdg-open"}, true},
   };
@@ -75,10 +75,10 @@ TEST(DesktopEntry, GioOpenAndXdgOpenReachZintWithOrWithoutABlankInThePrefix) {
     const std::string valid =
         RunProgram({"/usr/bin/desktop-file-validate", (prefix / "share/applications/zint.desktop").string()}, &status);
     EXPECT_EQ(status, 0) << valid;
-    const bool quoted = std::string(p.exec).find('"') != std::string::npos;
+    const bool reserved = std::string(p.name).find_first_of("()&") != std::string::npos;
     for (const Opener& o : openers) {
       SCOPED_TRACE(o.name);
-      if (quoted && !o.readsQuotes) continue;
+      if (reserved && !o.readsReserved) continue;
       const fs::path config = root / "config";
       fs::remove_all(config);
       fs::remove(log);

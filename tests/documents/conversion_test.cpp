@@ -17,6 +17,7 @@
 #include "documents/result_file.h"
 #include "services/progress.h"
 #include "tests/documents/support/documents_fixture.h"
+#include "tests/support/text_golden.h"
 
 namespace {
 
@@ -109,9 +110,7 @@ TEST_F(Conversion, HandMadePageGivesTheGoldenMusicFile) {
   ASSERT_TRUE(WriteResult("sonate.msb", AnalysePage));
   ASSERT_TRUE(ConvertitFichierIntermediaire("sonate.msb", "sonate.msf")) << ::testing::PrintToString(Errors());
   const std::string music = ReadFile(Path("out/sonate.msf"));
-  const std::string golden_path = std::string(ZINT_TEST_DATA) + "/documents/sonate.msf";
-  if (std::getenv("ZINT_UPDATE_GOLDEN")) WriteFile(golden_path, music);
-  EXPECT_EQ(music, ReadFile(golden_path));
+  EXPECT_TRUE(MatchesGoldenText(music, std::string(ZINT_TEST_DATA) + "/documents/sonate.msf"));
   EXPECT_TRUE(Errors().empty());
 
   // Corrections go back to the recognised notes.
@@ -125,6 +124,87 @@ TEST_F(Conversion, HandMadePageGivesTheGoldenMusicFile) {
   const NotePortee* n1 = reinterpret_cast<const NotePortee*>(*b.Staff(1).Notes);
   EXPECT_EQ(n1[4].Etat, kNoteReconnue);  // the eighth too many is kept: no head is dropped to fit a bar
   EXPECT_EQ(n1[5].Etat, kNoteReconnue);
+  LibereTablesConversion();
+}
+
+// The marks and stems of each bar of a music file, as read back from it.
+struct BarOfMusic {
+  std::vector<std::string> marks;  // DebutRepetition, FinRepetition, DebutMusique, FinMusique
+  std::vector<int> stems;          // each note's "HauteurQueue" (0 when none)
+};
+
+std::vector<BarOfMusic> BarsOfMusic(const std::string& music) {
+  std::vector<BarOfMusic> bars;
+  std::istringstream in(music);
+  std::string word;
+  while (in >> word) {
+    if (word == "DebutMesure") bars.emplace_back();
+    if (bars.empty()) continue;
+    if (word == "DebutRepetition" || word == "FinRepetition" || word == "DebutMusique" || word == "FinMusique") {
+      bars.back().marks.push_back(word);
+    } else if (word == "DebutNote") {
+      bars.back().stems.push_back(0);
+    } else if (word == "HauteurQueue" && !bars.back().stems.empty()) {
+      in >> bars.back().stems.back();
+    }
+  }
+  return bars;
+}
+
+// A page of one staff whose music starts at its first bar line and ends at
+// its last bar, of quarters, beamed eighths and sixteenths, each stem 3.5
+// interlines long, converted with the stem lengths asked for: the marks stand
+// in their bars, and each stem's height is its length in hundredths of an
+// interline plus a hundred a beam.
+TEST_F(Conversion, MusicMarksAndBeamedStemsReachTheMusicFile) {
+  StaffBuilder b(&AnalysePage);
+  AnalysePageRecord& page = *b.page;
+  std::strcpy(page.NomPage, "fin.png");
+  page.LargeurImage = 1700;
+  page.HauteurImage = 2200;
+  page.InterligneMoyen = 20;
+  page.PorteesParSysteme = 1;
+  page.NbSystemes = 1;
+  const int16_t s = b.AddStaff(0, 20.0f, 0);
+  Armature& key = b.Staff(s).Cle;
+  key.TypeClef = kClefSol;
+  key.Numerateur = 2;
+  key.Denominateur = 4;
+  b.AddBar(s, 100).Ruptures[0] = kRuptureDebutMusique;
+  b.AddBar(s, 300);
+  b.AddBar(s, 500).Ruptures[0] = kRuptureFinMusique;
+  b.AddBar(s, 700);
+  const struct {
+    int16_t bar;
+    int16_t divisions;  // beams
+    int16_t count;
+  } groups[] = {{0, 0, 2}, {1, 1, 4}, {2, 2, 8}};
+  uint32_t id = 1;
+  for (const auto& g : groups) {
+    for (int16_t k = 0; k < g.count; ++k) {
+      const int16_t x = static_cast<int16_t>(100 + 200 * g.bar + 10 + 180 * k / g.count);
+      NotePortee& n = b.AddNote(s, id++, kGlypheNoire, x, 4);
+      n.Mesure = g.bar;
+      n.PosMesure = static_cast<int16_t>(1000 * k / g.count);
+      n.Queue = kQueueNormale;
+      n.HauteurQueue = 70;
+      n.DivDuree = g.divisions;
+      n.Accrochee = g.divisions > 0;
+      n.Accroche = g.divisions > 0;
+    }
+  }
+  ListePages.Config.calculerTailleTige = 1;
+  std::strcpy(ListePages.NomDocument, "fin.lfs");
+  ASSERT_TRUE(WriteResult("fin.msb", AnalysePage));
+  ASSERT_TRUE(ConvertitFichierIntermediaire("fin.msb", "fin.msf")) << ::testing::PrintToString(Errors());
+  const std::vector<BarOfMusic> bars = BarsOfMusic(ReadFile(Path("out/fin.msf")));
+  ASSERT_EQ(bars.size(), 3u);
+  EXPECT_EQ(bars[0].marks, std::vector<std::string>{"DebutMusique"});
+  EXPECT_EQ(bars[1].marks, std::vector<std::string>{});
+  EXPECT_EQ(bars[2].marks, std::vector<std::string>{"FinMusique"});
+  EXPECT_EQ(bars[0].stems, std::vector<int>(2, 350)) << "quarters";
+  EXPECT_EQ(bars[1].stems, std::vector<int>(4, 450)) << "eighths";
+  EXPECT_EQ(bars[2].stems, std::vector<int>(8, 550)) << "sixteenths";
   LibereTablesConversion();
 }
 

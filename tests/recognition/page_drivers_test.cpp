@@ -1343,9 +1343,10 @@ TEST_F(PageDrivers, APageThatPrintsNoTimeGoesOnInTheTimeOfThePageBefore) {
 }
 
 TEST_F(PageDrivers, StemHeightsAreWrittenAsThePagePrintsThemWhenAskedFor) {
-  // air-three-two's second page: its second bar holds six quarters on stems going down, each printed
-  // three and a half interlines long. The music file gives a stem's height in hundredths of an
-  // interline (and a hundred a beam); without the setting that asks for them, none.
+  // air-three-two's second page: its first bar holds a half note and eight beamed eighths, its second
+  // six quarters on stems going down, each printed three and a half interlines long. The music file
+  // gives a stem's height in hundredths of an interline (and a hundred a beam); without the setting
+  // that asks for them, none.
   for (const bool hauteurs : {false, true}) {
     SCOPED_TRACE(hauteurs ? "stem heights asked for" : "stem heights not asked for");
     ListePages.Config.calculerTailleTige = hauteurs ? 1 : 0;
@@ -1354,6 +1355,17 @@ TEST_F(PageDrivers, StemHeightsAreWrittenAsThePagePrintsThemWhenAskedFor) {
     for (const MesureLue& m : mesures)
       for (const int32_t h : m.hauteursTiges) EXPECT_EQ(h != 0, hauteurs);
     if (!hauteurs) continue;
+    // The first bar's eighths, beamed: stems going down, each
+    // printed between two and three and a half interlines long up to its
+    // beam, plus the hundred of that beam.
+    const MesureLue& croches = mesures[0];
+    ASSERT_EQ(croches.durees.size(), 9u);
+    for (size_t i = 1; i < 9; ++i) {
+      EXPECT_EQ(croches.durees[i], kDureeCroche) << "eighth " << i;
+      EXPECT_EQ(croches.tiges[i], "QueueBasse") << "eighth " << i;
+      EXPECT_GE(croches.hauteursTiges[i], 200 + 100) << "eighth " << i;
+      EXPECT_LE(croches.hauteursTiges[i], 350 + 100) << "eighth " << i;
+    }
     const MesureLue& noires = mesures[1];
     ASSERT_EQ(noires.durees, std::vector<int32_t>(6, kDureeNoire));
     for (size_t i = 0; i < 6; ++i) {

@@ -195,6 +195,12 @@ class CommandLineTest(unittest.TestCase):
         made.append(in_build_tree(".msf", "%PDF-1.4\n"))
         made.append(in_build_tree(".midi", played))
         notmidi, cut, header, notmusic, good = made[1:]
+        # A data folder of one piece, its page and its MIDI file.
+        data = tempfile.TemporaryDirectory(dir=os.getcwd())
+        with open(os.path.join(data.name, "piece.pdf"), "wb") as f:
+            f.write(b"%PDF-1.4\n")
+        with open(os.path.join(data.name, "piece.midi"), "wb") as f:
+            f.write(played)
         cases = [
             # (arguments, a part of the line said)
             (["--compare", page, notmidi], "not a MIDI file"),
@@ -203,6 +209,9 @@ class CommandLineTest(unittest.TestCase):
             (["--compare", page, "/nonexistent/x.midi"], "/nonexistent/x.midi: No such file or directory"),
             (["--compare", notmusic, good], "not a music file"),
             (["--recognise", "/nonexistent/recognise", "--data", os.getcwd()], "not found (the recognise program)"),
+            # a piece asked for that has no page file, and one whose recognition fails
+            (["--recognise", "/bin/false", "--data", data.name, "absent"], "no figures for absent"),
+            (["--recognise", "/bin/false", "--data", data.name, "piece"], "no figures for piece"),
         ]
         try:
             for arguments, said in cases:
@@ -217,6 +226,7 @@ class CommandLineTest(unittest.TestCase):
         finally:
             for path in made:
                 os.unlink(path)
+            data.cleanup()
 
 
 if __name__ == "__main__":

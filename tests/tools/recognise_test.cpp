@@ -6,10 +6,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +104,37 @@ class Recognise : public ::testing::Test {
     fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png", in_.file("-x.png"));
     fs::copy_file(in_.file("small.png"), in_.file("a/small.png"));
     fs::copy_file(in_.file("small.png"), in_.file("b/small.png"));
+  }
+
+  // Starts recognise on the files with one worker each, its output gone,
+  // in a process group of its own as a terminal gives a command (the
+  // workers join it); its spool files go to the test's spool folder.
+  pid_t Start(const std::vector<std::string>& files) {
+    std::vector<std::string> arguments{ZINT_RECOGNISE, "-j", std::to_string(files.size()), "-o", out_.path().string()};
+    for (const std::string& f : files) arguments.push_back(in_.file(f));
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("TMPDIR=", 0) != 0) entries.emplace_back(*e);
+    entries.push_back("TMPDIR=" + spool_.path().string());
+    std::vector<char*> envp;
+    for (std::string& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
   }
 
   ProgramRun Run(std::vector<std::string> arguments) {
@@ -279,35 +313,11 @@ TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
     SCOPED_TRACE(c.name);
     fs::remove_all(out_.path());
     fs::create_directories(out_.path());
-    std::vector<std::string> arguments{ZINT_RECOGNISE, "-j", std::to_string(c.files.size()), "-o",
-                                       out_.path().string()};
-    for (const std::string& f : c.files) arguments.push_back(in_.file(f));
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> entries;
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("TMPDIR=", 0) != 0) entries.emplace_back(*e);
-    entries.push_back("TMPDIR=" + spool_.path().string());
-    std::vector<char*> envp;
-    for (std::string& e : entries) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // A group of its own, as a terminal gives a command: the workers join it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, spool_.path().c_str(), IN_CREATE), 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Start(c.files);
+    ASSERT_GT(pid, 0);
     pollfd ready{watch, POLLIN, 0};
     EXPECT_EQ(poll(&ready, 1, TestMillisecondsLeft()), 1) << "no spool file seen";
     kill(c.group ? -pid : pid, c.signal);
@@ -322,6 +332,64 @@ TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
     EXPECT_TRUE(Names(out_.path()).empty());
     EXPECT_TRUE(Names(spool_.path()).empty());
   }
+}
+
+// Killed (SIGKILL, no handler runs) while its workers recognise: the
+// workers end with it rather than finish their files and write them into
+// the output folder afterwards; what the run leaves there (its hidden
+// folder, a half-written result inside) goes at the next run.
+TEST_F(Recognise, KilledItsWorkersEndWithItAndTheNextRunRemovesWhatItLeft) {
+  // The orphaned workers come to this process, which reaps them.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, spool_.path().c_str(), IN_CREATE), 0);
+  const pid_t pid = Start({"a/page.png", "b/page.png", "my score.png"});
+  ASSERT_GT(pid, 0);
+  pollfd ready{watch, POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, TestMillisecondsLeft()), 1) << "no spool file seen";
+  close(watch);
+  kill(pid, SIGKILL);
+  const bool ended = WaitUntil([pid] {
+    while (waitpid(-pid, nullptr, WNOHANG) > 0) {
+    }
+    return waitpid(-pid, nullptr, WNOHANG) < 0 && errno == ECHILD;
+  });
+  EXPECT_TRUE(ended) << "a worker process is left";
+  if (!ended) {
+    kill(-pid, SIGKILL);
+    while (waitpid(-pid, nullptr, 0) > 0) {
+    }
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  std::set<std::string> hidden, written;
+  for (const std::string& name : Names(out_.path())) (name[0] == '.' ? hidden : written).insert(name);
+  EXPECT_TRUE(written.empty()) << "a worker wrote " << *written.begin() << " after the kill";
+  EXPECT_EQ(hidden.size(), 1u) << "the killed run's folder";
+
+  const ProgramRun run = Run({"-o", out_.path().string(), in_.file("small.png")});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Names(out_.path()), (std::set<std::string>{"small.msb", "small.msf"}));
+}
+
+// A run removes the folders of runs that ended without removing their own,
+// and never that of a run still going (which holds it locked), nor a file
+// or folder of another name.
+TEST_F(Recognise, ARunRemovesTheFoldersOfKilledRunsOnly) {
+  for (const char* folder : {".recognise-Ab12cd/0", ".recognise-Held01/0", ".recognise-notes"})
+    fs::create_directories(out_.path() / folder);
+  WriteAll(out_.file(".recognise-Ab12cd/0/page.msb"), "half a result");
+  WriteAll(out_.file(".recognise-Held01/0/page.msb"), "half a result");
+  WriteAll(out_.file(".recognise-abcdef"), "a file of the user's");
+  const int held = open(out_.file(".recognise-Held01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const ProgramRun run = Run({"-o", out_.path().string(), in_.file("small.png")});
+  close(held);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Names(out_.path()), (std::set<std::string>{".recognise-Held01", ".recognise-notes", ".recognise-abcdef",
+                                                        "small.msb", "small.msf"}));
+  EXPECT_EQ(ReadAll(out_.file(".recognise-Held01/0/page.msb")), "half a result");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The small command-line tools (msb2msf, zint_rez, zint_rezlist, make_theme_atlas) as a user meets them: help, version, bad options and files, and what an error leaves; none takes a relative XDG folder.
+// The small command-line tools (msb2msf, zint_rez, zint_rezlist, make_theme_atlas, make_first_steps, make_tutorial_icons.py) as a user meets them: help, version, bad options and files, control bytes of a file shown escaped, and what an error leaves; none takes a relative XDG folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,7 +43,13 @@ TEST(ToolOptions, Table) {
   std::ofstream(folder.file("bad-number.txt")) << "# colours\nface 236 237 300\n";
   std::ofstream(folder.file("bad-name.txt")) << "face 236 237 240\nfase 1 2 3\n";
   std::ofstream(folder.file("no-colour.txt")) << "# nothing but a comment\nradius 4\n";
+  // Control bytes that would retitle a terminal and recolour it.
+  std::ofstream(folder.file("escape.txt"), std::ios::binary) << "face 1 2 3\n\x1b]0;owned\x07\x1b[31mfase 1 2 3\n";
+  std::ofstream(folder.file("escape.r"), std::ios::binary) << "STR 128 \"Name\" { \"Hello\" }\n\x1b[31m\n";
+  std::ofstream(folder.file("high.r"), std::ios::binary) << "STR 128 \"Name\" { \"Hello\" }\n\x9b\n";
+  fs::create_directories(folder.path() / "pictures");
   const std::string msb = std::string(ZINT_TEST_DATA) + "/documents/banzai.msb";
+  const std::string icons = ZINT_MAKE_TUTORIAL_ICONS;
   const Case cases[] = {
       {"msb2msf help", {ZINT_MSB2MSF, "--help"}, 0, "usage: msb2msf RESULT.msb MUSIC.msf", nullptr},
       {"msb2msf version", {ZINT_MSB2MSF, "--version"}, 0, "msb2msf (ZInT) ", nullptr},
@@ -87,6 +93,42 @@ TEST(ToolOptions, Table) {
        "line 2: 'fase' is not the name of a colour", nullptr},
       {"make_theme_atlas no colour", {ZINT_MAKE_THEME_ATLAS, "F/no-colour.txt", "F/atlas.png"}, 1,
        "it gives no colour", nullptr},
+      {"make_theme_atlas help", {ZINT_MAKE_THEME_ATLAS, "--help"}, 0, "usage: make_theme_atlas DESCRIPTION ATLAS.png",
+       nullptr},
+      {"make_theme_atlas version", {ZINT_MAKE_THEME_ATLAS, "--version"}, 0, "make_theme_atlas (ZInT) ", nullptr},
+      {"make_theme_atlas unknown option", {ZINT_MAKE_THEME_ATLAS, "-q", "F/bad-name.txt", "F/atlas.png"}, 2,
+       "unknown option '-q'\nusage: make_theme_atlas", nullptr},
+      {"make_theme_atlas control bytes", {ZINT_MAKE_THEME_ATLAS, "F/escape.txt", "F/atlas.png"}, 1,
+       "line 2: '\\x1b]0;owned\\x07\\x1b[31mfase' is not the name of a colour", "\x1b"},
+      {"zint_rez control byte", {ZINT_REZ, "-o", "F/kept.rsr", "F/escape.r"}, 1,
+       "escape.r:2: unexpected character '\\x1b'", "\x1b"},
+      {"zint_rez byte of no character", {ZINT_REZ, "-o", "F/kept.rsr", "F/high.r"}, 1,
+       "high.r:2: unexpected character '\\x9b'", "\x9b"},
+      {"make_first_steps help", {ZINT_MAKE_FIRST_STEPS, "--help"}, 0,
+       "usage: make_first_steps PICTURES MENUS.r en|fr OUTPUT.vlt", nullptr},
+      {"make_first_steps version", {ZINT_MAKE_FIRST_STEPS, "--version"}, 0, "make_first_steps (ZInT) ", nullptr},
+      {"make_first_steps unknown option", {ZINT_MAKE_FIRST_STEPS, "-q", "F/pictures", ZINT_MENUS_SOURCE, "en", "F/out.vlt"},
+       2, "unknown option '-q'\nusage: make_first_steps", nullptr},
+      {"make_first_steps unknown language", {ZINT_MAKE_FIRST_STEPS, "F/pictures", ZINT_MENUS_SOURCE, "de", "F/out.vlt"},
+       2, "the language is en or fr, not 'de'", nullptr},
+      {"make_first_steps missing menu source", {ZINT_MAKE_FIRST_STEPS, "F/pictures", "F/none.r", "en", "F/out.vlt"}, 1,
+       "the menu source F/none.r is not there", "menus of"},
+      {"make_first_steps menu source a folder", {ZINT_MAKE_FIRST_STEPS, "F/pictures", "F/sources.r", "en", "F/out.vlt"},
+       1, "the menu source F/sources.r is a folder", "menus of"},
+      {"make_first_steps menus missing", {ZINT_MAKE_FIRST_STEPS, "F/pictures", "F/a.r", "en", "F/out.vlt"}, 1,
+       "the menu source F/a.r lacks the English menus", nullptr},
+      {"make_first_steps missing pictures folder", {ZINT_MAKE_FIRST_STEPS, "F/none", ZINT_MENUS_SOURCE, "fr", "F/out.vlt"},
+       1, "the pictures folder F/none is not there", nullptr},
+      {"make_first_steps pictures folder a file", {ZINT_MAKE_FIRST_STEPS, "F/a.r", ZINT_MENUS_SOURCE, "fr", "F/out.vlt"},
+       1, "the pictures folder F/a.r is not a folder", nullptr},
+      {"make_tutorial_icons.py help", {"/usr/bin/python3", icons, "--help"}, 0,
+       "usage: make_tutorial_icons.py > resources/zint_tutorial_icons.r", nullptr},
+      {"make_tutorial_icons.py version", {"/usr/bin/python3", icons, "--version"}, 0, "make_tutorial_icons.py (ZInT) ",
+       nullptr},
+      {"make_tutorial_icons.py unknown option", {"/usr/bin/python3", icons, "-o"}, 2,
+       "make_tutorial_icons.py: unknown option '-o'\nusage: make_tutorial_icons.py", "cicn"},
+      {"make_tutorial_icons.py an argument", {"/usr/bin/python3", icons, "F/icons.r"}, 2, "unexpected argument",
+       "cicn"},
   };
   const std::string root = folder.path().string() + "/";
   for (const Case& c : cases) {
@@ -105,6 +147,7 @@ TEST(ToolOptions, Table) {
     // Nothing half-written, and the earlier output untouched.
     EXPECT_FALSE(fs::exists(folder.file("out.msf")));
     EXPECT_FALSE(fs::exists(folder.file("atlas.png")));
+    EXPECT_FALSE(fs::exists(folder.file("out.vlt")));
     EXPECT_EQ(ReadAll(folder.file("kept.rsr")), "the previous output");
     for (const auto& e : fs::directory_iterator(folder.path()))
       EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();

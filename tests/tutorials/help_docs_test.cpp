@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_golden.h"
 #include "tests/tutorials/support/help_files.h"
 #include "toolkit/base/folders.h"
 #include "tutorials/help_pages.h"
@@ -50,15 +51,11 @@ class ShippedHelp : public ::testing::Test {
 TEST_F(ShippedHelp, EnglishPagesEqualTheGoldenCopy) {
   const fs::path golden = fs::path(ZINT_HELP_GOLDEN) / "English";
   const std::set<std::string> built = BuiltPages(docs_ / "English");
-  if (std::getenv("ZINT_UPDATE_GOLDEN")) {
-    fs::create_directories(golden);
-    for (const std::string& name : built) fs::copy_file(docs_ / "English" / name, golden / name, fs::copy_options::overwrite_existing);
-  }
   ASSERT_FALSE(built.empty());
-  EXPECT_EQ(built, BuiltPages(golden));
   for (const std::string& name : built) {
-    EXPECT_EQ(ReadHelpFile(docs_ / "English" / name), ReadHelpFile(golden / name)) << name;
+    EXPECT_TRUE(MatchesGoldenText(ReadHelpFile(docs_ / "English" / name), golden / name));
   }
+  EXPECT_EQ(built, BuiltPages(golden));
   EXPECT_TRUE(built.count("firststep.htm"));
   EXPECT_TRUE(built.count("configdoc.htm"));
   EXPECT_TRUE(built.count("configuration.htm"));
