@@ -342,8 +342,10 @@ int16_t AjouteNotePortee(int16_t portee) {
 
 int16_t CreeNotePortee(int16_t carProb, int16_t portee, bool efface, int16_t x, int16_t y, uint32_t glyphe,
                        int16_t score, bool silence, bool tige) {
+  // A head outside the staff, grace notes' too, stands on or beside the ledger lines that reach out to it: one
+  // beyond them (a letter of the tempo's text over the staff) is no note.
   int16_t position = 0;
-  if (!PositionNotePortee(portee, x, y, &position, glyphe != static_cast<uint32_t>(kGlypheAppogiature))) return -1;
+  if (!PositionNotePortee(portee, x, y, &position, true)) return -1;
   int16_t longueur = 0, nbAccroches = 0, numAccroche = 0;
   uint16_t genreTige = kQueueAucune;
   if (tige) genreTige = ChercheTige(portee, x, y, &longueur, &nbAccroches, &numAccroche);

@@ -1136,6 +1136,25 @@ TEST_F(PageDrivers, NoNoteIsReadInAStaffsClefKeyAndTime) {
   }
 }
 
+TEST_F(PageDrivers, NoGraceNoteIsReadInTheTempoTextOverAStaff) {
+  // Banzai-Bushi's first staff under its "Moderato (quarter = 100)": the letters "o", "d" and "e", two and a
+  // half to three interlines over the top line with no ledger line out to them, read as slashed grace notes
+  // of the staff's first eighths. The staff prints no grace note: its notes are three bars of an eighth E4,
+  // an eighth D5 and two eighths E5.
+  const Portee* p = NotesDuneCoupe("staff-banzai-tempo.png", Point{230, 700});
+  ASSERT_NE(p, nullptr);
+  std::vector<int16_t> positions;
+  for (int16_t i = 0; i < p->NbNotes; ++i) {
+    const NotePortee* n = NoteDe(0, i);
+    if (n->Etat == kNoteSupprimee || n->Silence) continue;
+    EXPECT_NE(n->Glyphe, static_cast<uint32_t>(kGlypheAppogiature))
+        << "a grace note at x " << n->x << ", position " << n->Interligne;
+    positions.push_back(n->Interligne);
+  }
+  EXPECT_EQ(positions, (std::vector<int16_t>{8, 2, 1, 1, 8, 2, 1, 1, 8, 2, 1, 1}));
+  LiberePageCourante();
+}
+
 // The kept notes of staff `portee`: x, staff position and glyph (their durations are the systems' to fit).
 std::vector<std::vector<int32_t>> NotesGardees(int16_t portee) {
   std::vector<std::vector<int32_t>> notes;
