@@ -5,6 +5,7 @@
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/preferences.h"
+#include "recognition/interline_rect.h"
 #include "services/interface_hooks.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/quickdraw.h"
@@ -86,11 +87,11 @@ void DessineGlyphe(const Rect& r, int32_t code) {
     default: break;
   }
   if (pile >= 0) {
-    v = static_cast<int16_t>(v + decalage / zoom);
-    v = static_cast<int16_t>(v + 24.0f / zoom);
+    v = Tronque16(v + decalage / zoom);
+    v = Tronque16(v + 24.0f / zoom);
     const int16_t h = static_cast<int16_t>((r.left + r.right - CharWidth(106)) / 2);
     for (int16_t k = static_cast<int16_t>(pile - 1); k >= 0; --k) {
-      MoveTo(h, static_cast<int16_t>(v + 12.0f * k / zoom));
+      MoveTo(h, Tronque16(v + 12.0f * k / zoom));
       DrawChar(106);
     }
     return;
@@ -98,7 +99,7 @@ void DessineGlyphe(const Rect& r, int32_t code) {
   const auto glyphe = static_cast<int16_t>(code & 0xFF);
   const int16_t h = static_cast<int16_t>((r.left + r.right - CharWidth(glyphe)) / 2);
   if (code == 38 || code == 63 || code == 66 || code == 91 || code == 93 || code == 125 || code == 210)
-    v = static_cast<int16_t>(v + static_cast<int16_t>(24.0f / zoom));
+    v = static_cast<int16_t>(v + Tronque16(24.0f / zoom));
   MoveTo(h, v);
   DrawChar(glyphe);
 }

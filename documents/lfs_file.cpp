@@ -257,8 +257,8 @@ bool LitListeLfs(const char* cle) {
 bool LitDocumentLfs(const char* cle) {
   if (std::strcmp(cle, "DebutListe") == 0) LitBloc("FinListe", LitListeLfs);
   else if (std::strcmp(cle, "NumPage") == 0) ListePages.PageCourante = LitCourt();
-  else if (std::strcmp(cle, "NbPagesTraites") == 0) ListePages.NbPagesTraites = LitEntier();
-  else if (std::strcmp(cle, "DureeTraitementTotal") == 0) ListePages.DureeTraitementTotal = LitEntier();
+  else if (std::strcmp(cle, "NbPagesTraites") == 0) ListePages.NbPagesTraites = std::max(LitEntier(), 0);
+  else if (std::strcmp(cle, "DureeTraitementTotal") == 0) ListePages.DureeTraitementTotal = std::max(LitEntier(), 0);
   else if (std::strcmp(cle, "TonaliteForcee") == 0) ListePages.TonaliteForcee = BorneTonalite(LitCourt());
   else if (std::strcmp(cle, "NbNoteRefParMesure") == 0) ListePages.NbNoteRefParMesure = BorneNombreMesure(LitCourt());
   else if (std::strcmp(cle, "NbNoteRefParRonde") == 0) ListePages.NbNoteRefParRonde = BorneNombreMesure(LitCourt());

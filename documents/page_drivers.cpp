@@ -12,6 +12,7 @@
 #include "documents/preferences.h"
 #include "documents/result_file.h"
 #include "recognition/bars.h"
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
@@ -326,7 +327,7 @@ bool TraitePageLot(const char* nomPage) {
   if (resultat) {
     Interface().CentrePageSurPoint(0, 0);
     const uint32_t ecoule = TickCount() - debut;
-    AnalysePage.DureeTraitement = static_cast<int16_t>(ecoule * (1.0 / 60.0));
+    AnalysePage.DureeTraitement = Tronque16(ecoule * (1.0 / 60.0));
     AjoutePageTraitee(static_cast<int32_t>(ecoule));
     Trace("Page : %d secondes", AnalysePage.DureeTraitement);
   }
@@ -363,7 +364,7 @@ bool TraitePage(Point pt) {
   }
   if (spool) DisposeFichierTemporaire(spool);
   RestaureCopieAires(copieAires);
-  AnalysePage.DureeTraitement = static_cast<int16_t>((TickCount() - debut) * (1.0 / 60.0));
+  AnalysePage.DureeTraitement = Tronque16((TickCount() - debut) * (1.0 / 60.0));
   Trace("Termine : %d secondes", AnalysePage.DureeTraitement);
   Interface().SetPorteeCourante(-1);
   CurseurFleche();

@@ -9,6 +9,7 @@
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/tagged_text.h"
+#include "recognition/interline_rect.h"
 #include "recognition/systems.h"
 #include "services/app_strings.h"
 #include "services/error_reporting.h"
@@ -274,7 +275,7 @@ bool EcritChampsNote(const Portee* portee, int16_t indexPortee, const NotePortee
     return false;
   }
   if (!EcritCleCourt("PosMesure", note->PosMesure)) return false;
-  const int16_t pixels = static_cast<int16_t>(InterlignePortee(indexPortee, note->x));
+  const int16_t pixels = Tronque16(InterlignePortee(indexPortee, note->x));
   if (!EcritCleCourt("TaillePixInterligne", pixels)) return false;
   if (note->DebutLiaison != 0 && !EcritCleCourt("DebutLiaison", note->DebutLiaison)) return false;
   if (note->FinLiaison != 0 && !EcritCleCourt("FinLiaison", note->FinLiaison)) return false;

@@ -12,7 +12,7 @@
 
 namespace {
 
-int16_t SeuilAlteration() { return static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceAlteration); }
+int16_t SeuilAlteration() { return Tronque16(ReglagesReconnaissance().SeuilReconnaissanceAlteration); }
 
 // Accidental code of a note-scale glyph; -1 for another code.
 int32_t CodeAlteration(uint32_t glyphe) {

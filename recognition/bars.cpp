@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_list.h"
 #include "recognition/probable_chars.h"
@@ -55,7 +56,7 @@ void PoseRupture(MesurePortee* m, uint32_t genre) {
 void LitArmatureMesure(int16_t portee, int16_t indice, int16_t x, float il) {
   if (ListePages.Config.RechercherClef != 2) return;
   Armature a{};
-  if (TraiteArmaturePortee(portee, x, static_cast<int16_t>(6.0f * il), AnalysePage.ImagePortee, false, &a))
+  if (TraiteArmaturePortee(portee, x, Tronque16(6.0f * il), AnalysePage.ImagePortee, false, &a))
     if (MesurePortee* m = MesureDe(portee, indice)) m->Cle = a;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "recognition/graphs.h"
+#include "recognition/interline_rect.h"
 #include "recognition/line_fit.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
@@ -123,7 +124,7 @@ const std::vector<Rect>& ClefsDuDebutDeLaPortee(int16_t portee, KivoOffscreen* i
   // components while the clef verifiers read them.
   const bool table = ConstruitTableauGraphesImage(copie, static_cast<int16_t>(std::max(debut, 0)));
   DisposeOffscreen(&copie);
-  const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
+  const auto seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceClef);
   for (int16_t i = 0; table && i < NbGraphes; ++i) {
     Graphe* g = GrapheDeTable(i);
     if (!g) continue;
@@ -369,8 +370,8 @@ bool RechercheAccrochesImage(int16_t portee, KivoOffscreen* image) {
   const Portee* p = PorteeDeLaPage(portee);
   if (!p || !image) return false;
   const float I = p->Interligne;
-  const auto W = static_cast<int16_t>(0.4f * I + 1.0f);
-  const auto H = static_cast<int16_t>(0.33f * I);
+  const auto W = Tronque16(0.4f * I + 1.0f);
+  const auto H = Tronque16(0.33f * I);
   KivoOffscreen* filtre = FiltreRunsEncre(image, W, std::max<int16_t>(H, 1));
   if (!filtre) return false;
   Trace("Recherche des Accroches");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_list.h"
 #include "recognition/staff_table.h"
@@ -21,7 +22,7 @@ bool BandeLignesPortee(int16_t i, Rect* bande) {
     bas = std::max(bas, e[k].y + static_cast<float>(std::max<int16_t>(p->NbLignes - 1, 0)) * e[k].Interligne);
   }
   if (bas < haut) return false;
-  *bande = Rect{static_cast<int16_t>(haut), p->Etendue.left, static_cast<int16_t>(bas + 1.0f),
+  *bande = Rect{Tronque16(haut), p->Etendue.left, Tronque16(bas + 1.0f),
                 static_cast<int16_t>(p->Etendue.right + 1)};
   return true;
 }

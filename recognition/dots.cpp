@@ -1,6 +1,7 @@
 // The dot pass: up to two augmentation dots right of each note, the quarter rest's dot at the staff's middle line.
 #include <cmath>
 
+#include "recognition/interline_rect.h"
 #include "recognition/note_details.h"
 #include "recognition/note_pass_support.h"
 #include "recognition/page_analysis.h"
@@ -27,7 +28,7 @@ void TrouvePointes(int16_t note) {
   } else {
     r = RectLTRB(x + w, y - 0.8f * il, x + w + 2.0f * il, y + 0.6f * il);
   }
-  const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissancePointe);
+  const auto seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissancePointe);
   int16_t nb = 0, premierY = 0;
   const auto cherche = [&](const Rect& zone) {
     while (nb < 2) {

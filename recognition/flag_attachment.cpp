@@ -1,4 +1,5 @@
 // The flag pass of the notes: for each filled head without a beam, the best flag candidate along its stem sets its flag count.
+#include "recognition/interline_rect.h"
 #include "recognition/note_details.h"
 #include "recognition/note_pass_support.h"
 #include "recognition/page_analysis.h"
@@ -29,7 +30,7 @@ void ChercheCrochetsNote(int16_t note) {
   }
   Point p{};
   int16_t score = 0, index = -1;
-  const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceCroche);
+  const auto seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceCroche);
   const uint32_t code = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {106, 107, 1000, 1002});
   if (!code) return;
   n->Croches[0].Position = static_cast<uint32_t>(static_cast<uint16_t>(p.v)) << 16 | static_cast<uint16_t>(p.h);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "recognition/interline_rect.h"
 #include "recognition/symbol_verifiers.h"
 #include "recognition/verifier_support.h"
 
@@ -134,7 +135,7 @@ int16_t MesureCrochetsTige(const Graphe* f, const TraitVerticalGraphe* tige, boo
   bool hautD = true, basD = true, hautG = true, basG = true;
   // Below 16 px an interline the column a quarter interline from the stem is scanned as well: farther out,
   // the hooks of a flag thickened by the threshold read too short beside their gaps to score as flags.
-  const auto debut = static_cast<int16_t>(il < 16.0f ? 0.25f * il : 0.25f * il + 1.0f);
+  const auto debut = Tronque16(il < 16.0f ? 0.25f * il : 0.25f * il + 1.0f);
   for (int16_t d = debut; d < 0.75f * il; ++d) {
     for (int cote = 0; cote < 2; ++cote) {  // the right column before the left one
       const auto x = static_cast<int16_t>(cote == 0 ? xc + d : xc - d);

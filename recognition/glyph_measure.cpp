@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "recognition/interline_rect.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
 #include "toolkit/base/folders.h"
@@ -65,7 +66,7 @@ KivoOffscreen* RendGlyphe(int16_t code, float taille, Rect* r) {
 }  // namespace
 
 int16_t CoteBoiteGlyphe(float taille) {
-  return static_cast<int16_t>(std::clamp(taille, 256.0f, 32000.0f));
+  return Tronque16(std::clamp(taille, 256.0f, 32000.0f));
 }
 
 KivoOffscreen* MesureGlyphe(int16_t code, float taille, Rect* r) {

@@ -95,7 +95,7 @@ bool DemandeArmature() {
 
 int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
   const float il = InterlignePortee(portee, a->FinX);
-  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceAlterationClef);
+  const int16_t seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceAlterationClef);
   const int16_t x0 = a->FinX;
   // Windows a quarter interline apart over two and a half interlines. The step is kept whole, not cut
   // to pixels: at a low resolution a cut step ends the scan short, and a first accidental that the same
@@ -153,7 +153,7 @@ namespace {
 bool PrendClef(int16_t portee, const Rect& r, bool clefRequise, float il, Armature* a) {
   Point p{};
   int16_t score = 0, index = -1;
-  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceClef);
+  const int16_t seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceClef);
   uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   // Right of a bar line the notes are already read: a candidate that is one of them is passed over.
   while (clef && !clefRequise && (ClefEstUneNote(portee, index, clef, p, il) || ClefPleineTaille(portee, clef, p, il)))
@@ -197,7 +197,7 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
   const bool clef = PrendClef(portee, FenetreClef(portee, x, largeur, il), clefRequise, il, a);
   bool trouve = clef;
   if (!clef) {
-    a->PositionClefV = static_cast<int16_t>(PosYLignePortee(portee, x) + 4.0f * il);
+    a->PositionClefV = Tronque16(PosYLignePortee(portee, x) + 4.0f * il);
     a->PositionClefH = x;
   }
   if (!clef && clefRequise) return 0;

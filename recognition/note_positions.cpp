@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_start.h"
@@ -80,15 +81,15 @@ bool PositionNotePortee(int16_t portee, int16_t x, int16_t y, int16_t* p, bool l
       return false;
     }
     if (y > top)
-      *p = static_cast<int16_t>(std::floor((y - top) / (0.5f * i) + 0.5f));
+      *p = Tronque16(std::floor((y - top) / (0.5f * i) + 0.5f));
     else
-      *p = static_cast<int16_t>(-std::floor((top - y) / (0.5f * i) + 0.5f));
+      *p = Tronque16(-std::floor((top - y) / (0.5f * i) + 0.5f));
     return true;
   }
   KivoOffscreen* image = AnalysePage.ImagePorteeLignes ? AnalysePage.ImagePorteeLignes : AnalysePage.ImagePortee;
   if (!image) return false;
   const uint8_t* pixels = GetPixelsOffscreen(image);
-  const int16_t seuil = static_cast<int16_t>(0.25f * i);
+  const int16_t seuil = Tronque16(0.25f * i);
   // The staff line's own row, near its computed y.
   const float yLigne = sens < 0 ? top : top + (n - 1) * i;
   int16_t compte = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "recognition/interline_rect.h"
 #include "recognition/note_details.h"
 #include "recognition/probable_chars.h"
 #include "recognition/profiles.h"
@@ -139,7 +140,7 @@ void LitChiffresAccoles(const Graphe* f, int16_t graphe, int16_t debut, int16_t 
 void LitPartieChiffre(const Graphe* f, int16_t graphe, const int16_t* gauche, const int16_t* droite, int16_t debut,
                       int16_t fin, bool touche, float il) {
   int32_t lo = f->Bornes.left, hi = f->Bornes.right - 1;
-  const auto marge = static_cast<int16_t>(0.25f * il);
+  const auto marge = Tronque16(0.25f * il);
   if (touche && fin - debut > 2 * marge) {
     const Morceau milieu = EncreMorceau(f, static_cast<int16_t>(debut + marge), static_cast<int16_t>(fin - marge), lo, hi + 1);
     if (milieu.premiere < 0) return;

@@ -6,6 +6,7 @@
 #include "recognition/recognition_offscreens.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/gtk/image_decoding.h"
+#include "toolkit/gtk/pdf.h"
 
 // Each 8-bit component c widens to 16 bits as c x 257 (0xFF gives 0xFFFF),
 // as an unsigned value: anti-aliased greys keep their level and find their
@@ -117,6 +118,17 @@ KivoOffscreen* ChargeImageEn8(const char* chemin, int64_t compte[256]) {
   lecture.compte = compte;
   const KivoImageRowsReader lecteur{DebutLecture, LignesLecture, &lecture};
   if (KivoReadImageFileRows(chemin, lecteur)) return lecture.image;
+  if (lecture.image) DisposeOffscreen(&lecture.image);
+  return nullptr;
+}
+
+KivoOffscreen* RendPagePdfEn8(KivoPDFPage* page, float facteur, OSErr* erreur) {
+  int64_t compte[256] = {};
+  LecturePage lecture;
+  lecture.compte = compte;
+  const KivoImageRowsReader lecteur{DebutLecture, LignesLecture, &lecture};
+  *erreur = KivoRenderPDFPageRows(page, facteur, lecteur);
+  if (*erreur == noErr) return lecture.image;
   if (lecture.image) DisposeOffscreen(&lecture.image);
   return nullptr;
 }

@@ -39,6 +39,12 @@ KivoOffscreen* ConvertitOffscreen32En8(KivoOffscreen* source);
 // index. Null when the file is not an image the platform decodes (pictures
 // go through the 32-bit off-screen) or memory lacks.
 KivoOffscreen* ChargeImageEn8(const char* chemin, int64_t compte[256]);
+// The same conversion from a PDF page rendered at `facteur` pixels per point
+// a band of rows at a time (KivoRenderPDFPageRows), with no 32-bit copy of
+// the page. Null with *erreur set when the page cannot be rendered or memory
+// lacks.
+struct KivoPDFPage;
+KivoOffscreen* RendPagePdfEn8(KivoPDFPage* page, float facteur, OSErr* erreur);
 // Half turn in place; returns 0.
 int16_t DemiTourOffscreen(KivoOffscreen* offscreen);
 // Quarter turns into a new off-screen (width and height exchanged).

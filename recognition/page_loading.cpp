@@ -89,6 +89,15 @@ void MarquePagePdf(const char* dossier, const char* nom, int16_t page) {
   ListePages.Config.AutoriserRondes = 1;
 }
 
+namespace {
+
+// Whether the last page that could not be loaded was refused for its size.
+bool gPageTropGrande = false;
+
+}  // namespace
+
+bool DernierePageTropGrande() { return gPageTropGrande; }
+
 KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
   KivoPDFDocument* document = KivoOpenPDF(chemin, nullptr);
   if (!document) return nullptr;
@@ -100,13 +109,13 @@ KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
       AfficheErreur("Can't render page %d of the PDF file %s: empty page", page, chemin);
     } else {
       const double facteur = kHauteurPagePdf / boite.bottom * echelle;
+      // Rendered into the 8-bit page a band at a time: a page at the pixel
+      // limit costs its own bytes, not four times as many for a 32-bit copy.
       OSErr erreur = noErr;
-      KivoOffscreen* rendu = KivoRenderPDFPage(p, static_cast<float>(facteur), &erreur);
-      if (rendu) {
-        resultat = ConvertitOffscreen32En8(rendu);
-        KivoDisposeOffscreen(rendu);
-      } else if (erreur == kPDFPageTooLargeErr) {
+      resultat = RendPagePdfEn8(p, static_cast<float>(facteur), &erreur);
+      if (!resultat && erreur == kPDFPageTooLargeErr) {
         // The scale may come from a hand-edited document file.
+        gPageTropGrande = true;
         AfficheErreur("Can't render page %d of the PDF file %s at scale %.3f: over the image size limit", page, chemin,
                       static_cast<double>(echelle));
       }
@@ -143,6 +152,7 @@ KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle) {
 
 int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
   *sortie = nullptr;
+  gPageTropGrande = false;
   if (!page) return 1;
   char chemin[2048];
   Chemin(page->LibPath, page->NomFichier, chemin, sizeof chemin);
@@ -173,6 +183,7 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
     }
   }
   if (!image) return 2;
+  gPageTropGrande = false;
   if (page->NbRotations == 1) {
     KivoOffscreen* tourne = QuartTourHoraireOffscreen(image);
     DisposeOffscreen(&image);

@@ -26,3 +26,6 @@ KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle);
 // 0 loaded, 1 file not found, 2 not a graphic file (or no memory). The image
 // is turned and inverted by the page's settings.
 int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** image);
+// True when the last ChargeFichierGraphique gave no image because the page
+// would pass the image size limit (a PDF page rendered at its scale).
+bool DernierePageTropGrande();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/staff_finding.h"
@@ -19,7 +20,7 @@ namespace {
 // that a wild measure cannot wrap round into a good score.
 int16_t Tronque(double v) {
   if (!(v > -30000.0)) return -30000;  // also NaN
-  return static_cast<int16_t>(std::min(v, 30000.0));
+  return Tronque16(std::min(v, 30000.0));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recognition/command_areas.h"
+#include "recognition/interline_rect.h"
 #include "recognition/profiles.h"
 #include "recognition/reference_templates.h"
 #include "recognition/symbol_verifiers.h"
@@ -151,7 +152,7 @@ int16_t ReconnaitAppogiature(Graphe* g, Point* position, float il) {
     position->h = static_cast<int16_t>(b->x - d / 2);
     for (BouleGraphe* autre = g->Boules; autre; autre = autre->Suivant)
       if (autre->Drapeau && std::abs(autre->x - b->x) <= 0.6f * il) autre->Drapeau = 0;
-    return static_cast<int16_t>(550.0f - std::fabs(d - 0.5f * il) * 560.0f / il);
+    return Tronque16(550.0f - std::fabs(d - 0.5f * il) * 560.0f / il);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "recognition/interline_rect.h"
 #include "toolkit/base/memory.h"
 
 namespace {
@@ -123,7 +124,7 @@ int16_t ScoreContour(const int16_t* profil, int16_t n, int16_t m, const ContourR
   const double diviseur = compte * f * m;
   if (diviseur <= 0.0) return 0;
   const double score = 500.0 - meilleur * 2000.0 / diviseur;
-  return score <= 0.0 ? 0 : static_cast<int16_t>(score);
+  return score <= 0.0 ? 0 : Tronque16(score);
 }
 
 int16_t ScorePaireContours(const int16_t* premier, const int16_t* second, int16_t n, int16_t m,

@@ -8,6 +8,7 @@
 
 #include "recognition/bars.h"
 #include "recognition/glyph_measure.h"
+#include "recognition/interline_rect.h"
 #include "recognition/note_details.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_list.h"
@@ -398,7 +399,7 @@ int16_t TraiteNotes() {
   // there (the slant and bar of a "4") is no grace note.
   const auto gauche = std::max<int16_t>(static_cast<int16_t>(p->Etendue.left - p->Origine.left), p->Cle.FinX);
   const Rect zone{-32000, gauche, 32000, static_cast<int16_t>(p->Etendue.right - p->Origine.left)};
-  const auto seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceNote);
+  const auto seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceNote);
   const bool graces = ListePages.Config.AutoriserAppogiatures != 0;
   int16_t resultat = 1;
   bool interrompu = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
@@ -45,7 +46,7 @@ void Echantillonne(int16_t indice, const std::vector<SuiteLignes*>& suites, int3
                    std::vector<int32_t>& histogramme) {
   Portee& p = *PorteeDeLaPage(indice);
   const float il = p.Interligne;
-  p.PasEchantillon = static_cast<int16_t>(p.NbLignes * il);
+  p.PasEchantillon = Tronque16(p.NbLignes * il);
   if (p.PasEchantillon <= 0) return;
   const int32_t pas = p.PasEchantillon;
   const int32_t nombre = largeur / pas + 1;
@@ -189,7 +190,7 @@ bool RechercheBandesPortees(KivoOffscreen* page, int32_t* blancsLongs) {
     PorteeDeLaPage(i)->Etendue = RectPortee16{32000, 32000, -32000, -32000};
   std::vector<std::vector<SuiteLignes*>> parPortee(static_cast<size_t>(std::max<int16_t>(AnalysePage.NbPortees, 0)));
   for (SuiteLignes& s : suites) {
-    const int16_t i = PorteeLaPlusProche(static_cast<int16_t>(s.PremiereLigne + s.NbLignes * s.Espacement * 0.5f));
+    const int16_t i = PorteeLaPlusProche(Tronque16(s.PremiereLigne + s.NbLignes * s.Espacement * 0.5f));
     if (i < 0) continue;
     s.Portee = i;
     parPortee[static_cast<size_t>(i)].push_back(&s);
@@ -197,7 +198,7 @@ bool RechercheBandesPortees(KivoOffscreen* page, int32_t* blancsLongs) {
     e.left = std::min(e.left, s.x);
     e.right = std::max(e.right, s.x);
     e.top = std::min(e.top, s.PremiereLigne);
-    e.bottom = std::max<int16_t>(e.bottom, static_cast<int16_t>(s.PremiereLigne + s.NbLignes * s.Espacement));
+    e.bottom = std::max<int16_t>(e.bottom, Tronque16(s.PremiereLigne + s.NbLignes * s.Espacement));
   }
 
   // 6 and 7. Line count by weighted vote, interline, samples.

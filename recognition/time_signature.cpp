@@ -167,7 +167,7 @@ int16_t MilieuChiffrage(int16_t portee, int16_t x, int16_t largeur) {
 int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*, bool apresBarre) {
   const float il = InterlignePortee(portee, a->FinX);
   const auto top = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, a->FinX)));
-  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceChiffre);
+  const int16_t seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceChiffre);
   const bool deux = ListePages.Config.ModeArmature == 2;
   const float x = a->FinX;
   // Right of a bar line a time's numbers stand on the middle line's two sides, each with its middle
@@ -198,7 +198,7 @@ int16_t LitChiffrage(Armature* a, int16_t portee, KivoOffscreen*, bool apresBarr
 int16_t LitChiffrageAbrege(Armature* a, int16_t portee, KivoOffscreen*, bool apresBarre) {
   const float il = InterlignePortee(portee, a->FinX);
   const auto top = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, a->FinX)));
-  const int16_t seuil = static_cast<int16_t>(ReglagesReconnaissance().SeuilReconnaissanceNotationAbregee);
+  const int16_t seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceNotationAbregee);
   const float x = a->FinX;
   // Right of a bar line the sign is centred on the middle line, and a breve or a whole note's chord
   // read as a sign is that note.

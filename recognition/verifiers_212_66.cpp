@@ -1,4 +1,5 @@
 // Verifiers of symbol codes 212 (repeat the previous bar: a slash between two dots) and 66 (no check of its own).
+#include "recognition/interline_rect.h"
 #include "recognition/symbol_verifiers.h"
 #include "recognition/verifier_support.h"
 
@@ -12,7 +13,7 @@ int16_t VerifieSymbole212(Graphe* g, Point* position, float i) {
   if (!g) return 0;
   int16_t score = 0;
   const int16_t x = g->Bornes.left;
-  const auto y0 = static_cast<int16_t>(LigneHaut(x));
+  const auto y0 = Tronque16(LigneHaut(x));
   const Rect sonde = RectLTRB(x, y0 + i, x + 2.0f * i, y0 + 3.0f * i);
   // The sign is the graph's own ink: a graph that stays out of its probe (a speck under the staff, a
   // slur's end) would read a neighbour there, the body of a clef change, as the sign.

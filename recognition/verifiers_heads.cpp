@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_record.h"
@@ -14,7 +15,7 @@
 using namespace verif;
 
 int16_t ScoreTeteNoire(float d, float il) {
-  return static_cast<int16_t>(550.0f - 560.0f * std::fabs(d - 0.85f * il) / il);
+  return Tronque16(550.0f - 560.0f * std::fabs(d - 0.85f * il) / il);
 }
 
 float DiametreTeteNoire(int16_t score, float il) { return 0.85f * il - (550.0f - score) * il / 560.0f; }
@@ -241,7 +242,7 @@ int16_t VerifieRonde(Graphe* g, Point* position, float il) {
   Rect r = g->Bornes;
   const float largeurMin = 1.3f * static_cast<float>(px(il));
   if (LargeurGraphe(g) < largeurMin) {
-    const int16_t marge = static_cast<int16_t>((largeurMin - LargeurGraphe(g)) / 2.0f + 1.0f);
+    const int16_t marge = Tronque16((largeurMin - LargeurGraphe(g)) / 2.0f + 1.0f);
     r.left = static_cast<int16_t>(r.left - marge);
     r.right = static_cast<int16_t>(r.right + marge);
   }
@@ -289,8 +290,8 @@ int16_t VerifieBlanche(Graphe* g, Point* position, float il) {
       const AnneauForme& a = anneaux[g->Compteur++];
       const float cx = (a.Gauche + a.Droite) / 2.0f, tx = (tige->x1 + tige->x2) / 2.0f;
       const auto ecart = static_cast<int32_t>(std::fabs(std::fabs(cx - tx) - 0.75f * il));
-      score = static_cast<int16_t>(900.0f - static_cast<float>(ecart) * 400.0f / il);
-      position->h = static_cast<int16_t>(cx);
+      score = Tronque16(900.0f - static_cast<float>(ecart) * 400.0f / il);
+      position->h = Tronque16(cx);
       position->v = static_cast<int16_t>(f->Bornes.top + (a.Haut + a.Bas) / 2);
       if (score == 0) score = -1;
     }

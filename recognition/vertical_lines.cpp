@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "recognition/interline_rect.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/record_tables.h"
@@ -113,8 +114,8 @@ void StockeLigne(int16_t portee, float I, int32_t x, int32_t haut, int32_t haute
   const ParametresReconnaissance& P = ReglagesReconnaissance();
   const float tx = I * P.LigneVertToleranceLigneConfonduesX, ty = I * P.LigneVertToleranceLigneConfonduesY;
   auto tolerance = [&](int32_t lx, int32_t lh, int32_t lhaut) {
-    return Rect{static_cast<int16_t>(lhaut - ty), static_cast<int16_t>(lx - tx),
-                static_cast<int16_t>(lhaut + lh + ty), static_cast<int16_t>(lx + tx)};
+    return Rect{Tronque16(lhaut - ty), Tronque16(lx - tx),
+                Tronque16(lhaut + lh + ty), Tronque16(lx + tx)};
   };
   const Rect nouveau = tolerance(x, hauteur, haut);
   const Portee* p = PorteeDeLaPage(portee);

@@ -1,6 +1,7 @@
 // The abort flag and its poll, the texts of the progress window (kept while it is closed), the time estimate, the status output and the trace hook.
 #include "services/progress.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -235,9 +236,20 @@ void AfficheErreurProgression(const char* format, ...) {
 
 void AfficheBilanProgression(const char* texte) { MontreLigneAttendue(texte ? texte : "", 409, 0); }
 
+namespace {
+
+// A counter read from a document may stand anywhere in its range: it stops
+// at the top instead of wrapping, and a negative one counts as none.
+int32_t SommeBornee(int32_t compteur, int32_t ajout) {
+  const int64_t somme = int64_t{std::max(compteur, 0)} + std::max(ajout, 0);
+  return static_cast<int32_t>(std::min<int64_t>(somme, INT32_MAX));
+}
+
+}  // namespace
+
 void AjoutePageTraitee(int32_t ticks) {
-  ++*gNbPagesTraites;
-  *gDureeTraitementTotal += ticks;
+  *gNbPagesTraites = SommeBornee(*gNbPagesTraites, 1);
+  *gDureeTraitementTotal = SommeBornee(*gDureeTraitementTotal, ticks);
   FormateDuree(EstimationProgression(), gProgression.texteEstime, sizeof gProgression.texteEstime);
   Interface().RedessineItemProgression(kItemEstime);
 }

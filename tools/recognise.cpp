@@ -502,7 +502,10 @@ bool ReconnaitFichier(int index, const char* donne) {
     KivoSetLogEcho("recognise");
     const double chargement = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     if (!ok) {
-      std::fprintf(stderr, "recognise: can't read %s: it is no image or PDF file this program can read\n", donne);
+      if (DernierePageTropGrande())
+        std::fprintf(stderr, "recognise: can't read %s: its page is over the image size limit\n", donne);
+      else
+        std::fprintf(stderr, "recognise: can't read %s: it is no image or PDF file this program can read\n", donne);
       FinDossierFichier();
       FermeDocument();
       return false;

@@ -29,6 +29,9 @@ struct Decoder {
   const uint8_t* inputBytes;
   FILE* inputStream;
   uint32_t inputLeft;
+  // Bits taken off the buffer since the first 32 were loaded: past
+  // 8 x the input's bytes, the decoder reads zero bits the input never held.
+  uint64_t bitsTaken;
   // Bits: the next 32 bits of the stream, most significant first, and the
   // byte being consumed with its count of unused bits.
   uint32_t bitBuffer;
@@ -64,6 +67,7 @@ uint32_t NextInputByte(Decoder& d) {
 
 // Takes n (at most 16) bits off the top of the buffer and refills it.
 void TakeBits(Decoder& d, int n) {
+  d.bitsTaken += static_cast<uint64_t>(n);
   d.bitBuffer = n ? d.bitBuffer << n : d.bitBuffer;
   while (n > d.bitCount) {
     n -= d.bitCount;
@@ -315,12 +319,15 @@ uint32_t DecodeAR(bool inputIsStream, const void* input, uint32_t packedSize, bo
   d.copyFrom = 0;
   TakeBits(d, 16);
   TakeBits(d, 16);
+  d.bitsTaken = 0;
+  const uint64_t bitsHeld = input ? uint64_t{packedSize} * 8 : 0;
 
   uint32_t written = 0;
   uint8_t* memoryOut = outputIsStream ? nullptr : static_cast<uint8_t*>(output);
   while (written < unpackedSize) {
     const int count = static_cast<int>(unpackedSize - written < kWindowSize ? unpackedSize - written : kWindowSize);
-    if (!DecodePiece(d, count)) break;
+    // A piece decoded past the end of the input is no data: the decode is short.
+    if (!DecodePiece(d, count) || d.bitsTaken > bitsHeld) break;
     if (outputIsStream) {
       if (std::fwrite(d.window, 1, count, static_cast<FILE*>(output)) != static_cast<size_t>(count)) break;
     } else {
@@ -342,7 +349,8 @@ Handle DecompresseBloc(const uint8_t* block, int32_t blockSize, bool* complete) 
     if (h) DisposeHandle(h);
     return nullptr;
   }
-  // Bytes that the block claims but does not hold decode as zero bits.
+  // Bytes that the block claims but does not hold are missing: a decode that
+  // reaches them is short, and the block incomplete.
   const uint32_t held = static_cast<uint32_t>(blockSize - 8);
   const uint32_t available = packed < held ? packed : held;
   bool whole;

@@ -8,7 +8,9 @@
 // getc when inputIsStream, else memory) and writes them to the output (a FILE*
 // written with fwrite when outputIsStream, else memory). Never writes more
 // than unpackedSize bytes; returns the number written, which is short when a
-// Huffman block carries a bad table (reported as "Bad table").
+// Huffman block carries a bad table (reported as "Bad table"), or when the
+// codes run on past the packedSize bytes of input (the piece of up to 8192
+// bytes that reached past them is not counted).
 // One decode at a time: the decoder's state is process-wide.
 uint32_t DecodeAR(bool inputIsStream, const void* input, uint32_t packedSize, bool outputIsStream,
                   void* output, uint32_t unpackedSize);

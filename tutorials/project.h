@@ -149,6 +149,10 @@ constexpr int32_t kProfondeurMaxBlocs = 4;
 constexpr int32_t kTailleMaxBlocs = 64 * 1024 * 1024;
 // Test seam: other limits (the defaults above are restored with them).
 void DefinitLimitesBlocsCompactes(int32_t profondeur, int32_t taille);
+// The most pixels a frame may have: a frame is a recorded screen, shown whole
+// in the tutorials window, and a screen of 3840 x 2160 fits. A step's frame
+// costs about 16 bytes a pixel while it is built, cached and shown.
+constexpr int32_t kPixelsImageTutorielMax = 1 << 23;
 
 // Loading bar: drawn into a port's rectangle when one is set (the project
 // window's item), else nothing is drawn.

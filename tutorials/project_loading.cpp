@@ -213,10 +213,12 @@ bool ChargeProjetFlux(VueTexte* projet, FILE* fichier) {
     VltWalk(FourCC(" end"), LitCleFichier, &c);
     VltClose();
     VltSetFile(precedent);
-    // The frame size comes from the file: a frame no image may hold, or
-    // wider than a copy (frames are copied whole), is none.
+    // The frame size comes from the file: a frame no image may hold, wider
+    // than a copy (frames are copied whole), or larger than any screen the
+    // tutorials window shows it on, is none.
     if ((projet->largeur != 0 || projet->hauteur != 0) &&
-        (!KivoImageSizeAllowed(projet->largeur, projet->hauteur) || projet->largeur > kMaxCopyWidth)) {
+        (!KivoImageSizeAllowed(projet->largeur, projet->hauteur) || projet->largeur > kMaxCopyWidth ||
+         int32_t{projet->largeur} * projet->hauteur > kPixelsImageTutorielMax)) {
       SystemDependantLog("ChargeProjet: a frame of %d x %d pixels is refused", projet->largeur, projet->hauteur);
       projet->largeur = projet->hauteur = 0;
     }

@@ -133,6 +133,10 @@ bool VltWalk(uint32_t endTag, VltHandler handler, void* context) {
     const uint32_t tag = (uint32_t{header[0]} << 24) | (uint32_t{header[1]} << 16) | (uint32_t{header[2]} << 8) | header[3];
     const uint32_t length = (uint32_t{header[4]} << 24) | (uint32_t{header[5]} << 16) | (uint32_t{header[6]} << 8) | header[7];
     if (tag == endTag) return true;
+    // A record's tag is four printable characters: anything else (the zeros
+    // of a block that ends early among them) is no record, and ends the walk.
+    for (int k = 0; k < 4; ++k)
+      if (header[k] < 0x20 || header[k] > 0x7E) return false;
     const long start = std::ftell(gVltFile);
     if (handler && !handler(tag, length, context)) return false;
     if (!OpensBlock(tag)) {

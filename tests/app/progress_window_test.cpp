@@ -89,6 +89,30 @@ TEST_F(ProgressWindow, DurationsAndTheEstimate) {
   EXPECT_STREQ(TexteEcouleProgression(), "2:05");
 }
 
+// The counters come from the document file, whatever it says: a page added
+// stops them at the top of their range, and a negative one counts as none.
+TEST_F(ProgressWindow, APageAddedHoldsTheCountersToTheirRange) {
+  const struct {
+    int32_t pages, ticks, added;
+    int32_t pagesAfter, ticksAfter;
+  } cases[] = {
+      {2, 1200, 600, 3, 1800},
+      {INT32_MAX, INT32_MAX, 600, INT32_MAX, INT32_MAX},
+      {INT32_MAX - 1, INT32_MAX - 10, 600, INT32_MAX, INT32_MAX},
+      {-5, -100, 60, 1, 60},
+      {0, 0, -60, 1, 0},
+  };
+  OuvreFenetreProgression(3, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pages) + " pages in " + std::to_string(c.ticks) + " ticks");
+    ListePages.NbPagesTraites = c.pages;
+    ListePages.DureeTraitementTotal = c.ticks;
+    AjoutePageTraitee(c.added);
+    EXPECT_EQ(ListePages.NbPagesTraites, c.pagesAfter);
+    EXPECT_EQ(ListePages.DureeTraitementTotal, c.ticksAfter);
+  }
+}
+
 TEST_F(ProgressWindow, PercentageIsClampedAndTextsAreBounded) {
   const struct {
     int16_t given, kept;

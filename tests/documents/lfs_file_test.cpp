@@ -18,6 +18,7 @@
 #include "tests/documents/support/page_files.h"
 #include "tests/support/heap_requests.h"
 #include "toolkit/base/files.h"
+#include "toolkit/graphics/offscreens.h"
 
 namespace {
 
@@ -323,6 +324,25 @@ TEST_F(LfsFile, APageWhosePdfScaleAsksForMorePixelsThanAnyPageIsRefused) {
   EXPECT_EQ(ListePages.ImageCourante, nullptr);
   ASSERT_FALSE(Errors().empty());
   EXPECT_NE(Errors()[0].find("over the image size limit"), std::string::npos) << Errors()[0];
+}
+
+// A PDF page is rendered into the 8-bit page a band at a time: what it costs
+// is the page's own byte a pixel, not a 32-bit copy of it besides (a page at
+// the pixel limit, as H11-lfs-pdf-scale-at-pixel-limit.lfs asks for, took
+// 692 MB). Here the same page at scale 1: 2075 x 2075 pixels.
+TEST_F(LfsFile, APdfPageCostsNoThirtyTwoBitCopyOfItself) {
+  std::string document = ReadFile(std::string(ZINT_TEST_DATA) + "/crashes/G2-lfs-forced-pdf-scale.lfs_file");
+  const size_t scale = document.find("ForceEchellePdf 10.5");
+  ASSERT_NE(scale, std::string::npos);
+  document.replace(scale, 20, "ForceEchellePdf 1");
+  WriteFile(Path("scale1.lfs"), document);
+  WriteFile(Path("G2-lfs-forced-pdf-scale.pdf"), ReadFile(std::string(ZINT_TEST_DATA) + "/crashes/G2-lfs-forced-pdf-scale.pdf"));
+  HeapRequests heap;
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "scale1.lfs", true));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_EQ(KivoOffscreenWidth(ListePages.ImageCourante), 2075);
+  EXPECT_EQ(KivoOffscreenHeight(ListePages.ImageCourante), 2075);
+  EXPECT_LT(heap.largest(), size_t{2075} * 2075 * 2);
 }
 
 // A hand-edited document whose page asks for despeckling at level 32767 (the

@@ -137,9 +137,12 @@ TEST_F(PackedImages, UnpacksTruncatedAndCorruptData) {
 
 int gBands = 0;
 int16_t gBandRows[4];
+Rect gBandDestinations[4];
 void CountingCopyBits(const BitMap* src, const BitMap*, const Rect*, const Rect* dstRect, int16_t, RgnHandle) {
-  if (gBands < 4) gBandRows[gBands] = static_cast<int16_t>(src->bounds.bottom - src->bounds.top);
-  (void)dstRect;
+  if (gBands < 4) {
+    gBandRows[gBands] = static_cast<int16_t>(src->bounds.bottom - src->bounds.top);
+    gBandDestinations[gBands] = *dstRect;
+  }
   ++gBands;
 }
 
@@ -158,6 +161,26 @@ TEST_F(PackedImages, LargeImagesDrawInBands) {
   EXPECT_EQ(gBandRows[1], 2000);
   EXPECT_EQ(gBandRows[2], 500);
   EXPECT_EQ(bits.bounds.bottom, rows) << "bounds put back";
+}
+
+// One source row stretched over a thousand destination rows: the bands of
+// 62 rows (32000 pixels wide) reach far past 16 bits, where they are cut.
+TEST_F(PackedImages, ABandsDestinationPastSixteenBitsIsHeldToTheirRange) {
+  KivoGetGraphicsHooks().copyBits = CountingCopyBits;
+  gBands = 0;
+  TestPort tp(4, 4);
+  const int rows = 100, rowBytes = 4000;
+  const auto data = PackedImage(rows, rowBytes);
+  BitMap bits{nullptr, rowBytes, 1, Rect{0, 0, rows, 32000}};
+  Rect src{0, 0, 1, 32000};
+  const Rect dst{-1000, 0, 0, 32000};
+  EXPECT_EQ(KivoDrawPackedBits(data.data(), data.data() + data.size(), &bits, &src, &dst, srcCopy),
+            data.data() + data.size());
+  ASSERT_EQ(gBands, 2);
+  EXPECT_EQ(gBandDestinations[0].top, -1000);
+  EXPECT_EQ(gBandDestinations[0].bottom, 32767);
+  EXPECT_EQ(gBandDestinations[1].top, 32767);
+  EXPECT_EQ(gBandDestinations[1].bottom, 32767);
 }
 
 TEST_F(PackedImages, DrawsOneBitImagesIntoThePort) {

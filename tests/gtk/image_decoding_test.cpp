@@ -109,7 +109,7 @@ TEST_F(ImageDecoding, EachFormatLoadsWithItsSizeAndPixels) {
     int tolerance;  // JPEG is lossy
   };
   const Case cases[] = {{"png", true, 0}, {"png", false, 0}, {"tiff", false, 0}, {"bmp", false, 0},
-                        {"jpeg", false, 24}};
+                        {"jpeg", false, 24}, {"ico", true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + (c.alpha ? " with alpha" : ""));
     GdkPixbuf* pixbuf = TestPicture(c.alpha);
@@ -413,6 +413,9 @@ TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
       // up every row its data lacked (40 s for 49 million pixels).
       {"crash-jpeg-240-bytes-of-49m-pixels.image", "a JPEG of 4105 x 12026 pixels cannot be held in 240 bytes: its data end early"},
       {"crash-jpeg-303-bytes-of-29m-pixels.image", nullptr},
+      // An icon whose one image claims 1.7 GB from past its end: the decoder
+      // asked for all of it.
+      {"H14-ico-page-loader-asks-1.7gb.image", "the icon data end before the images they list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -16,6 +16,7 @@
 #include "documents/conversion.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/lfs_file.h"
 #include "documents/music_file.h"
 #include "documents/page_drivers.h"
 #include "documents/page_selection.h"
@@ -895,6 +896,48 @@ TEST_F(PageDrivers, AbortStopsBetweenStavesAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msb")));
   EXPECT_FALSE(std::filesystem::exists(dossier_.file("gamme.msf")));
   ASSERT_NE(ListePages.ImageCourante, nullptr);
+}
+
+// A document whose pages-done counter and total time stand at the top of
+// their range, beside its page (a staff cut-out): recognising the page adds
+// to both, which stop there instead of wrapping to negative numbers.
+TEST_F(PageDrivers, CountersOfADocumentAtTheTopOfTheirRangeStayThereWhenAPageIsRecognised) {
+  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+  std::filesystem::copy_file(crashes + "H8-lfs-pages-done-counter-overflow.lfs_file", dossier_.file("compteurs.lfs"));
+  std::filesystem::copy_file(crashes + "H3-page-stroke-join-use-after-free.page_recognition",
+                             dossier_.file("H3-page-stroke-join-use-after-free.png"));
+  ASSERT_TRUE(ChargeDocumentLfs(dossier_.path().c_str(), "compteurs.lfs", true));
+  ASSERT_EQ(ListePages.NbPages, 1);
+  EXPECT_EQ(ListePages.NbPagesTraites, INT32_MAX);
+  EXPECT_EQ(ListePages.DureeTraitementTotal, INT32_MAX);
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  ReconnaitPage(0);
+  EXPECT_EQ(ListePages.NbPagesTraites, INT32_MAX);
+  EXPECT_EQ(ListePages.DureeTraitementTotal, INT32_MAX);
+}
+
+// Pages whose side is at the 32767-pixel limit, with a staff at their far
+// edge: one cut by the bottom of a page 32767 rows tall, one at the right of
+// a page 32767 columns wide. A staff's extent, a bar line's tolerance and the
+// symbol windows reach past the edge; each is held to the 16 bits of a page
+// coordinate where it was cast out of their range.
+TEST_F(PageDrivers, StavesAtTheFarEdgeOfAPageAtTheSideLimitAreRecognised) {
+  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+  for (const char* nom : {"H9-page-staff-cut-at-row-32767-float-to-short.page_recognition",
+                          "H10-page-bar-near-column-32767-float-to-short.png"}) {
+    SCOPED_TRACE(nom);
+    std::filesystem::copy_file(crashes + nom, dossier_.file("bord.png"), std::filesystem::copy_options::overwrite_existing);
+    PageDocument* p = PageDuDocument(0);
+    std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier_.path().c_str());
+    std::snprintf(p->NomFichier, sizeof p->NomFichier, "bord.png");
+    LiberePageCourante();
+    ASSERT_TRUE(SelectionnePage(0, true));
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    EXPECT_EQ(std::max(KivoOffscreenWidth(ListePages.ImageCourante), KivoOffscreenHeight(ListePages.ImageCourante)),
+              32767);
+    ReconnaitPage(0);
+    EXPECT_GE(AnalysePage.NbPortees, 1);
+  }
 }
 
 TEST_F(PageDrivers, PointRecognisesOnlyTheStaffUnderIt) {

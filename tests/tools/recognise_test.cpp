@@ -1,6 +1,7 @@
 // The recognise program as a user meets it: options, bad files and folders, what each prints and exits with, and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -70,6 +71,15 @@ void WriteBlankPage(const std::string& path) {
   cairo_surface_destroy(s);
 }
 
+// A PDF of one blank page `width` x `height` points.
+void WritePdfPage(const std::string& path, double width, double height) {
+  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), width, height);
+  cairo_t* cr = cairo_create(s);
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
 // The inputs of the cases, made once in a folder of their own; the outputs
 // go to a separate folder, emptied before each case.
 class Recognise : public ::testing::Test {
@@ -90,6 +100,11 @@ class Recognise : public ::testing::Test {
     WriteAll(in_.file("unfinished.cfg"), "DebutConfig \n\tModeArmature 1 \n\tRechercherClef two\n");
     WriteAll(in_.file("good.cfg"), "DebutConfig \n\tModeArmature 1 \n\tRechercherClef 2 \nFinConfig \n");
     WriteBlankPage(in_.file("blank.png"));
+    // Rendered 2075 pixels tall, it would be 41500 wide.
+    WritePdfPage(in_.file("wide.pdf"), 400, 20);
+    // A staff at the right edge of a page 32767 pixels wide.
+    fs::copy_file(std::string(ZINT_TEST_DATA) + "/crashes/H10-page-bar-near-column-32767-float-to-short.png",
+                  in_.file("edge.png"));
     WriteAll(in_.file("unknown-key.cfg"), "DebutConfig \n\tModeArmature 1 \n\tFrobnicate 2 \nFinConfig \n");
     std::string random(6000, 0);
     for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u >> 11) & 0xFF);
@@ -197,6 +212,10 @@ TEST_F(Recognise, BadInputsTable) {
        "the fonts folder IN/no fonts holds no music font STambrel.ttf", {}},
       {"a fonts folder whose music font is no font", {"-o", "OUT", "-f", "IN/bad fonts", "IN/a/page.png"}, 2,
        "the fonts folder IN/bad fonts holds no music font STambrel.ttf", {}},
+      {"a PDF page too wide for the side limit", {"-o", "OUT", "IN/wide.pdf"}, 1,
+       "can't read IN/wide.pdf: its page is over the image size limit", {}, {"no image or PDF file"}, true},
+      {"a page 32767 pixels wide with a staff at its right edge", {"-o", "OUT", "IN/edge.png"}, 0, "",
+       {"edge.msb", "edge.msf"}},
       {"a fonts folder with the music font", {"IN/small.png", "-f", "IN/fonts", "-o", "OUT"}, 0, "",
        {"small.msb", "small.msf"}},
   };

@@ -174,6 +174,51 @@ TEST_F(LzhDecoder, TruncatedStreamDecodesZeroBitsWithinTheLimit) {
   DisposeHandle(h);
 }
 
+// A block holds fewer bytes than its header claims: the codes that would be
+// read from the missing bytes are no data, so the block is incomplete, and
+// the decoder stops within a piece of them (a block claiming 64 MB and
+// holding no byte decoded them all as zeros, and counted as complete).
+TEST_F(LzhDecoder, ABlockHoldingFewerBytesThanItClaimsIsIncomplete) {
+  const std::vector<uint8_t> data = Random(20000, 4, 16);
+  const std::vector<uint8_t> whole = lzh::PackedBlock(data);
+  const auto claim = [](uint32_t unpacked, uint32_t packed) {
+    std::vector<uint8_t> block(8);
+    for (int i = 0; i < 4; ++i) {
+      block[i] = static_cast<uint8_t>(unpacked >> (24 - 8 * i));
+      block[4 + i] = static_cast<uint8_t>(packed >> (24 - 8 * i));
+    }
+    return block;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> block;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"whole", whole, true},
+      {"cut to three quarters", {whole.begin(), whole.begin() + static_cast<long>(whole.size() * 3 / 4)}, false},
+      {"cut to its header", {whole.begin(), whole.begin() + 8}, false},
+      {"64 MB claimed, no byte held", claim(64u << 20, 1000), false},
+      {"64 MB claimed from no byte", claim(64u << 20, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool complete = !c.complete;
+    const std::vector<uint8_t> out = Unpack(c.block, &complete);
+    EXPECT_EQ(complete, c.complete);
+    if (c.complete) {
+      EXPECT_EQ(out, data);
+    }
+  }
+  // The decode itself stops within a piece of the input's end.
+  const std::vector<uint8_t> packed = lzh::Encode(data);
+  uint32_t written = 0;
+  Decode({packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2)}, 20000, &written);
+  EXPECT_LT(written, 20000u);
+  std::vector<uint8_t> none;
+  EXPECT_EQ(DecodeAR(false, none.data(), 0, false, std::vector<uint8_t>(1 << 16).data(), 1 << 16), 0u);
+}
+
 // Block headers with bad code lengths: each one is refused as "Bad table" and
 // decoding stops with a short result, never touching memory outside its tables.
 struct BadHeader {

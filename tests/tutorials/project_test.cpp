@@ -1,5 +1,7 @@
 // Project step and object arrays, and project files loaded into them:
 // header, steps, objects, packed and nested packed blocks, bad files.
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -301,6 +303,60 @@ TEST_F(ProjectFiles, NestedBlocksCannotMultiplyAProjectsCost) {
   EXPECT_EQ(NbLignesVueTexte(&projet_), 0);
 }
 
+// Inputs that cost the loader and the player far more than their size: a
+// packed block that claims 64 MB and holds no byte (its zeros walked as 8.4
+// million empty records, 7 s), and a frame of 4096 x 32268 pixels (1.3 GB
+// when a step was shown). Each loads at once and shows no frame.
+TEST_F(ProjectFiles, CrashInputsLoadAtOnceAndBuildNoHugeFrame) {
+  for (const char* name : {"H12-project-zipb-64mb-from-no-bytes", "H15-project-frame-4096x32268-1.3gb"}) {
+    SCOPED_TRACE(name);
+    const auto start = std::chrono::steady_clock::now();
+    ChargeProjet(&projet_, (std::string(ZINT_TEST_DATA) + "/crashes/" + name + ".project_file").c_str());
+    for (int16_t i = 0; i < NbLignesVueTexte(&projet_); ++i) {
+      KivoOffscreen* image = ImageEtape(&projet_, i);
+      EXPECT_TRUE(!image || int64_t{projet_.largeur} * projet_.hauteur <= kPixelsImageTutorielMax);
+      KivoDisposeOffscreen(image);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    VideProjetLecteur(&projet_);
+  }
+}
+
+// The walker reads a record header at a time: bytes that are no tag (a
+// block of zeros) are no record, and end the walk at the first.
+TEST_F(ProjectFiles, TheWalkStopsAtWhatCannotBeARecord) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int records;
+    bool ended;
+  };
+  const Case cases[] = {
+      {"zeros", std::string(1 << 16, '\0'), 0, false},
+      {"records, then zeros", std::string("yize\0\0\0\0", 8) + std::string(4096, '\0'), 1, false},
+      {"records up to the end tag", std::string("yize\0\0\0\0 end\0\0\0\0", 16), 1, true},
+      {"a tag with a control byte", std::string("yi\nz\0\0\0\0 end\0\0\0\0", 16), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FILE* f = fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
+    ASSERT_NE(f, nullptr);
+    FILE* previous = VltSetFile(f);
+    int records = 0;
+    const bool ended = VltWalk(
+        FourCC(" end"),
+        [](uint32_t, uint32_t, void* n) {
+          ++*static_cast<int*>(n);
+          return true;
+        },
+        &records);
+    VltSetFile(previous);
+    std::fclose(f);
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(ended, c.ended);
+  }
+}
+
 // The frame size is read from the file: a frame that no image may hold, or
 // wider than a copy (a frame is copied whole), is no frame at all (the steps
 // load, their frames are never built).
@@ -311,7 +367,8 @@ TEST_F(ProjectFiles, AFrameSizeNoImageMayHoldIsRefused) {
   };
   for (const Case c : {Case{640, 480, true}, Case{32767, 32767, false}, Case{-4, 10, false},
                        Case{kMaxCopyWidth, 200, true}, Case{kMaxCopyWidth + 1, 200, false},
-                       Case{29456, 1280, false}}) {
+                       Case{29456, 1280, false}, Case{3840, 2160, true}, Case{2048, 4096, true},
+                       Case{4096, 2049, false}, Case{4096, 32268, false}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     Chunks file;
     file.Header(c.width, c.height, 2).Raw(Step(100, {}, 1).bytes()).End();

@@ -5,6 +5,7 @@
 // 1 - c times, -128 is skipped. Packed data come from files: every read is
 // bounded by the end of the data and every write by the row's length.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "toolkit/base/memory.h"
@@ -119,7 +120,10 @@ const uint8_t* KivoDrawPackedBits(const uint8_t* data, const uint8_t* end, BitMa
         bandSource.bottom = static_cast<int16_t>(bandSource.top + n);
         Rect bandDest = *dstRect;
         bandDest.top = destTop;
-        bandDest.bottom = static_cast<int16_t>(static_cast<float>(n) * ratio + static_cast<float>(destTop));
+        // A destination far taller than its source puts a band's bottom past
+        // 16 bits: it is worked out wider and held to the coordinate range.
+        const double bas = static_cast<float>(n) * ratio + static_cast<float>(destTop);
+        bandDest.bottom = static_cast<int16_t>(std::clamp(std::isfinite(bas) ? bas : 0.0, -32768.0, 32767.0));
         p = KivoDrawPackedBits(p, end, srcBits, &bandSource, &bandDest, mode);
         destTop = bandDest.bottom;
       }

@@ -99,6 +99,25 @@ bool BmpCutShort(const uint8_t* bytes, int32_t size) {
   return palette > static_cast<uint64_t>(size);
 }
 
+// An icon file (ICO or CUR) whose directory, or one of the images it lists,
+// lies past its end: the decoder sizes its buffer from an image's declared
+// length before it reads it (a few hundred bytes asked for gigabytes).
+bool IconCutShort(const uint8_t* bytes, int32_t size) {
+  if (size < 4 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) || bytes[3] != 0) return false;
+  if (size < 6) return true;
+  const auto le32 = [&](int64_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  };
+  const int64_t count = bytes[4] | bytes[5] << 8;
+  if (6 + 16 * count > size) return true;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t entry = 6 + 16 * i;
+    if (static_cast<int64_t>(le32(entry + 12)) + le32(entry + 8) > size) return true;
+  }
+  return false;
+}
+
 KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   if (!data || size <= 0) {
     CopyReason(error, "no image data");
@@ -110,6 +129,10 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   }
   if (BmpCutShort(static_cast<const uint8_t*>(data), size)) {
     CopyReason(error, "the BMP data end before its headers or pixels");
+    return nullptr;
+  }
+  if (IconCutShort(static_cast<const uint8_t*>(data), size)) {
+    CopyReason(error, "the icon data end before the images they list");
     return nullptr;
   }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();

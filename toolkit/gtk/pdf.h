@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/graphics/offscreens.h"
+#include "toolkit/gtk/image_decoding.h"
 
 struct KivoPDFDocument;  // owned by the caller from KivoOpenPDF to KivoClosePDF
 struct KivoPDFPage;      // owned by its document
@@ -37,4 +38,10 @@ int16_t KivoDrawPDFPage(KivoPDFPage* page, const Rect* destination, KivoOffscree
 // white under the page; null with *error set when the page box is empty, the
 // size would pass 32767 pixels or memory is short.
 KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error);
+// The page at `scale` pixels per point, white under it, rendered a band of
+// rows at a time and handed to the reader as KivoReadImageFileRows hands an
+// image file's rows: what it costs is the reader's image and one band of
+// 32-bit words. noErr, or the error of KivoRenderPDFPage (memFullErr when
+// the reader's `begin` refuses the size).
+OSErr KivoRenderPDFPageRows(KivoPDFPage* page, float scale, const KivoImageRowsReader& reader);
 void KivoClosePDF(KivoPDFDocument* document);

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <poppler.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -153,27 +154,35 @@ int16_t KivoDrawPDFPage(KivoPDFPage* page, const Rect* destination, KivoOffscree
   return 0;
 }
 
-KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
-  OSErr ignored;
-  if (!error) error = &ignored;
+namespace {
+
+// The pixel size of the page at `scale`, or the error that refuses it.
+OSErr RenderedSize(KivoPDFPage* page, float scale, int32_t* width, int32_t* height) {
   int32_t w = 0, h = 0;
-  if (!PageBox(page, &w, &h)) {
-    *error = paramErr;
-    return nullptr;
-  }
-  if (w <= 0 || h <= 0 || !(scale > 0.0f)) {
-    *error = kPDFEmptyPageErr;
-    return nullptr;
-  }
+  if (!PageBox(page, &w, &h)) return paramErr;
+  if (w <= 0 || h <= 0 || !(scale > 0.0f)) return kPDFEmptyPageErr;
   // Whole pixels, not one more for the rounding of a scale given as a ratio.
   const double pw = std::ceil(static_cast<double>(w) * scale - 1e-3);
   const double ph = std::ceil(static_cast<double>(h) * scale - 1e-3);
   // The scale may come from a document file: the size it asks for is checked
   // against what an image may hold before anything is made.
-  if (pw > kMaxSide || ph > kMaxSide || !KivoImageSizeAllowed(static_cast<int64_t>(pw), static_cast<int64_t>(ph))) {
-    *error = kPDFPageTooLargeErr;
-    return nullptr;
-  }
+  if (pw > kMaxSide || ph > kMaxSide || !KivoImageSizeAllowed(static_cast<int64_t>(pw), static_cast<int64_t>(ph)))
+    return kPDFPageTooLargeErr;
+  *width = static_cast<int32_t>(pw);
+  *height = static_cast<int32_t>(ph);
+  return noErr;
+}
+
+// The bytes of 32-bit words a band of rows may take.
+constexpr int64_t kBandBytes = int64_t{16} << 20;
+
+}  // namespace
+
+KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
+  OSErr ignored;
+  if (!error) error = &ignored;
+  int32_t pw = 0, ph = 0;
+  if ((*error = RenderedSize(page, scale, &pw, &ph)) != noErr) return nullptr;
   KivoOffscreen* offscreen = KivoNewOffscreen(static_cast<int16_t>(pw), static_cast<int16_t>(ph), 32, 1);
   if (!offscreen || !offscreen->contentBase) {
     KivoDisposeOffscreen(offscreen);
@@ -188,6 +197,43 @@ KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
     return nullptr;
   }
   return offscreen;
+}
+
+OSErr KivoRenderPDFPageRows(KivoPDFPage* page, float scale, const KivoImageRowsReader& reader) {
+  int32_t pw = 0, ph = 0, w = 0, h = 0;
+  const OSErr size = RenderedSize(page, scale, &pw, &ph);
+  if (size != noErr) return size;
+  if (!PageBox(page, &w, &h)) return paramErr;
+  // The scale of a drawing into (0, 0, ph, pw), as KivoDrawPDFPage takes it.
+  const double s = std::fmin(static_cast<float>(pw) / static_cast<float>(w), static_cast<float>(ph) / static_cast<float>(h));
+  const int32_t bandRows = static_cast<int32_t>(std::clamp<int64_t>(kBandBytes / (int64_t{pw} * 4), 1, ph));
+  cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, bandRows);
+  if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(band);
+    return memFullErr;
+  }
+  if (!reader.begin(reader.data, pw, ph)) {
+    cairo_surface_destroy(band);
+    return memFullErr;
+  }
+  const auto* words = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(band));
+  const int32_t stride = cairo_image_surface_get_stride(band);
+  for (int32_t first = 0; first < ph; first += bandRows) {
+    // White under the page, then the page moved up by the rows above the band.
+    cairo_t* cr = cairo_create(band);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_translate(cr, 0.0, -static_cast<double>(first));
+    cairo_scale(cr, s, s);
+    poppler_page_render(page->page, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(band);
+    reader.rows(reader.data, first, std::min(bandRows, ph - first), words, stride);
+  }
+  cairo_surface_destroy(band);
+  return noErr;
 }
 
 void KivoClosePDF(KivoPDFDocument* document) {
