@@ -328,14 +328,16 @@ def compare(music, midi, staccato=False):
 
 
 def run(recognise, data, pieces, source="pdf", staccato=False):
-    """The pieces that gave no figures (no page file, or a recognition that
-    failed)."""
+    """The pieces that gave no figures (a piece named that has no page file,
+    or a recognition that failed). Without names every piece of the folder is
+    measured, and one with no page file of the kind asked for is only listed."""
+    named = bool(pieces)
     pieces = pieces or sorted(f[:-5] for f in os.listdir(data) if f.endswith(".midi"))
     with tempfile.TemporaryDirectory(prefix="zint-accuracy-") as out:
-        return run_in(recognise, data, pieces, source, staccato, out)
+        return run_in(recognise, data, pieces, source, staccato, out, named)
 
 
-def run_in(recognise, data, pieces, source, staccato, out):
+def run_in(recognise, data, pieces, source, staccato, out, named=True):
     """The run, its music files written into the folder `out`; the pieces
     that gave no figures."""
     missed = []
@@ -346,7 +348,8 @@ def run_in(recognise, data, pieces, source, staccato, out):
         midi = os.path.join(data, piece + ".midi")
         if not os.path.exists(page):
             print(f"{piece:28} no single {source.upper()} file of the piece")
-            missed.append(piece)
+            if named:
+                missed.append(piece)
             continue
         proc = subprocess.run([recognise, "-o", out, page], capture_output=True, text=True, env=env)
         times = []

@@ -223,6 +223,13 @@ class CommandLineTest(unittest.TestCase):
                     self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
                     self.assertTrue(run.stderr.startswith("accuracy.py: "), run.stderr)
                     self.assertIn(said, run.stderr)
+            # Without names the folder's pieces are measured, and one with no
+            # page file of the kind asked for is only listed.
+            run = subprocess.run([sys.executable, os.path.join(TOOLS_DIR, "accuracy.py"), "--recognise",
+                                  "/bin/false", "--data", data.name, "--from", "png"],
+                                 capture_output=True, text=True, timeout=60)
+            self.assertEqual((run.returncode, run.stderr), (0, ""))
+            self.assertIn("no single PNG file of the piece", run.stdout)
         finally:
             for path in made:
                 os.unlink(path)
