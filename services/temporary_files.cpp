@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,9 @@ char gPartiels[kPartielsMax][kTailleCheminPartiel];
 volatile sig_atomic_t gPartielsPris[kPartielsMax];
 // The program that ends with this one on a signal.
 volatile sig_atomic_t gProgrammeLie = 0;
+// The thread that installed the handler: the one that makes the files and
+// holds the signals back while it enters them in the tables.
+volatile sig_atomic_t gFilPrincipal = 0;
 
 void NettoieTemporaires() {
   for (int32_t i = 0; i < gTaille; ++i) {
@@ -310,6 +314,17 @@ namespace {
 // (only calls safe in a handler), then the signal ends the program as it
 // would have.
 void SurSignalFin(int signal) {
+  // A stop may come to any thread that does not hold it back (the toolkit's
+  // timer, the desktop's helper threads) while the main thread is between a
+  // file's creation and its entry: it goes on to the main thread, which
+  // takes it once that file is entered.
+  const pid_t fil = static_cast<pid_t>(gFilPrincipal);
+  if (fil > 0 && static_cast<pid_t>(syscall(SYS_gettid)) != fil) {
+    const int erreur = errno;
+    syscall(SYS_tgkill, getpid(), fil, signal);
+    errno = erreur;
+    return;
+  }
   EffaceFichiersTemporairesSurSignal();
   // Only a child still running: a number already reaped may be another's.
   const pid_t lie = static_cast<pid_t>(gProgrammeLie);
@@ -324,6 +339,7 @@ void SurSignalFin(int signal) {
 void LieProgrammeAuxSignaux(pid_t pid) { gProgrammeLie = pid > 0 ? pid : 0; }
 
 void EffaceFichiersTemporairesAuxSignaux() {
+  gFilPrincipal = static_cast<sig_atomic_t>(syscall(SYS_gettid));
   struct sigaction action {};
   action.sa_handler = SurSignalFin;
   sigemptyset(&action.sa_mask);

@@ -1,16 +1,19 @@
 // The application's own files: temporary files and their table, the list dialog's filter, the last-document record, the floating windows' places, and the editor links.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/error_dialog.h"
@@ -240,6 +243,48 @@ TEST_F(TemporaryFolder, PartialResultsGoOnASignalOrAtTheNextStart) {
   attendus = {"current.msb", "folder.partial-abcdef", "notes.partial-1", "notes.partial-a.b-cd", "score.msb",
               "score.msb.Ab12Cd"};
   EXPECT_EQ(restants(), attendus) << "once let go, the other program's partial file goes too";
+  DefinitDossierSortie("");
+}
+
+// A stop that comes to another thread while the main thread holds it back
+// (between a partial file's creation and its entry in the table) waits for
+// the main thread: the file entered meanwhile goes too, and the main thread
+// ends the step it was in. (Taken by the other thread, the stop ended the
+// program at once and left the file behind.)
+TEST_F(TemporaryFolder, AStopTakenByAnotherThreadWaitsForTheMainThread) {
+  const std::filesystem::path resultats = dossier_.path() / "Results";
+  std::filesystem::create_directories(resultats);
+  DefinitDossierSortie(resultats.c_str());
+  const std::filesystem::path fini = dossier_.path() / "step-ended";
+  // The program, in a child: the main thread holds the stop back, as it
+  // does while it enters a file; another thread, started before, does not.
+  const auto arreteEnEcrivant = [&](int signal) {
+    EffaceFichiersTemporairesAuxSignaux();
+    sigset_t fin;
+    sigset_t avant;
+    sigemptyset(&fin);
+    sigaddset(&fin, signal);
+    std::thread autre([] { std::this_thread::sleep_for(std::chrono::seconds(5)); });
+    pthread_sigmask(SIG_BLOCK, &fin, &avant);
+    kill(getpid(), signal);
+    // Wherever it went, the other thread has had time to take it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EcritureFichier musique;
+    if (!DebutEcritureFichier(kDossierSortie, "score.msf", &musique)) std::exit(3);
+    std::ofstream(fini) << "the step ended";
+    pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+    autre.detach();
+    std::exit(4);
+  };
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(fini);
+    EXPECT_EXIT(arreteEnEcrivant(signal), ::testing::KilledBySignal(signal), "");
+    EXPECT_TRUE(std::filesystem::exists(fini)) << "the main thread ended its step";
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(resultats)) noms.push_back(e.path().filename());
+    EXPECT_EQ(noms, std::vector<std::string>{}) << "nothing is left";
+  }
   DefinitDossierSortie("");
 }
 
