@@ -1,6 +1,8 @@
 // Page image loading: the page's file found, read by its kind (BMP, PDF, other image), then turned and inverted.
 #include "recognition/page_loading.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -16,6 +18,7 @@
 #include "services/app_strings.h"
 #include "services/error_reporting.h"
 #include "services/progress.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/gtk/pdf.h"
 
 namespace {
@@ -98,17 +101,35 @@ bool gPageTropGrande = false;
 
 bool DernierePageTropGrande() { return gPageTropGrande; }
 
-KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
+namespace {
+
+// The most pixels a page's scale may ask of its PDF page (8 MB at a byte a
+// pixel; an A4 page at scale 1.68, where the usual pages are read at 1 to
+// 1.4): a larger scale, from a document file or from staves measured very
+// close, is held to it, never below scale 1.
+constexpr double kPixelsPagePdfMax = 1 << 23;
+
+// One PDF page rendered at *echelle; with `tenue`, a scale over 1 that would
+// pass kPixelsPagePdfMax is held to it first, and *echelle is the one used.
+KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool tenue) {
   KivoPDFDocument* document = KivoOpenPDF(chemin, nullptr);
   if (!document) return nullptr;
   KivoOffscreen* resultat = nullptr;
   KivoPDFPage* p = page >= 1 && page <= KivoCountPDFPages(document) ? KivoGetPDFPage(document, page) : nullptr;
   Rect boite{0, 0, 0, 0};
   if (p && KivoGetPDFPageRect(p, &boite) == noErr) {
-    if (boite.bottom <= 0 || boite.right <= 0 || !(echelle > 0.0f)) {
+    if (boite.bottom <= 0 || boite.right <= 0 || !(*echelle > 0.0f)) {
       AfficheErreur("Can't render page %d of the PDF file %s: empty page", page, chemin);
     } else {
-      const double facteur = kHauteurPagePdf / boite.bottom * echelle;
+      double facteur = kHauteurPagePdf / boite.bottom * *echelle;
+      const double pixels = boite.right * facteur * (boite.bottom * facteur);
+      if (tenue && *echelle > 1.0f && pixels > kPixelsPagePdfMax) {
+        const float tenueA = std::max(1.0f, static_cast<float>(*echelle * std::sqrt(kPixelsPagePdfMax / pixels)));
+        SystemDependantLog("Page %d of the PDF file %s rendered at scale %.3f instead of %.3f: a page holds at most %.0f pixels",
+                           page, chemin, static_cast<double>(tenueA), static_cast<double>(*echelle), kPixelsPagePdfMax);
+        *echelle = tenueA;
+        facteur = kHauteurPagePdf / boite.bottom * *echelle;
+      }
       // Rendered into the 8-bit page a band at a time: a page at the pixel
       // limit costs its own bytes, not four times as many for a 32-bit copy.
       OSErr erreur = noErr;
@@ -117,12 +138,18 @@ KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
         // The scale may come from a hand-edited document file.
         gPageTropGrande = true;
         AfficheErreur("Can't render page %d of the PDF file %s at scale %.3f: over the image size limit", page, chemin,
-                      static_cast<double>(echelle));
+                      static_cast<double>(*echelle));
       }
     }
   }
   KivoClosePDF(document);
   return resultat;
+}
+
+}  // namespace
+
+KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
+  return RendPage(chemin, page, &echelle, false);
 }
 
 KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle) {
@@ -131,12 +158,12 @@ KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle) {
   KivoPort* remembered = qd.thePort;
   const bool automatique = *echelle == 0.0f;
   if (automatique) *echelle = 1.0f;
-  KivoOffscreen* image = RendPagePdf(chemin, page, *echelle);
+  KivoOffscreen* image = RendPage(chemin, page, echelle, true);
   if (image && automatique) {
     const float interligne = MesureInterligne(image);
     if (interligne > 0.0f && interligne < 12.0f) {
-      const float nouvelle = 14.0f / interligne;
-      KivoOffscreen* seconde = RendPagePdf(chemin, page, nouvelle);
+      float nouvelle = 14.0f / interligne;
+      KivoOffscreen* seconde = RendPage(chemin, page, &nouvelle, true);
       // A second rendering that cannot be made leaves the first one.
       if (seconde) {
         DisposeOffscreen(&image);

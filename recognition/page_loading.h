@@ -20,8 +20,9 @@ void MarquePagePdf(const char* dossier, const char* nom, int16_t page);
 // One PDF page rendered 2075 / box height x scale pixels per point, as 8 bits.
 KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle);
 // The same with the automatic scale (0): a page whose staves come out closer
-// than 12 pixels is rendered again at 14 pixels per interline; the scale used
-// is kept in *echelle.
+// than 12 pixels is rendered again at 14 pixels per interline. A scale over 1
+// that would render more than 2^23 pixels is held to that many (a page's
+// cost stays within 8 MB); the scale used is kept in *echelle.
 KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle);
 // 0 loaded, 1 file not found, 2 not a graphic file (or no memory). The image
 // is turned and inverted by the page's settings.

@@ -311,19 +311,30 @@ TEST_F(LfsFile, AFailedSaveAsKeepsTheOldNameAndPlace) {
   EXPECT_NE(ReadFile(Path("doc.lfs")).find("Seuil 77"), std::string::npos);
 }
 
-// A hand-edited document whose page forces a PDF scale that would render
-// 21787 x 21787 pixels: the document opens with its page and settings whole,
-// and the page's image is refused with the reader's message instead of
-// being rendered (1.9 GB asked for before).
-TEST_F(LfsFile, APageWhosePdfScaleAsksForMorePixelsThanAnyPageIsRefused) {
-  HeapRequests heap;
-  EXPECT_TRUE(OpenCrashDocument("G2-lfs-forced-pdf-scale", "G2-lfs-forced-pdf-scale.pdf"));
-  EXPECT_LT(heap.largest(), size_t{16} << 20);
-  ASSERT_EQ(ListePages.NbPages, 1);
-  EXPECT_FLOAT_EQ(PageDuDocument(0)->ForceEchellePdf, 10.5f);
-  EXPECT_EQ(ListePages.ImageCourante, nullptr);
-  ASSERT_FALSE(Errors().empty());
-  EXPECT_NE(Errors()[0].find("over the image size limit"), std::string::npos) << Errors()[0];
+// Hand-edited documents whose page forces a PDF scale that would render
+// 21787 x 21787 pixels (past the image limit: 1.9 GB asked for once, then
+// refused) or 11579 x 11579 (just within it: 692 MB, then 250 MB and seconds
+// of work): each opens with its page held to 2^23 pixels, 2896 x 2896 (the
+// square page's 2075 pixels at scale 1.396), and the document keeps the scale
+// its page was rendered at.
+TEST_F(LfsFile, APdfScaleAskingForMoreThanAPageMayCostIsHeld) {
+  for (const char* name : {"G2-lfs-forced-pdf-scale", "H11-lfs-pdf-scale-at-pixel-limit"}) {
+    SCOPED_TRACE(name);
+    VideDocument();
+    const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+    WriteFile(Path("held.lfs"), ReadFile(crashes + name + ".lfs_file"));
+    WriteFile(Path("G2-lfs-forced-pdf-scale.pdf"), ReadFile(crashes + "G2-lfs-forced-pdf-scale.pdf"));
+    Errors().clear();
+    HeapRequests heap;
+    ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "held.lfs", true));
+    EXPECT_LT(heap.largest(), size_t{10} << 20);
+    ASSERT_EQ(ListePages.NbPages, 1);
+    EXPECT_NEAR(PageDuDocument(0)->ForceEchellePdf, 2896.3f / 2075.0f, 0.001f);
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), 2896, 1);
+    EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), 2896, 1);
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  }
 }
 
 // A PDF page is rendered into the 8-bit page a band at a time: what it costs

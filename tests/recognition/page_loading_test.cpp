@@ -190,6 +190,19 @@ TEST_F(PageLoading, PdfPagesRenderAtTheirHeightAndEmptyOrHugePagesAreRefused) {
   EXPECT_EQ(scale, 1.0f);
   EXPECT_EQ(KivoOffscreenHeight(page), 2075);
   DisposeOffscreen(&page);
+  // A page's scale that would pass 2^23 pixels is held to that many and
+  // the scale used is kept (the letter page at 4 would take 53 million);
+  // one within them is rendered as asked.
+  for (const auto& [asked, held] : {std::pair{4.0f, 1.588f}, std::pair{1.2f, 1.2f}}) {
+    scale = asked;
+    page = ChargePagePdf(letter.c_str(), 1, &scale);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NEAR(scale, held, 0.001f);
+    EXPECT_NEAR(KivoOffscreenHeight(page), 2075 * held, 1.5);
+    EXPECT_LE(static_cast<int64_t>(KivoOffscreenWidth(page)) * KivoOffscreenHeight(page), (int64_t{1} << 23) + 4000);
+    DisposeOffscreen(&page);
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }
 
