@@ -3,7 +3,10 @@
 // A test that waits for something polls for it until it comes; it fails only
 // when the whole test has run past one generous bound, never because a single
 // wait took longer than it does on an idle machine. The bound starts with the
-// test's first wait: ZINT_TEST_BOUND_SECONDS seconds, 240 by default.
+// test's first wait: ZINT_TEST_BOUND_SECONDS seconds, 480 by default. (A
+// scenario of 16 s alone took over 240 s when a busy machine ran many such
+// tests at once, each with its display, program and tools; ctest's own
+// timeout of 600 s stays above the bound.)
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ inline std::chrono::steady_clock::time_point TestDeadline() {
   if (!now || now != test) {
     test = now;
     const char* text = std::getenv("ZINT_TEST_BOUND_SECONDS");
-    const int seconds = text && std::atoi(text) > 0 ? std::atoi(text) : 240;
+    const int seconds = text && std::atoi(text) > 0 ? std::atoi(text) : 480;
     end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   }
   return end;
