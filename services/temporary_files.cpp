@@ -321,9 +321,10 @@ void SurSignalFin(int signal) {
   const pid_t fil = static_cast<pid_t>(gFilPrincipal);
   if (fil > 0 && static_cast<pid_t>(syscall(SYS_gettid)) != fil) {
     const int erreur = errno;
-    syscall(SYS_tgkill, getpid(), fil, signal);
+    const bool passe = syscall(SYS_tgkill, getpid(), fil, signal) == 0;
     errno = erreur;
-    return;
+    // (A main thread that is no more cannot take it: this one does.)
+    if (passe) return;
   }
   EffaceFichiersTemporairesSurSignal();
   // Only a child still running: a number already reaped may be another's.
