@@ -175,11 +175,37 @@ bool PendALigneSupplementaire(const uint8_t* lignes, const AnneauForme& a, int32
   return false;
 }
 
+// The hole `a` of shape `f` (rows from its top) closed, with the staff lines, between the stem `tige`
+// (rows from `hautTige`) and the flag that leaves the stem's end: the flag's strokes cross the lines and
+// close a hole with each. The stem itself is the hole's left side, straight down every row of it, with
+// no outline of a head between them, and it runs on past the hole at both ends: towards its head and
+// towards its end, where the flag joins it. A hollow head's hole is an oval inside the head's own
+// outline, and the head stands at its stem's root, where the stem stops.
+bool EntreTigeEtCrochet(const uint8_t* efface, const Graphe* f, const AnneauForme& a, const TraitVerticalGraphe& tige,
+                        int32_t hautTige, float il) {
+  const int32_t haut = f->Bornes.top + a.TrouHaut, bas = f->Bornes.top + a.TrouBas;
+  const int32_t debut = hautTige + tige.y1, fin = hautTige + tige.y2;
+  if (static_cast<float>(haut - debut) < 0.5f * il || static_cast<float>(fin - bas) < 0.5f * il) return false;
+  const auto largeur = static_cast<int32_t>(0.3f * il) + 1;  // a stem is thinner than this
+  for (int32_t y = haut; y < bas; ++y) {
+    const int32_t x0 = tige.x1 + (tige.x2 - tige.x1) * (y - debut) / std::max(1, fin - debut);
+    int32_t x = x0;
+    while (x < x0 + largeur && !Encre(efface, x, y)) ++x;  // the stem's column may lie a pixel left of its ink
+    if (x - x0 > 1) return false;
+    while (x < x0 + largeur && Encre(efface, x, y)) ++x;
+    // The hole begins where the stem's ink ends, in every row.
+    if (x >= x0 + largeur || std::abs(x - a.TrouGauche) > 1) return false;
+  }
+  return true;
+}
+
 // A hollow head whose outline runs along a staff line, in a space, loses that piece of its ring with the
 // line. Its ring is closed again with the staff image's lines, and added to the `n` rings found when it
-// is not one of them (a hollow crossed by a line is found whole once the line is erased). Returns the
+// is not one of them (a hollow crossed by a line is found whole once the line is erased), unless it is
+// the hole between `tige`, the stem of the shape's graph (rows from `hautTige`), and its flag. Returns the
 // new count, rings sorted top to bottom.
-int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, float il) {
+int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, const TraitVerticalGraphe& tige,
+                            int32_t hautTige, float il) {
   if (!AnalysePage.ImagePorteeLignes || !AnalysePage.ImagePortee) return n;
   AnneauForme fermes[kMaxAnneaux];
   const uint8_t* lignes = GetPixelsOffscreen(AnalysePage.ImagePorteeLignes);
@@ -211,6 +237,7 @@ int16_t AjouteAnneauxFermes(const Graphe* f, AnneauForme* anneaux, int16_t n, fl
     // a head (1.3 interlines); the space closed between two stems, a beam and the lines is not.
     const int32_t large = a.TrouDroite - a.TrouGauche;
     if (10 * a.TrouPixels > 9 * large * (a.TrouBas - a.TrouHaut) || large >= 1.3f * il) continue;
+    if (EntreTigeEtCrochet(efface, f, a, tige, hautTige, il)) continue;
     // A head's sides end with its ring, but for the one its stem leaves from: a hole closed between two
     // strokes that run on past it (two stems, a stem and its flag, a bar line and a chord) is no head. The
     // heads of a chord stacked a second or a third apart run on into each other: their sides end with the
@@ -272,7 +299,7 @@ int16_t VerifieBlanche(Graphe* g, Point* position, float il) {
   if (f) {
     AnneauForme anneaux[kMaxAnneaux];
     int16_t n = ChercheAnneaux(f, anneaux, kMaxAnneaux);
-    n = AjouteAnneauxFermes(f, anneaux, n, il);
+    n = AjouteAnneauxFermes(f, anneaux, n, *tige, g->Bornes.top, il);
     int16_t k = 0;
     for (int16_t i = 0; i < n; ++i) {
       const int16_t w = static_cast<int16_t>(anneaux[i].Droite - anneaux[i].Gauche);

@@ -802,6 +802,37 @@ TEST_F(PageDrivers, HollowHeadsStackedAThirdApartAreHalfNotes) {
   VerifieAccords(p, {{276, 250, {1, 3}}, {661, 207, {1, 6}}, {746, 250, {2, 5, 7}}, {1153, 207, {2, 5, 7}}});
 }
 
+TEST_F(PageDrivers, TheHolesBetweenAStemAndItsFlagAcrossTheLinesAreNoHalfNotes) {
+  // A treble staff at about 15.5 px an interline of single eighths, each followed by a rest. The high
+  // notes' stems end on the middle line, and their flags climb from there across the top lines, closing a
+  // hole with each line between the stem and the flag, one and a half interlines and more from the stem's
+  // end: read as half notes. Beside them, a half note (x 754) and a chord of half notes (x 1002); the low
+  // notes of bar 4 hang their flags from their stems' tops.
+  const Portee* p = NotesDuneCoupe("flag-curls-far.png", Point{150, 700});
+  ASSERT_NE(p, nullptr);
+  VerifieAccords(p, {{433, 207, {-4}},
+                     {507, 207, {-5}},
+                     {580, 207, {-6}},
+                     {653, 207, {-7}},
+                     {754, 250, {-1}},
+                     {828, 207, {-5}},
+                     {901, 207, {-6}},
+                     {1002, 250, {-1, 1}},
+                     {1077, 207, {-4}},
+                     {1150, 207, {-7}},
+                     {1242, 207, {12}},
+                     {1315, 207, {13}},
+                     {1390, 207, {14}},
+                     {1463, 207, {15}},
+                     {1556, 207, {-6}},
+                     {1629, 207, {-5}},
+                     {1702, 207, {-4}},
+                     {1775, 207, {-2}}});
+  // Every eighth keeps its flag but the last of bar 3, whose stem reaches furthest.
+  for (const int16_t x : {433, 507, 580, 653, 828, 901, 1077, 1242, 1315, 1390, 1463, 1556, 1629, 1702, 1775})
+    for (const NotePortee* n : TetesGardees(p, x)) EXPECT_EQ(n->DivDuree, 1) << "eighth at x " << x;
+}
+
 TEST_F(PageDrivers, EighthRestsWithASlantedStemAreRead) {
   // The same two bars: an eighth rest before each eighth chord (x 661 and 1153), its stem slanting down
   // to the left from its hook, so that the stem's foot lies left of the stem's top.
