@@ -119,7 +119,7 @@ struct JpegKind {
   bool wholeColour;
 };
 
-std::vector<uint8_t> EncodeJpeg(const JpegKind& kind) {
+std::vector<uint8_t> EncodeJpeg(const JpegKind& kind, const std::vector<uint8_t>& comment = {}) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -138,6 +138,7 @@ std::vector<uint8_t> EncodeJpeg(const JpegKind& kind) {
     for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
   if (kind.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
+  if (!comment.empty()) jpeg_write_marker(&info, JPEG_COM, comment.data(), static_cast<unsigned>(comment.size()));
   std::vector<uint8_t> row(static_cast<size_t>(kind.width) * components);
   for (int y = 0; y < kind.height; ++y) {
     for (int x = 0; x < kind.width; ++x)
@@ -401,6 +402,31 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   EXPECT_EQ(refused.next, 0) << "no rows after a refusal";
   Gathered missing;
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
+}
+
+// A JPEG cut short is told by the end marker after its scans: markers held
+// in a comment before them (a thumbnail's own end, a scan's start) count for
+// nothing, and a file cut inside its last scan is refused by both readers.
+TEST_F(ImageDecoding, AJpegIsWholeWhenItsScansEndWithTheEndMarker) {
+  TempFolder folder;
+  const std::vector<uint8_t> markers = {'x', 0xFF, 0xD9, 'y', 0xFF, 0xDA, 0x00, 0x08, 'z', 0xFF, 0xD9};
+  const std::vector<uint8_t> whole = EncodeJpeg({"grey", 120, 90, JCS_GRAYSCALE, false, false}, markers);
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 60);
+  for (const bool isWhole : {true, false}) {
+    SCOPED_TRACE(isWhole ? "whole" : "cut");
+    const std::vector<uint8_t>& bytes = isWhole ? whole : cut;
+    char reason[256] = "";
+    KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(bytes.data(), static_cast<int32_t>(bytes.size()), reason);
+    EXPECT_EQ(image != nullptr, isWhole) << reason;
+    if (image) KivoGetGraphicsHooks().releaseImage(image);
+    if (!isWhole) {
+      EXPECT_STREQ(reason, "the JPEG data end before its end marker");
+    }
+    const std::string path = folder.file("page.jpg");
+    WriteFile(path, bytes);
+    Gathered g;
+    EXPECT_EQ(ReadRows(path, &g), isWhole);
+  }
 }
 
 #ifdef __SANITIZE_ADDRESS__

@@ -98,7 +98,7 @@ bool PngCutShort(const uint8_t* bytes, int32_t size) {
 // a thumbnail's own end marker.
 bool JpegCutShort(const uint8_t* bytes, int32_t size) {
   if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
-  int32_t at = 2;
+  int64_t at = 2;
   while (at + 1 < size && !(bytes[at] == 0xFF && bytes[at + 1] == 0xDA)) {
     // Marker segments are skipped by their length: their contents are no markers.
     if (bytes[at] == 0xFF && bytes[at + 1] != 0xFF && bytes[at + 1] != 0x00 && at + 3 < size) {
@@ -107,8 +107,9 @@ bool JpegCutShort(const uint8_t* bytes, int32_t size) {
       ++at;
     }
   }
-  for (; at + 1 < size; ++at)
-    if (bytes[at] == 0xFF && bytes[at + 1] == 0xD9) return false;
+  // From the end: a whole file's last bytes are its end marker.
+  for (int64_t end = size - 2; end >= at; --end)
+    if (bytes[end] == 0xFF && bytes[end + 1] == 0xD9) return false;
   return true;
 }
 
