@@ -1,5 +1,6 @@
-// Page loading (PNG, PDF and BMP), cleaning and staff finding of a fixture page, stage by stage, against a plain pass over the pixels.
+// Page loading (PNG, PDF, BMP and JPEG), cleaning and staff finding of a fixture page, stage by stage, against a plain pass over the pixels.
 #include <benchmark/benchmark.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@
 #include "recognition/tuning.h"
 #include "services/application_colours.h"
 #include "toolkit/gtk/image_decoding.h"
+
+// After <cstdio>: jpeglib.h needs FILE and size_t declared.
+#include <jpeglib.h>
 
 namespace {
 
@@ -105,6 +109,62 @@ void BM_LoadBmp8(benchmark::State& state) {
   for (auto _ : state) {
     KivoOffscreen* image = ChargeBMP(path);
     if (!image) state.SkipWithError(DerniereErreurBMP());
+    DisposeOffscreen(&image);
+  }
+}
+
+// The fixture page as a JPEG, grey (a scanner's grey mode) or colour (YCbCr,
+// its colour halved both ways: a camera's or a colour scan's), written once
+// beside the benchmark.
+const char* JpegPage(bool colour) {
+  static std::map<bool, std::string> written;
+  std::string& name = written[colour];
+  if (!name.empty()) return name.c_str();
+  name = colour ? "zint-bench-page-colour.jpg" : "zint-bench-page-grey.jpg";
+  GdkPixbuf* page = gdk_pixbuf_new_from_file((std::string(ZINT_TEST_DATA) + "/recognition/" + kPage + ".png").c_str(), nullptr);
+  if (!page) return name.c_str();
+  const int width = gdk_pixbuf_get_width(page), height = gdk_pixbuf_get_height(page);
+  const int channels = gdk_pixbuf_get_n_channels(page), stride = gdk_pixbuf_get_rowstride(page);
+  const guchar* pixels = gdk_pixbuf_read_pixels(page);
+  FILE* out = std::fopen(name.c_str(), "wb");
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = colour ? 3 : 1;
+  info.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    const guchar* in = pixels + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < info.input_components; ++c) row[static_cast<size_t>(x) * info.input_components + c] = in[x * channels + c];
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(out);
+  g_object_unref(page);
+  return name.c_str();
+}
+
+// A JPEG page loaded as the program loads a page: read in bands into the
+// page image. Argument: 0 grey, 1 colour.
+void BM_LoadJpeg(benchmark::State& state) {
+  Start();
+  const char* name = JpegPage(state.range(0) != 0);
+  for (auto _ : state) {
+    PageDocument p{};
+    std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s", name);
+    p.NumPage = 1;
+    KivoOffscreen* image = nullptr;
+    if (ChargeFichierGraphique(&p, &image) != 0) state.SkipWithError("the JPEG page was not loaded");
     DisposeOffscreen(&image);
   }
 }
@@ -217,6 +277,7 @@ void BM_QualityOfAThresholdedPage(benchmark::State& state) {
 BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBmp8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineBmpReadAndCopyRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineReadEveryPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);

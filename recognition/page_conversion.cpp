@@ -15,12 +15,25 @@
 namespace {
 
 // The index of the last word seen, kept from pixel to pixel and row to row:
-// runs of one colour ask the colour table once.
+// runs of one colour ask the colour table once. The index of each opaque
+// grey, once asked, is kept too: a grey page's noise asks the table 256
+// times at most.
 struct DernierIndex {
   uint32_t mot = 0;
   uint8_t index = 0;
   bool premier = true;
+  int16_t gris[256];
+  DernierIndex() { std::fill(gris, gris + 256, int16_t{-1}); }
 };
+
+uint8_t IndexMot(uint32_t p) {
+  const uint32_t blanc = 255 - (p >> 24);
+  const uint32_t r = ((p >> 16) & 0xFF) + blanc, g = ((p >> 8) & 0xFF) + blanc, b = (p & 0xFF) + blanc;
+  const RGBColor c{static_cast<uint16_t>(std::min<uint32_t>(r, 255) * 257),
+                   static_cast<uint16_t>(std::min<uint32_t>(g, 255) * 257),
+                   static_cast<uint16_t>(std::min<uint32_t>(b, 255) * 257)};
+  return static_cast<uint8_t>(Color2Index(&c));
+}
 
 // One row of words to indices, with the 8-bit off-screen current.
 void ConvertitLigne(const uint32_t* ligne, uint8_t* sortie, int32_t w, DernierIndex* d) {
@@ -42,13 +55,14 @@ void ConvertitLigne(const uint32_t* ligne, uint8_t* sortie, int32_t w, DernierIn
     }
     const uint32_t p = ligne[x];
     if (premier || p != mot) {
-      const uint32_t blanc = 255 - (p >> 24);
-      const uint32_t r = ((p >> 16) & 0xFF) + blanc, g = ((p >> 8) & 0xFF) + blanc, b = (p & 0xFF) + blanc;
-      const RGBColor c{static_cast<uint16_t>(std::min<uint32_t>(r, 255) * 257),
-                       static_cast<uint16_t>(std::min<uint32_t>(g, 255) * 257),
-                       static_cast<uint16_t>(std::min<uint32_t>(b, 255) * 257)};
+      const uint32_t v = p & 0xFF;
+      if (p == (0xFF000000u | v * 0x010101u)) {
+        if (d->gris[v] < 0) d->gris[v] = IndexMot(p);
+        index = static_cast<uint8_t>(d->gris[v]);
+      } else {
+        index = IndexMot(p);
+      }
       mot = p;
-      index = static_cast<uint8_t>(Color2Index(&c));
       premier = false;
     }
     sortie[x] = index;

@@ -4,6 +4,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,9 @@
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreens.h"
 #include "toolkit/gtk/image_decoding.h"
+
+// After <cstdio>: jpeglib.h needs FILE and size_t declared.
+#include <jpeglib.h>
 
 namespace {
 
@@ -101,6 +106,65 @@ void ExpectNear(uint32_t actual, uint32_t expected, int tolerance) {
     EXPECT_NEAR(a, e, tolerance) << std::hex << actual << " vs " << expected;
   }
 }
+
+// A JPEG of the kinds page files come in, made with libjpeg: grey, YCbCr
+// with its colour halved both ways or kept whole, CMYK, baseline or
+// progressive. Its pixels mix gradients with fine detail, so that each
+// decoding step (DCT, upsampling, colour conversion) shows in the words.
+struct JpegKind {
+  const char* name;
+  int width, height;
+  J_COLOR_SPACE space;
+  bool progressive;
+  bool wholeColour;
+};
+
+std::vector<uint8_t> EncodeJpeg(const JpegKind& kind, const std::vector<uint8_t>& comment = {}) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  const int components = kind.space == JCS_GRAYSCALE ? 1 : kind.space == JCS_CMYK ? 4 : 3;
+  info.image_width = static_cast<JDIMENSION>(kind.width);
+  info.image_height = static_cast<JDIMENSION>(kind.height);
+  info.input_components = components;
+  info.in_color_space = kind.space == JCS_GRAYSCALE ? JCS_GRAYSCALE : kind.space == JCS_CMYK ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 85, TRUE);
+  if (kind.wholeColour)
+    for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  if (kind.progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  if (!comment.empty()) jpeg_write_marker(&info, JPEG_COM, comment.data(), static_cast<unsigned>(comment.size()));
+  std::vector<uint8_t> row(static_cast<size_t>(kind.width) * components);
+  for (int y = 0; y < kind.height; ++y) {
+    for (int x = 0; x < kind.width; ++x)
+      for (int c = 0; c < components; ++c)
+        row[static_cast<size_t>(x) * components + c] =
+            static_cast<uint8_t>((x * (3 + c) + y * (5 - c)) / 4 + ((x / 3 + y / 2 + c) % 5 == 0 ? 90 : 0));
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+// The JPEG kinds the band reader is checked on, at sizes that are no
+// multiple of the 8 or 16 pixels of a block.
+const JpegKind kJpegKinds[] = {
+    {"grey", 75, 51, JCS_GRAYSCALE, false, false},
+    {"colour halved", 77, 45, JCS_YCbCr, false, false},
+    {"colour whole", 61, 37, JCS_YCbCr, false, true},
+    {"grey progressive", 70, 43, JCS_GRAYSCALE, true, false},
+    {"colour progressive", 83, 59, JCS_YCbCr, true, false},
+    {"CMYK", 33, 21, JCS_CMYK, false, true},
+};
 
 TEST_F(ImageDecoding, EachFormatLoadsWithItsSizeAndPixels) {
   struct Case {
@@ -258,6 +322,22 @@ TEST_F(ImageDecoding, BandsGiveTheWordsOfTheWholeImage) {
     }
     g_object_unref(pixbuf);
   }
+  // JPEG files, through libjpeg a band at a time (CMYK through gdk-pixbuf):
+  // one whose scan data are damaged decodes as the whole-image loader decodes it.
+  GdkPixbuf* pixbuf = TestPicture(false);
+  paths.push_back(folder.file("picture.jpg"));
+  WriteFile(paths.back(), Encode(pixbuf, "jpeg"));
+  g_object_unref(pixbuf);
+  for (const JpegKind& kind : kJpegKinds) {
+    paths.push_back(folder.file(std::string(kind.name) + ".jpg"));
+    WriteFile(paths.back(), EncodeJpeg(kind));
+  }
+  // Bits changed in the coded data, no marker made or undone: libjpeg warns.
+  std::vector<uint8_t> damaged = EncodeJpeg(kJpegKinds[1]);
+  for (size_t i = damaged.size() * 2 / 3; i < damaged.size() * 2 / 3 + 16; ++i)
+    if (damaged[i] < 0xFE && damaged[i - 1] != 0xFF) damaged[i] ^= 0x01;
+  paths.push_back(folder.file("damaged scan.jpg"));
+  WriteFile(paths.back(), damaged);
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     KivoOffscreen* whole = KivoLoadImageFileToOffscreen(path.c_str());
@@ -281,12 +361,26 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   std::vector<uint8_t> flipped = page;
   for (size_t i = page.size() / 3; i < page.size() / 3 + 64; ++i) flipped[i] ^= 0x5A;
   std::vector<uint8_t> noEnd(page.begin(), page.end() - 12);  // every row, no IEND chunk
+  const std::vector<uint8_t> jpeg = EncodeJpeg({"colour", 400, 300, JCS_YCbCr, false, false});
+  const std::vector<uint8_t> progressive = EncodeJpeg({"grey", 400, 300, JCS_GRAYSCALE, true, false});
+  // The first scan's marker (FF DA), and the first Huffman table's (FF C4)
+  // given counts of codes that add up to more than any table holds.
+  size_t scan = 2, table = 2;
+  while (scan + 1 < jpeg.size() && !(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;
+  while (table + 1 < jpeg.size() && !(jpeg[table] == 0xFF && jpeg[table + 1] == 0xC4)) ++table;
+  ASSERT_LT(scan, jpeg.size() - 40);
+  std::vector<uint8_t> badTable = jpeg;
+  for (size_t i = table + 5; i < table + 21; ++i) badTable[i] = 0xFF;
   const std::pair<const char*, std::vector<uint8_t>> cases[] = {
       {"PNG cut in half", {page.begin(), page.begin() + static_cast<long>(page.size() / 2)}},
       {"PNG cut after its header", {page.begin(), page.begin() + 40}},
       {"PNG with damaged data", flipped},
       {"PNG without its end chunk", noEnd},
       {"text", {'h', 'e', 'l', 'l', 'o'}},
+      {"JPEG cut in half", {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)}},
+      {"JPEG cut after its header", {jpeg.begin(), jpeg.begin() + static_cast<long>(scan + 40)}},
+      {"progressive JPEG cut in its last scan", {progressive.begin(), progressive.end() - 40}},
+      {"JPEG with a damaged Huffman table", badTable},
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
@@ -294,13 +388,45 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
     WriteFile(path, bytes);
     Gathered g;
     EXPECT_FALSE(ReadRows(path, &g));
+    // The whole-image loader refuses it too, and says why.
+    EXPECT_EQ(KivoLoadImageFileToOffscreen(path.c_str()), nullptr);
+    EXPECT_EQ(KivoImageError(), kImageDecodeErr);
   }
+  char reason[256] = "";
+  EXPECT_EQ(KivoGetGraphicsHooks().decodeImage(progressive.data(), static_cast<int32_t>(progressive.size() - 40), reason),
+            nullptr);
+  EXPECT_STREQ(reason, "the JPEG data end before its end marker");
   Gathered refused;
   refused.refuse = true;
   EXPECT_FALSE(ReadRows(std::string(ZINT_TEST_DATA) + "/images/score-page.png", &refused));
   EXPECT_EQ(refused.next, 0) << "no rows after a refusal";
   Gathered missing;
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
+}
+
+// A JPEG cut short is told by the end marker after its scans: markers held
+// in a comment before them (a thumbnail's own end, a scan's start) count for
+// nothing, and a file cut inside its last scan is refused by both readers.
+TEST_F(ImageDecoding, AJpegIsWholeWhenItsScansEndWithTheEndMarker) {
+  TempFolder folder;
+  const std::vector<uint8_t> markers = {'x', 0xFF, 0xD9, 'y', 0xFF, 0xDA, 0x00, 0x08, 'z', 0xFF, 0xD9};
+  const std::vector<uint8_t> whole = EncodeJpeg({"grey", 120, 90, JCS_GRAYSCALE, false, false}, markers);
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 60);
+  for (const bool isWhole : {true, false}) {
+    SCOPED_TRACE(isWhole ? "whole" : "cut");
+    const std::vector<uint8_t>& bytes = isWhole ? whole : cut;
+    char reason[256] = "";
+    KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(bytes.data(), static_cast<int32_t>(bytes.size()), reason);
+    EXPECT_EQ(image != nullptr, isWhole) << reason;
+    if (image) KivoGetGraphicsHooks().releaseImage(image);
+    if (!isWhole) {
+      EXPECT_STREQ(reason, "the JPEG data end before its end marker");
+    }
+    const std::string path = folder.file("page.jpg");
+    WriteFile(path, bytes);
+    Gathered g;
+    EXPECT_EQ(ReadRows(path, &g), isWhole);
+  }
 }
 
 #ifdef __SANITIZE_ADDRESS__
@@ -343,15 +469,79 @@ TEST_F(ImageDecoding, AChunkLengthReadFromTheFileIsNotAllocated) {
 #endif
 }
 
+// A JPEG page read in bands costs its bands, not a 3-byte copy of its
+// pixels beside the page (the whole-image loader's 6 MB here); a header
+// asking for 30000 x 30000 pixels in a few hundred bytes is refused before
+// anything is made for it.
+TEST_F(ImageDecoding, AJpegReadInBandsHoldsNoCopyOfItsPixels) {
+#ifndef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the C heap's requests are seen through the address sanitizer";
+#else
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  ASSERT_TRUE(hooked);
+  TempFolder folder;
+  std::vector<uint8_t> huge = EncodeJpeg(kJpegKinds[0]);
+  size_t frame = 2;
+  while (frame + 9 < huge.size() && !(huge[frame] == 0xFF && huge[frame + 1] == 0xC0)) ++frame;
+  ASSERT_LT(frame + 9, huge.size());
+  huge[frame + 5] = huge[frame + 7] = 30000 >> 8;
+  huge[frame + 6] = huge[frame + 8] = 30000 & 0xFF;
+  struct Case {
+    std::vector<uint8_t> bytes;
+    bool read;
+  };
+  const Case cases[] = {
+      {EncodeJpeg({"grey page", 2048, 1024, JCS_GRAYSCALE, false, false}), true},
+      {EncodeJpeg({"colour page", 2048, 1024, JCS_YCbCr, false, false}), true},
+      {huge, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.file("page.jpg");
+    WriteFile(path, c.bytes);
+    // Each band summed as it comes, nothing kept.
+    struct Sum {
+      int32_t width = 0, rows = 0;
+      uint64_t sum = 0;
+    } sum;
+    const KivoImageRowsReader reader{
+        [](void* data, int32_t w, int32_t) {
+          static_cast<Sum*>(data)->width = w;
+          return true;
+        },
+        [](void* data, int32_t, int32_t count, const uint32_t* words, int32_t stride) {
+          auto* s = static_cast<Sum*>(data);
+          for (int32_t k = 0; k < count; ++k, ++s->rows)
+            for (int32_t x = 0; x < s->width; ++x) s->sum += words[static_cast<size_t>(k) * (stride / 4) + x] & 0xFF;
+        },
+        &sum};
+    gLargestMalloc = 0;
+    gRecordMallocs = true;
+    const bool read = KivoReadImageFileRows(path.c_str(), reader);
+    gRecordMallocs = false;
+    SCOPED_TRACE(c.read ? "a page" : "a header of 30000 x 30000");
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(sum.rows, c.read ? 1024 : 0);
+    EXPECT_EQ(sum.width, c.read ? 2048 : 0) << "refused before the reader was given a size";
+    if (c.read) {
+      EXPECT_GT(sum.sum, uint64_t{1000000});
+    }
+    EXPECT_LT(gLargestMalloc.load(), c.read ? size_t{2048} * 1024 / 2 : size_t{64} << 10);
+  }
+#endif
+}
+
 // The band reader checks the pixel limit from the header, as the whole-image
 // decoder does: no side may pass for the limit of the whole image. A plain
-// PNG (libpng) and an interlaced one (gdk-pixbuf) both, at the limit and one
-// pixel under it; and the crafted headers of 30000 x 30000 and 16384 x 16384.
+// PNG (libpng), an interlaced one (gdk-pixbuf) and a JPEG (libjpeg), at the
+// limit and one pixel under it; the crafted headers of 30000 x 30000 and
+// 16384 x 16384, and JPEG headers asking for more pixels than their bytes hold.
 TEST_F(ImageDecoding, BandsOfAnImageOverThePixelLimitAreRefusedFromItsHeader) {
   TempFolder folder;
   GdkPixbuf* pixbuf = TestPicture(false);
   const std::string plain = folder.file("plain.png");
   WriteFile(plain, Encode(pixbuf, "png"));
+  const std::string jpeg = folder.file("plain.jpg");
+  WriteFile(jpeg, Encode(pixbuf, "jpeg"));
   g_object_unref(pixbuf);
   struct Case {
     std::string path;
@@ -367,6 +557,11 @@ TEST_F(ImageDecoding, BandsOfAnImageOverThePixelLimitAreRefusedFromItsHeader) {
       {interlaced, 16, false},
       {crashes + "F4-png-30000x30000-crafted.image", 0, false},
       {crashes + "G1-png-rows-no-pixel-limit.image", 0, false},
+      {jpeg, 128, true},
+      {jpeg, 127, false},
+      // Too few bytes for the pixels its header gives: the data end early.
+      {crashes + "crash-jpeg-240-bytes-of-49m-pixels.image", 0, false},
+      {crashes + "crash-jpeg-303-bytes-of-29m-pixels.image", 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " at " + std::to_string(c.limit));

@@ -1,14 +1,19 @@
-// Image decoding through gdk-pixbuf: the first image of encoded bytes, written as premultiplied 0xAARRGGBB words, whole or a band of rows at a time.
+// Image decoding through gdk-pixbuf: the first image of encoded bytes, written as premultiplied 0xAARRGGBB words, whole or a band of rows at a time (plain PNG and JPEG files straight through libpng and libjpeg).
 #include "toolkit/gtk/image_decoding.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdlib>
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -46,10 +51,15 @@ void OnAreaUpdated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpo
 // least w x h / 512 bytes. Fewer bytes are a file cut short, or a header
 // made to ask for a large image: the decoder would make up every missing
 // row (a 240-byte file decoding 49 million pixels), so it is refused here.
+//
+// A JPEG whose data end before its end marker was cut short: the loader
+// would give grey for every row its data lack. It is refused as the size is
+// announced, after the two checks above (whose reasons say more).
 struct SizeCheck {
   int width = 0, height = 0;
   int64_t bytes = 0;
   bool jpeg = false;
+  bool jpegCutShort = false;
   bool refused = false;
   bool tooFewBytes = false;
 };
@@ -59,7 +69,7 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
   check->width = width;
   check->height = height;
   check->tooFewBytes = check->jpeg && check->bytes < static_cast<int64_t>(width) * height / 512;
-  if (!KivoImageSizeAllowed(width, height) || check->tooFewBytes) {
+  if (!KivoImageSizeAllowed(width, height) || check->tooFewBytes || check->jpegCutShort) {
     check->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
   }
@@ -79,6 +89,27 @@ bool PngCutShort(const uint8_t* bytes, int32_t size) {
   const int32_t from = std::max<int32_t>(8, size - 1024);
   for (int32_t i = size - 4; i >= from; --i)
     if (std::memcmp(bytes + i, "IEND", 4) == 0) return false;
+  return true;
+}
+
+// A JPEG file's scans end with its end-of-image marker (FF D9). In the coded
+// data after the first start-of-scan marker (FF DA) a byte FF is followed by
+// 00 or a marker, so FF D9 there is that end; the markers before it may hold
+// a thumbnail's own end marker.
+bool JpegCutShort(const uint8_t* bytes, int32_t size) {
+  if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+  int64_t at = 2;
+  while (at + 1 < size && !(bytes[at] == 0xFF && bytes[at + 1] == 0xDA)) {
+    // Marker segments are skipped by their length: their contents are no markers.
+    if (bytes[at] == 0xFF && bytes[at + 1] != 0xFF && bytes[at + 1] != 0x00 && at + 3 < size) {
+      at += 2 + (bytes[at + 2] << 8 | bytes[at + 3]);
+    } else {
+      ++at;
+    }
+  }
+  // From the end: a whole file's last bytes are its end marker.
+  for (int64_t end = size - 2; end >= at; --end)
+    if (bytes[end] == 0xFF && bytes[end + 1] == 0xD9) return false;
   return true;
 }
 
@@ -140,6 +171,7 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   SizeCheck announced;
   announced.bytes = size;
   announced.jpeg = size >= 2 && static_cast<const uint8_t*>(data)[0] == 0xFF && static_cast<const uint8_t*>(data)[1] == 0xD8;
+  announced.jpegCutShort = JpegCutShort(static_cast<const uint8_t*>(data), size);
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &announced);
   g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &seen);
   GError* failure = nullptr;
@@ -155,6 +187,8 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   if (announced.tooFewBytes) {
     std::snprintf(error, 256, "a JPEG of %d x %d pixels cannot be held in %d bytes: its data end early", announced.width,
                   announced.height, size);
+  } else if (announced.refused && announced.jpegCutShort && KivoImageSizeAllowed(announced.width, announced.height)) {
+    CopyReason(error, "the JPEG data end before its end marker");
   } else if (announced.refused) {
     std::snprintf(error, 256, "an image of %d x %d pixels is over the size limit", announced.width, announced.height);
   } else if (pixbuf && !whole) {
@@ -294,6 +328,87 @@ PngResult ReadPlainPng(PngRows* c, const KivoImageRowsReader& reader) {
   return ReadPngBody(c, reader);
 }
 
+// Baseline and progressive JPEG files, grey or YCbCr, read straight with
+// libjpeg a band of rows at a time into the words gdk-pixbuf's loader gives
+// (libjpeg's defaults, as that loader keeps them), instead of a 3-byte copy
+// of the whole image beside the page. CMYK and YCCK files go to gdk-pixbuf.
+// The state lives on the heap: a libjpeg error jumps back over it.
+struct JpegRows {
+  FILE* file = nullptr;
+  int64_t bytes = 0;
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  std::jmp_buf failed{};
+  bool created = false;
+  bool started = false;
+  uint32_t* words = nullptr;
+};
+
+enum class JpegResult { kRead, kFailed, kNotJpeg };
+
+[[noreturn]] void JpegFails(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegRows*>(info->client_data)->failed, 1); }
+
+// Warnings of damaged data are passed over, as gdk-pixbuf's loader passes
+// them over; data that end early are a file cut short, refused (libjpeg
+// would make up the missing rows).
+void JpegWarns(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegFails(info);
+}
+
+// The words as 0xAARRGGBB in memory order: B, G, R, A on a little-endian machine.
+constexpr J_COLOR_SPACE kJpegWords = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// Everything after the jump point: libjpeg's errors come back there.
+JpegResult ReadJpegBody(JpegRows* c, const KivoImageRowsReader& reader) {
+  jpeg_create_decompress(&c->info);
+  c->created = true;
+  jpeg_stdio_src(&c->info, c->file);
+  jpeg_read_header(&c->info, TRUE);
+  if (c->info.jpeg_color_space != JCS_GRAYSCALE && c->info.jpeg_color_space != JCS_YCbCr &&
+      c->info.jpeg_color_space != JCS_RGB)
+    return JpegResult::kNotJpeg;
+  // A size the header asks for is checked before anything is made for it,
+  // and against the least bytes such a JPEG holds (see SizeCheck).
+  const JDIMENSION width = c->info.image_width, height = c->info.image_height;
+  if (!KivoImageSizeAllowed(width, height) || c->bytes < static_cast<int64_t>(width) * height / 512)
+    return JpegResult::kFailed;
+  c->started = true;
+  c->info.out_color_space = kJpegWords;
+  jpeg_start_decompress(&c->info);
+  if (c->info.output_width != width || c->info.output_height != height || c->info.output_components != 4)
+    return JpegResult::kFailed;
+  const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+  c->words = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(width) * kRowsPerBand * 4));
+  if (!c->words || !reader.begin(reader.data, w, h)) return JpegResult::kFailed;
+  JSAMPROW rows[kRowsPerBand];
+  for (int32_t first = 0; first < h; first += kRowsPerBand) {
+    const int32_t count = std::min(kRowsPerBand, h - first);
+    for (int32_t k = 0; k < count; ++k) rows[k] = reinterpret_cast<JSAMPROW>(c->words + static_cast<size_t>(k) * w);
+    for (int32_t done = 0; done < count;) {
+      const JDIMENSION read = jpeg_read_scanlines(&c->info, rows + done, static_cast<JDIMENSION>(count - done));
+      if (read == 0) return JpegResult::kFailed;
+      done += static_cast<int32_t>(read);
+    }
+    reader.rows(reader.data, first, count, c->words, w * 4);
+  }
+  return JpegResult::kRead;
+}
+
+JpegResult ReadJpeg(JpegRows* c, const KivoImageRowsReader& reader) {
+  uint8_t signature[3];
+  if (std::fread(signature, 1, 3, c->file) != 3 || signature[0] != 0xFF || signature[1] != 0xD8 || signature[2] != 0xFF)
+    return JpegResult::kNotJpeg;
+  struct stat status;
+  if (fstat(fileno(c->file), &status) != 0 || std::fseek(c->file, 0, SEEK_SET) != 0) return JpegResult::kNotJpeg;
+  c->bytes = status.st_size;
+  c->info.err = jpeg_std_error(&c->errors);
+  c->errors.error_exit = JpegFails;
+  c->errors.emit_message = JpegWarns;
+  c->info.client_data = c;
+  if (setjmp(c->failed)) return c->started ? JpegResult::kFailed : JpegResult::kNotJpeg;
+  return ReadJpegBody(c, reader);
+}
+
 }  // namespace
 
 bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) {
@@ -308,6 +423,14 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
   std::free(png->words);
   delete png;
   if (plain != PngResult::kNotPlain) return plain == PngResult::kRead;
+  auto* jpeg = new JpegRows;
+  jpeg->file = std::fopen(path, "rb");
+  const JpegResult read = jpeg->file ? ReadJpeg(jpeg, reader) : JpegResult::kNotJpeg;
+  if (jpeg->created) jpeg_destroy_decompress(&jpeg->info);
+  if (jpeg->file) std::fclose(jpeg->file);
+  std::free(jpeg->words);
+  delete jpeg;
+  if (read != JpegResult::kNotJpeg) return read == JpegResult::kRead;
   gchar* bytes = nullptr;
   gsize size = 0;
   if (!g_file_get_contents(path, &bytes, &size, nullptr)) return false;

@@ -9,11 +9,12 @@
 // with the gdk-pixbuf decoder; needs no display. Called once at start-up.
 void KivoInstallImageDecoding();
 
-// Reads an image file a band of rows at a time through the same decoder, with
-// no image-sized copy of its pixels: `begin` gets the pixel size (false stops
-// the reading), then `rows` gets every row in order as the premultiplied
-// 0xAARRGGBB words drawImage writes, `count` rows of `stride` bytes from row
-// `first`. False when the file cannot be read or decoded, or when `begin`
+// Reads an image file a band of rows at a time (plain PNG and JPEG files
+// straight through libpng and libjpeg, with no image-sized copy of their
+// pixels; the other formats through the same decoder): `begin` gets the
+// pixel size (false stops the reading), then `rows` gets every row in order
+// as the premultiplied 0xAARRGGBB words drawImage writes, `count` rows of
+// `stride` bytes from row `first`. False when the file cannot be read or decoded, or when `begin`
 // refuses it; the caller then goes through KivoLoadImageFileToOffscreen,
 // which also reads pictures and says why a file fails.
 struct KivoImageRowsReader {
