@@ -28,16 +28,20 @@ class Conversion : public DocumentsTest {
     const DateTimeRec date = {2026, 12, 8, 7, 5, 9, 3};
     FixeDateTexteTest(&date);
   }
+  // A page of one system of `portees` staves, 20 pixels an interline.
+  static void PageDUnSysteme(AnalysePageRecord& page, const char* nom, int16_t portees) {
+    std::strcpy(page.NomPage, nom);
+    page.LargeurImage = 1700;
+    page.HauteurImage = 2200;
+    page.InterligneMoyen = 20;
+    page.PorteesParSysteme = portees;
+    page.NbSystemes = 1;
+  }
   // Two parts of one system over three bars; see the golden file.
   void BuildPage(StaffBuilder& b) {
     AnalysePageRecord& page = *b.page;
-    std::strcpy(page.NomPage, "sonate.png");
-    page.LargeurImage = 1700;
-    page.HauteurImage = 2200;
+    PageDUnSysteme(page, "sonate.png", 2);
     page.DureeTraitement = 12;
-    page.InterligneMoyen = 20;
-    page.PorteesParSysteme = 2;
-    page.NbSystemes = 1;
     const int16_t s0 = b.AddStaff(0, 20.0f, 0);
     const int16_t s1 = b.AddStaff(1, 20.0f, 0);
     b.Staff(s0).Accolade = 1;
@@ -159,12 +163,7 @@ std::vector<BarOfMusic> BarsOfMusic(const std::string& music) {
 TEST_F(Conversion, MusicMarksAndBeamedStemsReachTheMusicFile) {
   StaffBuilder b(&AnalysePage);
   AnalysePageRecord& page = *b.page;
-  std::strcpy(page.NomPage, "fin.png");
-  page.LargeurImage = 1700;
-  page.HauteurImage = 2200;
-  page.InterligneMoyen = 20;
-  page.PorteesParSysteme = 1;
-  page.NbSystemes = 1;
+  PageDUnSysteme(page, "fin.png", 1);
   const int16_t s = b.AddStaff(0, 20.0f, 0);
   Armature& key = b.Staff(s).Cle;
   key.TypeClef = kClefSol;
