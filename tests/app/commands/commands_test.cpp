@@ -1,6 +1,7 @@
 // The application's commands headless: the menu bar of the staged resource file, item states, the Image menu's bounds, the language menu, the page keys, the recognition commands and the added-page rule.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,7 @@
 #include "services/interface_hooks.h"
 #include "services/application_colours.h"
 #include "services/progress.h"
+#include "tests/documents/support/page_files.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/window_fixture.h"
@@ -905,6 +907,80 @@ TEST_F(Reconnaissances, ThePagesOfOnePdfWriteMusicFilesOfTheirOwn) {
   EXPECT_TRUE(questions_.empty()) << "a page's own music is replaced unasked: " << questions_.front();
   EXPECT_NE(musiques[0], musiques[1]) << "each page's own music";
   EXPECT_EQ(Contenu("song-2.msf"), musiques[1]) << "page 2's music after page 1 was recognised again";
+}
+
+// Two pages of other files can name one music file: a PDF's first page and
+// an image of the PDF's name, a later page and an image named with its
+// number, two images of one name, a later page and another PDF's first. A
+// page's recognition over the other page's music asks first, naming that
+// page, and leaves the file as it was when the user says no; a page
+// recognised again over its own music asks nothing, and the batch writes
+// neither page's file.
+TEST_F(Reconnaissances, APageReplacesAnotherPagesMusicOnlyWhenTheUserAgrees) {
+  const struct {
+    const char* premier;  // the file of the page recognised first, and its page
+    int16_t pagePremier;
+    const char* second;  // the file of the other page
+    int16_t pageSecond;
+    const char* musique;  // the music file both pages name
+  } cas[] = {
+      {"song.pdf", 1, "song.png", 1, "song.msf"},
+      {"song.pdf", 2, "song-2.png", 1, "song-2.msf"},
+      {"song.png", 1, "song.jpg", 1, "song.msf"},
+      {"song.pdf", 2, "song-2.pdf", 1, "song-2.msf"},
+  };
+  // Pages of one staff; the loader reads an image by its bytes, so a PNG
+  // named .jpg stands for a JPEG (only the name counts here).
+  const std::string portees = std::string(ZINT_TEST_DATA) + "/recognition/";
+  const std::string anna = portees + "staff-anna-beam.png", banzai = portees + "staff-banzai-beams.png";
+  const auto ecrit = [&](const std::string& nom) {
+    const fs::path fichier = dossier_.path() / "pages" / nom;
+    if (nom.ends_with(".pdf")) return MakeImagesPdf(fichier.string(), {anna, banzai});
+    return fs::copy_file(nom.starts_with("song-2") || nom.ends_with(".jpg") ? banzai : anna, fichier,
+                         fs::copy_options::overwrite_existing);
+  };
+  const auto reconnait = [](const char* fichier, int16_t numero) {
+    for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+      const PageDocument* p = PageDuDocument(i);
+      if (std::strcmp(p->NomFichier, fichier) == 0 && p->NumPage == numero) {
+        ASSERT_TRUE(SelectionnePage(i, false));
+        GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+        return;
+      }
+    }
+    FAIL() << fichier << " page " << numero << " is no page of the document";
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.premier) + " beside " + c.second);
+    NouveauDocument();
+    for (const auto& f : fs::directory_iterator(dossier_.path() / "out")) fs::remove(f.path());
+    for (const char* fichier : {c.premier, c.second})
+      ASSERT_TRUE(ecrit(fichier) && AjouteFichierPages(Pages().c_str(), fichier, false)) << fichier;
+    const std::string resultat = fs::path(c.musique).replace_extension("msb").string();
+    questions_.clear();
+    ASSERT_NO_FATAL_FAILURE(reconnait(c.premier, c.pagePremier));
+    ASSERT_EQ(PagesDuResultat(resultat), std::vector<std::string>{c.premier});
+    const std::string musique = Contenu(c.musique);
+
+    for (bool reponse : {false, true}) {
+      questions_.clear();
+      reponse_ = reponse;
+      ASSERT_NO_FATAL_FAILURE(reconnait(c.second, c.pageSecond));
+      ASSERT_EQ(questions_.size(), 1u) << "asked before another page's music is replaced";
+      EXPECT_NE(questions_[0].find(Fichier(c.musique).string()), std::string::npos) << questions_[0];
+      EXPECT_NE(questions_[0].find("the page '" + std::string(c.premier) + "'"), std::string::npos) << questions_[0];
+      EXPECT_EQ(PagesDuResultat(resultat), std::vector<std::string>{reponse ? c.second : c.premier}) << reponse;
+      if (!reponse) {
+        EXPECT_EQ(Contenu(c.musique), musique) << "the first page's music, as it was";
+      }
+    }
+    // Its own music now: replaced unasked, and the batch's file is its own.
+    questions_.clear();
+    ASSERT_NO_FATAL_FAILURE(reconnait(c.second, c.pageSecond));
+    ToutesLesPages();
+    EXPECT_TRUE(questions_.empty()) << questions_.front();
+    EXPECT_EQ(PagesDuResultat(resultat), std::vector<std::string>{c.second});
+  }
 }
 
 // The sum of the page image's pixels inside a rect of it.
