@@ -26,6 +26,8 @@
 namespace {
 
 DernierDocumentProc gDernierDocument = nullptr;
+// Whether the page block being read gave its file name.
+bool gNomFichierLu = false;
 
 constexpr const char* kEntete[] = {
     "ZInT Document File\n",
@@ -220,7 +222,10 @@ bool LitPageLfs(const char* cle) {
   if (std::strcmp(cle, "VolRefNum") == 0) p->VolRefNum = LitCourt();
   else if (std::strcmp(cle, "VRefNum") == 0) p->VRefNum = LitEntier();
   else if (std::strcmp(cle, "LibPath") == 0) LitTextePage(p->LibPath, sizeof p->LibPath, "folder");
-  else if (std::strcmp(cle, "NomFichier") == 0) LitTextePage(p->NomFichier, sizeof p->NomFichier, "file name");
+  else if (std::strcmp(cle, "NomFichier") == 0) {
+    LitTextePage(p->NomFichier, sizeof p->NomFichier, "file name");
+    gNomFichierLu = true;
+  }
   else if (std::strcmp(cle, "VideoInverse") == 0) p->VideoInverse = LitInversion();
   else if (std::strcmp(cle, "NumPage") == 0) p->NumPage = LitCourt();
   else if (std::strcmp(cle, "ForceEchellePdf") == 0) p->ForceEchellePdf = LitReel();
@@ -249,8 +254,17 @@ bool LitListeLfs(const char* cle) {
     LitBloc("FinPage", nullptr);
     return true;
   }
-  LitBloc("FinPage", LitPageLfs);
-  BorneReglagesPage(PageDuDocument(static_cast<int16_t>(ListePages.NbPages - 1)));
+  gNomFichierLu = false;
+  const int16_t n = static_cast<int16_t>(ListePages.NbPages - 1);
+  if (!LitBloc("FinPage", LitPageLfs) && !gNomFichierLu) {
+    // The file ends before the page's file name: the entry would keep the
+    // name it took from the page before it, and be that page again.
+    const bool modifie = ListePages.Modifie != 0;
+    SupprimeEntreePage(n);
+    if (!modifie) MarqueDocumentNonModifie();
+    return true;
+  }
+  BorneReglagesPage(PageDuDocument(n));
   return true;
 }
 
