@@ -54,8 +54,9 @@ bool PagesEnregistrables() {
   for (int16_t i = 0; i < ListePages.NbPages; ++i) {
     const PageDocument* page = PageDuDocument(i);
     if (std::strchr(page->LibPath, '"') || std::strchr(page->NomFichier, '"')) {
-      AfficheErreur("The page '%s%s' has a '\"' in its name: the document can't be saved", page->LibPath,
-                    page->NomFichier);
+      char chemin[sizeof page->LibPath + sizeof page->NomFichier + 1];
+      ConstruitChemin(page->LibPath, page->NomFichier, chemin, sizeof chemin);
+      AfficheErreur("The page '%s' has a '\"' in its name: the document can't be saved", chemin);
       return false;
     }
   }

@@ -473,7 +473,9 @@ TEST_F(LfsFile, PageNamesWithAQuoteAreRefused) {
   EXPECT_FALSE(SauveDocumentLfs(false));
   EXPECT_FALSE(Exists(Path("doc.lfs")));
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("can't be saved"), std::string::npos);
+  // Named by its path, the folder and the name joined by one '/'.
+  ASSERT_NE(root_.back(), '/');
+  EXPECT_EQ(Errors()[0], "The page '" + root_ + "/a\"b.png' has a '\"' in its name: the document can't be saved");
 }
 
 }  // namespace

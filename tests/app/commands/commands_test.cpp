@@ -859,6 +859,52 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
   }
 }
 
+// A batch that meets a page file it cannot read (gone, or no image) ends
+// there as a stop does: the pages read before it are its music, the load's
+// alert names the file by its full path, and the progress window says
+// which page could not be read and what was written.
+TEST_F(Reconnaissances, ABatchThatCannotReadAPageWritesThePagesBeforeItAndNamesThatPage) {
+  const std::string musique = Fichier("p1-all.msf").string();
+  const struct {
+    int16_t page;        // the page whose file is spoilt
+    bool absente;        // gone, else not an image
+    std::vector<std::string> pages;  // the pages of the result file afterwards
+    std::string erreur;  // the load's alert
+    std::string dit;     // the line that awaits Ok
+  } cas[] = {
+      {1, true, {"p1.png"}, "File '" + Pages() + "/p2.png' not found",
+       "'" + Pages() + "/p2.png' could not be read: the music of the pages before it (1 of 3) was written."},
+      {0, true, {}, "File '" + Pages() + "/p1.png' not found",
+       "'" + Pages() + "/p1.png' could not be read: no music file was written."},
+      {2, false, {"p1.png", "p2.png"}, "'p3.png' is not a valid graphic file",
+       "'" + Pages() + "/p3.png' could not be read: the music of the pages before it (2 of 3) was written."},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.dit);
+    NouveauDocument();
+    for (const auto& f : fs::directory_iterator(dossier_.path() / "out")) fs::remove(f.path());
+    ASSERT_NO_FATAL_FAILURE(Document(3));
+    const fs::path fichier = dossier_.path() / "pages" / ("p" + std::to_string(c.page + 1) + ".png");
+    if (c.absente) fs::remove(fichier);
+    else std::ofstream(fichier, std::ios::trunc) << "no image";
+    gErreurs.clear();
+    questions_.clear();
+    EXPECT_FALSE(ReconnaitToutesPages());
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_EQ(gErreurs, std::vector<std::string>{c.erreur});
+    if (c.pages.empty()) {
+      EXPECT_FALSE(fs::exists(Fichier("p1-all.msb")));
+      EXPECT_FALSE(fs::exists(Fichier("p1-all.msf")));
+    } else {
+      EXPECT_EQ(PagesDuResultat("p1-all.msb"), c.pages);
+      EXPECT_NE(Contenu("p1-all.msf").find("DebutMesure"), std::string::npos);
+    }
+    EXPECT_EQ(std::string(DerniereLigneCouleur()), c.dit);
+    EXPECT_EQ(std::string(DerniereLigneStatut()), c.pages.empty() ? "" : "Music written to '" + musique + "'");
+    EXPECT_EQ(ListePages.PageCourante, c.page);
+  }
+}
+
 // Half Turn, Recognise, Undo: the page comes back upright, and as not
 // recognised, for the music file holds the upside-down reading. An undo
 // with no recognition since keeps the page's results.
