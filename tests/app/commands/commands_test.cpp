@@ -623,6 +623,68 @@ int16_t PanneauDocument(const char*, const char*, const char*, char* chemin, siz
 // Every save records the document as the last one, which the next start
 // reopens: a document made from images and saved, and one saved after
 // File > New (which recorded no document).
+// The files named on the command line open as an open-documents request
+// opens the same list: a saved document as the document (not as a page
+// image), image files as pages of an untitled document that holds nothing
+// to save yet, a page then a document with the save question first; after
+// "--" a name that starts with '-' is a file too.
+TEST_F(Commandes, TheFilesNamedOnTheCommandLineOpenAsAnOpenDocumentsRequestOpensThem) {
+  Page("recognition/staff-anna-beam.png", "p.png");
+  Page("recognition/staff-banzai-beams.png", "q.png");
+  Page("recognition/staff-banzai-beams.png", "-dash.png");
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), "p.png", false));
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", Pages().c_str());
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "song.lfs");
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  static int questions;
+  CrochetsDocument avant = Crochets(), crochets = avant;
+  crochets.QuestionSauvegarde = [](const char*) -> int16_t {
+    ++questions;
+    return 3;  // not saved
+  };
+  DefinitCrochetsDocument(&crochets);
+  // Relative names are taken from the folder the program was started in.
+  fs::current_path(Pages());
+  const struct {
+    std::vector<std::string> arguments;
+    const char* document;
+    std::vector<std::string> pages;
+    int questions;
+    bool modifie;
+  } cas[] = {
+      {{"song.lfs"}, "song.lfs", {"p.png"}, 0, false},
+      {{"p.png", "q.png"}, "", {"p.png", "q.png"}, 0, false},
+      {{"--", "-dash.png"}, "", {"-dash.png"}, 0, false},
+      {{"q.png", "song.lfs"}, "song.lfs", {"p.png"}, 1, false},
+      {{"song.lfs", "q.png"}, "song.lfs", {"p.png", "q.png"}, 0, true},
+  };
+  for (const auto& c : cas) {
+    std::vector<char*> argv{const_cast<char*>("ZInT")};
+    std::string trace;
+    for (const std::string& a : c.arguments) {
+      argv.push_back(const_cast<char*>(a.c_str()));
+      trace += " " + a;
+    }
+    SCOPED_TRACE(trace);
+    VideDocument();
+    MarqueDocumentNonModifie();
+    gErreurs.clear();
+    questions = 0;
+    EXPECT_TRUE(OuvreFichiersArguments(static_cast<int16_t>(argv.size()), argv.data()));
+    EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
+    EXPECT_STREQ(ListePages.NomDocument, c.document);
+    std::vector<std::string> pages;
+    for (int16_t i = 0; i < ListePages.NbPages; ++i) pages.emplace_back(PageDuDocument(i)->NomFichier);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(questions, c.questions);
+    EXPECT_EQ(ListePages.Modifie != 0, c.modifie);
+  }
+  // Only "--" and options: no file named.
+  char* options[] = {const_cast<char*>("ZInT"), const_cast<char*>("--")};
+  EXPECT_FALSE(OuvreFichiersArguments(2, options));
+  DefinitCrochetsDocument(&avant);
+}
+
 TEST_F(Commandes, EverySaveRecordsTheLastDocument) {
   const CrochetsDocument avant = Crochets();
   InstalleCrochetsFenetrePage();
