@@ -41,8 +41,8 @@ constexpr int16_t kAlerteArretEcrit = 8;
 constexpr int16_t kAlerteArretRien = 9;
 constexpr int16_t kAlerteArretAncien = 10;
 constexpr int16_t kAlerteArretRemplace = 11;
-constexpr int16_t kAlerteIlisibleEcrit = 23;
-constexpr int16_t kAlerteIlisibleRien = 24;
+constexpr int16_t kAlerteIllisibleEcrit = 23;
+constexpr int16_t kAlerteIllisibleRien = 24;
 
 TempsPage gTemps{};
 RapportPageProc gRapport = nullptr;
@@ -147,7 +147,7 @@ void TexteArret(int16_t n, int16_t lues, int16_t total, const char* musique, cha
 // file written, or the file of that name an earlier run left.
 void AnnonceArret(bool ecrite, int16_t lues, int16_t total, const char* musique, const char* illisible = "") {
   char texte[1400];
-  const int16_t n = illisible[0] ? (ecrite ? kAlerteIlisibleEcrit : kAlerteIlisibleRien)
+  const int16_t n = illisible[0] ? (ecrite ? kAlerteIllisibleEcrit : kAlerteIllisibleRien)
                                  : (ecrite ? kAlerteArretEcrit : kAlerteArretRien);
   TexteArret(n, lues, total, musique, texte, sizeof texte, illisible);
   if (texte[0]) AfficheBilanProgression(texte);

@@ -67,14 +67,12 @@ char gTitreApplication[256] = "ZInT - 64 bit";
 // relative to it.
 char gDossierDepart[2048] = "";
 
-
 // Recognition writes its result and music files into the results folder.
 void DefinitDossierResultats() {
   char chemin[kKivoPathBufferSize] = {0};
   if (KivoGetFolderPath(DossiersApplication.Sortie.volume, DossiersApplication.Sortie.dossier, chemin) && chemin[0])
     DefinitDossierSortie(chemin);
 }
-
 
 }  // namespace
 
