@@ -20,9 +20,11 @@ namespace {
 
 ProcAvantSortie gAvantSortie = nullptr;
 
-// One file given by its folder and name. A page file that AjoutePage refuses
-// (it says why itself) is neither recorded nor marks the document modified.
-void OuvreFichier(const char* dossier, const char* nom, bool dialogueQualite) {
+}  // namespace
+
+// A page file that AjoutePage refuses is neither recorded nor marks the
+// document modified.
+void OuvreFichierDemande(const char* dossier, const char* nom, bool dialogueQualite) {
   if (TesteExtension(nom, "lfs")) {
     if (DemandeSauveDocument()) ChargeDocumentLfs(dossier, nom, true);
     return;
@@ -30,8 +32,6 @@ void OuvreFichier(const char* dossier, const char* nom, bool dialogueQualite) {
   if (!AjouteFichierPages(dossier, nom, true)) return;
   if (dialogueQualite && PreferencesApplication.AccicheQualiteNllePage) DialogueQualiteImage();
 }
-
-}  // namespace
 
 void DefinitProcAvantSortie(ProcAvantSortie proc) { gAvantSortie = proc; }
 
@@ -57,7 +57,7 @@ OSErr AEOuvreDocuments(const AppleEvent* event, AppleEvent*, intptr_t) {
     KivoFileRecordName(fichier, nom, sizeof nom);
     char dossier[kKivoPathBufferSize] = "";
     if (SetVol(nullptr, KivoFileRecordFolder(fichier)) == noErr && KivoGetCurrentFolderPath(dossier) && nom[0])
-      OuvreFichier(dossier, nom, true);
+      OuvreFichierDemande(dossier, nom, true);
     SetApplicationPath();
   }
   AEDisposeDesc(&liste);
@@ -76,6 +76,6 @@ void DeposeFichier(KivoWindowRecord*, Point, const char* chemin, int32_t) {
   char dossier[kKivoPathBufferSize];
   char nom[kKivoPathBufferSize];
   DecoupeChemin(chemin, dossier, sizeof dossier, nom, sizeof nom);
-  if (nom[0]) OuvreFichier(dossier, nom, false);
+  if (nom[0]) OuvreFichierDemande(dossier, nom, false);
   PopPath();
 }

@@ -15,6 +15,12 @@ OSErr AEOuvreDocuments(const AppleEvent* event, AppleEvent* reply, intptr_t refc
 // Ends the process with status 0 once the save prompt allows it; -128 when
 // the user cancels, and the application goes on.
 OSErr AEQuitte(const AppleEvent* event, AppleEvent* reply, intptr_t refcon);
+// One file given by its folder and name, as each of those requests opens
+// it: an "lfs" file (any case) is loaded as the document after the save
+// question; an image or PDF is added as pages and recorded as a recent
+// file, then rated in the quality dialog when asked and the preference
+// wants it. A page file that is refused says why itself.
+void OuvreFichierDemande(const char* dossier, const char* nom, bool dialogueQualite);
 // The file-drop handler of the page and page-list windows.
 void DeposeFichier(KivoWindowRecord* fenetre, Point ou, const char* chemin, int32_t inutile);
 

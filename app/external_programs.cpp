@@ -193,8 +193,9 @@ void LanceEditeurExterne() {
     if (!argument.empty() && argument.back() != '/') argument += '/';
     argument += page->NomFichier;
   }
-  const std::string editeur = std::string(dossier) + nom;
-  if (!LanceApplication(editeur.c_str(), 0, 0, argument.c_str()))
-    AfficheErreur("Can't run '%s%s', please launch it manually.", dossier, nom);
+  char editeur[sizeof dossier + sizeof nom + 1];
+  ConstruitChemin(dossier, nom, editeur, sizeof editeur);
+  if (!LanceApplication(editeur, 0, 0, argument.c_str()))
+    AfficheErreur("Can't run '%s', please launch it manually.", editeur);
   PopPath();
 }

@@ -18,6 +18,7 @@
 #include "app/file_dialogs.h"
 #include "app/quality_dialogs.h"
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "services/app_folders.h"
@@ -49,8 +50,11 @@ bool QuitterDemande() {
   return EventAvail(highLevelEventMask, &demande) && KivoRequestCode(&demande) == kKivoQuitRequest;
 }
 
-// A path in the folder (which ends with '/').
-std::string Dans(const char* dossier, const std::string& nom) { return std::string(dossier) + nom; }
+// A path in the folder.
+std::string Dans(const char* dossier, const std::string& nom) {
+  char chemin[2048];
+  return ConstruitChemin(dossier, nom.c_str(), chemin, sizeof chemin) ? std::string(chemin) : std::string();
+}
 
 int64_t TailleDe(const std::string& chemin) {
   struct stat s {};

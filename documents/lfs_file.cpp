@@ -26,6 +26,8 @@
 namespace {
 
 DernierDocumentProc gDernierDocument = nullptr;
+// Whether the page block being read gave its file name.
+bool gNomFichierLu = false;
 
 constexpr const char* kEntete[] = {
     "ZInT Document File\n",
@@ -52,8 +54,9 @@ bool PagesEnregistrables() {
   for (int16_t i = 0; i < ListePages.NbPages; ++i) {
     const PageDocument* page = PageDuDocument(i);
     if (std::strchr(page->LibPath, '"') || std::strchr(page->NomFichier, '"')) {
-      AfficheErreur("The page '%s%s' has a '\"' in its name: the document can't be saved", page->LibPath,
-                    page->NomFichier);
+      char chemin[sizeof page->LibPath + sizeof page->NomFichier + 1];
+      ConstruitChemin(page->LibPath, page->NomFichier, chemin, sizeof chemin);
+      AfficheErreur("The page '%s' has a '\"' in its name: the document can't be saved", chemin);
       return false;
     }
   }
@@ -220,7 +223,10 @@ bool LitPageLfs(const char* cle) {
   if (std::strcmp(cle, "VolRefNum") == 0) p->VolRefNum = LitCourt();
   else if (std::strcmp(cle, "VRefNum") == 0) p->VRefNum = LitEntier();
   else if (std::strcmp(cle, "LibPath") == 0) LitTextePage(p->LibPath, sizeof p->LibPath, "folder");
-  else if (std::strcmp(cle, "NomFichier") == 0) LitTextePage(p->NomFichier, sizeof p->NomFichier, "file name");
+  else if (std::strcmp(cle, "NomFichier") == 0) {
+    LitTextePage(p->NomFichier, sizeof p->NomFichier, "file name");
+    gNomFichierLu = true;
+  }
   else if (std::strcmp(cle, "VideoInverse") == 0) p->VideoInverse = LitInversion();
   else if (std::strcmp(cle, "NumPage") == 0) p->NumPage = LitCourt();
   else if (std::strcmp(cle, "ForceEchellePdf") == 0) p->ForceEchellePdf = LitReel();
@@ -249,8 +255,17 @@ bool LitListeLfs(const char* cle) {
     LitBloc("FinPage", nullptr);
     return true;
   }
-  LitBloc("FinPage", LitPageLfs);
-  BorneReglagesPage(PageDuDocument(static_cast<int16_t>(ListePages.NbPages - 1)));
+  gNomFichierLu = false;
+  const int16_t n = static_cast<int16_t>(ListePages.NbPages - 1);
+  if (!LitBloc("FinPage", LitPageLfs) && !gNomFichierLu) {
+    // The file ends before the page's file name: the entry would keep the
+    // name it took from the page before it, and be that page again.
+    const bool modifie = ListePages.Modifie != 0;
+    SupprimeEntreePage(n);
+    if (!modifie) MarqueDocumentNonModifie();
+    return true;
+  }
+  BorneReglagesPage(PageDuDocument(n));
   return true;
 }
 

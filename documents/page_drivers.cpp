@@ -35,11 +35,14 @@
 namespace {
 
 // Messages of the alert list: how a stopped run ended, and the question
-// before its music replaces an earlier run's.
+// before its music replaces an earlier run's; how a batch stopped at a page
+// it could not read ended.
 constexpr int16_t kAlerteArretEcrit = 8;
 constexpr int16_t kAlerteArretRien = 9;
 constexpr int16_t kAlerteArretAncien = 10;
 constexpr int16_t kAlerteArretRemplace = 11;
+constexpr int16_t kAlerteIllisibleEcrit = 23;
+constexpr int16_t kAlerteIllisibleRien = 24;
 
 TempsPage gTemps{};
 RapportPageProc gRapport = nullptr;
@@ -126,22 +129,27 @@ bool ExisteEnSortie(const char* nom) {
 }
 
 // Message n of the alert list with its parameters: the pages read, the
-// pages of the run and the music file's full path.
-void TexteArret(int16_t n, int16_t lues, int16_t total, const char* musique, char* texte, size_t taille) {
+// pages of the run, the music file's full path and the page file the run
+// could not read (empty for none).
+void TexteArret(int16_t n, int16_t lues, int16_t total, const char* musique, char* texte, size_t taille,
+                const char* illisible = "") {
   char nombre[8], sur[8], chemin[1100];
   std::snprintf(nombre, sizeof nombre, "%d", lues);
   std::snprintf(sur, sizeof sur, "%d", total);
   CheminSortie(musique, chemin, sizeof chemin);
-  const char* const parametres[] = {nombre, sur, chemin};
-  RemplaceParametres(GetChaineAlerte(n), parametres, 3, texte, taille);
+  const char* const parametres[] = {nombre, sur, chemin, illisible};
+  RemplaceParametres(GetChaineAlerte(n), parametres, 4, texte, taille);
 }
 
-// A run stopped by the user says what it left, on the line awaiting Ok:
-// its music written, or none; the status line names the file written, or
-// the file of that name an earlier run left.
-void AnnonceArret(bool ecrite, int16_t lues, int16_t total, const char* musique) {
+// A run stopped by the user, or a batch stopped at a page whose file it
+// could not read (`illisible`, its full path), says what it left, on the
+// line awaiting Ok: its music written, or none; the status line names the
+// file written, or the file of that name an earlier run left.
+void AnnonceArret(bool ecrite, int16_t lues, int16_t total, const char* musique, const char* illisible = "") {
   char texte[1400];
-  TexteArret(ecrite ? kAlerteArretEcrit : kAlerteArretRien, lues, total, musique, texte, sizeof texte);
+  const int16_t n = illisible[0] ? (ecrite ? kAlerteIllisibleEcrit : kAlerteIllisibleRien)
+                                 : (ecrite ? kAlerteArretEcrit : kAlerteArretRien);
+  TexteArret(n, lues, total, musique, texte, sizeof texte, illisible);
   if (texte[0]) AfficheBilanProgression(texte);
   if (ecrite) return;
   texte[0] = 0;
@@ -452,13 +460,19 @@ bool ReconnaitLot(const char* nom) {
   }
   OuvreFenetreProgression(ListePages.NbPages, musique);
   Interface().MontreFenetrePage();
-  // The pages whose result is in the file, in order from the first.
+  // The pages whose result is in the file, in order from the first, and
+  // the full path of the page file that could not be read.
   int16_t lues = 0;
+  char illisible[sizeof PageDocument::LibPath + sizeof PageDocument::NomFichier + 1] = "";
   for (int16_t i = 0; i < ListePages.NbPages && resultat; ++i) {
     const auto t = Horloge::now();
     const bool selectionnee = SelectionnePage(i, true);
     gTemps.Chargement = Millisecondes(t);
     if (!selectionnee) {
+      // Missing or no image (the load said which, in an alert): the batch
+      // ends there, as a stop would.
+      const PageDocument* page = PageDuDocument(i);
+      if (page && !TesteInterruption()) ConstruitChemin(page->LibPath, page->NomFichier, illisible, sizeof illisible);
       resultat = false;
       break;
     }
@@ -475,12 +489,13 @@ bool ReconnaitLot(const char* nom) {
       resultat = false;
     }
   }
-  // A failed batch leaves no partial result file; one the user stopped
-  // keeps the pages read before the stop, and says what it wrote.
-  const bool arrete = !resultat && TesteInterruption();
+  // A failed batch leaves no partial result file; one the user stopped, or
+  // that met a page file it could not read, keeps the pages read before
+  // and says what it wrote.
+  const bool arrete = !resultat && (TesteInterruption() || illisible[0]);
   if (arrete) {
     const bool ecrite = TermineLotArrete(flux, intermediaire, musique, lues);
-    AnnonceArret(ecrite, lues, ListePages.NbPages, musique);
+    AnnonceArret(ecrite, lues, ListePages.NbPages, musique, illisible);
     // The page the stop interrupted shows its own results (none, or those
     // it kept), not the table the pages before it left behind.
     ChargePorteesPage(ListePages.PageCourante);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
 #include "services/app_strings.h"
@@ -16,8 +17,8 @@ KivoPort* ChargeImagePage(PageDocument* page) {
   KivoPort* image = nullptr;
   const int32_t code = ChargeFichierGraphique(page, &image);
   if (code == 1) {
-    char chemin[sizeof page->LibPath + sizeof page->NomFichier];
-    std::snprintf(chemin, sizeof chemin, "%s%s", page->LibPath, page->NomFichier);
+    char chemin[sizeof page->LibPath + sizeof page->NomFichier + 1];
+    ConstruitChemin(page->LibPath, page->NomFichier, chemin, sizeof chemin);
     AfficheErreurAlerte(kAlerteFichierIntrouvable, "File '^0' not found", {chemin});
   } else if (code == 2) {
     AfficheErreurAlerte(kAlerteFichierGraphique, "'^0' is not a valid graphic file", {page->NomFichier});

@@ -394,7 +394,8 @@ bool MusiqueDUnePage(const char* nomPage, const char* musique) {
 
 }  // namespace
 
-int16_t AuteurFichierMusique(const char* nomMusique) {
+int16_t AuteurFichierMusique(const char* nomMusique, char* nomPage, size_t taille) {
+  if (nomPage && taille) nomPage[0] = 0;
   char resultat[1024];
   std::snprintf(resultat, sizeof resultat, "%s", nomMusique ? nomMusique : "");
   if (!resultat[0] || !ChangeExtension(resultat, sizeof resultat, "msb")) return kAuteurAucun;
@@ -406,7 +407,9 @@ int16_t AuteurFichierMusique(const char* nomMusique) {
   SetFluxTexte(precedent);
   std::fclose(flux);
   if (!lu || pages.nombre == 0) return kAuteurAucun;
-  return pages.nombre == 1 && MusiqueDUnePage(pages.premiere, nomMusique) ? kAuteurPage : kAuteurLot;
+  if (pages.nombre != 1 || !MusiqueDUnePage(pages.premiere, nomMusique)) return kAuteurLot;
+  if (nomPage && taille) std::snprintf(nomPage, taille, "%s", pages.premiere);
+  return kAuteurPage;
 }
 
 void NomFichierPage(const char* nomFichier, int16_t numPage, const char* extension, char* nom, size_t taille) {

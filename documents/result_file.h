@@ -26,17 +26,19 @@ void SupprimeFichierIntermediaire(const char* nomFichier);
 // the recognition of page `numPage` of the file `nomFichier` writes: the
 // file's name with that extension; a page after the first of a file of
 // several pages (a PDF) has its number before the extension
-// ("score-2.msf"), so that no page's music replaces another's. Empty when
-// it does not fit.
+// ("score-2.msf"), so that the pages of one file never share one. Pages of
+// other files may (score.png beside score.pdf): the page command asks before
+// one replaces the other's music. Empty when it does not fit.
 void NomFichierPage(const char* nomFichier, int16_t numPage, const char* extension, char* nom, size_t taille);
 
 // Which kind of run wrote the music file of this name in the output folder,
 // as the result file kept beside it tells: one page's recognition wrote a
 // single page whose file gives the music file's name (NomFichierPage, for
 // one of its pages); a batch wrote any other. None when there is no
-// readable result file of that name.
+// readable result file of that name. For a page's, the name of that page's
+// file goes into `nomPage` when one is given (empty otherwise).
 enum : int16_t { kAuteurAucun = 0, kAuteurPage = 1, kAuteurLot = 2 };
-int16_t AuteurFichierMusique(const char* nomMusique);
+int16_t AuteurFichierMusique(const char* nomMusique, char* nomPage = nullptr, size_t taille = 0);
 
 // Inner writers, each true on success.
 bool EcritEnteteDocument();

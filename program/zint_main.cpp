@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   if (!getcwd(ici, sizeof ici)) ici[0] = 0;
   for (int i = 0; i < argc; ++i) {
     char absolu[PATH_MAX];
-    const bool fichier = i > 0 && argv[i][0] != '-';
+    const bool fichier = ArgumentFichier(argc, argv, i);
     if (fichier && realpath(argv[i], absolu)) {
       chemins.emplace_back(absolu);
     } else if (fichier && argv[i][0] != '/' && ici[0]) {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   for (std::string& c : chemins) arguments.push_back(c.data());
   arguments.push_back(nullptr);
   for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '-') documents.push_back(arguments[i]);
+    if (ArgumentFichier(argc, argv, i)) documents.push_back(arguments[i]);
 
   switch (KivoJoinRunningProgram("Lfs", documents.data(), static_cast<int32_t>(documents.size()))) {
     case kKivoHandedOver:

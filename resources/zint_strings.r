@@ -202,7 +202,10 @@ STR# 1011 {
 # an earlier run's file; 12, 13:
 # whether a page's music replaces a batch's file, and the reverse (^0 the
 # music file); 14 to 21: the errors of files (^0 the file, ^1 and ^2 for 17
-# and 21 the pages read, the page of that name and its folder).
+# and 21 the pages read, the page of that name and its folder); 22: whether
+# a page's music replaces the music of a page of another file (^0 the music
+# file, ^1 that page's file); 23, 24: how a batch that could not read a
+# page's file (^3, its full path) ended, as 8 and 9.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -225,6 +228,9 @@ STR# 1040 {
   "Impossible de charger le fichier PDF ^0 : il est endommagé ou n'est pas un fichier PDF"  # 19
   "'^0' est déjà une page du document."  # 20
   "'^0' n'est pas ajouté : le document a déjà une page de ce nom ('^1' dans '^2'), et le fichier de musique d'une page porte le nom de son fichier."  # 21
+  "'^0' contient la musique de la page '^1', qui lui donne aussi son nom. La remplacer par la musique de cette page ?"  # 22
+  "Lecture impossible de '^3' : la musique des pages d'avant (^0 sur ^1) a été écrite."  # 23
+  "Lecture impossible de '^3' : aucun fichier de musique n'a été écrit."  # 24
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -248,6 +254,9 @@ STR# 1041 {
   "Can't load the PDF file ^0: it is damaged or is not a PDF file"  # 19
   "'^0' is already a page of the document."  # 20
   "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a page's music file is named after its file."  # 21
+  "'^0' holds the music of the page '^1', whose music file has that name too. Replace it with the music of this page?"  # 22
+  "'^3' could not be read: the music of the pages before it (^0 of ^1) was written."  # 23
+  "'^3' could not be read: no music file was written."  # 24
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

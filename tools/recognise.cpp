@@ -404,11 +404,16 @@ std::string gSortie, gSortieAbsolue;
 std::vector<std::string> gChemins;
 std::vector<std::string> gNomsSortie;
 
+// The file of the folder: the two joined by one '/'.
+std::string Dans(const std::string& dossier, const std::string& nom) {
+  return dossier.empty() || dossier.back() == '/' ? dossier + nom : dossier + "/" + nom;
+}
+
 bool PlaceSorties(const std::string& sortie, const std::string& nom) {
   // Named as the folder was given; renamed into it by its absolute path.
   const std::string dossier = sortie.empty() ? std::string(".") : sortie;
-  const std::string resultat = dossier + "/" + nom + ".msb", musique = dossier + "/" + nom + ".msf";
-  const std::string vraiResultat = gSortieAbsolue + "/" + nom + ".msb", vraieMusique = gSortieAbsolue + "/" + nom + ".msf";
+  const std::string resultat = Dans(dossier, nom + ".msb"), musique = Dans(dossier, nom + ".msf");
+  const std::string vraiResultat = Dans(gSortieAbsolue, nom + ".msb"), vraieMusique = Dans(gSortieAbsolue, nom + ".msf");
   if (std::rename(gResultatTemporaire, vraiResultat.c_str()) != 0) {
     std::fprintf(stderr, "recognise: can't write %s: %s\n", resultat.c_str(), std::strerror(errno));
     return false;

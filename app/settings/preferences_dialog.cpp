@@ -11,6 +11,7 @@
 #include "app/settings/settings_dialogs.h"
 #include "app/tab_dialogs.h"
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "documents/preferences.h"
 #include "services/app_strings.h"
 #include "toolkit/ui/events.h"
@@ -85,7 +86,7 @@ void RemplitEditeur(DialogPtr dialogue) {
   char nom[256] = {0};
   char dossier[782] = {0};
   char texte[1040] = {0};
-  if (LitConfigEditeurExterne(nom, dossier)) std::snprintf(texte, sizeof texte, "%s/%s", dossier, nom);
+  if (LitConfigEditeurExterne(nom, dossier)) ConstruitChemin(dossier, nom, texte, sizeof texte);
   SetTexteItem(dialogue, kItemEditeur, texte);
 }
 

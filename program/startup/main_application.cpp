@@ -67,32 +67,6 @@ char gTitreApplication[256] = "ZInT - 64 bit";
 // relative to it.
 char gDossierDepart[2048] = "";
 
-bool EstFichierArgument(const char* argument) { return argument && argument[0] && argument[0] != '-'; }
-
-// The files named on the command line become the document's pages and
-// recent files; a document made only of them holds nothing to save yet.
-// True when a file was named.
-bool AjouteFichiersArguments(int16_t argc, char** argv) {
-  bool nomme = false;
-  for (int16_t i = 1; i < argc; ++i) {
-    if (!EstFichierArgument(argv[i])) continue;
-    nomme = true;
-    // Relative names are relative to the folder the program was started in.
-    const std::string nom = argv[i][0] == '/' ? std::string(argv[i]) : std::string(gDossierDepart) + "/" + argv[i];
-    char* chemin = realpath(nom.c_str(), nullptr);
-    if (!chemin) {
-      AfficheErreur("Can't find the file '%s'", argv[i]);
-      continue;
-    }
-    char* barre = std::strrchr(chemin, '/');
-    *barre = 0;
-    AjouteFichierPages(chemin[0] ? chemin : "/", barre + 1, true);
-    std::free(chemin);
-  }
-  MarqueDocumentNonModifie();
-  return nomme;
-}
-
 // Recognition writes its result and music files into the results folder.
 void DefinitDossierResultats() {
   char chemin[kKivoPathBufferSize] = {0};
@@ -100,8 +74,41 @@ void DefinitDossierResultats() {
     DefinitDossierSortie(chemin);
 }
 
-
 }  // namespace
+
+bool ArgumentFichier(int argc, char** argv, int i) {
+  if (i <= 0 || i >= argc || !argv[i] || !argv[i][0]) return false;
+  for (int j = 1; j < i; ++j)
+    if (std::strcmp(argv[j], "--") == 0) return true;
+  return argv[i][0] != '-' || argv[i][1] == 0;
+}
+
+bool OuvreFichiersArguments(int16_t argc, char** argv) {
+  bool nomme = false;
+  for (int16_t i = 1; i < argc; ++i) {
+    if (!ArgumentFichier(argc, argv, i)) continue;
+    nomme = true;
+    // Relative names are relative to the folder the program was started in
+    // (the current one, before the start-up leaves it).
+    char depart[sizeof gDossierDepart];
+    std::snprintf(depart, sizeof depart, "%s", gDossierDepart);
+    if (!depart[0] && !getcwd(depart, sizeof depart)) depart[0] = 0;
+    const std::string nom = argv[i][0] == '/' ? std::string(argv[i]) : std::string(depart) + "/" + argv[i];
+    char* chemin = realpath(nom.c_str(), nullptr);
+    if (!chemin) {
+      AfficheErreur("Can't find the file '%s'", argv[i]);
+      continue;
+    }
+    char* barre = std::strrchr(chemin, '/');
+    *barre = 0;
+    OuvreFichierDemande(chemin[0] ? chemin : "/", barre + 1, false);
+    std::free(chemin);
+  }
+  // An untitled document made only of the files named holds nothing to
+  // save yet; pages added to a document named there are a change to it.
+  if (!ListePages.NomDocument[0]) MarqueDocumentNonModifie();
+  return nomme;
+}
 
 void InstalleCrochetsFenetrePage() {
   InstalleCrochetsInterface();
@@ -268,7 +275,7 @@ void MainApplication(int16_t argc, char** argv) {
   InstalleCrochetsFenetrePage();
   CreeFenetreListePages();
   CreeFenetrePage();
-  const bool fichiersNommes = AjouteFichiersArguments(argc, argv);
+  const bool fichiersNommes = OuvreFichiersArguments(argc, argv);
   LitPalettes();
   // The files named when starting make the document: the last one is
   // reopened only when none was named.

@@ -32,5 +32,15 @@ void InstalleCrochetsFenetrePage();
 void LibereAvantSortie();
 // The first step of every loop turn.
 void IdleApplication();
+// Whether argument i of the command line names a file: any argument after
+// "--", else one that is no option (an option starts with '-' and has more).
+bool ArgumentFichier(int argc, char** argv, int i);
+// The files named on the command line, in order, opened as the
+// open-documents request opens the same list (OuvreFichierDemande): image
+// and PDF files become pages, an "lfs" file the document after the save
+// question. An untitled document made of them holds nothing to save yet.
+// Relative names are taken from the folder the program was started in. True
+// when a file was named.
+bool OuvreFichiersArguments(int16_t argc, char** argv);
 // Never returns: the process ends through the Quit command or the quit event.
 [[noreturn]] void MainApplication(int16_t argc, char** argv);

@@ -468,11 +468,16 @@ TEST_F(AppFiles, TheExternalEditorFileHoldsTheNameThenTheFolder) {
   ASSERT_TRUE(LitConfigEditeurExterne(nom, dossier));
   EXPECT_STREQ(nom, "gimp");
   EXPECT_STREQ(dossier, "/usr/bin/");
-  // Without an editor that starts, the user is told which one.
-  Ecrit(kFichierEditeurExterne, "nothing-here\n/no/such/folder/\n");
-  LanceEditeurExterne();
-  ASSERT_EQ(gErreurs.size(), 1u);
-  EXPECT_EQ(gErreurs[0], "Can't run '/no/such/folder/nothing-here', please launch it manually.");
+  // Without an editor that starts, the user is told which one, by its
+  // path: the folder (with its '/' or without, as written by hand) and the
+  // name joined by one '/'.
+  for (const char* fichier : {"nothing-here\n/no/such/folder/\n", "nothing-here\n/no/such/folder\n"}) {
+    gErreurs.clear();
+    Ecrit(kFichierEditeurExterne, fichier);
+    LanceEditeurExterne();
+    ASSERT_EQ(gErreurs.size(), 1u);
+    EXPECT_EQ(gErreurs[0], "Can't run '/no/such/folder/nothing-here', please launch it manually.");
+  }
 }
 
 }  // namespace

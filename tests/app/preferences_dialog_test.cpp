@@ -3,11 +3,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/colour_palette.h"
 #include "app/dialog_items.h"
+#include "app/external_programs.h"
 #include "app/settings/settings_dialogs.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -85,6 +88,29 @@ TEST_F(PreferencesDialog, OkStoresThePanesAndWritesTheFile) {
   InitPreferences(&PreferencesApplication);
   LitPreferences();
   EXPECT_TRUE(Same(PreferencesApplication, expected));
+}
+
+// The first pane shows the external editor by its path: its folder (with
+// its '/', as the chooser writes it, or without) and its name joined by one
+// '/'.
+TEST_F(PreferencesDialog, TheFirstPaneShowsTheEditorByItsPath) {
+  char chemin[1024];
+  ASSERT_TRUE(CheminFichierDossier(kDossierPreferences, kFichierEditeurExterne, chemin, sizeof chemin));
+  static std::string montre;
+  for (const char* fichier : {"gimp\n/usr/bin/\n", "gimp\n/usr/bin\n"}) {
+    std::filesystem::create_directories(std::filesystem::path(chemin).parent_path());
+    std::ofstream(chemin) << fichier;
+    montre.clear();
+    next = 0;
+    script = {[](DialogPtr d) {
+                char texte[256] = "";
+                GetValItem(d, 14, texte);
+                montre = texte;
+              },
+              ClickItem(kItemOngletAnnuler)};
+    Run();
+    EXPECT_EQ(montre, "/usr/bin/gimp") << fichier;
+  }
 }
 
 TEST_F(PreferencesDialog, CancelChangesNeitherTheRecordNorTheFile) {

@@ -1,6 +1,4 @@
 // End to end under Xvfb: ZInT starts with a home of its own, shows its splash and then the page window, makes its folders and help pages; a staff recognised by a Ctrl-click, zoomed in and out with the keys and scrolled matches its screenshot; the page list and the tool palette beside the page window; Ctrl+Q quits, and the terminal got nothing but the log file its diagnostics.
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "tests/app/support/zint_program.h"
+#include "tests/documents/support/page_files.h"
 #include "tests/support/file_text.h"
 #include "tests/support/screenshot_diff.h"
 
@@ -526,29 +525,6 @@ TEST_F(ZintProgram, SpaceRecognisesThePageGivenOnTheCommandLine) {
   EXPECT_EQ(Quit(zint, server.display(), window), 0);
 }
 
-// A PDF of two pages, each the image of one staff at its top, drawn at one
-// point a pixel on a page as tall as the height the program renders PDF
-// pages to (so that each page reads as its image does).
-void WriteTwoStaffPdf(const fs::path& pdf, const std::vector<fs::path>& staves) {
-  cairo_surface_t* document = cairo_pdf_surface_create(pdf.c_str(), 100, 100);
-  for (const fs::path& staff : staves) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(staff.c_str());
-    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << staff;
-    cairo_pdf_surface_set_size(document, cairo_image_surface_get_width(image), 2075);
-    cairo_t* cr = cairo_create(document);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_paint(cr);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(image);
-  }
-  cairo_surface_finish(document);
-  ASSERT_EQ(cairo_surface_status(document), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(document);
-}
-
 // A two-page PDF: the command key of the Processing menu's second item
 // recognises every page into one music file named after the first page
 // (whose own music file, named after the PDF, is another).
@@ -560,7 +536,7 @@ TEST_F(ZintProgram, TheBatchCommandRecognisesBothPagesOfAPdf) {
   if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
   const fs::path pdf = root_ / "two-staves.pdf";
   const std::string data = std::string(ZINT_TEST_DATA) + "/recognition/";
-  ASSERT_NO_FATAL_FAILURE(WriteTwoStaffPdf(pdf, {data + "staff-anna-beam.png", data + "staff-banzai-beams.png"}));
+  ASSERT_TRUE(MakeImagesPdf(pdf.string(), {data + "staff-anna-beam.png", data + "staff-banzai-beams.png"}));
   Environment(server.display());
   Child zint({ZINT_PROGRAM, pdf.string()}, {}, true);
   ASSERT_TRUE(zint.started());
@@ -596,7 +572,7 @@ TEST_F(ZintProgram, AStopDuringRecognitionLeavesNoPartialResult) {
   if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
   const fs::path pdf = root_ / "two-staves.pdf";
   const std::string data = std::string(ZINT_TEST_DATA) + "/recognition/";
-  ASSERT_NO_FATAL_FAILURE(WriteTwoStaffPdf(pdf, {data + "staff-anna-beam.png", data + "staff-banzai-beams.png"}));
+  ASSERT_TRUE(MakeImagesPdf(pdf.string(), {data + "staff-anna-beam.png", data + "staff-banzai-beams.png"}));
   Environment(server.display());
   for (int signal : {SIGKILL, SIGTERM}) {
     SCOPED_TRACE(signal);

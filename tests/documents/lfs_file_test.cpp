@@ -196,17 +196,56 @@ TEST_F(LfsFile, TruncatedFileKeepsThePagesReadAndReportsFailure) {
   BuildDocument();
   ASSERT_TRUE(SauveDocumentLfs(false));
   const std::string texte = ReadFile(Path("doc.lfs"));
-  // Cut inside the third page block.
+  // Cut inside the third page block, before its file name: that page is
+  // none (see APageCutBeforeItsFileNameIsNoPage).
   size_t coupe = 0;
   for (int i = 0; i < 3; ++i) coupe = texte.find("DebutPage", coupe + 1);
   ASSERT_NE(coupe, std::string::npos);
+  ASSERT_LT(coupe + 60, texte.find("NomFichier", coupe));
   WriteFile(Path("coupe.lfs"), texte.substr(0, coupe + 60));
   Errors().clear();
   EXPECT_FALSE(ChargeDocumentLfs(root_.c_str(), "coupe.lfs", true));
-  EXPECT_EQ(ListePages.NbPages, 3);
+  EXPECT_EQ(ListePages.NbPages, 2);
   EXPECT_EQ(PageDuDocument(1)->NbRotations, 1);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find("ends too soon"), std::string::npos) << Errors()[0];
+}
+
+// A two-page document cut at the end of each line of its second page's
+// block: a page whose block ends before its file name is no page (it would
+// be the first page's file again), and the count of pages read says so; one
+// cut after its file name is the second page.
+TEST_F(LfsFile, APageCutBeforeItsFileNameIsNoPage) {
+  MakePng(Path("autre.png"), 120, 80, 10, 10, 50, 40);
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+  ASSERT_TRUE(AjoutePage(root_.c_str(), "autre.png"));
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
+  std::strcpy(ListePages.NomDocument, "doc.lfs");
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  const std::string texte = ReadFile(Path("doc.lfs"));
+  const size_t debut = texte.find("DebutPage", texte.find("DebutPage") + 1);
+  const size_t nom = texte.find("NomFichier", debut), fin = texte.find("FinPage", debut);
+  ASSERT_NE(fin, std::string::npos) << texte;
+  int coupes = 0;
+  for (size_t ligne = texte.find('\n', debut); ligne < texte.find('\n', fin) + 1; ligne = texte.find('\n', ligne + 1)) {
+    const std::string coupe = texte.substr(0, ligne + 1);
+    SCOPED_TRACE(coupe.substr(coupe.rfind('\n', coupe.size() - 2) + 1));
+    ++coupes;
+    const int16_t pages = ligne > nom ? 2 : 1;
+    WriteFile(Path("coupe.lfs"), coupe);
+    Errors().clear();
+    EXPECT_FALSE(ChargeDocumentLfs(root_.c_str(), "coupe.lfs", true));
+    ASSERT_EQ(ListePages.NbPages, pages);
+    EXPECT_STREQ(PageDuDocument(0)->NomFichier, "page.png");
+    if (pages == 2) {
+      EXPECT_STREQ(PageDuDocument(1)->NomFichier, "autre.png");
+    }
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(Errors().back().find("ends too soon: " + std::to_string(pages) + " pages were read"), std::string::npos)
+        << Errors().back();
+    EXPECT_EQ(ListePages.Modifie, 0);
+  }
+  EXPECT_GE(coupes, 6) << "every line of the block";
 }
 
 TEST_F(LfsFile, CorruptFilesLoadWhatMakesSense) {
@@ -222,7 +261,8 @@ TEST_F(LfsFile, CorruptFilesLoadWhatMakesSense) {
        1, true},
       {"numbers that are words", "DebutDocument NumPage abc DebutListe DebutPage Seuil zzz NumPage -- FinPage FinListe FinDocument", 1,
        true},
-      {"quote never closed", "DebutDocument DebutListe DebutPage LibPath \"/a/b FinPage FinListe FinDocument", 1, false},
+      // The folder takes the rest of the file: the page has no file name, and is none.
+      {"quote never closed", "DebutDocument DebutListe DebutPage LibPath \"/a/b FinPage FinListe FinDocument", 0, false},
       {"folder too long", "DebutDocument DebutListe DebutPage LibPath \"" + longue + "\" FinPage FinListe FinDocument", 1, true},
       {"area block outside a page", "DebutDocument \nDebutListe \nDebutAireCommande Aire 1 2 3 4 \nFinAireCommande \nFinListe \nFinDocument ", 0,
        true},
@@ -433,7 +473,9 @@ TEST_F(LfsFile, PageNamesWithAQuoteAreRefused) {
   EXPECT_FALSE(SauveDocumentLfs(false));
   EXPECT_FALSE(Exists(Path("doc.lfs")));
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("can't be saved"), std::string::npos);
+  // Named by its path, the folder and the name joined by one '/'.
+  ASSERT_NE(root_.back(), '/');
+  EXPECT_EQ(Errors()[0], "The page '" + root_ + "/a\"b.png' has a '\"' in its name: the document can't be saved");
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ TEST_F(ResultFile, FailedWriteEndsThePageButFinPageIsWritten) {
 }
 
 // Which kind of run wrote a music file, as the result file kept beside it
-// tells; a result file cut short, or one that is none, tells nothing.
+// tells, and for a page's, that page's file; a result file cut short, or
+// one that is none, tells nothing.
 TEST_F(ResultFile, TheResultFileTellsWhichRunWroteTheMusic) {
   const std::string page1 = "\nDebutPage \n\t NomPage \"p1.png\" \n\t NbPortees 0 \nFinPage ";
   const std::string page2 = "\nDebutPage \n\t NomPage \"p2.png\" \n\t NbPortees 0 \nFinPage ";
@@ -208,6 +209,10 @@ TEST_F(ResultFile, TheResultFileTellsWhichRunWroteTheMusic) {
     if (!resultat.empty() && !c.resultat.empty())
       WriteFile(Path("out/" + resultat.substr(0, resultat.size() - 3) + "msb"), c.resultat);
     EXPECT_EQ(AuteurFichierMusique(c.musique), c.auteur) << c.musique << " " << c.resultat.size();
+    char page[16] = "x";
+    EXPECT_EQ(AuteurFichierMusique(c.musique, page, sizeof page), c.auteur);
+    const std::string fichier = c.resultat.find("s.pdf") != std::string::npos ? "s.pdf" : "p1.png";
+    EXPECT_EQ(page, c.auteur == kAuteurPage ? fichier : "") << c.musique;
     if (!resultat.empty()) std::remove(Path("out/" + resultat.substr(0, resultat.size() - 3) + "msb").c_str());
   }
 }

@@ -283,8 +283,9 @@ TEST_F(Recognise, TheDumpsOfTwoInputsOfOneBaseNameKeepApart) {
 }
 
 // Started in a folder whose path is longer than the engine's folder paths
-// hold, writing there (the output folder given relative to it): it works as
-// from anywhere else, and says nothing of the folder. (A page file in such a
+// hold, writing there (the output folder given relative to it, with a final
+// '/'): it works as from anywhere else, says nothing of the folder, and
+// names the files it wrote with one '/' after it. (A page file in such a
 // folder is refused: its folder's path is kept in a field of 780.)
 TEST_F(Recognise, WorksFromAFolderOfAbout800Characters) {
   fs::path deep = out_.path();
@@ -293,7 +294,7 @@ TEST_F(Recognise, WorksFromAFolderOfAbout800Characters) {
   fs::create_directories(deep / "out");
   fs::copy_file(in_.file("small.png"), deep / "long.png");
   const ProgramRun run =
-      RunProgramApart({"/usr/bin/env", "-C", deep.string(), ZINT_RECOGNISE, "-o", "out", in_.file("small.png"),
+      RunProgramApart({"/usr/bin/env", "-C", deep.string(), ZINT_RECOGNISE, "-o", "out/", in_.file("small.png"),
                        "long.png"},
                       {"TMPDIR=" + spool_.path().string(), "ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_EQ(run.status, 1) << run.out << run.err;

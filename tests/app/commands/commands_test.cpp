@@ -1,6 +1,7 @@
 // The application's commands headless: the menu bar of the staged resource file, item states, the Image menu's bounds, the language menu, the page keys, the recognition commands and the added-page rule.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,7 @@
 #include "services/interface_hooks.h"
 #include "services/application_colours.h"
 #include "services/progress.h"
+#include "tests/documents/support/page_files.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/window_fixture.h"
@@ -621,6 +623,68 @@ int16_t PanneauDocument(const char*, const char*, const char*, char* chemin, siz
 // Every save records the document as the last one, which the next start
 // reopens: a document made from images and saved, and one saved after
 // File > New (which recorded no document).
+// The files named on the command line open as an open-documents request
+// opens the same list: a saved document as the document (not as a page
+// image), image files as pages of an untitled document that holds nothing
+// to save yet, a page then a document with the save question first; after
+// "--" a name that starts with '-' is a file too.
+TEST_F(Commandes, TheFilesNamedOnTheCommandLineOpenAsAnOpenDocumentsRequestOpensThem) {
+  Page("recognition/staff-anna-beam.png", "p.png");
+  Page("recognition/staff-banzai-beams.png", "q.png");
+  Page("recognition/staff-banzai-beams.png", "-dash.png");
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), "p.png", false));
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", Pages().c_str());
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "song.lfs");
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  static int questions;
+  CrochetsDocument avant = Crochets(), crochets = avant;
+  crochets.QuestionSauvegarde = [](const char*) -> int16_t {
+    ++questions;
+    return 3;  // not saved
+  };
+  DefinitCrochetsDocument(&crochets);
+  // Relative names are taken from the folder the program was started in.
+  fs::current_path(Pages());
+  const struct {
+    std::vector<std::string> arguments;
+    const char* document;
+    std::vector<std::string> pages;
+    int questions;
+    bool modifie;
+  } cas[] = {
+      {{"song.lfs"}, "song.lfs", {"p.png"}, 0, false},
+      {{"p.png", "q.png"}, "", {"p.png", "q.png"}, 0, false},
+      {{"--", "-dash.png"}, "", {"-dash.png"}, 0, false},
+      {{"q.png", "song.lfs"}, "song.lfs", {"p.png"}, 1, false},
+      {{"song.lfs", "q.png"}, "song.lfs", {"p.png", "q.png"}, 0, true},
+  };
+  for (const auto& c : cas) {
+    std::vector<char*> argv{const_cast<char*>("ZInT")};
+    std::string trace;
+    for (const std::string& a : c.arguments) {
+      argv.push_back(const_cast<char*>(a.c_str()));
+      trace += " " + a;
+    }
+    SCOPED_TRACE(trace);
+    VideDocument();
+    MarqueDocumentNonModifie();
+    gErreurs.clear();
+    questions = 0;
+    EXPECT_TRUE(OuvreFichiersArguments(static_cast<int16_t>(argv.size()), argv.data()));
+    EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
+    EXPECT_STREQ(ListePages.NomDocument, c.document);
+    std::vector<std::string> pages;
+    for (int16_t i = 0; i < ListePages.NbPages; ++i) pages.emplace_back(PageDuDocument(i)->NomFichier);
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(questions, c.questions);
+    EXPECT_EQ(ListePages.Modifie != 0, c.modifie);
+  }
+  // Only "--" and options: no file named.
+  char* options[] = {const_cast<char*>("ZInT"), const_cast<char*>("--")};
+  EXPECT_FALSE(OuvreFichiersArguments(2, options));
+  DefinitCrochetsDocument(&avant);
+}
+
 TEST_F(Commandes, EverySaveRecordsTheLastDocument) {
   const CrochetsDocument avant = Crochets();
   InstalleCrochetsFenetrePage();
@@ -857,6 +921,52 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
   }
 }
 
+// A batch that meets a page file it cannot read (gone, or no image) ends
+// there as a stop does: the pages read before it are its music, the load's
+// alert names the file by its full path, and the progress window says
+// which page could not be read and what was written.
+TEST_F(Reconnaissances, ABatchThatCannotReadAPageWritesThePagesBeforeItAndNamesThatPage) {
+  const std::string musique = Fichier("p1-all.msf").string();
+  const struct {
+    int16_t page;        // the page whose file is spoilt
+    bool absente;        // gone, else not an image
+    std::vector<std::string> pages;  // the pages of the result file afterwards
+    std::string erreur;  // the load's alert
+    std::string dit;     // the line that awaits Ok
+  } cas[] = {
+      {1, true, {"p1.png"}, "File '" + Pages() + "/p2.png' not found",
+       "'" + Pages() + "/p2.png' could not be read: the music of the pages before it (1 of 3) was written."},
+      {0, true, {}, "File '" + Pages() + "/p1.png' not found",
+       "'" + Pages() + "/p1.png' could not be read: no music file was written."},
+      {2, false, {"p1.png", "p2.png"}, "'p3.png' is not a valid graphic file",
+       "'" + Pages() + "/p3.png' could not be read: the music of the pages before it (2 of 3) was written."},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.dit);
+    NouveauDocument();
+    for (const auto& f : fs::directory_iterator(dossier_.path() / "out")) fs::remove(f.path());
+    ASSERT_NO_FATAL_FAILURE(Document(3));
+    const fs::path fichier = dossier_.path() / "pages" / ("p" + std::to_string(c.page + 1) + ".png");
+    if (c.absente) fs::remove(fichier);
+    else std::ofstream(fichier, std::ios::trunc) << "no image";
+    gErreurs.clear();
+    questions_.clear();
+    EXPECT_FALSE(ReconnaitToutesPages());
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_EQ(gErreurs, std::vector<std::string>{c.erreur});
+    if (c.pages.empty()) {
+      EXPECT_FALSE(fs::exists(Fichier("p1-all.msb")));
+      EXPECT_FALSE(fs::exists(Fichier("p1-all.msf")));
+    } else {
+      EXPECT_EQ(PagesDuResultat("p1-all.msb"), c.pages);
+      EXPECT_NE(Contenu("p1-all.msf").find("DebutMesure"), std::string::npos);
+    }
+    EXPECT_EQ(std::string(DerniereLigneCouleur()), c.dit);
+    EXPECT_EQ(std::string(DerniereLigneStatut()), c.pages.empty() ? "" : "Music written to '" + musique + "'");
+    EXPECT_EQ(ListePages.PageCourante, c.page);
+  }
+}
+
 // Half Turn, Recognise, Undo: the page comes back upright, and as not
 // recognised, for the music file holds the upside-down reading. An undo
 // with no recognition since keeps the page's results.
@@ -905,6 +1015,80 @@ TEST_F(Reconnaissances, ThePagesOfOnePdfWriteMusicFilesOfTheirOwn) {
   EXPECT_TRUE(questions_.empty()) << "a page's own music is replaced unasked: " << questions_.front();
   EXPECT_NE(musiques[0], musiques[1]) << "each page's own music";
   EXPECT_EQ(Contenu("song-2.msf"), musiques[1]) << "page 2's music after page 1 was recognised again";
+}
+
+// Two pages of other files can name one music file: a PDF's first page and
+// an image of the PDF's name, a later page and an image named with its
+// number, two images of one name, a later page and another PDF's first. A
+// page's recognition over the other page's music asks first, naming that
+// page, and leaves the file as it was when the user says no; a page
+// recognised again over its own music asks nothing, and the batch writes
+// neither page's file.
+TEST_F(Reconnaissances, APageReplacesAnotherPagesMusicOnlyWhenTheUserAgrees) {
+  const struct {
+    const char* premier;  // the file of the page recognised first, and its page
+    int16_t pagePremier;
+    const char* second;  // the file of the other page
+    int16_t pageSecond;
+    const char* musique;  // the music file both pages name
+  } cas[] = {
+      {"song.pdf", 1, "song.png", 1, "song.msf"},
+      {"song.pdf", 2, "song-2.png", 1, "song-2.msf"},
+      {"song.png", 1, "song.jpg", 1, "song.msf"},
+      {"song.pdf", 2, "song-2.pdf", 1, "song-2.msf"},
+  };
+  // Pages of one staff; the loader reads an image by its bytes, so a PNG
+  // named .jpg stands for a JPEG (only the name counts here).
+  const std::string portees = std::string(ZINT_TEST_DATA) + "/recognition/";
+  const std::string anna = portees + "staff-anna-beam.png", banzai = portees + "staff-banzai-beams.png";
+  const auto ecrit = [&](const std::string& nom) {
+    const fs::path fichier = dossier_.path() / "pages" / nom;
+    if (nom.ends_with(".pdf")) return MakeImagesPdf(fichier.string(), {anna, banzai});
+    return fs::copy_file(nom.starts_with("song-2") || nom.ends_with(".jpg") ? banzai : anna, fichier,
+                         fs::copy_options::overwrite_existing);
+  };
+  const auto reconnait = [](const char* fichier, int16_t numero) {
+    for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+      const PageDocument* p = PageDuDocument(i);
+      if (std::strcmp(p->NomFichier, fichier) == 0 && p->NumPage == numero) {
+        ASSERT_TRUE(SelectionnePage(i, false));
+        GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+        return;
+      }
+    }
+    FAIL() << fichier << " page " << numero << " is no page of the document";
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.premier) + " beside " + c.second);
+    NouveauDocument();
+    for (const auto& f : fs::directory_iterator(dossier_.path() / "out")) fs::remove(f.path());
+    for (const char* fichier : {c.premier, c.second})
+      ASSERT_TRUE(ecrit(fichier) && AjouteFichierPages(Pages().c_str(), fichier, false)) << fichier;
+    const std::string resultat = fs::path(c.musique).replace_extension("msb").string();
+    questions_.clear();
+    ASSERT_NO_FATAL_FAILURE(reconnait(c.premier, c.pagePremier));
+    ASSERT_EQ(PagesDuResultat(resultat), std::vector<std::string>{c.premier});
+    const std::string musique = Contenu(c.musique);
+
+    for (bool reponse : {false, true}) {
+      questions_.clear();
+      reponse_ = reponse;
+      ASSERT_NO_FATAL_FAILURE(reconnait(c.second, c.pageSecond));
+      ASSERT_EQ(questions_.size(), 1u) << "asked before another page's music is replaced";
+      EXPECT_NE(questions_[0].find(Fichier(c.musique).string()), std::string::npos) << questions_[0];
+      EXPECT_NE(questions_[0].find("the page '" + std::string(c.premier) + "'"), std::string::npos) << questions_[0];
+      EXPECT_EQ(PagesDuResultat(resultat), std::vector<std::string>{reponse ? c.second : c.premier}) << reponse;
+      if (!reponse) {
+        EXPECT_EQ(Contenu(c.musique), musique) << "the first page's music, as it was";
+      }
+    }
+    // Its own music now: replaced unasked, and the batch's file is its own.
+    questions_.clear();
+    ASSERT_NO_FATAL_FAILURE(reconnait(c.second, c.pageSecond));
+    ToutesLesPages();
+    EXPECT_TRUE(questions_.empty()) << questions_.front();
+    EXPECT_EQ(PagesDuResultat(resultat), std::vector<std::string>{c.second});
+  }
 }
 
 // The sum of the page image's pixels inside a rect of it.
