@@ -173,9 +173,6 @@ OSErr RenderedSize(KivoPDFPage* page, float scale, int32_t* width, int32_t* heig
   return noErr;
 }
 
-// The bytes of 32-bit words a band of rows may take.
-constexpr int64_t kBandBytes = int64_t{16} << 20;
-
 }  // namespace
 
 KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
@@ -206,7 +203,7 @@ OSErr KivoRenderPDFPageRows(KivoPDFPage* page, float scale, const KivoImageRowsR
   if (!PageBox(page, &w, &h)) return paramErr;
   // The scale of a drawing into (0, 0, ph, pw), as KivoDrawPDFPage takes it.
   const double s = std::fmin(static_cast<float>(pw) / static_cast<float>(w), static_cast<float>(ph) / static_cast<float>(h));
-  const int32_t bandRows = static_cast<int32_t>(std::clamp<int64_t>(kBandBytes / (int64_t{pw} * 4), 1, ph));
+  const int32_t bandRows = static_cast<int32_t>(std::clamp<int64_t>(kPDFBandPixels / pw, 1, ph));
   cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, bandRows);
   if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(band);
