@@ -1,6 +1,5 @@
 // Project step and object arrays, and project files loaded into them:
 // header, steps, objects, packed and nested packed blocks, bad files.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -306,19 +305,23 @@ TEST_F(ProjectFiles, NestedBlocksCannotMultiplyAProjectsCost) {
 // Inputs that cost the loader and the player far more than their size: a
 // packed block that claims 64 MB and holds no byte (its zeros walked as 8.4
 // million empty records, 7 s), and a frame of 4096 x 32268 pixels (1.3 GB
-// when a step was shown). Each loads at once and shows no frame.
+// when a step was shown). Each walks a handful of records, unpacks no more
+// than a project may, and shows no frame.
 TEST_F(ProjectFiles, CrashInputsLoadAtOnceAndBuildNoHugeFrame) {
   for (const char* name : {"H12-project-zipb-64mb-from-no-bytes", "H15-project-frame-4096x32268-1.3gb"}) {
     SCOPED_TRACE(name);
-    const auto start = std::chrono::steady_clock::now();
+    const VltWorkDone before = VltWork();
+    HeapRequests heap;
     ChargeProjet(&projet_, (std::string(ZINT_TEST_DATA) + "/crashes/" + name + ".project_file").c_str());
     for (int16_t i = 0; i < NbLignesVueTexte(&projet_); ++i) {
       KivoOffscreen* image = ImageEtape(&projet_, i);
       EXPECT_TRUE(!image || int64_t{projet_.largeur} * projet_.hauteur <= kPixelsImageTutorielMax);
       KivoDisposeOffscreen(image);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     VideProjetLecteur(&projet_);
+    EXPECT_LE(VltWork().records - before.records, 64);
+    EXPECT_LE(heap.largest(), static_cast<size_t>(kTailleMaxBlocs) + 64);
+    EXPECT_LE(heap.total(), static_cast<size_t>(kTailleMaxBlocs) + (size_t{1} << 20));
   }
 }
 
