@@ -123,7 +123,7 @@ bool LigneAStyleMusique(LigneVueTexte* ligne);
 
 // ---------------------------------------------------------------------------
 // Project file reader: chunks of a big-endian tag, length and payload over one
-// current file at a time.
+// current source at a time, a file or an unpacked block in memory.
 
 // Makes a file current (its length measured once, here) and returns the
 // previous current file.
