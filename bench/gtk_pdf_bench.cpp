@@ -1,4 +1,4 @@
-// Page images: a fixture PDF page rendered at the page loader's height (2075 pixels) and at 300 dpi, and a fixture PNG page decoded, each against poppler or gdk-pixbuf called straight, in one run.
+// Page images: a fixture PDF page rendered at the page loader's height (2075 pixels), at 300 dpi and at the 2^23 pixels a page is held to, whole and in bands of rows, and a fixture PNG page decoded, each against poppler or gdk-pixbuf called straight, in one run.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -17,6 +17,7 @@ const std::string kPdf = std::string(ZINT_TEST_DATA) + "/images/score.pdf";
 const std::string kPng = std::string(ZINT_TEST_DATA) + "/images/score-page.png";
 constexpr float kLoaderHeight = 2075.0f;  // the page loader's first rendering
 constexpr float kPrintDpi = 300.0f;
+constexpr double kHeldPixels = 1 << 23;  // the most pixels page loading asks of a page
 
 struct Fixture {
   KivoPDFDocument* document;
@@ -45,8 +46,12 @@ Fixture& Get() {
 }
 
 float ScaleFor(int which) {
-  return which == 0 ? kLoaderHeight / std::trunc(static_cast<float>(Get().height)) : kPrintDpi / 72.0f;
+  const double w = std::trunc(Get().width), h = std::trunc(Get().height);
+  if (which == 2) return static_cast<float>(std::sqrt(kHeldPixels / (w * h)));
+  return which == 0 ? kLoaderHeight / static_cast<float>(h) : kPrintDpi / 72.0f;
 }
+
+const char* LabelFor(int which) { return which == 0 ? "height 2075" : which == 1 ? "300 dpi" : "2^23 pixels"; }
 
 // The toolkit's path: a new 32-bit off-screen, white, the page drawn into it.
 void BM_RenderPageToOffscreen(benchmark::State& state) {
@@ -58,7 +63,23 @@ void BM_RenderPageToOffscreen(benchmark::State& state) {
     benchmark::DoNotOptimize(o);
     KivoDisposeOffscreen(o);
   }
-  state.SetLabel(state.range(0) == 0 ? "height 2075" : "300 dpi");
+  state.SetLabel(LabelFor(static_cast<int>(state.range(0))));
+}
+
+// The page loader's path: the page drawn a band of rows at a time, each band
+// handed on (here to a reader that only touches its first word).
+bool BeginRows(void*, int32_t, int32_t) { return true; }
+void TakeRows(void* data, int32_t, int32_t, const uint32_t* words, int32_t) { *static_cast<uint32_t*>(data) += words[0]; }
+
+void BM_RenderPageRows(benchmark::State& state) {
+  Fixture& f = Get();
+  const float scale = ScaleFor(static_cast<int>(state.range(0)));
+  uint32_t sum = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(KivoRenderPDFPageRows(f.page, scale, KivoImageRowsReader{BeginRows, TakeRows, &sum}));
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetLabel(LabelFor(static_cast<int>(state.range(0))));
 }
 
 // Baseline: poppler into a plain Cairo image surface, white first.
@@ -79,7 +100,7 @@ void BM_RenderPagePlainCairo(benchmark::State& state) {
     benchmark::DoNotOptimize(cairo_image_surface_get_data(s));
     cairo_surface_destroy(s);
   }
-  state.SetLabel(state.range(0) == 0 ? "height 2075" : "300 dpi");
+  state.SetLabel(LabelFor(static_cast<int>(state.range(0))));
 }
 
 void BM_DecodePngToOffscreen(benchmark::State& state) {
@@ -101,7 +122,8 @@ void BM_DecodePngPlainPixbuf(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderPageToOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPagePlainCairo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPageRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPagePlainCairo)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePngToOffscreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePngPlainPixbuf)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
 // Tutorial player hot paths: a recorded frame rebuilt from its packed
-// 16-bit data, and a packed block unpacked, each with its simplest
-// alternative measured in the same run.
+// 16-bit data, a packed block unpacked, and a project whose packed block
+// holds many steps loaded, each with its simplest alternative measured in
+// the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -107,6 +109,46 @@ void BM_StoredBlockCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(FrameBytes().size()));
 }
 BENCHMARK(BM_StoredBlockCopy)->Unit(benchmark::kMillisecond);
+
+// A project of one packed block of empty steps, 16 bytes each: at the
+// most steps a project holds (32767), and eight times as many, of which
+// the first 32767 are kept.
+project_writer::Bytes StepsBlock(int32_t steps) {
+  project_writer::Chunks inner;
+  for (int32_t i = 0; i < steps; ++i) inner.Open(project_writer::Tag("begf")).Open(project_writer::Tag("endf"));
+  return inner.bytes();
+}
+
+void BM_ChargeProjetBlocEtapes(benchmark::State& state) {
+  InitGraphics();
+  const auto steps = static_cast<int32_t>(state.range(0));
+  project_writer::Chunks inner;
+  inner.Raw(StepsBlock(steps));
+  project_writer::Chunks file;
+  file.Header(640, 480, 2).Packed(inner).End();
+  const project_writer::Bytes bytes = file.bytes();
+  for (auto _ : state) {
+    VueTexte projet{};
+    ChargeProjetFlux(&projet, fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
+    benchmark::DoNotOptimize(NbLignesVueTexte(&projet));
+    VideProjetLecteur(&projet);
+  }
+  state.SetItemsProcessed(state.iterations() * steps);
+}
+BENCHMARK(BM_ChargeProjetBlocEtapes)->Arg(32767)->Arg(262144)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same block unpacked alone, its steps not read.
+void BM_DecompresseBlocEtapes(benchmark::State& state) {
+  const auto steps = static_cast<int32_t>(state.range(0));
+  const std::vector<uint8_t> block = lzh::PackedBlock(StepsBlock(steps));
+  for (auto _ : state) {
+    Handle h = DecompresseBloc(block.data(), static_cast<int32_t>(block.size()));
+    benchmark::DoNotOptimize(h);
+    DisposeHandle(h);
+  }
+  state.SetItemsProcessed(state.iterations() * steps);
+}
+BENCHMARK(BM_DecompresseBlocEtapes)->Arg(32767)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

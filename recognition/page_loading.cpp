@@ -105,12 +105,15 @@ namespace {
 
 // The most pixels a page's scale may ask of its PDF page (8 MB at a byte a
 // pixel; an A4 page at scale 1.68, where the usual pages are read at 1 to
-// 1.4): a larger scale, from a document file or from staves measured very
-// close, is held to it, never below scale 1.
+// 1.4): a larger scale, from a document file, from staves measured very close
+// or from a page box far wider than high (whose height alone sets scale 1),
+// is held to it. Such a page is drawn in one band (kPDFBandPixels), so its
+// content, however costly, is drawn once for each rendering.
 constexpr double kPixelsPagePdfMax = 1 << 23;
+static_assert(kPixelsPagePdfMax + 2 * 32767 + 1 <= kPDFBandPixels, "a held page, rounded up, fills one band");
 
-// One PDF page rendered at *echelle; with `tenue`, a scale over 1 that would
-// pass kPixelsPagePdfMax is held to it first, and *echelle is the one used.
+// One PDF page rendered at *echelle; with `tenue`, a scale that would pass
+// kPixelsPagePdfMax is held to it first, and *echelle is the one used.
 KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool tenue) {
   KivoPDFDocument* document = KivoOpenPDF(chemin, nullptr);
   if (!document) return nullptr;
@@ -121,15 +124,15 @@ KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool t
     if (boite.bottom <= 0 || boite.right <= 0 || !(*echelle > 0.0f)) {
       AfficheErreur("Can't render page %d of the PDF file %s: empty page", page, chemin);
     } else {
-      double facteur = kHauteurPagePdf / boite.bottom * *echelle;
-      const double pixels = boite.right * facteur * (boite.bottom * facteur);
-      if (tenue && *echelle > 1.0f && pixels > kPixelsPagePdfMax) {
-        const float tenueA = std::max(1.0f, static_cast<float>(*echelle * std::sqrt(kPixelsPagePdfMax / pixels)));
+      // The scale at which the page holds kPixelsPagePdfMax pixels, from its box alone.
+      const double unite = kHauteurPagePdf / boite.bottom;
+      const auto maximum = static_cast<float>(std::sqrt(kPixelsPagePdfMax / (boite.right * unite * (boite.bottom * unite))));
+      if (tenue && *echelle > maximum) {
         SystemDependantLog("Page %d of the PDF file %s rendered at scale %.3f instead of %.3f: a page holds at most %.0f pixels",
-                           page, chemin, static_cast<double>(tenueA), static_cast<double>(*echelle), kPixelsPagePdfMax);
-        *echelle = tenueA;
-        facteur = kHauteurPagePdf / boite.bottom * *echelle;
+                           page, chemin, static_cast<double>(maximum), static_cast<double>(*echelle), kPixelsPagePdfMax);
+        *echelle = maximum;
       }
+      const double facteur = unite * *echelle;
       // Rendered into the 8-bit page a band at a time: a page at the pixel
       // limit costs its own bytes, not four times as many for a 32-bit copy.
       OSErr erreur = noErr;

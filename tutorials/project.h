@@ -93,6 +93,25 @@ int16_t VideVueTexte(VueTexte* projet);
 // the array changes.
 LigneVueTexte* LigneVueTexteIndex(VueTexte* projet, int16_t index);
 
+// An array of steps or objects appended to while a project loads: its block
+// grows twice as large when full, the count kept here, and is cut to the
+// count when the array is whole (an array grown one record at a time was
+// copied whole at each record). Start from {null, 0, record size, tag}.
+struct TableauCharge {
+  Handle bloc;
+  int32_t nombre;
+  int32_t taille;
+  uint32_t tag;
+};
+// A new record (zeros) at the end; null when the array holds 32767 records
+// or memory ran out.
+void* AjouteEnregistrement(TableauCharge* tableau);
+// The block of the records (null for none), the array left empty.
+Handle FinTableau(TableauCharge* tableau);
+// Test seam: the step and object arrays made or resized since the program
+// started, a count that a test bounds instead of timing the loading.
+int64_t NbRedimensionnementsTableaux();
+
 int16_t NbStylesLigne(const LigneVueTexte* ligne);
 // Appends a default object; returns its index, or the unchanged count (and
 // appends nothing) when memory ran out.
@@ -104,9 +123,23 @@ bool LigneAStyleMusique(LigneVueTexte* ligne);
 
 // ---------------------------------------------------------------------------
 // Project file reader: chunks of a big-endian tag, length and payload over one
-// current file at a time.
+// current source at a time, a file or an unpacked block in memory.
 
+// Makes a file current (its length measured once, here) and returns the
+// previous current file.
 FILE* VltSetFile(FILE* file);
+// Where the reader takes its bytes: a file, or bytes in memory.
+struct VltSource {
+  FILE* file;
+  const uint8_t* bytes;
+  int64_t length;    // of the bytes, or of the file when it was made current
+  int64_t position;  // in the bytes
+};
+// Makes `size` bytes in memory (a packed block unpacked) the current source,
+// read as a file holding them without a call to the C library; returns the
+// source they replace, for VltRestore. The bytes must outlive their reading.
+VltSource VltSetBytes(const void* bytes, int32_t size);
+void VltRestore(const VltSource& source);
 void VltClose();
 int32_t VltGetPosition();
 bool VltEof();
@@ -129,6 +162,14 @@ void VltSkip(int32_t length);
 // walk goes on at the chunk's end, whatever the handler read.
 using VltHandler = bool (*)(uint32_t tag, uint32_t length, void* context);
 bool VltWalk(uint32_t endTag, VltHandler handler, void* context);
+// Test seam: what the reader has done since the program started, which a
+// test bounds instead of timing it: the record headers its walks read, and
+// its calls to the C library's stream functions (none for bytes in memory).
+struct VltWorkDone {
+  int64_t records;
+  int64_t fileCalls;
+};
+VltWorkDone VltWork();
 
 // Loads a project file into the record (cleared first); true when the file
 // could be opened.

@@ -21,9 +21,16 @@ int32_t gTailleMax = kTailleMaxBlocs;
 
 struct Chargement {
   VueTexte* projet;
-  int32_t profondeur;  // packed blocks entered
-  bool refuse;         // a header too recent ended the loading
-  int64_t reste;       // bytes the project's packed blocks may still unpack
+  int32_t profondeur;    // packed blocks entered
+  bool refuse;           // a header too recent ended the loading
+  int64_t reste;         // bytes the project's packed blocks may still unpack
+  TableauCharge etapes;  // the steps read, given to the project at the end
+};
+
+// A step being read, and its objects.
+struct EtapeChargee {
+  LigneVueTexte ligne;
+  TableauCharge objets;
 };
 
 void LibereHandle(Handle* h) {
@@ -77,18 +84,18 @@ bool LitCleObjet(uint32_t tag, uint32_t longueur, void* contexte) {
   return true;
 }
 
-void AjouteObjet(LigneVueTexte* ligne, StyleLigne* s) {
-  const int16_t index = AjouteStyleLigne(ligne);
-  StyleLigne* place = StyleLigneIndex(ligne, index);
+void AjouteObjet(EtapeChargee* e, StyleLigne* s) {
+  auto* place = static_cast<StyleLigne*>(AjouteEnregistrement(&e->objets));
   if (!place) {
-    LibereHandle(&s->donnees);  // no memory for it: the object is dropped
+    LibereHandle(&s->donnees);  // no memory or no room for it: the object is dropped
     return;
   }
   *place = *s;
 }
 
 bool LitCleEtape(uint32_t tag, uint32_t longueur, void* contexte) {
-  LigneVueTexte* l = static_cast<LigneVueTexte*>(contexte);
+  EtapeChargee* e = static_cast<EtapeChargee*>(contexte);
+  LigneVueTexte* l = &e->ligne;
   switch (tag) {
     case FourCC("nbms"): l->duree = VltReadShort(); break;
     case FourCC("nblo"): l->duree = static_cast<int32_t>(VltReadLong()); break;
@@ -104,7 +111,7 @@ bool LitCleEtape(uint32_t tag, uint32_t longueur, void* contexte) {
       StyleLigne s;
       InitStyleLigne(&s);
       VltWalk(FourCC("endo"), LitCleObjet, &s);
-      AjouteObjet(l, &s);
+      AjouteObjet(e, &s);
       break;
     }
     default: break;  // a packed block inside a step is skipped whole
@@ -120,24 +127,27 @@ void LibereEtape(LigneVueTexte* l) {
   LibereHandle(&l->styles);
 }
 
-void LitEtape(VueTexte* projet) {
-  LigneVueTexte ligne{};
-  ligne.drapeauxImage = kImageCompactee;
-  VltWalk(FourCC("endf"), LitCleEtape, &ligne);
-  ligne.chargee = 1;
-  const int16_t index = InsereLigneVueTexte(projet, 9999);
-  LigneVueTexte* place = LigneVueTexteIndex(projet, index);
+// A step read from its chunks, from zeros and frame flags 1, and appended
+// to the steps read.
+void LitEtape(Chargement* c) {
+  EtapeChargee e{};
+  e.ligne.drapeauxImage = kImageCompactee;
+  e.objets = TableauCharge{nullptr, 0, static_cast<int32_t>(sizeof(StyleLigne)), FourCC("H005")};
+  VltWalk(FourCC("endf"), LitCleEtape, &e);
+  e.ligne.styles = FinTableau(&e.objets);
+  e.ligne.chargee = 1;
+  auto* place = static_cast<LigneVueTexte*>(AjouteEnregistrement(&c->etapes));
   if (!place) {
-    LibereEtape(&ligne);  // no memory for it: the step is dropped
+    LibereEtape(&e.ligne);  // no memory or no room for it: the step is dropped
     return;
   }
-  *place = ligne;
+  *place = e.ligne;
 }
 
 bool LitCleFichier(uint32_t tag, uint32_t longueur, void* contexte);
 
 // A packed block: unpacked in memory and walked as file-level chunks up to
-// 'zipe', each nested level over its own memory stream. Blocks nested too
+// 'zipe', each nested level over its own bytes in memory. Blocks nested too
 // deep, larger than what the project may still unpack, or that do not decode
 // whole are skipped.
 void LitBlocCompacte(Chargement* c, uint32_t longueur) {
@@ -159,15 +169,14 @@ void LitBlocCompacte(Chargement* c, uint32_t longueur) {
   DisposeHandle(bloc);
   if (!donnees) return;
   if (complet) {
-    FILE* flux = fmemopen(*donnees, static_cast<size_t>(taille), "rb");
-    if (flux) {
-      FILE* precedent = VltSetFile(flux);
-      ++c->profondeur;
-      VltWalk(FourCC("zipe"), LitCleFichier, c);
-      --c->profondeur;
-      VltSetFile(precedent);
-      std::fclose(flux);
-    }
+    // Walked where it lies: a record costs no call to the C library.
+    HLock(donnees);
+    const VltSource precedente = VltSetBytes(*donnees, static_cast<int32_t>(taille));
+    ++c->profondeur;
+    VltWalk(FourCC("zipe"), LitCleFichier, c);
+    --c->profondeur;
+    VltRestore(precedente);
+    HUnlock(donnees);
   }
   DisposeHandle(donnees);
 }
@@ -179,7 +188,7 @@ bool LitCleFichier(uint32_t tag, uint32_t longueur, void* contexte) {
     case FourCC("xize"): c->projet->largeur = VltReadShort(); break;
     case FourCC("yize"): c->projet->hauteur = VltReadShort(); break;
     case FourCC("begf"):
-      LitEtape(c->projet);
+      LitEtape(c);
       if (c->profondeur == 0) DessineBarreProgression(VltGetPosition());
       break;
     case FourCC("zipb"):
@@ -208,11 +217,13 @@ bool ChargeProjetFlux(VueTexte* projet, FILE* fichier) {
     // steps of any project loaded before freed.
     ArreteLecteur(projet);
     VideVueTexte(projet);
-    Chargement c{projet, 0, false, gTailleMax};
+    Chargement c{projet, 0, false, gTailleMax,
+                 TableauCharge{nullptr, 0, static_cast<int32_t>(sizeof(LigneVueTexte)), FourCC("H007")}};
     FILE* precedent = VltSetFile(fichier);
     VltWalk(FourCC(" end"), LitCleFichier, &c);
     VltClose();
     VltSetFile(precedent);
+    projet->lignes = FinTableau(&c.etapes);
     // The frame size comes from the file: a frame no image may hold, wider
     // than a copy (frames are copied whole), or larger than any screen the
     // tutorials window shows it on, is none.

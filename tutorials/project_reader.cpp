@@ -1,5 +1,7 @@
 // The project file reader: big-endian numbers, strings, rectangles, colours
-// and handles read from the current file, and the chunk walker.
+// and handles read from the current file or unpacked block, and the chunk walker.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "toolkit/base/memory.h"
@@ -8,16 +10,66 @@
 
 namespace {
 
-FILE* gVltFile = nullptr;
+// The current source: a file, or the bytes of a packed block unpacked in
+// memory, which the walk reads with no call to the C library's stream
+// functions (a block of 8 MB holds a million records).
+VltSource gSource{};
+VltWorkDone gWork{};
 
-// Bytes of the current file from the current position to its end.
+bool InMemory() { return gSource.bytes != nullptr; }
+
+long Tell(FILE* f) {
+  ++gWork.fileCalls;
+  return std::ftell(f);
+}
+
+int Seek(FILE* f, long offset, int whence) {
+  ++gWork.fileCalls;
+  return std::fseek(f, offset, whence);
+}
+
+// A file's length, its position kept; 0 when it cannot be measured.
+int64_t FileLength(FILE* f) {
+  const long here = Tell(f);
+  if (here < 0 || Seek(f, 0, SEEK_END) != 0) return 0;
+  const long end = Tell(f);
+  Seek(f, here, SEEK_SET);
+  return end > 0 ? end : 0;
+}
+
+// The current position, -1 when it cannot be had.
+int64_t Position() {
+  if (InMemory()) return gSource.position;
+  return gSource.file ? Tell(gSource.file) : -1;
+}
+
+// Bytes of the current source from the current position to its end (a
+// file's end as it was measured when it was made current).
 int64_t BytesLeft() {
-  if (!gVltFile) return 0;
-  const long here = std::ftell(gVltFile);
-  if (here < 0 || std::fseek(gVltFile, 0, SEEK_END) != 0) return 0;
-  const long end = std::ftell(gVltFile);
-  std::fseek(gVltFile, here, SEEK_SET);
-  return end > here ? end - here : 0;
+  const int64_t here = Position();
+  return here >= 0 && gSource.length > here ? gSource.length - here : 0;
+}
+
+// Goes to an offset of the current source; false when it cannot.
+bool GoTo(int64_t offset) {
+  if (InMemory()) {
+    gSource.position = std::min(offset, gSource.length);
+    return true;
+  }
+  return gSource.file && Seek(gSource.file, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+// Up to n bytes read into the buffer; the count read.
+int64_t Read(void* buffer, int64_t n) {
+  if (InMemory()) {
+    const int64_t got = std::min(n, gSource.length - gSource.position);
+    std::memcpy(buffer, gSource.bytes + gSource.position, static_cast<size_t>(got));
+    gSource.position += got;
+    return got;
+  }
+  if (!gSource.file) return 0;
+  ++gWork.fileCalls;
+  return static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(n), gSource.file));
 }
 
 constexpr uint32_t kBlockOpeners[] = {FourCC("entd"), FourCC("begf"), FourCC("bego")};
@@ -34,24 +86,42 @@ constexpr int16_t kPoliceTexteDialogue = 3;
 }  // namespace
 
 FILE* VltSetFile(FILE* file) {
-  FILE* previous = gVltFile;
-  gVltFile = file;
+  FILE* previous = gSource.file;
+  gSource = VltSource{file, nullptr, 0, 0};
+  if (file) gSource.length = FileLength(file);
   return previous;
 }
 
-void VltClose() {
-  if (gVltFile) std::fclose(gVltFile);
-  gVltFile = nullptr;
+VltSource VltSetBytes(const void* bytes, int32_t size) {
+  const VltSource previous = gSource;
+  gSource = VltSource{nullptr, static_cast<const uint8_t*>(bytes), bytes ? std::max(size, 0) : 0, 0};
+  return previous;
 }
 
-int32_t VltGetPosition() { return gVltFile ? static_cast<int32_t>(std::ftell(gVltFile)) : 0; }
+void VltRestore(const VltSource& source) { gSource = source; }
 
-bool VltEof() { return !gVltFile || std::feof(gVltFile) || BytesLeft() == 0; }
+VltWorkDone VltWork() { return gWork; }
+
+void VltClose() {
+  if (gSource.file) std::fclose(gSource.file);
+  gSource = VltSource{};
+}
+
+int32_t VltGetPosition() {
+  const int64_t here = Position();
+  return here > 0 ? static_cast<int32_t>(std::min<int64_t>(here, INT32_MAX)) : 0;
+}
+
+bool VltEof() {
+  if (InMemory()) return gSource.position >= gSource.length;
+  if (!gSource.file) return true;
+  ++gWork.fileCalls;
+  return std::feof(gSource.file) || BytesLeft() == 0;
+}
 
 uint8_t VltReadByte() {
-  if (!gVltFile) return 0;
-  const int c = std::getc(gVltFile);
-  return c == EOF ? 0 : static_cast<uint8_t>(c);
+  uint8_t b = 0;
+  return Read(&b, 1) == 1 ? b : 0;
 }
 
 int16_t VltReadShort() {
@@ -65,10 +135,10 @@ uint32_t VltReadLong() {
 }
 
 bool VltReadBytes(void* buffer, int32_t n) {
-  if (!gVltFile || n <= 0) return n == 0;
-  const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), gVltFile);
-  if (got < static_cast<size_t>(n)) std::memset(static_cast<char*>(buffer) + got, 0, static_cast<size_t>(n) - got);
-  return got == static_cast<size_t>(n);
+  if ((!gSource.file && !InMemory()) || n <= 0) return n == 0;
+  const int64_t got = Read(buffer, n);
+  if (got < n) std::memset(static_cast<char*>(buffer) + got, 0, static_cast<size_t>(n - got));
+  return got == n;
 }
 
 void VltReadRect(Rect* r) {
@@ -122,14 +192,19 @@ int16_t VltReadFont() {
 }
 
 void VltSkip(int32_t length) {
-  if (gVltFile && length > 0) std::fseek(gVltFile, length, SEEK_CUR);
+  if (length <= 0) return;
+  if (InMemory()) {
+    GoTo(gSource.position + length);
+  } else if (gSource.file) {
+    Seek(gSource.file, length, SEEK_CUR);
+  }
 }
 
 bool VltWalk(uint32_t endTag, VltHandler handler, void* context) {
   for (;;) {
-    if (!gVltFile) return false;
     uint8_t header[8];
-    if (std::fread(header, 1, 8, gVltFile) != 8) return false;
+    if (Read(header, 8) != 8) return false;
+    ++gWork.records;
     const uint32_t tag = (uint32_t{header[0]} << 24) | (uint32_t{header[1]} << 16) | (uint32_t{header[2]} << 8) | header[3];
     const uint32_t length = (uint32_t{header[4]} << 24) | (uint32_t{header[5]} << 16) | (uint32_t{header[6]} << 8) | header[7];
     if (tag == endTag) return true;
@@ -137,12 +212,12 @@ bool VltWalk(uint32_t endTag, VltHandler handler, void* context) {
     // of a block that ends early among them) is no record, and ends the walk.
     for (int k = 0; k < 4; ++k)
       if (header[k] < 0x20 || header[k] > 0x7E) return false;
-    const long start = std::ftell(gVltFile);
+    const int64_t start = Position();
     if (handler && !handler(tag, length, context)) return false;
     if (!OpensBlock(tag)) {
       // Go on at the chunk's end, whatever the handler consumed.
-      if (start < 0 || static_cast<int64_t>(length) > BytesLeft() + (std::ftell(gVltFile) - start)) return false;
-      if (std::fseek(gVltFile, start + static_cast<long>(length), SEEK_SET) != 0) return false;
+      if (start < 0 || static_cast<int64_t>(length) > gSource.length - start) return false;
+      if (!GoTo(start + length)) return false;
     }
     if (VltEof()) return false;
   }

@@ -1,4 +1,5 @@
 // The step array of a project and the object array of each step.
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/base/memory.h"
@@ -16,7 +17,58 @@ void LibereHandle(Handle* h) {
   *h = nullptr;
 }
 
+int64_t gRedimensionnements = 0;
+
+// SetHandleSize of a step or object array, counted.
+void Redimensionne(Handle h, int32_t taille) {
+  ++gRedimensionnements;
+  SetHandleSize(h, taille);
+}
+
+// A new step or object array, counted.
+Handle NouveauTableau(int32_t taille, uint32_t tag, bool zero) {
+  ++gRedimensionnements;
+  return zero ? NewHandleClear(taille, tag) : NewHandle(taille, tag);
+}
+
 }  // namespace
+
+int64_t NbRedimensionnementsTableaux() { return gRedimensionnements; }
+
+void* AjouteEnregistrement(TableauCharge* t) {
+  if (t->nombre >= 32767) return nullptr;
+  const int32_t place = t->bloc ? GetHandleSize(t->bloc) / t->taille : 0;
+  if (t->nombre == place) {
+    const int32_t agrandie = std::min(32767, std::max(16, 2 * place));
+    KivoClearMemError();
+    if (!t->bloc) {
+      t->bloc = NouveauTableau(agrandie * t->taille, t->tag, false);
+      if (!t->bloc || MemError() != noErr) {
+        LibereHandle(&t->bloc);
+        return nullptr;
+      }
+    } else {
+      Redimensionne(t->bloc, agrandie * t->taille);
+      if (MemError() != noErr || GetHandleSize(t->bloc) != agrandie * t->taille) return nullptr;
+    }
+    // The room past the records is zeros: empty records, should the block
+    // keep it at the end.
+    std::memset(*t->bloc + static_cast<size_t>(place) * t->taille, 0, static_cast<size_t>(agrandie - place) * t->taille);
+  }
+  return *t->bloc + static_cast<size_t>(t->nombre++) * t->taille;
+}
+
+Handle FinTableau(TableauCharge* t) {
+  Handle bloc = t->bloc;
+  if (bloc && t->nombre == 0) {
+    LibereHandle(&bloc);
+  } else if (bloc && GetHandleSize(bloc) != t->nombre * t->taille) {
+    Redimensionne(bloc, t->nombre * t->taille);
+  }
+  t->bloc = nullptr;
+  t->nombre = 0;
+  return bloc;
+}
 
 int16_t NbLignesVueTexte(const VueTexte* projet) {
   if (!projet || !projet->lignes) return 0;
@@ -35,14 +87,14 @@ int16_t InsereLigneVueTexte(VueTexte* projet, int16_t position) {
   if (position < 0) position = 0;
   KivoClearMemError();
   if (!projet->lignes) {
-    projet->lignes = NewHandleClear(kTailleLigne, FourCC("H007"));
+    projet->lignes = NouveauTableau(kTailleLigne, FourCC("H007"), true);
     if (!projet->lignes || MemError() != noErr) {
       if (projet->lignes) DisposeHandle(projet->lignes);
       projet->lignes = nullptr;
       return -1;
     }
   } else {
-    SetHandleSize(projet->lignes, (n + 1) * kTailleLigne);
+    Redimensionne(projet->lignes, (n + 1) * kTailleLigne);
     if (MemError() != noErr || GetHandleSize(projet->lignes) != (n + 1) * kTailleLigne) return -1;
   }
   LigneVueTexte* lignes = Lignes(projet);
@@ -76,11 +128,15 @@ void SupprimeLigneVueTexte(VueTexte* projet, int16_t index) {
   }
   LigneVueTexte* lignes = Lignes(projet);
   std::memmove(lignes + index, lignes + index + 1, static_cast<size_t>(n - index - 1) * kTailleLigne);
-  SetHandleSize(projet->lignes, (n - 1) * kTailleLigne);
+  Redimensionne(projet->lignes, (n - 1) * kTailleLigne);
 }
 
 int16_t VideVueTexte(VueTexte* projet) {
-  while (projet->lignes) SupprimeLigneVueTexte(projet, 0);
+  // Each step is emptied where it stands and the array freed once: deleting
+  // step 0 again and again would move all the others each time.
+  const int16_t n = NbLignesVueTexte(projet);
+  for (int16_t i = 0; i < n; ++i) VideLigneVueTexte(projet, i);
+  LibereHandle(&projet->lignes);
   *projet = VueTexte{};
   return 0;
 }
@@ -110,14 +166,14 @@ int16_t AjouteStyleLigne(LigneVueTexte* ligne) {
   if (n >= 32767) return -1;
   KivoClearMemError();
   if (!ligne->styles) {
-    ligne->styles = NewHandle(0, FourCC("H005"));
+    ligne->styles = NouveauTableau(0, FourCC("H005"), false);
     if (!ligne->styles || MemError() != noErr) {
       if (ligne->styles) DisposeHandle(ligne->styles);
       ligne->styles = nullptr;
       return -1;
     }
   }
-  SetHandleSize(ligne->styles, (n + 1) * kTailleStyle);
+  Redimensionne(ligne->styles, (n + 1) * kTailleStyle);
   if (MemError() != noErr || GetHandleSize(ligne->styles) != (n + 1) * kTailleStyle) {
     // Reported as a failure: the caller must not write into an object that was never added.
     if (n == 0) LibereHandle(&ligne->styles);

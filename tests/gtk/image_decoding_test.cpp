@@ -625,6 +625,116 @@ TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
   }
 }
 
+// The largest block asked of the C heap while `run` runs, where the address
+// sanitizer shows it (0 in other builds).
+template <typename F>
+size_t LargestMallocOf(F run) {
+#ifdef __SANITIZE_ADDRESS__
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  EXPECT_TRUE(hooked);
+  gLargestMalloc = 0;
+  gRecordMallocs = true;
+  run();
+  gRecordMallocs = false;
+  return gLargestMalloc;
+#else
+  run();
+  return 0;
+#endif
+}
+
+// An icon file of one image: its header (width, height, depth, colour
+// count), palette, colour rows and mask as the header asks, and the image's
+// length in the directory (-1: its bytes).
+std::vector<uint8_t> IconFile(int32_t width, int32_t height, uint16_t depth, uint32_t colours, int64_t length = -1) {
+  std::vector<uint8_t> image(40, 0);
+  const auto put = [](std::vector<uint8_t>& b, size_t at, uint32_t v, int n) {
+    for (int k = 0; k < n; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+  };
+  put(image, 0, 40, 4);
+  put(image, 4, static_cast<uint32_t>(width), 4);
+  put(image, 8, static_cast<uint32_t>(2 * height), 4);
+  put(image, 12, 1, 2);
+  put(image, 14, depth, 2);
+  put(image, 32, colours, 4);
+  const uint32_t palette = colours != 0 ? colours : depth <= 8 ? 1u << depth : 0;
+  if (palette <= 256) {
+    for (uint32_t c = 0; c < palette; ++c) image.insert(image.end(), {static_cast<uint8_t>(c), 0x80, 0x40, 0});
+  }
+  const size_t rowBytes = (static_cast<size_t>(width) * depth + 31) / 32 * 4, maskBytes = (static_cast<size_t>(width) + 31) / 32 * 4;
+  if (rowBytes * height <= 4096) {
+    image.resize(image.size() + rowBytes * height, 0x01);
+    image.resize(image.size() + maskBytes * height, 0x00);
+  }
+  std::vector<uint8_t> file(22, 0);
+  put(file, 2, 1, 2);
+  put(file, 4, 1, 2);
+  file[6] = static_cast<uint8_t>(width), file[7] = static_cast<uint8_t>(height);
+  put(file, 10, 1, 2);
+  put(file, 12, depth, 2);
+  put(file, 14, static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(image.size()) : length), 4);
+  put(file, 18, 22, 4);
+  file.insert(file.end(), image.begin(), image.end());
+  return file;
+}
+
+// The decoder sizes an icon image's header buffer from its colour count, and
+// its row buffer from its width, before it reads either: an image whose
+// header asks for more than its bytes hold is refused before decoding (126
+// bytes once asked for a gigabyte), and every depth of a sound one loads.
+TEST_F(ImageDecoding, AnIconImageAskingMoreThanItsBytesHoldIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool loads;
+  };
+  const int64_t rows16 = 40 + 16 * 16 * 4;  // a 16 x 16 image of 32 bits, without its mask
+  const Case cases[] = {
+      {"1 bit", IconFile(16, 16, 1, 0), true},
+      {"4 bits, a colour count of 0 for all 16", IconFile(16, 16, 4, 0), true},
+      {"8 bits, 200 colours", IconFile(16, 16, 8, 200), true},
+      {"8 bits, all 256 colours", IconFile(16, 16, 8, 256), true},
+      {"24 bits", IconFile(16, 16, 24, 0), true},
+      {"32 bits", IconFile(16, 16, 32, 0), true},
+      {"32 bits, its length without the mask", IconFile(16, 16, 32, 0, rows16), true},
+      {"8 bits, 257 colours: more than 8 bits index", IconFile(16, 16, 8, 257), false},
+      {"32 bits, a palette of 2^28 colours past the image", IconFile(16, 16, 32, 1u << 28), false},
+      {"rows of 2^22 pixels past the image", IconFile(1 << 22, 16, 32, 0), false},
+      {"a length short of the header", IconFile(16, 16, 32, 0, 39), false},
+      {"a length one byte short of the rows", IconFile(16, 16, 32, 0, rows16 - 1), false},
+  };
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> refused;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.loads) {
+      refused.emplace_back(c.name, c.bytes);
+      continue;
+    }
+    KivoOffscreen* o = Load(c.bytes);
+    ASSERT_NE(o, nullptr) << "error " << KivoImageError();
+    EXPECT_EQ(KivoOffscreenWidth(o), 16);
+    EXPECT_EQ(KivoOffscreenHeight(o), 16);
+    KivoDisposeOffscreen(o);
+  }
+  // Found by fuzzing: colour counts of gigabytes at each depth, in the image
+  // the decoder takes of two, and a header past its image's length of 1.
+  for (const char* file : {"H20-ico-palette-count-1gb.image", "crash-ico-4-bit-colour-count-past-its-depth.image",
+                           "crash-ico-depth-0-colour-count.image", "crash-ico-32-bit-palette-past-its-image.image",
+                           "crash-ico-second-image-colour-count.image", "crash-ico-header-past-its-image-length.image"}) {
+    refused.emplace_back(file, ReadFile(std::string(ZINT_TEST_DATA) + "/crashes/" + file));
+    ASSERT_FALSE(refused.back().second.empty()) << file;
+  }
+  for (const auto& [name, bytes] : refused) {
+    SCOPED_TRACE(name);
+    char reason[256] = "";
+    const size_t largest = LargestMallocOf([&] {
+      EXPECT_EQ(KivoGetGraphicsHooks().decodeImage(bytes.data(), static_cast<int32_t>(bytes.size()), reason), nullptr);
+    });
+    EXPECT_STREQ(reason, "an icon image's header asks for more than its data hold");
+    EXPECT_LT(largest, size_t{1} << 20);
+  }
+}
+
 // Bytes that are no image are taken as a picture: a frame of a few header
 // bytes asking for hundreds of millions of pixels is refused, not allocated.
 TEST_F(ImageDecoding, APictureFrameOverThePixelLimitIsRefused) {

@@ -3,10 +3,12 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/error_capture.h"
 #include "tests/support/temp_folder.h"
@@ -177,6 +179,52 @@ TEST_F(PdfDocuments, EmptyPageBoxesAndHugeScalesAreRefused) {
   EXPECT_EQ(KivoOffscreenWidth(o), 306);
   EXPECT_EQ(PixelAt(o, 100, 100), 0xFFFFFFFFu) << "a blank page is white";
   KivoDisposeOffscreen(o);
+  KivoClosePDF(doc);
+}
+
+// The bands a page is handed to a row reader in, in order.
+struct Bands {
+  int32_t width = 0, height = 0, next = 0;
+  std::vector<int32_t> rows;  // of each band
+};
+
+bool BeginBands(void* data, int32_t width, int32_t height) {
+  auto* b = static_cast<Bands*>(data);
+  b->width = width, b->height = height;
+  return true;
+}
+
+void TakeBand(void* data, int32_t first, int32_t count, const uint32_t*, int32_t) {
+  auto* b = static_cast<Bands*>(data);
+  EXPECT_EQ(first, b->next);
+  b->next = first + count;
+  b->rows.push_back(count);
+}
+
+// A page's whole content is drawn for each band of rows: a page of 2^23
+// pixels and a row and a column of rounding, the most page loading asks
+// for, is drawn in one band; a larger page in bands of at most
+// kPDFBandPixels, top to bottom.
+TEST_F(PdfDocuments, PagesRenderInBandsOfBoundedPixels) {
+  TempFolder folder;
+  const std::string path = folder.file("wide.pdf");
+  std::ofstream(path) << TinyPdf("[0 0 4097 2049]");
+  KivoPDFDocument* doc = KivoOpenPDF(path.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  KivoPDFPage* page = KivoGetPDFPage(doc, 1);
+  struct Case {
+    float scale;
+    size_t bands;
+  };
+  for (const Case c : {Case{0.5f, 1}, Case{1.0f, 1}, Case{2.0f, 4}}) {
+    SCOPED_TRACE(c.scale);
+    Bands b;
+    ASSERT_EQ(KivoRenderPDFPageRows(page, c.scale, KivoImageRowsReader{BeginBands, TakeBand, &b}), noErr);
+    EXPECT_EQ(b.width, static_cast<int32_t>(std::ceil(4097 * c.scale)));
+    EXPECT_EQ(b.next, b.height);
+    EXPECT_EQ(b.rows.size(), c.bands);
+    for (const int32_t rows : b.rows) EXPECT_LE(int64_t{rows} * b.width, kPDFBandPixels);
+  }
   KivoClosePDF(doc);
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/heap_requests.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/gtk/pdf.h"
 
 namespace {
 
@@ -203,6 +204,30 @@ TEST_F(PageLoading, PdfPagesRenderAtTheirHeightAndEmptyOrHugePagesAreRefused) {
     DisposeOffscreen(&page);
   }
   EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+// A page far wider than high, whose height alone sets scale 1: 15000 x 950
+// points took 32764 x 2075 pixels at scale 1, drawn in 17 bands, each
+// drawing the page's whole content (H19's form drawn 10^5 times: 13 s).
+// Whatever its scale, automatic or from the document, it is held to the
+// pixels of any page, drawn in one band, and the scale used is kept.
+TEST_F(PageLoading, AWidePageIsHeldToThePixelsOfAnyPage) {
+  TempFolder folder;
+  const std::string wide = folder.file("wide.pdf");
+  std::ofstream(wide) << OnePagePdf("[0 0 15000 950]");
+  for (const auto& [asked, used] : {std::pair{0.0f, 0.3513f}, std::pair{1.0f, 0.3513f}, std::pair{0.2f, 0.2f}}) {
+    SCOPED_TRACE(asked);
+    float scale = asked;
+    KivoOffscreen* page = ChargePagePdf(wide.c_str(), 1, &scale);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NEAR(scale, used, 0.0001f);
+    EXPECT_NEAR(KivoOffscreenHeight(page), 2075 * used, 1.5);
+    const int64_t pixels = int64_t{KivoOffscreenWidth(page)} * KivoOffscreenHeight(page);
+    EXPECT_LE(pixels, (int64_t{1} << 23) + 2 * 32767 + 1);
+    EXPECT_LE(pixels, kPDFBandPixels) << "drawn in one band";
+    DisposeOffscreen(&page);
+  }
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }
 

@@ -100,8 +100,9 @@ class Recognise : public ::testing::Test {
     WriteAll(in_.file("unfinished.cfg"), "DebutConfig \n\tModeArmature 1 \n\tRechercherClef two\n");
     WriteAll(in_.file("good.cfg"), "DebutConfig \n\tModeArmature 1 \n\tRechercherClef 2 \nFinConfig \n");
     WriteBlankPage(in_.file("blank.png"));
-    // Rendered 2075 pixels tall, it would be 41500 wide.
-    WritePdfPage(in_.file("wide.pdf"), 400, 20);
+    // Rendered 2075 pixels tall, it would be 1037500 wide; held to the 2^23
+    // pixels of a page, still 64762.
+    WritePdfPage(in_.file("wide.pdf"), 10000, 20);
     // A staff at the right edge of a page 32767 pixels wide.
     fs::copy_file(std::string(ZINT_TEST_DATA) + "/crashes/H10-page-bar-near-column-32767-float-to-short.png",
                   in_.file("edge.png"));

@@ -1,6 +1,5 @@
 // Project step and object arrays, and project files loaded into them:
 // header, steps, objects, packed and nested packed blocks, bad files.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -306,24 +305,71 @@ TEST_F(ProjectFiles, NestedBlocksCannotMultiplyAProjectsCost) {
 // Inputs that cost the loader and the player far more than their size: a
 // packed block that claims 64 MB and holds no byte (its zeros walked as 8.4
 // million empty records, 7 s), and a frame of 4096 x 32268 pixels (1.3 GB
-// when a step was shown). Each loads at once and shows no frame.
+// when a step was shown). Each walks a handful of records, unpacks no more
+// than a project may, and shows no frame.
 TEST_F(ProjectFiles, CrashInputsLoadAtOnceAndBuildNoHugeFrame) {
   for (const char* name : {"H12-project-zipb-64mb-from-no-bytes", "H15-project-frame-4096x32268-1.3gb"}) {
     SCOPED_TRACE(name);
-    const auto start = std::chrono::steady_clock::now();
+    const VltWorkDone before = VltWork();
+    HeapRequests heap;
     ChargeProjet(&projet_, (std::string(ZINT_TEST_DATA) + "/crashes/" + name + ".project_file").c_str());
     for (int16_t i = 0; i < NbLignesVueTexte(&projet_); ++i) {
       KivoOffscreen* image = ImageEtape(&projet_, i);
       EXPECT_TRUE(!image || int64_t{projet_.largeur} * projet_.hauteur <= kPixelsImageTutorielMax);
       KivoDisposeOffscreen(image);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     VideProjetLecteur(&projet_);
+    EXPECT_LE(VltWork().records - before.records, 64);
+    EXPECT_LE(heap.largest(), static_cast<size_t>(kTailleMaxBlocs) + 64);
+    EXPECT_LE(heap.total(), static_cast<size_t>(kTailleMaxBlocs) + (size_t{1} << 20));
+  }
+}
+
+// A packed block is walked where it lies in memory, and the step and object
+// arrays of a loading project grow twice as large when full: H21's block of
+// 8 MB holds 512k empty steps, whose million records each cost a read, two
+// tells and two seeks, and the 32767 steps kept were each copied into an
+// array grown a record at a time, then moved down one by one as the project
+// was emptied (1.3 s); a step of 40000 objects grew its object array the
+// same way. The records are all walked, at no file call each, and the
+// arrays are resized a few times, not once a record.
+TEST_F(ProjectFiles, APackedBlockCostsItsRecordsAndNotTheirSquare) {
+  Chunks objects;
+  objects.Open(Tag("begf"));
+  for (int i = 0; i < 40000; ++i) objects.Open(Tag("bego")).Open(Tag("endo"));
+  objects.Open(Tag("endf"));
+  Chunks oneStep;
+  oneStep.Header(8, 8, 2).Packed(objects).End();
+  struct Case {
+    const char* name;
+    std::string path;
+    int16_t steps;
+    int16_t objects;  // of the first step
+    int64_t records;  // walked at least
+  };
+  const Case cases[] = {
+      {"512k empty steps", std::string(ZINT_TEST_DATA) + "/crashes/H21-project-block-of-512k-empty-steps.project_file",
+       32767, 0, int64_t{1} << 20},
+      {"a step of 40000 objects", WriteProject("objects.vlt", oneStep), 1, 32767, 80000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VltWorkDone before = VltWork();
+    const int64_t arrays = NbRedimensionnementsTableaux();
+    ChargeProjet(&projet_, c.path.c_str());
+    ASSERT_EQ(NbLignesVueTexte(&projet_), c.steps);
+    EXPECT_EQ(NbStylesLigne(LigneVueTexteIndex(&projet_, 0)), c.objects);
+    VideProjetLecteur(&projet_);
+    EXPECT_GE(VltWork().records - before.records, c.records);
+    EXPECT_LE(VltWork().fileCalls - before.fileCalls, 200);
+    EXPECT_LE(NbRedimensionnementsTableaux() - arrays, 24);
   }
 }
 
 // The walker reads a record header at a time: bytes that are no tag (a
-// block of zeros) are no record, and end the walk at the first.
+// block of zeros) are no record, and end the walk at the first; a record
+// longer than what is left ends it too. Bytes in memory (an unpacked block)
+// walk as the same bytes in a file do.
 TEST_F(ProjectFiles, TheWalkStopsAtWhatCannotBeARecord) {
   struct Case {
     const char* name;
@@ -336,24 +382,36 @@ TEST_F(ProjectFiles, TheWalkStopsAtWhatCannotBeARecord) {
       {"records, then zeros", std::string("yize\0\0\0\0", 8) + std::string(4096, '\0'), 1, false},
       {"records up to the end tag", std::string("yize\0\0\0\0 end\0\0\0\0", 16), 1, true},
       {"a tag with a control byte", std::string("yi\nz\0\0\0\0 end\0\0\0\0", 16), 0, false},
+      {"a record longer than the rest", std::string("yize\0\0\0\x09 end\0\0\0\0", 16), 1, false},
+      {"a record up to the end", std::string("yize\0\0\0\x08 end\0\0\0\0", 16), 1, false},
+      {"a record of two bytes, then the end tag", std::string("yize\0\0\0\x02\0\x07 end\0\0\0\0", 18), 1, true},
+  };
+  const auto walk = [] {
+    int records = 0;
+    const bool ended = VltWalk(
+        FourCC(" end"),
+        [](uint32_t, uint32_t, void* n) {
+          ++*static_cast<int*>(n);
+          VltReadShort();
+          return true;
+        },
+        &records);
+    return std::pair{records, ended};
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FILE* f = fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
     ASSERT_NE(f, nullptr);
     FILE* previous = VltSetFile(f);
-    int records = 0;
-    const bool ended = VltWalk(
-        FourCC(" end"),
-        [](uint32_t, uint32_t, void* n) {
-          ++*static_cast<int*>(n);
-          return true;
-        },
-        &records);
+    const auto fromFile = walk();
     VltSetFile(previous);
     std::fclose(f);
-    EXPECT_EQ(records, c.records);
-    EXPECT_EQ(ended, c.ended);
+    EXPECT_EQ(fromFile.first, c.records);
+    EXPECT_EQ(fromFile.second, c.ended);
+    const VltSource before = VltSetBytes(c.bytes.data(), static_cast<int32_t>(c.bytes.size()));
+    const auto fromMemory = walk();
+    VltRestore(before);
+    EXPECT_EQ(fromMemory, fromFile);
   }
 }
 

@@ -149,6 +149,34 @@ bool IconCutShort(const uint8_t* bytes, int32_t size) {
   return false;
 }
 
+// An icon image whose header asks for more than the image's bytes hold: a
+// colour count past what its depth can index, or a header, palette or pixel
+// rows reaching past the image's length in the directory (an image stored as
+// PNG is left to its decoder). The decoder sizes its header buffer from the
+// colour count before it reads the palette (126 bytes asked for a gigabyte)
+// and its row buffer from the width. Run after IconCutShort: each image's
+// bytes lie within the file.
+bool IconImageAsksTooMuch(const uint8_t* bytes, int32_t size) {
+  if (size < 6 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) || bytes[3] != 0) return false;
+  const auto le16 = [&](int64_t at) { return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8; };
+  const auto le32 = [&](int64_t at) { return le16(at) | le16(at + 2) << 16; };
+  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const int64_t count = le16(4);
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t length = le32(6 + 16 * i + 8), at = le32(6 + 16 * i + 12);
+    if (length >= 8 && std::memcmp(bytes + at, kPngSignature, 8) == 0) continue;
+    if (length < 40) return true;  // not even its header
+    const int64_t width = std::abs(int64_t{static_cast<int32_t>(le32(at + 4))});
+    const int64_t height = std::abs(int64_t{static_cast<int32_t>(le32(at + 8))}) / 2;  // colours, then the mask
+    const int64_t depth = le16(at + 14), colours = le32(at + 32);
+    if (depth <= 8 && colours > (int64_t{1} << depth)) return true;
+    const int64_t palette = colours != 0 ? colours : depth <= 8 ? int64_t{1} << depth : 0;
+    const int64_t rowBytes = (width * depth + 31) / 32 * 4;  // under 2^48
+    if (rowBytes > length || 40 + 4 * palette + rowBytes * height > length) return true;
+  }
+  return false;
+}
+
 KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   if (!data || size <= 0) {
     CopyReason(error, "no image data");
@@ -164,6 +192,10 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   }
   if (IconCutShort(static_cast<const uint8_t*>(data), size)) {
     CopyReason(error, "the icon data end before the images they list");
+    return nullptr;
+  }
+  if (IconImageAsksTooMuch(static_cast<const uint8_t*>(data), size)) {
+    CopyReason(error, "an icon image's header asks for more than its data hold");
     return nullptr;
   }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();

@@ -41,7 +41,11 @@ KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error);
 // The page at `scale` pixels per point, white under it, rendered a band of
 // rows at a time and handed to the reader as KivoReadImageFileRows hands an
 // image file's rows: what it costs is the reader's image and one band of
-// 32-bit words. noErr, or the error of KivoRenderPDFPage (memFullErr when
+// 32-bit words, of at most kPDFBandPixels. The page's whole content is drawn
+// for each band. noErr, or the error of KivoRenderPDFPage (memFullErr when
 // the reader's `begin` refuses the size).
 OSErr KivoRenderPDFPageRows(KivoPDFPage* page, float scale, const KivoImageRowsReader& reader);
+// The most pixels of a band of KivoRenderPDFPageRows (33 MB of words): a page
+// of 2^23 pixels and a row and a column of rounding is drawn in one.
+constexpr int64_t kPDFBandPixels = (int64_t{1} << 23) + (int64_t{1} << 17);
 void KivoClosePDF(KivoPDFDocument* document);

@@ -173,9 +173,6 @@ OSErr RenderedSize(KivoPDFPage* page, float scale, int32_t* width, int32_t* heig
   return noErr;
 }
 
-// The bytes of 32-bit words a band of rows may take.
-constexpr int64_t kBandBytes = int64_t{16} << 20;
-
 }  // namespace
 
 KivoOffscreen* KivoRenderPDFPage(KivoPDFPage* page, float scale, OSErr* error) {
@@ -206,7 +203,12 @@ OSErr KivoRenderPDFPageRows(KivoPDFPage* page, float scale, const KivoImageRowsR
   if (!PageBox(page, &w, &h)) return paramErr;
   // The scale of a drawing into (0, 0, ph, pw), as KivoDrawPDFPage takes it.
   const double s = std::fmin(static_cast<float>(pw) / static_cast<float>(w), static_cast<float>(ph) / static_cast<float>(h));
-  const int32_t bandRows = static_cast<int32_t>(std::clamp<int64_t>(kBandBytes / (int64_t{pw} * 4), 1, ph));
+  // As few bands as kPDFBandPixels allows, of rows shared out evenly: the
+  // page's content is drawn once for each, and a band that is no larger than
+  // it must be stays in the caches better.
+  const int64_t most = std::clamp<int64_t>(kPDFBandPixels / pw, 1, ph);
+  const int64_t bands = (ph + most - 1) / most;
+  const auto bandRows = static_cast<int32_t>((ph + bands - 1) / bands);
   cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, bandRows);
   if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(band);
