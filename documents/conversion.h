@@ -26,6 +26,9 @@ struct ArmatureConversion {
   uint16_t Numerateur;
   int16_t Denominateur;
   int32_t Duree;          // bar duration in ticks; 0 when the denominator is 0
+  // Where a bar's clef stands (x of the staff image): the bar's notes left of it keep the clef before.
+  // 0: from the bar's start.
+  int16_t xClef;
 };
 
 struct AppogiatureConversion {

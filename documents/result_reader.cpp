@@ -137,6 +137,8 @@ bool LitArmatureIntermediaire(const char* cle) {
     char mot[kTailleMot + 1];
     LitMot(mot, kTailleMot);
     a.TypeClef = Is(mot, "Fa") ? 2 : Is(mot, "Ut") ? 3 : 1;
+  } else if (Is(cle, "PosXClef")) {
+    a.xClef = LitCourt();
   }
   return true;
 }
@@ -210,6 +212,7 @@ bool LitMesureIntermediaire(const char* cle) {
       bar->Taille = LitReel();
     } else if (Is(cle, "DebutClef")) {
       EtatConversion.ArmatureLue = PartieConversion(EtatConversion.PorteeCourante)->Armature;
+      EtatConversion.ArmatureLue.xClef = 0;  // the bar's clef holds from its start unless the file says where
       if (!LitBloc("FinClef", LitArmatureIntermediaire)) return false;
       // The bar may have moved while the clef was read; look it up again.
       bar = CurrentBar();

@@ -313,6 +313,78 @@ TEST_F(Conversion, EveryPageStartsAfterTheLastBarOfTheDocument) {
   }
 }
 
+// Each bar of the first part of a music file: the clef, key and time it writes, then its notes'
+// pitches and durations, as "DivTemp 304 Tonalite 2 Type Fa : 28/40320 28/40320".
+std::vector<std::string> MesuresEcrites(const std::string& musique) {
+  std::vector<std::string> mesures;
+  std::istringstream f(musique);
+  std::string mot, valeur, notes, hauteur, duree;
+  bool dansMesure = false, dansNote = false;
+  while (f >> mot) {
+    if (mot == "FinPortee") break;
+    if (mot == "DebutMesure") {
+      mesures.emplace_back();
+      notes.clear();
+      dansMesure = true;
+    } else if (mot == "FinMesure") {
+      mesures.back() += ":" + notes;
+      dansMesure = false;
+    } else if (mot == "DebutNote" || mot == "FinNote") {
+      if (mot == "FinNote") notes += " " + hauteur + "/" + duree;
+      dansNote = mot == "DebutNote";
+    } else if (dansNote && (mot == "Interligne" || mot == "DureeNote") && f >> valeur) {
+      (mot == "Interligne" ? hauteur : duree) = valeur;
+    } else if (dansMesure && !dansNote && (mot == "Type" || mot == "Tonalite" || mot == "DivTemp") && f >> valeur) {
+      mesures.back() += mot + " " + valeur + " ";
+    }
+  }
+  return mesures;
+}
+
+TEST_F(Conversion, ABarsClefHoldsFromWhereItStands) {
+  // A bass staff of two bars of 3/8 (bar lines at x 50 and 500), whose first bar holds a treble clef: the
+  // notes left of where it stands keep the bass clef, those right of it and the next bar's take it. A
+  // clef that stands before the bar's line (it was printed before it), or whose place the file does not
+  // give (an older file), holds for the whole bar.
+  const auto resultat = [](const std::string& clef) {
+    std::string texte = "\nDebutDocument \nDebutPage \n\t NbPortees 1 \n\t DebutPortee \n\t \t NumPortee 1 "
+                        "\n\t \t DebutClef \n\t \t \t Type Fa \n\t \t \t DivTemp 308 \n\t \t FinClef "
+                        "\n\t \t DebutTabMesure \n\t \t \t NbMesures 2 \n\t \t \t DebutMesure \n\t \t \t \t Mesure 0 "
+                        "\n\t \t \t \t PosXMesure 50 \n\t \t \t \t DebutClef \n\t \t \t \t \t Type Sol " +
+                        clef + "\n\t \t \t \t FinClef \n\t \t \t FinMesure \n\t \t \t DebutMesure \n\t \t \t \t Mesure 1 "
+                               "\n\t \t \t \t PosXMesure 500 \n\t \t \t FinMesure \n\t \t FinTabMesure ";
+    const std::pair<int16_t, int16_t> notes[] = {{100, 5}, {200, 3}, {400, 10}, {600, 5}, {700, 5}, {800, 5}};
+    int32_t id = 0;
+    for (const auto& [x, position] : notes) {
+      texte += "\n\t \t DebutNote \n\t \t \t IdNote " + std::to_string(++id) + " \n\t \t \t Noire \n\t \t \t DivDuree 1 " +
+               "\n\t \t \t Interligne " + std::to_string(position) + " \n\t \t \t PosXY " + std::to_string(x) +
+               " 100 \n\t \t \t Mesure " + std::to_string(x < 500 ? 0 : 1) + " \n\t \t \t PosMesure " +
+               std::to_string(x < 500 ? (x - 50) * 1000 / 450 : (x - 500) * 1000 / 450) + " \n\t \t FinNote ";
+    }
+    return texte + "\n\t FinPortee \nFinPage \nFinDocument ";
+  };
+  struct Cas {
+    const char* nom;
+    std::string clef;
+    std::vector<std::string> mesures;
+  } cas[] = {
+      {"a treble clef between the notes of a bar", "\n\t \t \t \t \t PosXClef 300 ",
+       {"Type Sol : 28/20160 30/20160 35/20160", ": 40/20160 40/20160 40/20160"}},
+      {"a treble clef before the bar's line", "\n\t \t \t \t \t PosXClef 30 ",
+       {"Type Sol : 40/20160 42/20160 35/20160", ": 40/20160 40/20160 40/20160"}},
+      {"a treble clef whose place is not given", "",
+       {"Type Sol : 40/20160 42/20160 35/20160", ": 40/20160 40/20160 40/20160"}},
+  };
+  for (const Cas& c : cas) {
+    Errors().clear();
+    WriteFile(Path("out/clef.msb"), resultat(c.clef));
+    ASSERT_TRUE(ConvertitFichierIntermediaire("clef.msb", "clef.msf")) << c.nom;
+    EXPECT_EQ(MesuresEcrites(ReadFile(Path("out/clef.msf"))), c.mesures) << c.nom;
+    EXPECT_TRUE(Errors().empty()) << c.nom;
+    LibereTablesConversion();
+  }
+}
+
 TEST_F(Conversion, GraceNotesAndNamesDoNotLeakIntoTheNextConversion) {
   // Eleven grace notes before a note: it carries the first ten; a file that ends
   // with grace notes leaves them pending.

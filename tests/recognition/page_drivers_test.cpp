@@ -1188,6 +1188,60 @@ TEST_F(PageDrivers, ReducedClefChangesOnAPdfPageAreRead) {
   }
 }
 
+TEST_F(PageDrivers, AClefPrintedInsideABarHoldsFromWhereItStands) {
+  // A bass staff in 3/8 whose clef changes between the notes of its bars: bar 1 two notes of the bass, a
+  // treble clef and a C4; bar 2 two notes of the treble, a bass clef and two of the bass; bars 3 and 4 the
+  // same again; a treble clef before the bar line of bar 6, a bass clef before that of bar 7. Alone, and as
+  // the lower staff of a piano system (its PNG and PDF pages). The stroke down a treble clef's middle was
+  // read as a bar line where none is printed: three bars were invented, and the clef held from that line.
+  // Each staff reads its seven bars; each clef is its bar's, standing inside the bar, or, printed before a
+  // bar line, the next bar's, standing before its line; the notes left of a clef are read in the clef
+  // before it, those right of it in it.
+  struct Changement {
+    uint32_t clef;
+    int16_t mesure;
+    bool dedans;  // inside its bar, else before its bar line
+  };
+  const std::vector<Changement> changements = {{kClefSol, 0, true},  {kClefFa, 1, true},  {kClefSol, 2, true},
+                                               {kClefFa, 3, true},   {kClefSol, 5, false}, {kClefFa, 6, false}};
+  const std::vector<std::vector<int32_t>> hauteurs = {{28, 30, 35}, {42, 40, 32, 30}, {29, 31, 36}, {41, 33, 31},
+                                                      {28, 30, 32}, {42, 40, 38},     {28}};
+  struct Cas {
+    const char* fichier;
+    const char* musique;
+    int16_t portees, portee;
+  };
+  for (const Cas& c : {Cas{"clefs-in-bars.png", "clefs-in-bars.msf", 1, 0},
+                       Cas{"clefs-in-bars-piano.png", "clefs-in-bars-piano.msf", 2, 1},
+                       Cas{"clefs-in-bars-piano.pdf", "clefs-in-bars-piano.msf", 2, 1}}) {
+    SCOPED_TRACE(c.fichier);
+    PageDocument* page = PageDuFichier(c.fichier);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ReconnaitPage(0));
+    ASSERT_EQ(AnalysePage.NbPortees, c.portees);
+    const Portee* p = PorteeDeLaPage(c.portee);
+    EXPECT_EQ(p->Cle.TypeClef, kClefFa);
+    EXPECT_EQ(p->NbMesures, 8) << "seven bars";
+    std::vector<std::string> lus, attendus;
+    for (const Changement& k : changements)
+      attendus.push_back(std::to_string(k.clef) + " bar " + std::to_string(k.mesure) + (k.dedans ? " inside" : " before"));
+    for (int16_t b = 0; b + 1 < p->NbMesures; ++b) {
+      const Armature& a = MesureDe(c.portee, b)->Cle;
+      if (!a.TypeClef) continue;
+      const bool dedans = a.PositionClefH > MesureDe(c.portee, b)->x && a.PositionClefH < MesureDe(c.portee, b + 1)->x;
+      lus.push_back(std::to_string(a.TypeClef) + " bar " + std::to_string(b) + (dedans ? " inside" : " before"));
+    }
+    EXPECT_EQ(lus, attendus);
+    std::vector<std::vector<int32_t>> basse;
+    for (const MesureLue& m : LitMesures(dossier_.file(c.musique)))
+      if (m.partie == c.portee + 1) basse.push_back(m.hauteurs);
+    EXPECT_EQ(basse, hauteurs);
+    LiberePageCourante();
+    DisposeFichierTemporaire(page->FichierPortees);
+    page->FichierPortees = nullptr;
+  }
+}
+
 TEST_F(PageDrivers, NoNoteIsReadInAStaffsClefKeyAndTime) {
   // The slant and bar of the "4" of anna-magdalena's 3/4 read as a slashed grace note, and in anke the
   // small "8" under the tenor's treble clef, just above the bass staff, as a note of that staff: neither is
