@@ -75,6 +75,10 @@ struct MesureConversion {
 
 struct PorteeConversion {
   ArmatureConversion Armature;  // the part's initial clef, key and time
+  // The clef, key and time a later staff of the part opens with, read before its bars: they go to
+  // the staff's first bar, which its first bar number (or note) names, when that is read.
+  ArmatureConversion Ouverture;
+  uint8_t OuvertureEnAttente;
   int16_t NbMesures;
   Handle Mesures;               // MesureConversion, tag 'NHMB'
   int16_t MesureCourante;

@@ -1489,6 +1489,85 @@ TEST_F(PageDrivers, APageThatPrintsNoTimeGoesOnInTheTimeOfThePageBefore) {
   }
 }
 
+// A bar of a music file as the test below reads it: the time written at its start (0 none), the key in
+// force, the pitches of its notes but rests.
+struct TempsCleHauteurs {
+  int32_t temps, cle;
+  std::vector<int32_t> hauteurs;
+  bool operator==(const TempsCleHauteurs&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const TempsCleHauteurs& m) {
+  o << "time " << m.temps << ", key " << m.cle << ", pitches";
+  for (const int32_t h : m.hauteurs) o << ' ' << h;
+  return o;
+}
+
+TEST_F(PageDrivers, AStaffsOpeningClefKeyAndTimeHoldFromItsOwnFirstBar) {
+  // One treble staff on five systems whose clef, key and time change where a system ends, as the next
+  // system's start prints them: system 2 opens in the bass clef, system 3 in D major, system 4 in 3/4;
+  // system 4's last bar changes to the treble clef before its bar line, and system 5 opens in the bass
+  // clef again and changes to 2/4 inside. And a treble staff in C over two pages, the second opening in
+  // the bass clef and D major. A staff's opening was stored in the bar the staff before it ended on: the
+  // last bar of a system (or page) was read in the next one's clef, key or time, and the treble clef read
+  // in system 4's last bar was lost; and the 2/4 read inside system 5 brought back the part's first
+  // clef.
+  using Mesure = TempsCleHauteurs;
+  const Mesure systemes[] = {
+      {0, 0, {35, 36, 37, 38}}, {0, 0, {39, 40, 41, 42}}, {0, 0, {37, 36, 35, 34}},  // treble
+      {0, 0, {25, 26, 27, 28}}, {0, 0, {29, 28, 27, 26}}, {0, 0, {31, 30, 29, 28}},  // bass
+      {0, 2, {29, 30, 31, 32}}, {0, 2, {33, 32, 31, 30}}, {0, 2, {29, 28, 27, 26}},  // D major
+      {304, 2, {29, 30, 31}},   {0, 2, {32, 31, 30}},     {0, 2, {38, 39, 40}},      // 3/4, then treble
+      {0, 2, {29, 28, 27}},     {204, 2, {26, 27}},       {0, 2, {28}}};             // bass, then 2/4
+  const Mesure pages[] = {
+      {0, 0, {42, 43, 44, 42}}, {0, 0, {46, 44}},         {0, 0, {45, 44, 43, 42}}, {0, 0, {43}},
+      {0, 0, {44, 45, 46, 44}}, {0, 0, {49, 46}},         {0, 0, {47, 46, 45, 44}}, {0, 0, {43, 42, 41, 40}},
+      {0, 2, {29, 30, 31, 32}}, {0, 2, {33, 31}},         {0, 2, {32, 31, 30, 29}}, {0, 2, {28, 27, 26}},
+      {0, 2, {29, 28, 27, 26}}, {0, 2, {25, 24}},         {0, 2, {23, 24, 25, 26}}};
+  struct Cas {
+    const char* fichier;
+    int16_t pages;
+    size_t nbMesures;  // the last bar of the page turn, a whole note under the staff, is left out
+    std::vector<Mesure> mesures;
+  } cas[] = {{"system-break-changes.png", 1, 15, {std::begin(systemes), std::end(systemes)}},
+             {"clef-key-page-turn.pdf", 2, 16, {std::begin(pages), std::end(pages)}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.fichier);
+    DisposeHandle(ListePages.Pages);
+    ListePages.Pages = nullptr;
+    ListePages.NbPages = 0;
+    const std::string dossier = DataPath("");
+    for (int16_t n = 1; n <= c.pages; ++n) {
+      const int16_t entree = AjouteEntreePage();
+      PageDocument* p = PageDuDocument(entree);
+      ASSERT_NE(p, nullptr);
+      std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
+      std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", c.fichier);
+      p->NumPage = n;
+      MarquePagePdf(dossier.c_str(), c.fichier, entree);
+    }
+    ListePages.PageCourante = -1;
+    std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
+    std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "changes.lfs");
+    ASSERT_TRUE(ReconnaitLot());
+    std::vector<Mesure> lues;
+    for (const MesureLue& m : LitMesures(dossier_.file("changes.msf"))) {
+      std::vector<int32_t> hauteurs;
+      for (const int32_t h : m.hauteurs)
+        if (h != -9999) hauteurs.push_back(h);
+      lues.push_back({m.divTemp, m.cles.empty() ? -1 : m.cles.front(), hauteurs});
+    }
+    ASSERT_EQ(lues.size(), c.nbMesures);
+    for (size_t b = 0; b < c.mesures.size(); ++b) EXPECT_EQ(lues[b], c.mesures[b]) << "bar " << b + 1;
+    for (int16_t i = 0; i < c.pages; ++i) {
+      PageDocument* p = PageDuDocument(i);
+      DisposeFichierTemporaire(p->FichierPortees);
+      p->FichierPortees = nullptr;
+      FermeFichierImagePage(p);
+    }
+  }
+}
+
 TEST_F(PageDrivers, StemHeightsAreWrittenAsThePagePrintsThemWhenAskedFor) {
   // air-three-two's second page: its first bar holds a half note and eight beamed eighths, its second
   // six quarters on stems going down, each printed three and a half interlines long. The music file
