@@ -26,6 +26,9 @@ struct ArmatureConversion {
   uint16_t Numerateur;
   int16_t Denominateur;
   int32_t Duree;          // bar duration in ticks; 0 when the denominator is 0
+  // Where a bar's clef stands (x of the staff image): the bar's notes left of it keep the clef before.
+  // 0: from the bar's start.
+  int16_t xClef;
 };
 
 struct AppogiatureConversion {
@@ -72,6 +75,10 @@ struct MesureConversion {
 
 struct PorteeConversion {
   ArmatureConversion Armature;  // the part's initial clef, key and time
+  // The clef, key and time a later staff of the part opens with, read before its bars: they go to
+  // the staff's first bar, which its first bar number (or note) names, when that is read.
+  ArmatureConversion Ouverture;
+  uint8_t OuvertureEnAttente;
   int16_t NbMesures;
   Handle Mesures;               // MesureConversion, tag 'NHMB'
   int16_t MesureCourante;

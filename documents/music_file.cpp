@@ -111,7 +111,7 @@ void EcritAppogiatures(uint16_t clef, int16_t, const NoteConversion* note) {
   FinBloc("FinAppogiature");
 }
 
-bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef) {
+bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t avant, uint16_t clef) {
   const NoteConversion* notes = ConstNotes(mesure);
   const int32_t count = notes ? mesure->NbNotes : 0;
   EcritCleCourt("NbNotes", static_cast<int16_t>(count));
@@ -124,6 +124,7 @@ bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef) {
       break;
     }
     const NoteConversion& n = notes[i];
+    const uint16_t sienne = n.x < mesure->Armature.xClef ? avant : clef;
     DebutBlocNumero("DebutNote", static_cast<int16_t>(i + 1));
     EcritCleEntier("DureeNote", n.DureeEffective);
     EcritCleEntier("PosNote", places.Place(start));
@@ -131,7 +132,7 @@ bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef) {
     if (n.Silence) {
       EcritCleCourt("Interligne", kInterligneSilence);
     } else {
-      EcritCleCourt("Interligne", HauteurMusique(clef, n.Interligne));
+      EcritCleCourt("Interligne", HauteurMusique(sienne, n.Interligne));
       WriteWord(MotAlteration(n.Alteration));
     }
     if (BeamGoesOn(notes, count, i)) EcritMot("Accroche");
@@ -143,7 +144,7 @@ bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef) {
     if (n.FinLiaison != 0) EcritCleCourt("FinLiaison", n.FinLiaison);
     WriteWord(MotEffet(static_cast<uint32_t>(n.Effet)));
     EcritCleCourt("PosMesure", n.PosMesure);
-    if (n.NbAppogiatures > 0) EcritAppogiatures(clef, partie, &n);
+    if (n.NbAppogiatures > 0) EcritAppogiatures(sienne, partie, &n);
     FinBloc("FinNote");
     // Each chord starts where the previous one started plus its shortest note.
     if (n.DureeEffective < shortest) shortest = n.DureeEffective;
@@ -227,6 +228,7 @@ bool EcritFichierMusique() {
         EcritCleCourt("Tonalite", barKey);
         key = barKey;
       }
+      const uint16_t avant = clef;
       if (bar->Armature.TypeClef != 0 && bar->Armature.TypeClef != clef) {
         clef = bar->Armature.TypeClef;
         if (const char* mot = MotClef(clef)) EcritCleMot("Type", mot);
@@ -239,7 +241,7 @@ bool EcritFichierMusique() {
       // A repeat-the-previous-bar bar is written with the nearest earlier real bar.
       int16_t source = b;
       while (source > 0 && IsRepeatBar(MesureDePartie(part, source))) --source;
-      EcritNotes(p, MesureDePartie(part, source), clef);
+      EcritNotes(p, MesureDePartie(part, source), avant, clef);
       FinBlocNumero("FinMesure", r);
     }
     FinBlocNumero("FinPortee", q);

@@ -144,6 +144,8 @@ bool EcritClef(const Armature* cle) {
   if (cle->TypeClef != 0) {
     const char* mot = MotClef(cle->TypeClef);
     if (!EcritMot("Type") || (mot && !EcritTexte(mot))) return false;
+    // Where the clef stands: a clef printed among a bar's notes holds from there.
+    if (!EcritCleCourt("PosXClef", cle->PositionClefH)) return false;
   }
   if (cle->ScoreClef != 0 && !EcritCleCourt("ProbClef", static_cast<int16_t>(cle->ScoreClef))) {
     return false;

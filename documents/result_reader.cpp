@@ -51,7 +51,31 @@ bool SetCurrentBar(int32_t numero) {
     return RefuseFichierIntermediaire("mesure %d hors limites", index);
   }
   part->MesureCourante = static_cast<int16_t>(index);
+  // The first bar a staff names is the one its opening clef, key and time hold from.
+  if (part->OuvertureEnAttente) {
+    MesureConversion* bar = CurrentBar();
+    if (!bar) return !gLectureRefusee;
+    part = PartieConversion(EtatConversion.PorteeCourante);
+    bar->Armature = part->Ouverture;
+    part->OuvertureEnAttente = 0;
+  }
   return true;
+}
+
+// The clef, key and time in force at the current bar of the current part: the last record stored at
+// or before it (a bar's, or the opening of the staff it starts), else the part's start; its clef holds
+// from the bar's start.
+ArmatureConversion ArmatureEnVigueur() {
+  PorteeConversion* part = PartieConversion(EtatConversion.PorteeCourante);
+  ArmatureConversion a = part->Armature;
+  for (int16_t b = std::min<int16_t>(part->MesureCourante, static_cast<int16_t>(part->NbMesures - 1)); b >= 0; --b) {
+    if (const MesureConversion* bar = MesureDePartie(part, b); bar->Armature.TypeClef != 0) {
+      a = bar->Armature;
+      break;
+    }
+  }
+  a.xClef = 0;
+  return a;
 }
 
 struct MotDuree {
@@ -137,6 +161,8 @@ bool LitArmatureIntermediaire(const char* cle) {
     char mot[kTailleMot + 1];
     LitMot(mot, kTailleMot);
     a.TypeClef = Is(mot, "Fa") ? 2 : Is(mot, "Ut") ? 3 : 1;
+  } else if (Is(cle, "PosXClef")) {
+    a.xClef = LitCourt();
   }
   return true;
 }
@@ -209,7 +235,8 @@ bool LitMesureIntermediaire(const char* cle) {
     } else if (Is(cle, "Taille")) {
       bar->Taille = LitReel();
     } else if (Is(cle, "DebutClef")) {
-      EtatConversion.ArmatureLue = PartieConversion(EtatConversion.PorteeCourante)->Armature;
+      // What the bar does not print holds as it stood before it.
+      EtatConversion.ArmatureLue = ArmatureEnVigueur();
       if (!LitBloc("FinClef", LitArmatureIntermediaire)) return false;
       // The bar may have moved while the clef was read; look it up again.
       bar = CurrentBar();
@@ -281,13 +308,16 @@ bool LitPorteeIntermediaire(const char* cle) {
       a.TypeClef = 1;
       if (!LitBloc("FinClef", LitArmatureIntermediaire)) return false;
       a.Duree = CalculeDureeArmature(&a);
-      MesureConversion* bar = CurrentBar();
-      if (!bar) return !gLectureRefusee;
       part = PartieConversion(EtatConversion.PorteeCourante);
-      if (part->MesureCourante != 0) {
-        bar->Armature = a;
+      if (part->NbMesures == 0) {
+        // The part's first staff: its start.
+        if (!CurrentBar()) return !gLectureRefusee;
+        PartieConversion(EtatConversion.PorteeCourante)->Armature = a;
       } else {
-        part->Armature = a;
+        // A later staff's opening holds from that staff's own first bar, not from the bar the notes of
+        // the staff before it left current (the last of the system before, or of the page before).
+        part->Ouverture = a;
+        part->OuvertureEnAttente = 1;
       }
     }
   }

@@ -218,7 +218,7 @@ bool RechercheBarresMesure() {
     if (l->Type == kLigneNonClassee && l->x > xe) {
       const auto y = static_cast<float>(static_cast<int32_t>(PosYLignePortee(portee, l->x)));
       if (l->Haut < y + tolerance && l->Haut + l->Hauteur > y + hauteur - tolerance &&
-          !LigneTouchantUneTete(portee, *l, il) &&
+          !LigneTouchantUneTete(portee, *l, il) && !TraitDeClef(portee, l->x) &&
           PartEncreeLigne(*l, static_cast<int32_t>(y), hauteur, il) >= kPartEncreeBarre) {
         const int16_t x = l->x;
         SetTypeLigneVert(portee, n, kLigneBarreMesure);
@@ -262,6 +262,7 @@ bool RechercheBarresMesure() {
   TrieMesures(portee);
   LitClefsApresSilences(portee, il);
   LitClefsAvantBarres(portee, il);
+  LitClefsDansMesures(portee, il);
 
   for (int16_t i = 0; i < NbCarProb; ++i) {
     const CarProb* c = CarProbDe(i);

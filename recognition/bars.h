@@ -27,6 +27,11 @@ int16_t MesureDeX(int16_t portee, int16_t x);
 // characters). False when the user aborted or the table could not grow.
 bool RechercheBarresMesure();
 
+// The clef changes printed inside the bars of staff `portee` (interline `il`), between their notes: each
+// is its bar's clef, from where it stands (its PositionClefH) on; the notes left of it keep the clef
+// before. A bar whose start reads a clef keeps that one.
+void LitClefsDansMesures(int16_t portee, float il);
+
 // Bars aligned across each system, then every staff's note positions.
 bool CalculePosMesures();
 // Bar index and position (thousandths of the bar's width) of every note of

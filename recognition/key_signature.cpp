@@ -183,6 +183,23 @@ Rect FenetreClef(int16_t portee, int16_t x, int16_t largeur, float il) {
 
 }  // namespace
 
+bool TraitDeClef(int16_t portee, int16_t x) {
+  const float il = InterlignePortee(portee, x);
+  const int16_t seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceClef);
+  for (int16_t i = 0; i < NbCarProb; ++i) {
+    const CarProb* c = CarProbDe(i);
+    if (!c->Utilise || (c->Code != 38 && c->Code != 66) || c->Score <= seuil) continue;
+    // A candidate's place is its left side; the line is traced from its leftmost column.
+    const Point p = c->Position;
+    const int16_t moitie = static_cast<int16_t>(FixeTaillePoliceMusique(portee, static_cast<int16_t>(c->Code)) / 2);
+    if (x < p.h - 1 || x > p.h + moitie) continue;
+    const Rect fenetre = FenetreClef(portee, p.h, 1, il);
+    if (p.v < fenetre.top || p.v >= fenetre.bottom) continue;
+    if (!ClefEstUneNote(portee, i, c->Code, p, il) && !ClefPleineTaille(portee, c->Code, p, il)) return true;
+  }
+  return false;
+}
+
 bool LitClefChangement(int16_t portee, int16_t x, int16_t largeur, Armature* a) {
   const float il = InterlignePortee(portee, x);
   return PrendClef(portee, FenetreClef(portee, x, largeur, il), false, il, a);

@@ -19,6 +19,10 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
 // A clef change in the columns [x, x + largeur) of a staff whose notes are read: its clef fields go into
 // `armature`, the rest of it is left as it is. False when none is there.
 bool LitClefChangement(int16_t portee, int16_t x, int16_t largeur, Armature* armature);
+// True when column x of staff `portee` lies in a clef change (a treble or Ut clef that would be read as
+// one), within half a clef's width of its left side: the stroke down a treble clef, or an Ut clef's
+// bars, reach across the staff as a bar line does, and are none.
+bool TraitDeClef(int16_t portee, int16_t x);
 int16_t LitArmatureAlterations(Armature* armature, int16_t portee, KivoOffscreen* image);
 // The time right of armature->FinX: its two numbers, or the common-time or cut-time sign; 1 when read.
 // The lower number is a power of two. `apresBarre`: right of a bar line, whose staff's notes are read,

@@ -313,6 +313,166 @@ TEST_F(Conversion, EveryPageStartsAfterTheLastBarOfTheDocument) {
   }
 }
 
+// A staff of part 1 in a result file: the clef block it opens with (its keys), its first bar number,
+// the clef block of each of its bars (empty: none), and its quarter notes' staff positions, four a bar
+// unless `parMesure` says otherwise.
+struct PorteeDePartie {
+  std::string ouverture;
+  int16_t premiere;
+  std::vector<std::string> blocs;
+  int16_t position;
+  int16_t parMesure = 4;
+};
+
+// Pages of one part, each a list of its staves.
+std::string ResultatDeSystemes(const std::vector<std::vector<PorteeDePartie>>& pages) {
+  std::string texte = "\nDebutDocument ";
+  int32_t id = 0;
+  for (const std::vector<PorteeDePartie>& page : pages) {
+    texte += "\nDebutPage \n\t NbPortees 1 \n\t DebutPortee \n\t \t NumPortee 1 ";
+    for (const PorteeDePartie& p : page) {
+      texte += "\n\t \t DebutClef " + p.ouverture + " \n\t \t FinClef \n\t \t DebutTabMesure \n\t \t \t NbMesures " +
+               std::to_string(p.blocs.size()) + " ";
+      for (size_t k = 0; k < p.blocs.size(); ++k) {
+        texte += "\n\t \t \t DebutMesure \n\t \t \t \t Mesure " + std::to_string(p.premiere + k) + " ";
+        if (!p.blocs[k].empty()) texte += "\n\t \t \t \t DebutClef " + p.blocs[k] + " \n\t \t \t \t FinClef ";
+        texte += "\n\t \t \t FinMesure ";
+      }
+      texte += "\n\t \t FinTabMesure ";
+      for (size_t k = 0; k < p.blocs.size(); ++k) {
+        for (int16_t n = 0; n < p.parMesure; ++n) {
+          texte += "\n\t \t DebutNote \n\t \t \t IdNote " + std::to_string(++id) + " \n\t \t \t Noire " +
+                   "\n\t \t \t Interligne " + std::to_string(p.position) + " \n\t \t \t Mesure " +
+                   std::to_string(p.premiere + k) + " \n\t \t \t PosMesure " + std::to_string(100 + 200 * n) +
+                   " \n\t \t FinNote ";
+        }
+      }
+    }
+    texte += "\n\t FinPortee \nFinPage ";
+  }
+  return texte + "\nFinDocument ";
+}
+
+// Each bar of the first part of a music file: the clef, key and time it writes, then its notes'
+// pitches and durations, as "DivTemp 304 Tonalite 2 Type Fa : 28/40320 28/40320".
+std::vector<std::string> MesuresEcrites(const std::string& musique) {
+  std::vector<std::string> mesures;
+  std::istringstream f(musique);
+  std::string mot, valeur, notes, hauteur, duree;
+  bool dansMesure = false, dansNote = false;
+  while (f >> mot) {
+    if (mot == "FinPortee") break;
+    if (mot == "DebutMesure") {
+      mesures.emplace_back();
+      notes.clear();
+      dansMesure = true;
+    } else if (mot == "FinMesure") {
+      mesures.back() += ":" + notes;
+      dansMesure = false;
+    } else if (mot == "DebutNote" || mot == "FinNote") {
+      if (mot == "FinNote") notes += " " + hauteur + "/" + duree;
+      dansNote = mot == "DebutNote";
+    } else if (dansNote && (mot == "Interligne" || mot == "DureeNote") && f >> valeur) {
+      (mot == "Interligne" ? hauteur : duree) = valeur;
+    } else if (dansMesure && !dansNote && (mot == "Type" || mot == "Tonalite" || mot == "DivTemp") && f >> valeur) {
+      mesures.back() += mot + " " + valeur + " ";
+    }
+  }
+  return mesures;
+}
+
+TEST_F(Conversion, AStaffsOpeningHoldsFromItsOwnFirstBar) {
+  // One part on two systems (or pages) of two bars each. The second staff's opening clef, key and time
+  // hold from its own first bar: they were stored in the bar the first staff's last note left current,
+  // so the first system's last bar took them, and a change read inside that bar was lost. What a later
+  // bar line reads adds to what holds there: the part's start was taken for the rest, and its clef came
+  // back with a key or time read in another clef.
+  const std::string sol = "Type Sol", fa = "Type Fa";
+  const std::string a = " 40/40320 40/40320 40/40320 40/40320";  // four quarters at position 5, treble
+  const std::string b = " 28/40320 28/40320 28/40320 28/40320";  // the same in the bass clef
+  const std::string trois = " 40/40320 40/40320 40/40320";
+  struct Cas {
+    const char* nom;
+    std::vector<std::vector<PorteeDePartie>> pages;
+    std::vector<std::string> mesures;
+  } cas[] = {
+      {"a clef changed at the system break",
+       {{{sol + " DivTemp 404", 0, {"", ""}, 5}, {fa, 2, {"", ""}, 5}}},
+       {":" + a, ":" + a, "Type Fa :" + b, ":" + b}},
+      {"a key changed at the system break",
+       {{{sol + " DivTemp 404", 0, {"", ""}, 5}, {sol + " NbDiese 2", 2, {"", ""}, 5}}},
+       {":" + a, ":" + a, "Tonalite 2 :" + a, ":" + a}},
+      {"a time changed at the system break",
+       {{{sol + " DivTemp 404", 0, {"", ""}, 5}, {sol + " DivTemp 304", 2, {"", ""}, 5, 3}}},
+       {":" + a, ":" + a, "DivTemp 304 :" + trois, ":" + trois}},
+      {"a clef changed inside the first system's last bar",
+       {{{sol + " DivTemp 404", 0, {"", fa}, 5}, {sol, 2, {"", ""}, 5}}},
+       {":" + a, "Type Fa :" + b, "Type Sol :" + a, ":" + a}},
+      {"the opening's time and key through a clef read in the staff's first bar",
+       {{{sol + " DivTemp 404", 0, {"", ""}, 5}, {sol + " DivTemp 304 NbDiese 2", 2, {fa, ""}, 5, 3}}},
+       {":" + a, ":" + a, "DivTemp 304 Tonalite 2 Type Fa :" + std::string(" 28/40320 28/40320 28/40320"),
+        ": 28/40320 28/40320 28/40320"}},
+      {"a key read at a bar line of the later system, whose clef holds",
+       {{{sol + " DivTemp 404", 0, {"", ""}, 5}, {fa, 2, {"", "NbDiese 2"}, 5}}},
+       {":" + a, ":" + a, "Type Fa :" + b, "Tonalite 2 :" + b}},
+      {"a clef changed at a page turn",
+       {{{sol + " DivTemp 404", 0, {"", ""}, 5}}, {{fa, 0, {"", ""}, 5}}},
+       {":" + a, ":" + a, "Type Fa :" + b, ":" + b}},
+  };
+  for (const Cas& c : cas) {
+    Errors().clear();
+    WriteFile(Path("out/systemes.msb"), ResultatDeSystemes(c.pages));
+    ASSERT_TRUE(ConvertitFichierIntermediaire("systemes.msb", "systemes.msf")) << c.nom;
+    EXPECT_EQ(MesuresEcrites(ReadFile(Path("out/systemes.msf"))), c.mesures) << c.nom;
+    EXPECT_TRUE(Errors().empty()) << c.nom;
+    LibereTablesConversion();
+  }
+}
+
+TEST_F(Conversion, ABarsClefHoldsFromWhereItStands) {
+  // A bass staff of two bars of 3/8 (bar lines at x 50 and 500), whose first bar holds a treble clef: the
+  // notes left of where it stands keep the bass clef, those right of it and the next bar's take it. A
+  // clef that stands before the bar's line (it was printed before it), or whose place the file does not
+  // give (an older file), holds for the whole bar.
+  const auto resultat = [](const std::string& clef) {
+    std::string texte = "\nDebutDocument \nDebutPage \n\t NbPortees 1 \n\t DebutPortee \n\t \t NumPortee 1 "
+                        "\n\t \t DebutClef \n\t \t \t Type Fa \n\t \t \t DivTemp 308 \n\t \t FinClef "
+                        "\n\t \t DebutTabMesure \n\t \t \t NbMesures 2 \n\t \t \t DebutMesure \n\t \t \t \t Mesure 0 "
+                        "\n\t \t \t \t PosXMesure 50 \n\t \t \t \t DebutClef \n\t \t \t \t \t Type Sol " +
+                        clef + "\n\t \t \t \t FinClef \n\t \t \t FinMesure \n\t \t \t DebutMesure \n\t \t \t \t Mesure 1 "
+                               "\n\t \t \t \t PosXMesure 500 \n\t \t \t FinMesure \n\t \t FinTabMesure ";
+    const std::pair<int16_t, int16_t> notes[] = {{100, 5}, {200, 3}, {400, 10}, {600, 5}, {700, 5}, {800, 5}};
+    int32_t id = 0;
+    for (const auto& [x, position] : notes) {
+      texte += "\n\t \t DebutNote \n\t \t \t IdNote " + std::to_string(++id) + " \n\t \t \t Noire \n\t \t \t DivDuree 1 " +
+               "\n\t \t \t Interligne " + std::to_string(position) + " \n\t \t \t PosXY " + std::to_string(x) +
+               " 100 \n\t \t \t Mesure " + std::to_string(x < 500 ? 0 : 1) + " \n\t \t \t PosMesure " +
+               std::to_string(x < 500 ? (x - 50) * 1000 / 450 : (x - 500) * 1000 / 450) + " \n\t \t FinNote ";
+    }
+    return texte + "\n\t FinPortee \nFinPage \nFinDocument ";
+  };
+  struct Cas {
+    const char* nom;
+    std::string clef;
+    std::vector<std::string> mesures;
+  } cas[] = {
+      {"a treble clef between the notes of a bar", "\n\t \t \t \t \t PosXClef 300 ",
+       {"Type Sol : 28/20160 30/20160 35/20160", ": 40/20160 40/20160 40/20160"}},
+      {"a treble clef before the bar's line", "\n\t \t \t \t \t PosXClef 30 ",
+       {"Type Sol : 40/20160 42/20160 35/20160", ": 40/20160 40/20160 40/20160"}},
+      {"a treble clef whose place is not given", "",
+       {"Type Sol : 40/20160 42/20160 35/20160", ": 40/20160 40/20160 40/20160"}},
+  };
+  for (const Cas& c : cas) {
+    Errors().clear();
+    WriteFile(Path("out/clef.msb"), resultat(c.clef));
+    ASSERT_TRUE(ConvertitFichierIntermediaire("clef.msb", "clef.msf")) << c.nom;
+    EXPECT_EQ(MesuresEcrites(ReadFile(Path("out/clef.msf"))), c.mesures) << c.nom;
+    EXPECT_TRUE(Errors().empty()) << c.nom;
+    LibereTablesConversion();
+  }
+}
+
 TEST_F(Conversion, GraceNotesAndNamesDoNotLeakIntoTheNextConversion) {
   // Eleven grace notes before a note: it carries the first ten; a file that ends
   // with grace notes leaves them pending.

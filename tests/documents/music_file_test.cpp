@@ -1,9 +1,10 @@
-// Music file: key codes, vertical positions, date texts, repeated bars, the document's and the parts' keys.
+// Music file: key codes, vertical positions, date texts, repeated bars, the document's and the parts' keys, ties.
 #include <gtest/gtest.h>
 
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "documents/music_file.h"
@@ -126,6 +127,37 @@ TEST_F(MusicWriter, TheDocumentsKeyIsThatOfItsFirstPartWithAStaffAndEachPartCarr
   }
   const std::vector<std::vector<std::string>> attendues = {{}, {}, {}, {"Tonalite 3"}};
   EXPECT_EQ(cles, attendues);
+}
+
+TEST_F(MusicWriter, ATieIsWrittenAtBothItsEnds) {
+  // Three half notes tied over a bar line, the middle one ending the first tie and starting the second:
+  // each note writes the tie it starts and the tie it ends, by the tie's number, and a note that ends
+  // none writes no end (a player joins the heads by these).
+  NewModel(1, 2);
+  struct Cas {
+    int16_t mesure, place, debut, fin;
+  } cas[] = {{0, 0, 0, 0}, {0, 500, 7, 0}, {1, 0, 8, 7}, {1, 500, 0, 8}};
+  for (const Cas& c : cas) {
+    NoteConversion& n = AddModelNote(0, c.mesure, kDureeBlanche, c.place);
+    n.DureeEffective = kDureeBlanche;
+    n.DebutLiaison = c.debut;
+    n.FinLiaison = c.fin;
+  }
+  const std::string text = Write();
+  EXPECT_TRUE(ok_);
+  std::vector<std::string> ecrites, attendues;
+  for (size_t at = text.find("DebutNote "); at != std::string::npos; at = text.find("DebutNote ", at + 1)) {
+    const size_t fin = text.find("FinNote ", at);
+    std::string liaisons;
+    for (const char* cle : {"DebutLiaison ", "FinLiaison "})
+      for (size_t k = text.find(cle, at); k < fin; k = text.find(cle, k + 1))
+        liaisons += text.substr(k, text.find(' ', k + std::strlen(cle)) - k) + ";";
+    ecrites.push_back(liaisons);
+  }
+  for (const Cas& c : cas)
+    attendues.push_back((c.debut ? "DebutLiaison " + std::to_string(c.debut) + ";" : std::string()) +
+                        (c.fin ? "FinLiaison " + std::to_string(c.fin) + ";" : std::string()));
+  EXPECT_EQ(ecrites, attendues);
 }
 
 TEST_F(MusicWriter, AbortStopsTheNotesButWritesTheRest) {

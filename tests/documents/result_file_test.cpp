@@ -87,6 +87,7 @@ TEST_F(ResultFile, StaffItems) {
   b.Staff(s1).Accolade = 1;
   Armature& key = b.Staff(s0).Cle;
   key.TypeClef = kClefFa;
+  key.PositionClefH = 40;
   key.ScoreClef = 700;
   key.Numerateur = 3;
   key.Denominateur = 4;
@@ -131,7 +132,7 @@ TEST_F(ResultFile, StaffItems) {
   EXPECT_EQ(count("\nDebutPage "), 1u);  // page blocks start at the margin
   EXPECT_EQ(count("\n\t DebutPortee "), 1u);
   EXPECT_EQ(count("NbNotes "), 2u);
-  EXPECT_NE(text.find("\n\t \t NbNotes 3 \n\t \t DebutClef \n\t \t \t Type Fa \n\t \t \t ProbClef 700 "
+  EXPECT_NE(text.find("\n\t \t NbNotes 3 \n\t \t DebutClef \n\t \t \t Type Fa \n\t \t \t PosXClef 40 \n\t \t \t ProbClef 700 "
                       "\n\t \t \t DivTemp 304 \n\t \t \t NbBemol 8 "),
             std::string::npos);
   EXPECT_EQ(count("DebutAlteration"), 8u);

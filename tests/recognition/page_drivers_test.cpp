@@ -1188,6 +1188,60 @@ TEST_F(PageDrivers, ReducedClefChangesOnAPdfPageAreRead) {
   }
 }
 
+TEST_F(PageDrivers, AClefPrintedInsideABarHoldsFromWhereItStands) {
+  // A bass staff in 3/8 whose clef changes between the notes of its bars: bar 1 two notes of the bass, a
+  // treble clef and a C4; bar 2 two notes of the treble, a bass clef and two of the bass; bars 3 and 4 the
+  // same again; a treble clef before the bar line of bar 6, a bass clef before that of bar 7. Alone, and as
+  // the lower staff of a piano system (its PNG and PDF pages). The stroke down a treble clef's middle was
+  // read as a bar line where none is printed: three bars were invented, and the clef held from that line.
+  // Each staff reads its seven bars; each clef is its bar's, standing inside the bar, or, printed before a
+  // bar line, the next bar's, standing before its line; the notes left of a clef are read in the clef
+  // before it, those right of it in it.
+  struct Changement {
+    uint32_t clef;
+    int16_t mesure;
+    bool dedans;  // inside its bar, else before its bar line
+  };
+  const std::vector<Changement> changements = {{kClefSol, 0, true},  {kClefFa, 1, true},  {kClefSol, 2, true},
+                                               {kClefFa, 3, true},   {kClefSol, 5, false}, {kClefFa, 6, false}};
+  const std::vector<std::vector<int32_t>> hauteurs = {{28, 30, 35}, {42, 40, 32, 30}, {29, 31, 36}, {41, 33, 31},
+                                                      {28, 30, 32}, {42, 40, 38},     {28}};
+  struct Cas {
+    const char* fichier;
+    const char* musique;
+    int16_t portees, portee;
+  };
+  for (const Cas& c : {Cas{"clefs-in-bars.png", "clefs-in-bars.msf", 1, 0},
+                       Cas{"clefs-in-bars-piano.png", "clefs-in-bars-piano.msf", 2, 1},
+                       Cas{"clefs-in-bars-piano.pdf", "clefs-in-bars-piano.msf", 2, 1}}) {
+    SCOPED_TRACE(c.fichier);
+    PageDocument* page = PageDuFichier(c.fichier);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ReconnaitPage(0));
+    ASSERT_EQ(AnalysePage.NbPortees, c.portees);
+    const Portee* p = PorteeDeLaPage(c.portee);
+    EXPECT_EQ(p->Cle.TypeClef, kClefFa);
+    EXPECT_EQ(p->NbMesures, 8) << "seven bars";
+    std::vector<std::string> lus, attendus;
+    for (const Changement& k : changements)
+      attendus.push_back(std::to_string(k.clef) + " bar " + std::to_string(k.mesure) + (k.dedans ? " inside" : " before"));
+    for (int16_t b = 0; b + 1 < p->NbMesures; ++b) {
+      const Armature& a = MesureDe(c.portee, b)->Cle;
+      if (!a.TypeClef) continue;
+      const bool dedans = a.PositionClefH > MesureDe(c.portee, b)->x && a.PositionClefH < MesureDe(c.portee, b + 1)->x;
+      lus.push_back(std::to_string(a.TypeClef) + " bar " + std::to_string(b) + (dedans ? " inside" : " before"));
+    }
+    EXPECT_EQ(lus, attendus);
+    std::vector<std::vector<int32_t>> basse;
+    for (const MesureLue& m : LitMesures(dossier_.file(c.musique)))
+      if (m.partie == c.portee + 1) basse.push_back(m.hauteurs);
+    EXPECT_EQ(basse, hauteurs);
+    LiberePageCourante();
+    DisposeFichierTemporaire(page->FichierPortees);
+    page->FichierPortees = nullptr;
+  }
+}
+
 TEST_F(PageDrivers, NoNoteIsReadInAStaffsClefKeyAndTime) {
   // The slant and bar of the "4" of anna-magdalena's 3/4 read as a slashed grace note, and in anke the
   // small "8" under the tenor's treble clef, just above the bass staff, as a note of that staff: neither is
@@ -1432,6 +1486,85 @@ TEST_F(PageDrivers, APageThatPrintsNoTimeGoesOnInTheTimeOfThePageBefore) {
     PageDocument* p = PageDuDocument(i);
     DisposeFichierTemporaire(p->FichierPortees);
     p->FichierPortees = nullptr;
+  }
+}
+
+// A bar of a music file as the test below reads it: the time written at its start (0 none), the key in
+// force, the pitches of its notes but rests.
+struct TempsCleHauteurs {
+  int32_t temps, cle;
+  std::vector<int32_t> hauteurs;
+  bool operator==(const TempsCleHauteurs&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const TempsCleHauteurs& m) {
+  o << "time " << m.temps << ", key " << m.cle << ", pitches";
+  for (const int32_t h : m.hauteurs) o << ' ' << h;
+  return o;
+}
+
+TEST_F(PageDrivers, AStaffsOpeningClefKeyAndTimeHoldFromItsOwnFirstBar) {
+  // One treble staff on five systems whose clef, key and time change where a system ends, as the next
+  // system's start prints them: system 2 opens in the bass clef, system 3 in D major, system 4 in 3/4;
+  // system 4's last bar changes to the treble clef before its bar line, and system 5 opens in the bass
+  // clef again and changes to 2/4 inside. And a treble staff in C over two pages, the second opening in
+  // the bass clef and D major. A staff's opening was stored in the bar the staff before it ended on: the
+  // last bar of a system (or page) was read in the next one's clef, key or time, and the treble clef read
+  // in system 4's last bar was lost; and the 2/4 read inside system 5 brought back the part's first
+  // clef.
+  using Mesure = TempsCleHauteurs;
+  const Mesure systemes[] = {
+      {0, 0, {35, 36, 37, 38}}, {0, 0, {39, 40, 41, 42}}, {0, 0, {37, 36, 35, 34}},  // treble
+      {0, 0, {25, 26, 27, 28}}, {0, 0, {29, 28, 27, 26}}, {0, 0, {31, 30, 29, 28}},  // bass
+      {0, 2, {29, 30, 31, 32}}, {0, 2, {33, 32, 31, 30}}, {0, 2, {29, 28, 27, 26}},  // D major
+      {304, 2, {29, 30, 31}},   {0, 2, {32, 31, 30}},     {0, 2, {38, 39, 40}},      // 3/4, then treble
+      {0, 2, {29, 28, 27}},     {204, 2, {26, 27}},       {0, 2, {28}}};             // bass, then 2/4
+  const Mesure pages[] = {
+      {0, 0, {42, 43, 44, 42}}, {0, 0, {46, 44}},         {0, 0, {45, 44, 43, 42}}, {0, 0, {43}},
+      {0, 0, {44, 45, 46, 44}}, {0, 0, {49, 46}},         {0, 0, {47, 46, 45, 44}}, {0, 0, {43, 42, 41, 40}},
+      {0, 2, {29, 30, 31, 32}}, {0, 2, {33, 31}},         {0, 2, {32, 31, 30, 29}}, {0, 2, {28, 27, 26}},
+      {0, 2, {29, 28, 27, 26}}, {0, 2, {25, 24}},         {0, 2, {23, 24, 25, 26}}};
+  struct Cas {
+    const char* fichier;
+    int16_t pages;
+    size_t nbMesures;  // the last bar of the page turn, a whole note under the staff, is left out
+    std::vector<Mesure> mesures;
+  } cas[] = {{"system-break-changes.png", 1, 15, {std::begin(systemes), std::end(systemes)}},
+             {"clef-key-page-turn.pdf", 2, 16, {std::begin(pages), std::end(pages)}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.fichier);
+    DisposeHandle(ListePages.Pages);
+    ListePages.Pages = nullptr;
+    ListePages.NbPages = 0;
+    const std::string dossier = DataPath("");
+    for (int16_t n = 1; n <= c.pages; ++n) {
+      const int16_t entree = AjouteEntreePage();
+      PageDocument* p = PageDuDocument(entree);
+      ASSERT_NE(p, nullptr);
+      std::snprintf(p->LibPath, sizeof p->LibPath, "%s", dossier.c_str());
+      std::snprintf(p->NomFichier, sizeof p->NomFichier, "%s", c.fichier);
+      p->NumPage = n;
+      MarquePagePdf(dossier.c_str(), c.fichier, entree);
+    }
+    ListePages.PageCourante = -1;
+    std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", dossier.c_str());
+    std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "changes.lfs");
+    ASSERT_TRUE(ReconnaitLot());
+    std::vector<Mesure> lues;
+    for (const MesureLue& m : LitMesures(dossier_.file("changes.msf"))) {
+      std::vector<int32_t> hauteurs;
+      for (const int32_t h : m.hauteurs)
+        if (h != -9999) hauteurs.push_back(h);
+      lues.push_back({m.divTemp, m.cles.empty() ? -1 : m.cles.front(), hauteurs});
+    }
+    ASSERT_EQ(lues.size(), c.nbMesures);
+    for (size_t b = 0; b < c.mesures.size(); ++b) EXPECT_EQ(lues[b], c.mesures[b]) << "bar " << b + 1;
+    for (int16_t i = 0; i < c.pages; ++i) {
+      PageDocument* p = PageDuDocument(i);
+      DisposeFichierTemporaire(p->FichierPortees);
+      p->FichierPortees = nullptr;
+      FermeFichierImagePage(p);
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-// Vertical lines, beams and stems on a staff cut out of a fixture page; ties and slurs on synthetic staves; fixed-point curves; where a time is read.
+// Vertical lines, beams and stems on a staff cut out of a fixture page; ties and slurs on synthetic staves; fixed-point curves; where a time is read; the accidental of each accidental glyph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -613,6 +613,46 @@ TEST_F(StaffSymbols, AKeyStandsLeftOfTheTime) {
       {"a natural on a digit with no number under it", {trois, becarreSurLeQuatre}, 1},
   };
   for (const Cas& c : cas) EXPECT_EQ(AlterationsLues(c.signes), c.cle) << c.quoi;
+}
+
+TEST_F(StaffSymbols, EachAccidentalGlyphGivesItsAccidental) {
+  // A head on the second line (position 6) at x 300 of the staff of OffreSignes, and one accidental glyph
+  // an interline left of it, read by each of the three readers that take one: the accidental of a new
+  // head (sharp 35, flat 98, natural 110), that of a grace note (their small glyphs 73, 105, 233), and
+  // the pass that gives the accidentals left over to the nearest head on their right.
+  enum Lecteur { kTete, kAppogiature, kRestantes };
+  struct Cas {
+    uint32_t glyphe;
+    Lecteur lecteur;
+    int32_t alteration;
+  } cas[] = {
+      {35, kTete, kDiese},          {98, kTete, kBemol},          {110, kTete, kBecarre},
+      {73, kAppogiature, kDiese},   {105, kAppogiature, kBemol},  {233, kAppogiature, kBecarre},
+      {35, kRestantes, kDiese},     {98, kRestantes, kBemol},     {110, kRestantes, kBecarre},
+  };
+  for (const Cas& c : cas) {
+    OffreSignes({{c.glyphe, 9, 3, 1}});
+    NotePortee* n = NoteDe(0, 0);
+    n->Glyphe = kGlypheNoire;
+    n->x = 300;
+    n->y = 130;
+    n->Interligne = 6;
+    n->Alteration = kSansAlteration;
+    int16_t score = 0, graphe = -1;
+    int32_t lue = kSansAlteration;
+    switch (c.lecteur) {
+      case kTete: lue = CalculeAlteration(0, 300, 130, 6, &score, &graphe); break;
+      case kAppogiature: lue = CalculeAlterationAppogiature(0, 300, 130, 6, &score, &graphe); break;
+      case kRestantes: {
+        const Rect tout{-32000, -32000, 32000, 32000};
+        EXPECT_EQ(TraiteAlteration(&tout), 1);
+        lue = static_cast<int32_t>(n->Alteration);
+        break;
+      }
+    }
+    EXPECT_EQ(lue, c.alteration) << "glyph " << c.glyphe << ", reader " << c.lecteur;
+    DisposeCarProb();
+  }
 }
 
 }  // namespace
