@@ -201,7 +201,7 @@ STR# 1011 {
 # file of that name is an earlier run's); 11: whether their music replaces
 # an earlier run's file; 12, 13:
 # whether a page's music replaces a batch's file, and the reverse (^0 the
-# music file); 14 to 21: the errors of files (^0 the file, ^1 and ^2 for 17
+# music file); 14 to 22: the errors of files (^0 the file, ^1 and ^2 for 17
 # and 21 the pages read, the page of that name and its folder).
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
@@ -225,6 +225,7 @@ STR# 1040 {
   "Impossible de charger le fichier PDF ^0 : il est endommagé ou n'est pas un fichier PDF"  # 19
   "'^0' est déjà une page du document."  # 20
   "'^0' n'est pas ajouté : le document a déjà une page de ce nom ('^1' dans '^2'), et le fichier de musique d'une page porte le nom de son fichier."  # 21
+  "'^0' est tronqué : son image s'arrête avant sa dernière ligne"  # 22
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -248,6 +249,7 @@ STR# 1041 {
   "Can't load the PDF file ^0: it is damaged or is not a PDF file"  # 19
   "'^0' is already a page of the document."  # 20
   "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a page's music file is named after its file."  # 21
+  "'^0' is cut short: its image ends before its last row"  # 22
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code
