@@ -680,8 +680,8 @@ TEST_F(ImageDecoding, CostlyOrCutShortJpegsAreRefusedByBothReaders) {
   large[frame + 5] = large[frame + 7] = 10000 >> 8;
   large[frame + 6] = large[frame + 8] = 10000 & 0xFF;
   // 240 KB of comment after its scans: more bytes than a page of its size must hold.
-  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xEA, 0x62};
-  comment.resize(60000 + 2, 'c');
+  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xEA, 0x62};  // 60002 bytes of length and text
+  comment.resize(2 + 0xEA62, 'c');
   for (int i = 0; i < 4; ++i) large.insert(large.end() - 2, comment.begin(), comment.end());
   const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
   const auto read = [&](const char* file) { return ReadFile(crashes + file); };
