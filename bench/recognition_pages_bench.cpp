@@ -113,16 +113,20 @@ void BM_LoadBmp8(benchmark::State& state) {
   }
 }
 
-// The fixture page as a JPEG, grey (a scanner's grey mode) or colour (YCbCr,
-// its colour halved both ways: a camera's or a colour scan's), written once
-// beside the benchmark.
-const char* JpegPage(bool colour) {
-  static std::map<bool, std::string> written;
-  std::string& name = written[colour];
+// The fixture page as a JPEG of the kinds page files come in, written once
+// beside the benchmark: grey (a scanner's grey mode), colour (YCbCr, its
+// colour halved both ways: a camera's or a colour scan's), each baseline or
+// progressive, and CMYK (a print workflow's, its colour whole).
+enum JpegKind { kJpegGrey, kJpegColour, kJpegGreyProgressive, kJpegColourProgressive, kJpegCmyk };
+const char* JpegPage(int kind) {
+  static std::map<int, std::string> written;
+  std::string& name = written[kind];
   if (!name.empty()) return name.c_str();
-  name = colour ? "zint-bench-page-colour.jpg" : "zint-bench-page-grey.jpg";
+  static const char* const names[] = {"grey", "colour", "grey-progressive", "colour-progressive", "cmyk"};
+  name = std::string("zint-bench-page-") + names[kind] + ".jpg";
   GdkPixbuf* page = gdk_pixbuf_new_from_file((std::string(ZINT_TEST_DATA) + "/recognition/" + kPage + ".png").c_str(), nullptr);
   if (!page) return name.c_str();
+  const bool grey = kind == kJpegGrey || kind == kJpegGreyProgressive, cmyk = kind == kJpegCmyk;
   const int width = gdk_pixbuf_get_width(page), height = gdk_pixbuf_get_height(page);
   const int channels = gdk_pixbuf_get_n_channels(page), stride = gdk_pixbuf_get_rowstride(page);
   const guchar* pixels = gdk_pixbuf_read_pixels(page);
@@ -134,16 +138,20 @@ const char* JpegPage(bool colour) {
   jpeg_stdio_dest(&info, out);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = colour ? 3 : 1;
-  info.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  info.input_components = grey ? 1 : cmyk ? 4 : 3;
+  info.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 90, TRUE);
+  if (kind == kJpegGreyProgressive || kind == kJpegColourProgressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
   for (int y = 0; y < height; ++y) {
     const guchar* in = pixels + static_cast<size_t>(y) * stride;
     for (int x = 0; x < width; ++x)
-      for (int c = 0; c < info.input_components; ++c) row[static_cast<size_t>(x) * info.input_components + c] = in[x * channels + c];
+      for (int c = 0; c < info.input_components; ++c)
+        // CMYK as such files hold it, inverted: paper is 255 in every ink, the
+        // page's greys in the black ink.
+        row[static_cast<size_t>(x) * info.input_components + c] = cmyk && c < 3 ? 255 : in[x * channels + (cmyk ? 0 : c)];
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&info, &r, 1);
   }
@@ -155,10 +163,10 @@ const char* JpegPage(bool colour) {
 }
 
 // A JPEG page loaded as the program loads a page: read in bands into the
-// page image. Argument: 0 grey, 1 colour.
+// page image. Argument: a JpegKind.
 void BM_LoadJpeg(benchmark::State& state) {
   Start();
-  const char* name = JpegPage(state.range(0) != 0);
+  const char* name = JpegPage(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     PageDocument p{};
     std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s", name);
@@ -277,7 +285,7 @@ void BM_QualityOfAThresholdedPage(benchmark::State& state) {
 BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBmp8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJpeg)->DenseRange(kJpegGrey, kJpegCmyk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineBmpReadAndCopyRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineReadEveryPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);

@@ -37,7 +37,8 @@ KivoOffscreen* ConvertitOffscreen32En8(KivoOffscreen* source);
 // The same conversion straight from an image file, a band of rows at a time,
 // with no 32-bit copy of the page; `compte` gets the number of pixels of each
 // index. Null when the file is not an image the platform decodes (pictures
-// go through the 32-bit off-screen) or memory lacks.
+// go through the 32-bit off-screen), when the band reader refused it for
+// good (KivoImageRowsRefusal says why), or when memory lacks.
 KivoOffscreen* ChargeImageEn8(const char* chemin, int64_t compte[256]);
 // The same conversion from a PDF page rendered at `facteur` pixels per point
 // a band of rows at a time (KivoRenderPDFPageRows), with no 32-bit copy of

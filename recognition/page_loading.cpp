@@ -19,6 +19,7 @@
 #include "services/error_reporting.h"
 #include "services/progress.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/gtk/image_decoding.h"
 #include "toolkit/gtk/pdf.h"
 
 namespace {
@@ -94,12 +95,16 @@ void MarquePagePdf(const char* dossier, const char* nom, int16_t page) {
 
 namespace {
 
-// Whether the last page that could not be loaded was refused for its size.
+// Whether the last page that could not be loaded was refused for its size,
+// or because its file was cut short.
 bool gPageTropGrande = false;
+bool gPageTronquee = false;
 
 }  // namespace
 
 bool DernierePageTropGrande() { return gPageTropGrande; }
+
+bool DernierePageTronquee() { return gPageTronquee; }
 
 namespace {
 
@@ -182,7 +187,7 @@ KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle) {
 
 int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
   *sortie = nullptr;
-  gPageTropGrande = false;
+  gPageTropGrande = gPageTronquee = false;
   if (!page) return 1;
   char chemin[2048];
   Chemin(page->LibPath, page->NomFichier, chemin, sizeof chemin);
@@ -201,6 +206,11 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
     image = ChargePagePdf(chemin, page->NumPage, &page->ForceEchellePdf);
   } else if ((image = ChargeImageEn8(chemin, compte)) != nullptr) {
     compteFait = true;
+  } else if (const OSErr refus = KivoImageRowsRefusal(); refus != noErr) {
+    // Refused for good by the band reader (a JPEG): the whole-image loader
+    // would only decode it again to refuse it too.
+    gPageTronquee = refus == kImageCutShortErr;
+    gPageTropGrande = refus == kImageTooLargeErr;
   } else {
     KivoOffscreen* decode = KivoLoadImageFileToOffscreen(chemin);
     if (decode && decode->depth == 8 && decode->kind == 0 && decode->portBits.backingScale <= 1) {

@@ -28,5 +28,9 @@ KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle);
 // is turned and inverted by the page's settings.
 int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** image);
 // True when the last ChargeFichierGraphique gave no image because the page
-// would pass the image size limit (a PDF page rendered at its scale).
+// would pass the image size limit (a PDF page rendered at its scale, a JPEG
+// over it or over what its decoding may take).
 bool DernierePageTropGrande();
+// True when the last ChargeFichierGraphique gave no image because the page's
+// file was cut short (a JPEG whose data end before its last row).
+bool DernierePageTronquee();

@@ -205,7 +205,8 @@ STR# 1011 {
 # and 21 the pages read, the page of that name and its folder); 22: whether
 # a page's music replaces the music of a page of another file (^0 the music
 # file, ^1 that page's file); 23, 24: how a batch that could not read a
-# page's file (^3, its full path) ended, as 8 and 9.
+# page's file (^3, its full path) ended, as 8 and 9; 25: a page's image cut
+# short (^0 the file).
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -231,6 +232,7 @@ STR# 1040 {
   "'^0' contient la musique de la page '^1', qui lui donne aussi son nom. La remplacer par la musique de cette page ?"  # 22
   "Lecture impossible de '^3' : la musique des pages d'avant (^0 sur ^1) a été écrite."  # 23
   "Lecture impossible de '^3' : aucun fichier de musique n'a été écrit."  # 24
+  "'^0' est tronqué : son image s'arrête avant sa dernière ligne"  # 25
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -257,6 +259,7 @@ STR# 1041 {
   "'^0' holds the music of the page '^1', whose music file has that name too. Replace it with the music of this page?"  # 22
   "'^3' could not be read: the music of the pages before it (^0 of ^1) was written."  # 23
   "'^3' could not be read: no music file was written."  # 24
+  "'^0' is cut short: its image ends before its last row"  # 25
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

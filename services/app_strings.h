@@ -44,8 +44,9 @@ constexpr int16_t kMessageFichierTutorielInvalide = 8;
 constexpr int16_t kMessageDossierTutoriels = 9;
 constexpr int16_t kMessageTutorielRecent = 10;
 constexpr int16_t kMessageLectureTutoriel = 11;
-// The errors of the alert list: files not found or unreadable, locked or
-// damaged PDF files, a document file cut short, a page name already taken.
+// The errors of the alert list: files not found, unreadable or cut short,
+// locked or damaged PDF files, a document file cut short, a page name
+// already taken.
 constexpr int16_t kAlerteFichierIntrouvable = 14;
 constexpr int16_t kAlerteFichierGraphique = 15;
 constexpr int16_t kAlerteDocumentIntrouvable = 16;
@@ -54,6 +55,7 @@ constexpr int16_t kAlertePdfVerrouille = 18;
 constexpr int16_t kAlertePdfEndommage = 19;
 constexpr int16_t kAlerteDejaPage = 20;
 constexpr int16_t kAlerteNomDejaPage = 21;
+constexpr int16_t kAlerteFichierTronque = 25;
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

@@ -509,6 +509,8 @@ bool ReconnaitFichier(int index, const char* donne) {
     if (!ok) {
       if (DernierePageTropGrande())
         std::fprintf(stderr, "recognise: can't read %s: its page is over the image size limit\n", donne);
+      else if (DernierePageTronquee())
+        std::fprintf(stderr, "recognise: can't read %s: it is cut short (its image ends before its last row)\n", donne);
       else
         std::fprintf(stderr, "recognise: can't read %s: it is no image or PDF file this program can read\n", donne);
       FinDossierFichier();

@@ -21,6 +21,7 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/gtk/image_decoding.h"
 #include "toolkit/ui/dialog_resources.h"
 
 namespace fs = std::filesystem;
@@ -181,11 +182,15 @@ TEST(AppResources, DialogTitlesAreMacRomanText) {
 // list, English from the English one.
 TEST(AppStrings, FileErrorsSpeakTheInterfaceLanguage) {
   OuvreRessources();
+  // Page images read as the program reads them.
+  KivoInstallImageDecoding();
   TempFolder dossier;
   const std::string d = dossier.path().string();
   std::ofstream(dossier.path() / "faux.png") << "not an image";
   std::ofstream(dossier.path() / "coupe.lfs") << "DebutDocument\n";
   fs::copy_file(ZINT_TEST_DATA "/images/score-locked.pdf", dossier.path() / "verrou.pdf");
+  // A page cut at 45 % of its scans, its end marker added after the cut.
+  fs::copy_file(ZINT_TEST_DATA "/crashes/H18-jpeg-cut-short-then-end-marker-accepted.image", dossier.path() / "coupe.jpg");
   static std::vector<std::string> messages;
   const AfficheErreurProc avant = DefinitProcAfficheErreur([](const char* texte) { messages.emplace_back(texte); });
   const auto image = [&](const char* nom) {
@@ -203,6 +208,9 @@ TEST(AppStrings, FileErrorsSpeakTheInterfaceLanguage) {
        "File '" + d + "/absente.png' not found"},
       {"not an image", [&] { image("faux.png"); }, "'faux.png' n'est pas un fichier graphique valide",
        "'faux.png' is not a valid graphic file"},
+      {"an image cut short", [&] { image("coupe.jpg"); },
+       "'coupe.jpg' est tronqu\u00e9 : son image s'arr\u00eate avant sa derni\u00e8re ligne",
+       "'coupe.jpg' is cut short: its image ends before its last row"},
       {"a locked PDF", [&] { EXPECT_EQ(NbPagesFichier(d.c_str(), "verrou.pdf"), 0); },
        "Impossible de charger le fichier PDF " + d +
            "/verrou.pdf : il est verrouill\u00e9 (il demande un mot de passe ou n'autorise pas l'impression)",

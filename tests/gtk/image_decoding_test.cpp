@@ -108,15 +108,21 @@ void ExpectNear(uint32_t actual, uint32_t expected, int tolerance) {
 }
 
 // A JPEG of the kinds page files come in, made with libjpeg: grey, YCbCr
-// with its colour halved both ways or kept whole, CMYK, baseline or
-// progressive. Its pixels mix gradients with fine detail, so that each
-// decoding step (DCT, upsampling, colour conversion) shows in the words.
+// with its colour halved both ways or kept whole, CMYK (its inks inverted
+// under an Adobe marker, as libjpeg writes them, or as they are without
+// one) or YCCK, baseline or progressive, Huffman- or arithmetic-coded, with
+// restart markers or without. Its pixels mix gradients with fine detail, so
+// that each decoding step (DCT, upsampling, colour conversion) shows in the
+// words.
 struct JpegKind {
   const char* name;
   int width, height;
   J_COLOR_SPACE space;
   bool progressive;
   bool wholeColour;
+  bool arithmetic = false;
+  int restartRows = 0;
+  bool adobeMarker = true;
 };
 
 std::vector<uint8_t> EncodeJpeg(const JpegKind& kind, const std::vector<uint8_t>& comment = {}) {
@@ -127,16 +133,21 @@ std::vector<uint8_t> EncodeJpeg(const JpegKind& kind, const std::vector<uint8_t>
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  const int components = kind.space == JCS_GRAYSCALE ? 1 : kind.space == JCS_CMYK ? 4 : 3;
+  const bool inks = kind.space == JCS_CMYK || kind.space == JCS_YCCK;
+  const int components = kind.space == JCS_GRAYSCALE ? 1 : inks ? 4 : 3;
   info.image_width = static_cast<JDIMENSION>(kind.width);
   info.image_height = static_cast<JDIMENSION>(kind.height);
   info.input_components = components;
-  info.in_color_space = kind.space == JCS_GRAYSCALE ? JCS_GRAYSCALE : kind.space == JCS_CMYK ? JCS_CMYK : JCS_RGB;
+  info.in_color_space = kind.space == JCS_GRAYSCALE ? JCS_GRAYSCALE : inks ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
+  if (kind.space == JCS_YCCK) jpeg_set_colorspace(&info, JCS_YCCK);
   jpeg_set_quality(&info, 85, TRUE);
   if (kind.wholeColour)
     for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
   if (kind.progressive) jpeg_simple_progression(&info);
+  info.arith_code = kind.arithmetic;
+  info.restart_in_rows = kind.restartRows;
+  info.write_Adobe_marker = inks && kind.adobeMarker;
   jpeg_start_compress(&info, TRUE);
   if (!comment.empty()) jpeg_write_marker(&info, JPEG_COM, comment.data(), static_cast<unsigned>(comment.size()));
   std::vector<uint8_t> row(static_cast<size_t>(kind.width) * components);
@@ -164,6 +175,10 @@ const JpegKind kJpegKinds[] = {
     {"grey progressive", 70, 43, JCS_GRAYSCALE, true, false},
     {"colour progressive", 83, 59, JCS_YCbCr, true, false},
     {"CMYK", 33, 21, JCS_CMYK, false, true},
+    {"CMYK progressive", 35, 27, JCS_CMYK, true, true},
+    {"YCCK", 41, 19, JCS_YCCK, false, false},
+    {"colour arithmetic-coded with restarts", 53, 47, JCS_YCbCr, false, false, true, 1},
+    {"grey arithmetic-coded progressive", 45, 39, JCS_GRAYSCALE, true, false, true},
 };
 
 TEST_F(ImageDecoding, EachFormatLoadsWithItsSizeAndPixels) {
@@ -306,8 +321,28 @@ bool ReadRows(const std::string& path, Gathered* g) {
   return KivoReadImageFileRows(path.c_str(), r);
 }
 
+// The premultiplied words of gdk-pixbuf's own decoding of a file, or none.
+std::vector<uint32_t> PixbufWords(const std::string& path) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  std::vector<uint32_t> words;
+  if (!pixbuf) return words;
+  const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf), n = gdk_pixbuf_get_n_channels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const guchar* p = pixels + y * stride + x * n;
+      const uint32_t a = n == 4 ? p[3] : 255;
+      words.push_back(a << 24 | (p[0] * a / 255) << 16 | (p[1] * a / 255) << 8 | p[2] * a / 255);
+    }
+  g_object_unref(pixbuf);
+  return words;
+}
+
 // The band reader gives the words of the whole-image decoding, through libpng
-// for the plain PNG kinds and through gdk-pixbuf for the others.
+// for the plain PNG kinds, libjpeg for JPEG files and gdk-pixbuf for the
+// others; a JPEG's words are those gdk-pixbuf's own loader gives, which
+// read every JPEG page before the program read them itself.
 TEST_F(ImageDecoding, BandsGiveTheWordsOfTheWholeImage) {
   TempFolder folder;
   std::vector<std::string> paths = {std::string(ZINT_TEST_DATA) + "/images/score-page.png",
@@ -322,8 +357,8 @@ TEST_F(ImageDecoding, BandsGiveTheWordsOfTheWholeImage) {
     }
     g_object_unref(pixbuf);
   }
-  // JPEG files, through libjpeg a band at a time (CMYK through gdk-pixbuf):
-  // one whose scan data are damaged decodes as the whole-image loader decodes it.
+  // JPEG files, through libjpeg a band at a time: one whose scan data are
+  // damaged decodes as the whole-image loader decodes it.
   GdkPixbuf* pixbuf = TestPicture(false);
   paths.push_back(folder.file("picture.jpg"));
   WriteFile(paths.back(), Encode(pixbuf, "jpeg"));
@@ -351,6 +386,66 @@ TEST_F(ImageDecoding, BandsGiveTheWordsOfTheWholeImage) {
     for (int32_t y = 0; y < g.height; ++y)
       for (int32_t x = 0; x < g.width; ++x) different += g.words[static_cast<size_t>(y) * g.width + x] != PixelAt(whole, x, y);
     EXPECT_EQ(different, 0);
+    if (path.ends_with(".jpg")) {
+      EXPECT_TRUE(g.words == PixbufWords(path)) << "as gdk-pixbuf reads it";
+    }
+    KivoDisposeOffscreen(whole);
+  }
+}
+
+// A four-colour JPEG under an Adobe marker holds its inks inverted (255 for
+// no ink), as Photoshop writes them and as gdk-pixbuf read every CMYK file;
+// one without the marker holds them as they are. The same bytes read black
+// under the marker and red without it, by both readers; a YCCK file reads
+// as the CMYK it codes.
+TEST_F(ImageDecoding, FourColourInksAreInvertedUnderAnAdobeMarker) {
+  struct Case {
+    const char* name;
+    J_COLOR_SPACE space;
+    bool adobeMarker;
+    uint8_t inks[4];
+    uint32_t word;
+  };
+  const Case cases[] = {
+      {"CMYK under an Adobe marker", JCS_CMYK, true, {0, 255, 255, 0}, 0xFF000000u},
+      {"CMYK without", JCS_CMYK, false, {0, 255, 255, 0}, 0xFFFF0000u},
+      {"YCCK", JCS_YCCK, true, {255, 255, 0, 255}, 0xFFFFFF00u},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = info.image_height = 16;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, c.space);
+    info.write_Adobe_marker = c.adobeMarker;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 16; ++x) row.insert(row.end(), c.inks, c.inks + 4);
+    for (int y = 0; y < 16; ++y) {
+      JSAMPROW p = row.data();
+      jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const std::vector<uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    const std::string path = folder.file("inks.jpg");
+    WriteFile(path, bytes);
+    Gathered g;
+    ASSERT_TRUE(ReadRows(path, &g));
+    ExpectNear(g.words[8 * 16 + 8], c.word, 4);
+    KivoOffscreen* whole = KivoLoadImageFileToOffscreen(path.c_str());
+    ASSERT_NE(whole, nullptr);
+    ExpectNear(PixelAt(whole, 8, 8), c.word, 4);
     KivoDisposeOffscreen(whole);
   }
 }
@@ -395,7 +490,7 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   char reason[256] = "";
   EXPECT_EQ(KivoGetGraphicsHooks().decodeImage(progressive.data(), static_cast<int32_t>(progressive.size() - 40), reason),
             nullptr);
-  EXPECT_STREQ(reason, "the JPEG data end before its end marker");
+  EXPECT_STREQ(reason, "the JPEG data end before its last row");
   Gathered refused;
   refused.refuse = true;
   EXPECT_FALSE(ReadRows(std::string(ZINT_TEST_DATA) + "/images/score-page.png", &refused));
@@ -404,28 +499,63 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
 }
 
-// A JPEG cut short is told by the end marker after its scans: markers held
-// in a comment before them (a thumbnail's own end, a scan's start) count for
-// nothing, and a file cut inside its last scan is refused by both readers.
-TEST_F(ImageDecoding, AJpegIsWholeWhenItsScansEndWithTheEndMarker) {
+// A JPEG is whole when its scans hold every row, whatever follows them: its
+// end marker, the file's end, or a final comment that holds the marker's
+// bytes (markers in a comment before the scans count for nothing either).
+// One whose data end before its last row is refused as cut short by both
+// readers, whether an end marker was added after the cut or not: libjpeg
+// would make up every row its data lack. So is a progressive one cut
+// between two scans, which would read as a blurred page. An arithmetic
+// decoder needs no bits past its data: one whose scans run into the file's
+// end cannot be told whole, and is refused too.
+TEST_F(ImageDecoding, AJpegIsCutShortWhenItsDataEndBeforeItsLastRow) {
   TempFolder folder;
   const std::vector<uint8_t> markers = {'x', 0xFF, 0xD9, 'y', 0xFF, 0xDA, 0x00, 0x08, 'z', 0xFF, 0xD9};
-  const std::vector<uint8_t> whole = EncodeJpeg({"grey", 120, 90, JCS_GRAYSCALE, false, false}, markers);
-  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 60);
-  for (const bool isWhole : {true, false}) {
-    SCOPED_TRACE(isWhole ? "whole" : "cut");
-    const std::vector<uint8_t>& bytes = isWhole ? whole : cut;
-    char reason[256] = "";
-    KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(bytes.data(), static_cast<int32_t>(bytes.size()), reason);
-    EXPECT_EQ(image != nullptr, isWhole) << reason;
-    if (image) KivoGetGraphicsHooks().releaseImage(image);
-    if (!isWhole) {
-      EXPECT_STREQ(reason, "the JPEG data end before its end marker");
+  const JpegKind kinds[] = {
+      {"grey", 120, 90, JCS_GRAYSCALE, false, false},
+      {"grey with restart markers", 120, 90, JCS_GRAYSCALE, false, false, false, 1},
+      {"colour progressive", 120, 90, JCS_YCbCr, true, false},
+      {"CMYK", 96, 72, JCS_CMYK, false, true},
+      {"grey arithmetic-coded with restart markers", 120, 90, JCS_GRAYSCALE, false, false, true, 1},
+      {"grey arithmetic-coded progressive", 120, 90, JCS_GRAYSCALE, true, false, true},
+  };
+  enum Ending { kWhole, kNoEndMarker, kEndMarkerInAComment, kCut, kCutThenEndMarker, kCutBetweenScans };
+  const char* const endings[] = {"whole", "without its end marker", "with its end marker only in a final comment",
+                                 "cut in its scans", "cut in its scans, an end marker added",
+                                 "cut after its first scan, an end marker added"};
+  for (const JpegKind& kind : kinds) {
+    const std::vector<uint8_t> whole = EncodeJpeg(kind, markers);
+    // Its scans: from the first start-of-scan marker after the comment.
+    size_t scans = 2;
+    while (!(whole[scans] == 0xFF && whole[scans + 1] == 0xFE)) ++scans;
+    scans += 2 + (whole[scans + 2] << 8 | whole[scans + 3]);
+    while (!(whole[scans] == 0xFF && whole[scans + 1] == 0xDA)) ++scans;
+    size_t second = scans + 2;
+    while (second + 1 < whole.size() && !(whole[second] == 0xFF && whole[second + 1] == 0xDA)) ++second;
+    for (int ending = kWhole; ending <= kCutBetweenScans; ++ending) {
+      if (ending == kCutBetweenScans && !kind.progressive) continue;
+      SCOPED_TRACE(std::string(kind.name) + ", " + endings[ending]);
+      std::vector<uint8_t> bytes = whole;
+      const std::vector<uint8_t> end = {0xFF, 0xD9};
+      if (ending != kWhole) bytes.resize(bytes.size() - 2);
+      if (ending == kEndMarkerInAComment) bytes.insert(bytes.end(), {0xFF, 0xFE, 0x00, 0x04, 0xFF, 0xD9});
+      if (ending == kCut || ending == kCutThenEndMarker) bytes.resize(scans + (bytes.size() - scans) * 45 / 100);
+      if (ending == kCutBetweenScans) bytes.resize(second);
+      if (ending == kCutThenEndMarker || ending == kCutBetweenScans) bytes.insert(bytes.end(), end.begin(), end.end());
+      const bool read = ending == kWhole || ending == kEndMarkerInAComment || (ending == kNoEndMarker && !kind.arithmetic);
+      const std::string path = folder.file("page.jpg");
+      WriteFile(path, bytes);
+      Gathered g;
+      EXPECT_EQ(ReadRows(path, &g), read);
+      EXPECT_EQ(KivoImageRowsRefusal(), read ? noErr : kImageCutShortErr);
+      char reason[256] = "";
+      KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(bytes.data(), static_cast<int32_t>(bytes.size()), reason);
+      EXPECT_EQ(image != nullptr, read) << reason;
+      if (image) KivoGetGraphicsHooks().releaseImage(image);
+      if (!read) {
+        EXPECT_STREQ(reason, "the JPEG data end before its last row");
+      }
     }
-    const std::string path = folder.file("page.jpg");
-    WriteFile(path, bytes);
-    Gathered g;
-    EXPECT_EQ(ReadRows(path, &g), isWhole);
   }
 }
 
@@ -493,6 +623,8 @@ TEST_F(ImageDecoding, AJpegReadInBandsHoldsNoCopyOfItsPixels) {
   const Case cases[] = {
       {EncodeJpeg({"grey page", 2048, 1024, JCS_GRAYSCALE, false, false}), true},
       {EncodeJpeg({"colour page", 2048, 1024, JCS_YCbCr, false, false}), true},
+      {EncodeJpeg({"CMYK page", 2048, 1024, JCS_CMYK, false, true}), true},
+      {EncodeJpeg({"YCCK page", 2048, 1024, JCS_YCCK, false, false}), true},
       {huge, false},
   };
   for (const Case& c : cases) {
@@ -528,6 +660,83 @@ TEST_F(ImageDecoding, AJpegReadInBandsHoldsNoCopyOfItsPixels) {
     EXPECT_LT(gLargestMalloc.load(), c.read ? size_t{2048} * 1024 / 2 : size_t{64} << 10);
   }
 #endif
+}
+
+// JPEG pages that cost seconds or hundreds of megabytes, or that were taken
+// whole though cut short, are refused by both readers with their reason,
+// the band reader's refusal for good: a progressive page of 6000 x 6000
+// pixels whose scans hold a few bytes behind 70 KB of comment (its
+// coefficients alone took 216 MB, 288 MB in four colours), files of one
+// scan repeated a thousand times (seconds; 38 s when the whole-image loader
+// decoded them again after the band reader), a page cut short with its end
+// marker added, and a progressive four-colour header of 10000 x 10000 pixels
+// with scan bytes enough for its size, whose coefficients would take 762 MB.
+// Nothing is made for what is refused before its scans are decoded.
+TEST_F(ImageDecoding, CostlyOrCutShortJpegsAreRefusedByBothReaders) {
+  std::vector<uint8_t> large = EncodeJpeg({"four colours", 64, 48, JCS_CMYK, true, true});
+  size_t frame = 2;
+  while (frame + 9 < large.size() && !(large[frame] == 0xFF && large[frame + 1] == 0xC2)) ++frame;
+  ASSERT_LT(frame + 9, large.size());
+  large[frame + 5] = large[frame + 7] = 10000 >> 8;
+  large[frame + 6] = large[frame + 8] = 10000 & 0xFF;
+  // 240 KB of comment after its scans: more bytes than a page of its size must hold.
+  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xEA, 0x62};  // 60002 bytes of length and text
+  comment.resize(2 + 0xEA62, 'c');
+  for (int i = 0; i < 4; ++i) large.insert(large.end() - 2, comment.begin(), comment.end());
+  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+  const auto read = [&](const char* file) { return ReadFile(crashes + file); };
+  constexpr size_t kNothingMade = size_t{16} << 20;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    OSErr refusal;
+    const char* reason;
+    size_t largestBlock;  // 0: not counted (the coefficients of a file of several scans are made)
+  };
+  const char* const scans = "a JPEG of more than 64 scans (an ordinary one has about ten)";
+  const Case cases[] = {
+      {"H16", read("H16-jpeg-progressive-6000x6000-coefficients-267mb.image"), kImageDecodeErr,
+       "a JPEG of 6000 x 6000 pixels cannot be held in 7 bytes of scans: its data end early", kNothingMade},
+      {"H16b", read("H16b-jpeg-cmyk-progressive-6000x6000-439mb.image"), kImageDecodeErr,
+       "a JPEG of 6000 x 6000 pixels cannot be held in 10 bytes of scans: its data end early", kNothingMade},
+      {"H17", read("H17-jpeg-progressive-1000-scans.image"), kImageDecodeErr, scans, 0},
+      {"H17b", read("H17b-jpeg-cmyk-progressive-1000-scans.image"), kImageDecodeErr, scans, 0},
+      {"H17c", read("H17c-jpeg-1000-scans-end-marker-only-in-comment.image"), kImageDecodeErr, scans, 0},
+      {"H18", read("H18-jpeg-cut-short-then-end-marker-accepted.image"), kImageCutShortErr,
+       "the JPEG data end before its last row", 0},
+      {"10000 x 10000 in four colours", large, kImageTooLargeErr,
+       "a JPEG of 10000 x 10000 pixels in several scans takes 762 MB to decode, more than the 320 MB a page may take",
+       kNothingMade},
+  };
+#ifdef __SANITIZE_ADDRESS__
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  ASSERT_TRUE(hooked);
+#endif
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), 1000u);
+    const std::string path = folder.file("page.jpg");
+    WriteFile(path, c.bytes);
+#ifdef __SANITIZE_ADDRESS__
+    gLargestMalloc = 0;
+    gRecordMallocs = true;
+#endif
+    Gathered g;
+    EXPECT_FALSE(ReadRows(path, &g));
+    EXPECT_EQ(KivoImageRowsRefusal(), c.refusal);
+    char reason[256] = "";
+    EXPECT_EQ(KivoGetGraphicsHooks().decodeImage(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), reason), nullptr);
+    EXPECT_STREQ(reason, c.reason);
+#ifdef __SANITIZE_ADDRESS__
+    gRecordMallocs = false;
+    if (c.largestBlock) {
+      EXPECT_LT(gLargestMalloc.load(), c.largestBlock);
+    }
+#else
+    (void)c.largestBlock;
+#endif
+  }
 }
 
 // The band reader checks the pixel limit from the header, as the whole-image
@@ -606,7 +815,7 @@ TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
       {"crash-bmp-colour-count-past-end.image", "the BMP data end before its headers or pixels"},
       // A few hundred bytes of JPEG within the pixel limit: the decoder made
       // up every row its data lacked (40 s for 49 million pixels).
-      {"crash-jpeg-240-bytes-of-49m-pixels.image", "a JPEG of 4105 x 12026 pixels cannot be held in 240 bytes: its data end early"},
+      {"crash-jpeg-240-bytes-of-49m-pixels.image", "a JPEG of 4105 x 12026 pixels cannot be held in 76 bytes of scans: its data end early"},
       {"crash-jpeg-303-bytes-of-29m-pixels.image", nullptr},
       // An icon whose one image claims 1.7 GB from past its end: the decoder
       // asked for all of it.

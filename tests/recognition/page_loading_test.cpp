@@ -18,6 +18,7 @@
 #include "tests/support/heap_requests.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/system_services.h"
 #include "toolkit/gtk/pdf.h"
 
 namespace {
@@ -118,6 +119,40 @@ TEST_F(PageLoading, APageFileAskingForMorePixelsThanAnyPageIsRefusedFromItsHeade
     EXPECT_EQ(ChargeFichierGraphique(&page, &image), 2);
     EXPECT_EQ(image, nullptr);
     EXPECT_LT(heap.largest(), size_t{16} << 20);
+  }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+// A JPEG page the band reader refuses is refused for good, and one cut short
+// is told so: the whole-image loader is not asked to decode it again (its
+// error word stays as it was), which cost 38 s for a file of a thousand
+// scans whose end marker stands only in a comment.
+TEST_F(PageLoading, AJpegPageTheBandReaderRefusesIsNotDecodedAgain) {
+  TempFolder folder;
+  struct Case {
+    const char* file;
+    bool cutShort;
+  };
+  const Case cases[] = {{"H18-jpeg-cut-short-then-end-marker-accepted", true},
+                        {"H17c-jpeg-1000-scans-end-marker-only-in-comment", false},
+                        {"H16b-jpeg-cmyk-progressive-6000x6000-439mb", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(ZINT_TEST_DATA) + "/crashes/" + c.file + ".image", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    std::ofstream(folder.file("page.jpg"), std::ios::binary) << bytes;
+    PageDocument page{};
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s/", folder.path().c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "page.jpg");
+    EXPECT_EQ(KivoLoadImageFileToOffscreen(folder.file("none.png").c_str()), nullptr);
+    ASSERT_EQ(KivoImageError(), fnfErr);
+    KivoOffscreen* image = nullptr;
+    EXPECT_EQ(ChargeFichierGraphique(&page, &image), 2);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(DernierePageTronquee(), c.cutShort);
+    EXPECT_FALSE(DernierePageTropGrande());
+    EXPECT_EQ(KivoImageError(), fnfErr) << "decoded again by the whole-image loader";
   }
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }

@@ -94,6 +94,8 @@ class Recognise : public ::testing::Test {
     fs::copy_file(ScorePage(), in_.file("my \"best\" score.png"));
     const std::string png = ReadAll(ScorePage());
     WriteAll(in_.file("cut.png"), png.substr(0, png.size() / 2));
+    fs::copy_file(std::string(ZINT_TEST_DATA) + "/crashes/H18-jpeg-cut-short-then-end-marker-accepted.image",
+                  in_.file("cut.jpg"));
     WriteAll(in_.file("empty.png"), "");
     WriteAll(in_.file("letter.pdf"), "Dear reader,\nthis is no PDF file.\n");
     WriteAll(in_.file("garbage.cfg"), std::string("\x89\x01\x02 DebutConfig ModeArmature", 28));
@@ -186,6 +188,8 @@ TEST_F(Recognise, BadInputsTable) {
       {"an empty file", {"-o", "OUT", "IN/empty.png"}, 1, "is empty", {}},
       {"a truncated PNG", {"-o", "OUT", "IN/cut.png"}, 1, "can't read IN/cut.png", {}},
       {"a text file named .pdf", {"-o", "OUT", "IN/letter.pdf"}, 1, "no image or PDF file", {}},
+      {"a JPEG cut short, an end marker added", {"-o", "OUT", "IN/cut.jpg"}, 1,
+       "can't read IN/cut.jpg: it is cut short (its image ends before its last row)", {}, {}, true},
       {"a name with quotes", {"-o", "OUT", "IN/my \"best\" score.png"}, 1, "double quote", {}},
       {"a missing output folder", {"-o", "OUT/none", "IN/a/page.png"}, 2, "output folder not found: OUT/none", {}},
       {"an output folder that is a file", {"-o", "IN/a/page.png", "IN/b/page.png"}, 2, "is not a folder", {}},

@@ -17,6 +17,7 @@ using KivoOffscreen = KivoPort;
 // Result codes of the image readers.
 constexpr OSErr kImageDecodeErr = -208;   // the data are no image the decoder can read, or are cut short
 constexpr OSErr kImageTooLargeErr = -209; // wider or taller than 32767 pixels, or no memory for it
+constexpr OSErr kImageCutShortErr = -210; // the data end before the image's last row: the file was cut short
 // The most pixels an image read from a file may have (a page at 600 dpi has
 // about 35 million): readers refuse more before they allocate anything.
 constexpr int64_t kKivoMaxImagePixels = int64_t{1} << 27;

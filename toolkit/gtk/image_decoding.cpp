@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 
@@ -45,31 +46,16 @@ void OnAreaUpdated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpo
 // The size the loader announces before it allocates anything: an image
 // over the limits is stopped there (a size of 0 x 0 tells every loader to
 // give up), so a few header bytes cannot ask for gigabytes.
-//
-// A JPEG codes every 8 x 8 block of its first component with at least one
-// bit (a Huffman code has one at least), so a JPEG of w x h pixels holds at
-// least w x h / 512 bytes. Fewer bytes are a file cut short, or a header
-// made to ask for a large image: the decoder would make up every missing
-// row (a 240-byte file decoding 49 million pixels), so it is refused here.
-//
-// A JPEG whose data end before its end marker was cut short: the loader
-// would give grey for every row its data lack. It is refused as the size is
-// announced, after the two checks above (whose reasons say more).
 struct SizeCheck {
   int width = 0, height = 0;
-  int64_t bytes = 0;
-  bool jpeg = false;
-  bool jpegCutShort = false;
   bool refused = false;
-  bool tooFewBytes = false;
 };
 
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   auto* check = static_cast<SizeCheck*>(data);
   check->width = width;
   check->height = height;
-  check->tooFewBytes = check->jpeg && check->bytes < static_cast<int64_t>(width) * height / 512;
-  if (!KivoImageSizeAllowed(width, height) || check->tooFewBytes || check->jpegCutShort) {
+  if (!KivoImageSizeAllowed(width, height)) {
     check->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
   }
@@ -89,27 +75,6 @@ bool PngCutShort(const uint8_t* bytes, int32_t size) {
   const int32_t from = std::max<int32_t>(8, size - 1024);
   for (int32_t i = size - 4; i >= from; --i)
     if (std::memcmp(bytes + i, "IEND", 4) == 0) return false;
-  return true;
-}
-
-// A JPEG file's scans end with its end-of-image marker (FF D9). In the coded
-// data after the first start-of-scan marker (FF DA) a byte FF is followed by
-// 00 or a marker, so FF D9 there is that end; the markers before it may hold
-// a thumbnail's own end marker.
-bool JpegCutShort(const uint8_t* bytes, int32_t size) {
-  if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
-  int64_t at = 2;
-  while (at + 1 < size && !(bytes[at] == 0xFF && bytes[at + 1] == 0xDA)) {
-    // Marker segments are skipped by their length: their contents are no markers.
-    if (bytes[at] == 0xFF && bytes[at + 1] != 0xFF && bytes[at + 1] != 0x00 && at + 3 < size) {
-      at += 2 + (bytes[at + 2] << 8 | bytes[at + 3]);
-    } else {
-      ++at;
-    }
-  }
-  // From the end: a whole file's last bytes are its end marker.
-  for (int64_t end = size - 2; end >= at; --end)
-    if (bytes[end] == 0xFF && bytes[end + 1] == 0xD9) return false;
   return true;
 }
 
@@ -177,11 +142,17 @@ bool IconImageAsksTooMuch(const uint8_t* bytes, int32_t size) {
   return false;
 }
 
+// JPEG files start with their start-of-image marker; they are read through
+// libjpeg (DecodeJpeg, below), gdk-pixbuf's loader being given none.
+bool IsJpeg(const uint8_t* bytes, int64_t size) { return size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
+KivoPlatformImage* DecodeJpeg(const uint8_t* bytes, int32_t size, char* error);
+
 KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   if (!data || size <= 0) {
     CopyReason(error, "no image data");
     return nullptr;
   }
+  if (IsJpeg(static_cast<const uint8_t*>(data), size)) return DecodeJpeg(static_cast<const uint8_t*>(data), size, error);
   if (PngCutShort(static_cast<const uint8_t*>(data), size)) {
     CopyReason(error, "the PNG data end before their IEND chunk");
     return nullptr;
@@ -201,9 +172,6 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   RowsSeen seen;
   SizeCheck announced;
-  announced.bytes = size;
-  announced.jpeg = size >= 2 && static_cast<const uint8_t*>(data)[0] == 0xFF && static_cast<const uint8_t*>(data)[1] == 0xD8;
-  announced.jpegCutShort = JpegCutShort(static_cast<const uint8_t*>(data), size);
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &announced);
   g_signal_connect(loader, "area-updated", G_CALLBACK(OnAreaUpdated), &seen);
   GError* failure = nullptr;
@@ -216,12 +184,7 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   GdkPixbuf* pixbuf = written && closed && !announced.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   KivoPlatformImage* image = nullptr;
   const bool whole = pixbuf && AllRowsSeen(seen, pixbuf);
-  if (announced.tooFewBytes) {
-    std::snprintf(error, 256, "a JPEG of %d x %d pixels cannot be held in %d bytes: its data end early", announced.width,
-                  announced.height, size);
-  } else if (announced.refused && announced.jpegCutShort && KivoImageSizeAllowed(announced.width, announced.height)) {
-    CopyReason(error, "the JPEG data end before its end marker");
-  } else if (announced.refused) {
+  if (announced.refused) {
     std::snprintf(error, 256, "an image of %d x %d pixels is over the size limit", announced.width, announced.height);
   } else if (pixbuf && !whole) {
     CopyReason(error, "the image data end before its last row");
@@ -360,90 +323,261 @@ PngResult ReadPlainPng(PngRows* c, const KivoImageRowsReader& reader) {
   return ReadPngBody(c, reader);
 }
 
-// Baseline and progressive JPEG files, grey or YCbCr, read straight with
-// libjpeg a band of rows at a time into the words gdk-pixbuf's loader gives
-// (libjpeg's defaults, as that loader keeps them), instead of a 3-byte copy
-// of the whole image beside the page. CMYK and YCCK files go to gdk-pixbuf.
+// JPEG files of every kind pages come in (grey, YCbCr or RGB, CMYK or YCCK;
+// baseline, progressive or arithmetic-coded), read with libjpeg a band of
+// rows at a time into the words gdk-pixbuf's loader gives (libjpeg's
+// defaults, as that loader keeps them), with no copy of the whole image
+// beside the page; the whole-image decoder reads them the same way into its
+// image. A JPEG this reader refuses is refused for good, with its reason.
 // The state lives on the heap: a libjpeg error jumps back over it.
-struct JpegRows {
-  FILE* file = nullptr;
-  int64_t bytes = 0;
+struct JpegReading {
+  FILE* file = nullptr;           // the file read, or
+  const uint8_t* bytes = nullptr;  // the bytes in memory
+  int64_t size = 0;
   jpeg_decompress_struct info{};
   jpeg_error_mgr errors{};
+  jpeg_progress_mgr progress{};
   std::jmp_buf failed{};
   bool created = false;
-  bool started = false;
   uint32_t* words = nullptr;
+  // Why the file is refused (noErr: it is not, or the reader's `begin` stopped it).
+  OSErr refusal = noErr;
+  char reason[256] = "";
 };
 
-enum class JpegResult { kRead, kFailed, kNotJpeg };
+// The most scans a JPEG may have: an ordinary progressive file has six
+// (grey) to eighteen (four colours), and each scan walks every block of its
+// components, so one small scan repeated thousands of times costs seconds.
+constexpr int kJpegScansMax = 64;
+// The most libjpeg may keep of a JPEG of several scans (progressive, or one
+// scan a component): the whole image's coefficients, 2 bytes a sample. A
+// progressive 600-dpi A4 or Letter page in four colours takes 270 MB.
+constexpr int64_t kJpegCoefficientBytesMax = int64_t{320} << 20;
 
-[[noreturn]] void JpegFails(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegRows*>(info->client_data)->failed, 1); }
+[[noreturn]] void JpegRefuses(JpegReading* c, OSErr refusal, const char* reason) {
+  c->refusal = refusal;
+  CopyReason(c->reason, reason);
+  std::longjmp(c->failed, 1);
+}
+
+// libjpeg's errors (damaged headers or tables, a colour space it cannot
+// turn into words) refuse the file with libjpeg's own text.
+[[noreturn]] void JpegFails(j_common_ptr info) {
+  auto* c = static_cast<JpegReading*>(info->client_data);
+  char text[JMSG_LENGTH_MAX] = "";
+  info->err->format_message(info, text);
+  JpegRefuses(c, kImageDecodeErr, text);
+}
+
+bool IsRestartMarker(int marker) { return marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7; }
+
+constexpr const char* kJpegCutShort = "the JPEG data end before its last row";
 
 // Warnings of damaged data are passed over, as gdk-pixbuf's loader passes
-// them over; data that end early are a file cut short, refused (libjpeg
-// would make up the missing rows).
+// them over (a restart interval short of its data leaves a band grey). Data
+// that end before the image does are a file cut short, refused: libjpeg
+// would make up every row they lack. A Huffman decoder that needs bits past
+// the end of its scan, or a restart interval that finds the end of its scan
+// instead of its marker, tells so, whether an end marker follows or not;
+// whole scan data without the end marker after them are no fault. An
+// arithmetic decoder needs no bits past the end of its data (it reads zeros
+// there), so scan data that run into the file's end cannot be told whole:
+// they are refused too.
 void JpegWarns(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegFails(info);
+  if (level >= 0) return;
+  auto* c = static_cast<JpegReading*>(info->client_data);
+  const int code = info->err->msg_code;
+  const bool inScan = c->info.input_iMCU_row < c->info.total_iMCU_rows;
+  if ((code == JWRN_HIT_MARKER && !IsRestartMarker(c->info.unread_marker)) ||
+      (code == JWRN_MUST_RESYNC && !IsRestartMarker(info->err->msg_parm.i[0])) ||
+      (code == JWRN_JPEG_EOF && c->info.arith_code && inScan))
+    JpegRefuses(c, kImageCutShortErr, kJpegCutShort);
+}
+
+// Called as each band of input is taken in: the scans are counted there.
+void JpegProgress(j_common_ptr info) {
+  auto* c = static_cast<JpegReading*>(info->client_data);
+  if (c->info.input_scan_number > kJpegScansMax) {
+    char reason[256];
+    std::snprintf(reason, sizeof reason, "a JPEG of more than %d scans (an ordinary one has about ten)", kJpegScansMax);
+    JpegRefuses(c, kImageDecodeErr, reason);
+  }
 }
 
 // The words as 0xAARRGGBB in memory order: B, G, R, A on a little-endian machine.
 constexpr J_COLOR_SPACE kJpegWords = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
-// Everything after the jump point: libjpeg's errors come back there.
-JpegResult ReadJpegBody(JpegRows* c, const KivoImageRowsReader& reader) {
+// Four-colour rows (C, M, Y, K bytes) turned into words where they lie. A
+// file with an Adobe marker holds its inks inverted (255 for no ink), as
+// Photoshop writes them and gdk-pixbuf reads every CMYK file; one without
+// holds them as they are.
+void CmykToWords(uint32_t* words, int64_t count, bool inverted) {
+  auto* bytes = reinterpret_cast<const uint8_t*>(words);
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t cyan = bytes[4 * i], magenta = bytes[4 * i + 1], yellow = bytes[4 * i + 2], black = bytes[4 * i + 3];
+    if (!inverted) cyan = 255 - cyan, magenta = 255 - magenta, yellow = 255 - yellow, black = 255 - black;
+    words[i] = 0xFF000000u | (black * cyan / 255) << 16 | (black * magenta / 255) << 8 | black * yellow / 255;
+  }
+}
+
+// The bytes of the source libjpeg has taken so far.
+int64_t JpegBytesTaken(const JpegReading* c) {
+  const int64_t given = c->file ? static_cast<int64_t>(std::ftell(c->file)) : c->size;
+  return given - static_cast<int64_t>(c->info.src->bytes_in_buffer);
+}
+
+// Everything after the jump point: libjpeg's errors and the reader's
+// refusals come back there.
+bool ReadJpegBody(JpegReading* c, const KivoImageRowsReader& reader) {
   jpeg_create_decompress(&c->info);
   c->created = true;
-  jpeg_stdio_src(&c->info, c->file);
+  if (c->file) {
+    jpeg_stdio_src(&c->info, c->file);
+  } else {
+    jpeg_mem_src(&c->info, c->bytes, static_cast<unsigned long>(c->size));
+  }
+  c->progress.progress_monitor = JpegProgress;
+  c->info.progress = &c->progress;
+  // libjpeg's own bound, beside the reader's check below: its arrays past it are refused.
+  c->info.mem->max_memory_to_use = static_cast<long>(kJpegCoefficientBytesMax + (int64_t{32} << 20));
   jpeg_read_header(&c->info, TRUE);
-  if (c->info.jpeg_color_space != JCS_GRAYSCALE && c->info.jpeg_color_space != JCS_YCbCr &&
-      c->info.jpeg_color_space != JCS_RGB)
-    return JpegResult::kNotJpeg;
-  // A size the header asks for is checked before anything is made for it,
-  // and against the least bytes such a JPEG holds (see SizeCheck).
   const JDIMENSION width = c->info.image_width, height = c->info.image_height;
-  if (!KivoImageSizeAllowed(width, height) || c->bytes < static_cast<int64_t>(width) * height / 512)
-    return JpegResult::kFailed;
-  c->started = true;
-  c->info.out_color_space = kJpegWords;
+  char reason[256];
+  // A size the header asks for is checked before anything is made for it.
+  if (!KivoImageSizeAllowed(width, height)) {
+    std::snprintf(reason, sizeof reason, "an image of %u x %u pixels is over the size limit", width, height);
+    JpegRefuses(c, kImageTooLargeErr, reason);
+  }
+  // A JPEG codes every 8 x 8 block of its first component with at least one
+  // bit (a Huffman code has one at least), so its scans hold at least
+  // w x h / 512 bytes; what stands before its first scan (tables, comments,
+  // thumbnails) does not count. Fewer bytes are a file cut short, or a
+  // header made to ask for a large image: the decoder would make up every
+  // missing row (a 240-byte file decoding 49 million pixels), or keep the
+  // coefficients of a page that holds none (70 KB of comment and a few bytes
+  // of scan for 6000 x 6000 pixels: 216 MB).
+  const int64_t scans = c->size - JpegBytesTaken(c);
+  if (scans < static_cast<int64_t>(width) * height / 512) {
+    std::snprintf(reason, sizeof reason, "a JPEG of %u x %u pixels cannot be held in %lld bytes of scans: its data end early",
+                  width, height, static_cast<long long>(scans));
+    JpegRefuses(c, kImageDecodeErr, reason);
+  }
+  // A file of several scans is decoded whole into its coefficients before
+  // its first row; what they take is checked before they are made.
+  if (c->info.progressive_mode || c->info.comps_in_scan < c->info.num_components) {
+    int64_t bytes = 0;
+    for (int i = 0; i < c->info.num_components; ++i) {
+      const jpeg_component_info& k = c->info.comp_info[i];
+      const int64_t across = (k.width_in_blocks + k.h_samp_factor - 1) / k.h_samp_factor * k.h_samp_factor;
+      const int64_t down = (k.height_in_blocks + k.v_samp_factor - 1) / k.v_samp_factor * k.v_samp_factor;
+      bytes += across * down * static_cast<int64_t>(sizeof(JBLOCK));
+    }
+    if (bytes > kJpegCoefficientBytesMax) {
+      std::snprintf(reason, sizeof reason,
+                    "a JPEG of %u x %u pixels in several scans takes %lld MB to decode, more than the %lld MB a page may take",
+                    width, height, static_cast<long long>(bytes >> 20), static_cast<long long>(kJpegCoefficientBytesMax >> 20));
+      JpegRefuses(c, kImageTooLargeErr, reason);
+    }
+  }
+  const bool fourColours = c->info.jpeg_color_space == JCS_CMYK || c->info.jpeg_color_space == JCS_YCCK;
+  c->info.out_color_space = fourColours ? JCS_CMYK : kJpegWords;
   jpeg_start_decompress(&c->info);
+  // A progressive file's scans were all read: they must leave every
+  // coefficient whole. Scans missing at the end (a file cut between two,
+  // its end marker added) would give a blurred page as if it were the page.
+  if (c->info.progressive_mode) {
+    for (int i = 0; i < c->info.num_components; ++i)
+      for (int k = 0; k < DCTSIZE2; ++k)
+        if (c->info.coef_bits[i][k] != 0) JpegRefuses(c, kImageCutShortErr, kJpegCutShort);
+  }
   if (c->info.output_width != width || c->info.output_height != height || c->info.output_components != 4)
-    return JpegResult::kFailed;
+    JpegRefuses(c, kImageDecodeErr, "a JPEG libjpeg gives in another size or layout");
   const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
   c->words = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(width) * kRowsPerBand * 4));
-  if (!c->words || !reader.begin(reader.data, w, h)) return JpegResult::kFailed;
+  if (!c->words) JpegRefuses(c, memFullErr, "no memory for a band of rows");
+  if (!reader.begin(reader.data, w, h)) return false;
   JSAMPROW rows[kRowsPerBand];
   for (int32_t first = 0; first < h; first += kRowsPerBand) {
     const int32_t count = std::min(kRowsPerBand, h - first);
     for (int32_t k = 0; k < count; ++k) rows[k] = reinterpret_cast<JSAMPROW>(c->words + static_cast<size_t>(k) * w);
     for (int32_t done = 0; done < count;) {
       const JDIMENSION read = jpeg_read_scanlines(&c->info, rows + done, static_cast<JDIMENSION>(count - done));
-      if (read == 0) return JpegResult::kFailed;
+      if (read == 0) JpegRefuses(c, kImageCutShortErr, kJpegCutShort);
       done += static_cast<int32_t>(read);
     }
+    if (fourColours) CmykToWords(c->words, static_cast<int64_t>(count) * w, c->info.saw_Adobe_marker);
     reader.rows(reader.data, first, count, c->words, w * 4);
   }
-  return JpegResult::kRead;
+  return true;
 }
 
-JpegResult ReadJpeg(JpegRows* c, const KivoImageRowsReader& reader) {
-  uint8_t signature[3];
-  if (std::fread(signature, 1, 3, c->file) != 3 || signature[0] != 0xFF || signature[1] != 0xD8 || signature[2] != 0xFF)
-    return JpegResult::kNotJpeg;
-  struct stat status;
-  if (fstat(fileno(c->file), &status) != 0 || std::fseek(c->file, 0, SEEK_SET) != 0) return JpegResult::kNotJpeg;
-  c->bytes = status.st_size;
+// True when the rows were all read; else c->refusal says why the file is
+// refused (noErr when the reader's `begin` stopped it).
+bool ReadJpeg(JpegReading* c, const KivoImageRowsReader& reader) {
   c->info.err = jpeg_std_error(&c->errors);
   c->errors.error_exit = JpegFails;
   c->errors.emit_message = JpegWarns;
   c->info.client_data = c;
-  if (setjmp(c->failed)) return c->started ? JpegResult::kFailed : JpegResult::kNotJpeg;
+  if (setjmp(c->failed)) return false;
   return ReadJpegBody(c, reader);
 }
 
+void DisposeJpegReading(JpegReading* c) {
+  if (c->created) jpeg_destroy_decompress(&c->info);
+  if (c->file) std::fclose(c->file);
+  std::free(c->words);
+  delete c;
+}
+
+// A JPEG decoded whole, through the reader above, into a pixbuf of 3 bytes
+// a pixel (what gdk-pixbuf's loader makes of it).
+KivoPlatformImage* DecodeJpeg(const uint8_t* bytes, int32_t size, char* error) {
+  GdkPixbuf* pixbuf = nullptr;
+  const KivoImageRowsReader reader{
+      [](void* data, int32_t w, int32_t h) {
+        *static_cast<GdkPixbuf**>(data) = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+        return *static_cast<GdkPixbuf**>(data) != nullptr;
+      },
+      [](void* data, int32_t first, int32_t count, const uint32_t* words, int32_t stride) {
+        GdkPixbuf* p = *static_cast<GdkPixbuf**>(data);
+        const int w = gdk_pixbuf_get_width(p), rowstride = gdk_pixbuf_get_rowstride(p);
+        guchar* pixels = gdk_pixbuf_get_pixels(p);
+        for (int32_t k = 0; k < count; ++k) {
+          const uint32_t* in = words + static_cast<size_t>(k) * (stride / 4);
+          guchar* out = pixels + static_cast<int64_t>(first + k) * rowstride;
+          for (int x = 0; x < w; ++x, out += 3) {
+            out[0] = static_cast<guchar>(in[x] >> 16), out[1] = static_cast<guchar>(in[x] >> 8), out[2] = static_cast<guchar>(in[x]);
+          }
+        }
+      },
+      &pixbuf};
+  auto* c = new JpegReading;
+  c->bytes = bytes;
+  c->size = size;
+  const bool read = ReadJpeg(c, reader);
+  KivoPlatformImage* image = nullptr;
+  if (!read) {
+    CopyReason(error, c->refusal != noErr ? c->reason : "no memory for the image");
+  } else if ((image = reinterpret_cast<KivoPlatformImage*>(KivoNewBlockClear(sizeof(KivoPlatformImage), FourCC("gpix"))))) {
+    image->width = gdk_pixbuf_get_width(pixbuf);
+    image->height = gdk_pixbuf_get_height(pixbuf);
+    image->native = g_object_ref(pixbuf);
+  } else {
+    CopyReason(error, "no memory for the image record");
+  }
+  if (pixbuf) g_object_unref(pixbuf);
+  DisposeJpegReading(c);
+  return image;
+}
+
+OSErr gRowsRefusal = noErr;
+
 }  // namespace
 
+OSErr KivoImageRowsRefusal() { return gRowsRefusal; }
+
 bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) {
+  gRowsRefusal = noErr;
   // Only this decoder's images can be drawn a band at a time.
   if (!path || KivoGetGraphicsHooks().decodeImage != DecodeImage) return false;
   auto* png = new PngRows;
@@ -455,14 +589,26 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
   std::free(png->words);
   delete png;
   if (plain != PngResult::kNotPlain) return plain == PngResult::kRead;
-  auto* jpeg = new JpegRows;
-  jpeg->file = std::fopen(path, "rb");
-  const JpegResult read = jpeg->file ? ReadJpeg(jpeg, reader) : JpegResult::kNotJpeg;
-  if (jpeg->created) jpeg_destroy_decompress(&jpeg->info);
-  if (jpeg->file) std::fclose(jpeg->file);
-  std::free(jpeg->words);
-  delete jpeg;
-  if (read != JpegResult::kNotJpeg) return read == JpegResult::kRead;
+  if (FILE* file = std::fopen(path, "rb")) {
+    uint8_t signature[2] = {0, 0};
+    struct stat status;
+    const bool jpeg = std::fread(signature, 1, 2, file) == 2 && IsJpeg(signature, 2) &&
+                      fstat(fileno(file), &status) == 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (!jpeg) {
+      std::fclose(file);
+    } else {
+      auto* c = new JpegReading;
+      c->file = file;
+      c->size = status.st_size;
+      const bool read = ReadJpeg(c, reader);
+      if (!read && c->refusal != noErr) {
+        gRowsRefusal = c->refusal;
+        SystemDependantLog("KivoReadImageFileRows : %s : %s", path, c->reason);
+      }
+      DisposeJpegReading(c);
+      return read;
+    }
+  }
   gchar* bytes = nullptr;
   gsize size = 0;
   if (!g_file_get_contents(path, &bytes, &size, nullptr)) return false;

@@ -9,17 +9,28 @@
 // with the gdk-pixbuf decoder; needs no display. Called once at start-up.
 void KivoInstallImageDecoding();
 
-// Reads an image file a band of rows at a time (plain PNG and JPEG files
-// straight through libpng and libjpeg, with no image-sized copy of their
-// pixels; the other formats through the same decoder): `begin` gets the
-// pixel size (false stops the reading), then `rows` gets every row in order
-// as the premultiplied 0xAARRGGBB words drawImage writes, `count` rows of
-// `stride` bytes from row `first`. False when the file cannot be read or decoded, or when `begin`
-// refuses it; the caller then goes through KivoLoadImageFileToOffscreen,
-// which also reads pictures and says why a file fails.
+// Reads an image file a band of rows at a time (plain PNG files and JPEG
+// files of every kind straight through libpng and libjpeg, with no
+// image-sized copy of their pixels; the other formats through the same
+// decoder): `begin` gets the pixel size (false stops the reading), then
+// `rows` gets every row in order as the premultiplied 0xAARRGGBB words
+// drawImage writes, `count` rows of `stride` bytes from row `first`. False
+// when the file cannot be read or decoded, or when `begin` refuses it; the
+// caller then goes through KivoLoadImageFileToOffscreen, which also reads
+// pictures and says why a file fails, unless KivoImageRowsRefusal says the
+// file was refused for good.
 struct KivoImageRowsReader {
   bool (*begin)(void* data, int32_t width, int32_t height);
   void (*rows)(void* data, int32_t first, int32_t count, const uint32_t* words, int32_t stride);
   void* data;
 };
 bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader);
+// Why the last KivoReadImageFileRows refused its file for good (a JPEG: the
+// whole-image loader would decode it again only to refuse it too):
+// kImageCutShortErr when its data end before its last row, kImageTooLargeErr
+// when it is over the pixel limit or would take more memory than a page may,
+// kImageDecodeErr when it is damaged, holds too few bytes for its size or
+// too many scans, memFullErr. noErr after rows were read, and after a
+// failure that settles nothing (another format, or `begin` refusing). The
+// reason goes to the log.
+OSErr KivoImageRowsRefusal();
