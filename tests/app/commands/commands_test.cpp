@@ -858,6 +858,66 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
   }
 }
 
+// A stopped run's progress says how far it went, and the line awaiting Ok
+// what it wrote: a page stopped at once shows itself begun, none of an
+// earlier run's progress; one stopped while its music is written is told
+// so and is not 100 % done; a batch stopped as its second page starts
+// shows that page begun, not the end of the first one's reading.
+TEST_F(Reconnaissances, AStoppedRunsProgressSaysHowFarItWent) {
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  static int polls, arret;
+  static int16_t pageArret;
+  // Stop pressed at poll `arret` of the run, or at the first poll of page `pageArret`.
+  DefinitProcInterruptionTest([] { return ++polls == arret || ListePages.PageCourante == pageArret; });
+  const auto lance = [&](bool lot, int a, int16_t p) {
+    polls = 0;
+    arret = a;
+    pageArret = p;
+    if (lot) {
+      EXPECT_FALSE(ReconnaitToutesPages());
+    } else {
+      Page1();
+    }
+  };
+  lance(false, -1, -1);
+  const int total = polls;
+  ASSERT_TRUE(fs::exists(Fichier("p1.msf")));
+  ASSERT_EQ(DernierePourcentageProgression(), 100);
+
+  {
+    SCOPED_TRACE("a page stopped at its first poll");
+    fs::remove(Fichier("p1.msf"));
+    lance(false, 1, -1);
+    EXPECT_FALSE(fs::exists(Fichier("p1.msf")));
+    EXPECT_EQ(DernierePourcentageProgression(), 0);
+    EXPECT_STREQ(DernierMessageProgression(), "Loading the page");
+    EXPECT_STREQ(DerniereLigneCouleur(), "Stopped after 0 of 1 pages: no music file was written.");
+  }
+  {
+    SCOPED_TRACE("a page stopped while its music is written");
+    // The last poll at which a stop leaves no music is one of the writing's.
+    int a = total;
+    for (; a > 0; --a) {
+      fs::remove(Fichier("p1.msf"));
+      lance(false, a, -1);
+      if (!fs::exists(Fichier("p1.msf"))) break;
+    }
+    ASSERT_GT(a, 0);
+    EXPECT_LT(DernierePourcentageProgression(), 100);
+    EXPECT_STREQ(DerniereLigneCouleur(), "Stopped after 1 of 1 pages: no music file was written.");
+  }
+  {
+    SCOPED_TRACE("a batch stopped as its second page starts, an earlier run's music kept");
+    std::ofstream(Fichier("p1-all.msf")) << "old";
+    reponse_ = false;
+    lance(true, -1, 1);
+    EXPECT_EQ(Contenu("p1-all.msf"), "old");
+    EXPECT_EQ(DernierePourcentageProgression(), 0);
+    EXPECT_STREQ(DernierMessageProgression(), "Loading the page");
+    EXPECT_STREQ(DerniereLigneCouleur(), "Stopped after 1 of 2 pages: no music file was written.");
+  }
+}
+
 // Half Turn, Recognise, Undo: the page comes back upright, and as not
 // recognised, for the music file holds the upside-down reading. An undo
 // with no recognition since keeps the page's results.
