@@ -13,6 +13,7 @@
 #include "services/app_strings.h"
 #include "services/progress.h"
 #include "services/progress_internal.h"
+#include "toolkit/base/clock.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
@@ -23,6 +24,7 @@
 #include "toolkit/text/text.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/controls.h"
+#include "toolkit/ui/events.h"
 #include "toolkit/ui/toolbox_utils.h"
 #include "toolkit/ui/window_accessors.h"
 #include "toolkit/ui/windows.h"
@@ -273,13 +275,29 @@ void SurligneBoutonArret() {
 }
 
 void AttendBoutonOk() {
-  if (ControlHandle bouton = BoutonArret()) {
-    HiliteControlRef(bouton, 0);
-    SetControlTitle(bouton, "Ok");
-  }
+  ControlHandle bouton = BoutonArret();
+  if (bouton) SetControlTitle(bouton, "Ok");
+  // The line awaiting Ok is there to be read: the clicks meant for Stop are
+  // no answer (the second click of a double click on Stop that comes as the
+  // button turns into Ok, or one that waited in the queue while the work
+  // ended). Ok stays inactive, and takes no press made, for the
+  // double-click time after it shows.
+  const uint32_t pret = TickCount() + static_cast<uint32_t>(GetDblTime());
+  bool actif = false;
+  if (bouton) HiliteControlRef(bouton, 255);
   int16_t item = kAucunItem;
   while (gProgression.fenetre && item != kItemArret) {
+    if (!actif) {
+      EventRecord clic{};
+      while (EventAvail(mDownMask, &clic) && static_cast<int32_t>(clic.when - pret) < 0) GetNextEvent(mDownMask, &clic);
+      if (static_cast<int32_t>(TickCount() - pret) >= 0) {
+        actif = true;
+        if (bouton) HiliteControlRef(bouton, 0);
+      }
+    }
     AttendEvenementDialogue(&gContexte, &item);
+    // Return, which answers for the default button, waits as well.
+    if (!actif && item == kItemArret) item = kAucunItem;
     RedessineItemProgression(kItemCouleur);
   }
 }

@@ -58,6 +58,7 @@ set(ZINT_UNITY_ALONE
     graphics/region_outlines_test.cpp
     graphics/regions_test.cpp
     graphics/themed_erase_test.cpp
+    gtk/file_panels_xvfb_test.cpp
     gtk/image_decoding_test.cpp
     gtk/pdf_documents_test.cpp
     pictures/picture_images_test.cpp

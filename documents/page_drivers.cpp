@@ -278,14 +278,16 @@ bool TraitePageLot(const char* nomPage) {
   const double chargement = gTemps.Chargement;
   gTemps = TempsPage{};
   gTemps.Chargement = chargement;
-  if (TesteInterruption()) return false;
   bool resultat = true;
   KivoPortScope port;
   int16_t etape = 1;
-  AfficheMessageProgression(etape++);
   OuvreFenetreProgression(0, nullptr);
+  AfficheMessageProgression(etape++);
   AfficheProgression(0);
   DefinitTexteProgression("Ok", 409, 0, 0);
+  // Asked once the page's progress shows: a batch stopped as this page
+  // starts shows it begun, not the end of the page before it.
+  if (TesteInterruption()) return false;
 
   FILE* copieAires = nullptr;
   FILE* spool = nullptr;
@@ -321,8 +323,9 @@ bool TraitePageLot(const char* nomPage) {
         if (!ListePages.ImageCourante) RelitPage(spool);
         if (DoAnalyseSystemes()) {
           AfficheProgression(90);
-          if (!CalculePosMesures()) resultat = false;
-          AfficheProgression(100);
+          // Done only when the bars are placed.
+          if (CalculePosMesures()) AfficheProgression(100);
+          else resultat = false;
         }
         gTemps.Systemes = Millisecondes(t);
       }
@@ -431,6 +434,9 @@ bool ReconnaitPage(int16_t indice) {
         // The music file is written whole or not at all: an old one stays as it was.
         LibereTablesConversion();
         SupprimeFichierIntermediaire(musique);
+        // Stopped while the music was written: the page was read, and the
+        // line awaiting Ok says its music was not written.
+        if (TesteInterruption()) AnnonceArret(false, 1, 1, musique);
       }
       SupprimeFichierIntermediaire(intermediaire);
       Interface().RedessineFenetrePage();

@@ -163,9 +163,12 @@ bool CompleteTableMesures() {
   AfficheProgression(25);
   AfficheMessageProgression(13);
   if (!RecaleNotes()) return false;
-  AfficheProgression(100);
   AfficheMessageProgression(14);
-  return EcritFichierMusique();
+  if (!EcritFichierMusique()) return false;
+  // Done once the music is written: a stop during the writing leaves the
+  // bar short of its end.
+  AfficheProgression(100);
+  return true;
 }
 
 bool ConvertitFichierIntermediaire(const char* fichierResultat, const char* fichierMusique) {

@@ -30,10 +30,22 @@ void Chemin(const char* dossier, const char* nom, char* chemin, size_t taille) {
   std::snprintf(chemin, taille, "%s%s%s", dossier ? dossier : "", separateur, nom ? nom : "");
 }
 
-// The interline of a page image as the quality measure's staff search finds
-// it, read on a thresholded copy; the copy is disposed and no staff is kept.
-float MesureInterligne(KivoOffscreen* image) {
+// A copy of the image turned as a page's NbRotations turns it: 1 a quarter
+// turn clockwise, 2 a half turn, any other non-zero value anticlockwise.
+KivoOffscreen* CopieTournee(KivoOffscreen* image, int16_t rotations) {
+  if (rotations == 1) return QuartTourHoraireOffscreen(image);
+  if (rotations != 0 && rotations != 2) return QuartTourAntihoraireOffscreen(image);
   KivoOffscreen* copie = DupliqueOffscreen(image);
+  if (copie && rotations == 2) DemiTourOffscreen(copie);
+  return copie;
+}
+
+// The interline of a page image shown with the given turns, as the quality
+// measure's staff search finds it, read on a thresholded copy; the copy is
+// disposed and no staff is kept. (On a page shown sideways it finds no
+// staff, or wrong ones.)
+float MesureInterligne(KivoOffscreen* image, int16_t rotations) {
+  KivoOffscreen* copie = CopieTournee(image, rotations);
   if (!copie) return 0.0f;
   SeuilleOffscreen(copie, kSeuilPageDefaut);
   const bool sons = SonsAutorises;
@@ -160,7 +172,7 @@ KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
   return RendPage(chemin, page, &echelle, false);
 }
 
-KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle) {
+KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations) {
   const bool sons = SonsAutorises;
   SonsAutorises = false;
   KivoPort* remembered = qd.thePort;
@@ -168,7 +180,7 @@ KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle) {
   if (automatique) *echelle = 1.0f;
   KivoOffscreen* image = RendPage(chemin, page, echelle, true);
   if (image && automatique) {
-    const float interligne = MesureInterligne(image);
+    const float interligne = MesureInterligne(image, rotations);
     if (interligne > 0.0f && interligne < 12.0f) {
       float nouvelle = 14.0f / interligne;
       KivoOffscreen* seconde = RendPage(chemin, page, &nouvelle, true);
@@ -203,7 +215,7 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
   if (EstFichierBMP(chemin)) {
     image = ChargeBMP(chemin);
   } else if (EstFichierPdf(page->NomFichier)) {
-    image = ChargePagePdf(chemin, page->NumPage, &page->ForceEchellePdf);
+    image = ChargePagePdf(chemin, page->NumPage, &page->ForceEchellePdf, page->NbRotations);
   } else if ((image = ChargeImageEn8(chemin, compte)) != nullptr) {
     compteFait = true;
   } else if (const OSErr refus = KivoImageRowsRefusal(); refus != noErr) {

@@ -191,6 +191,11 @@ void OuvreFenetreProgression(int16_t nbPages, const char* nom) {
   }
   gProgression.ligneCouleur[0] = 0;
   gProgression.messageAffiche = false;
+  // A new run shows nothing of the last one's progress, should it stop
+  // before its first step.
+  gProgression.message[0] = 0;
+  gProgression.pourcent = 0;
+  std::snprintf(gProgression.textePourcent, sizeof gProgression.textePourcent, "%d%%", 0);
   if (nbPages > 0) gProgression.pagesATraiter = nbPages;
   gProgression.statut[0] = 0;
   gProgression.tickDepart = TickCount();

@@ -8,6 +8,7 @@
 #include "documents/document.h"
 #include "documents/page_selection.h"
 #include "recognition/page_image.h"
+#include "recognition/page_loading.h"
 #include "recognition/staff_table.h"
 #include "services/temporary_files.h"
 #include "toolkit/graphics/offscreens.h"
@@ -16,33 +17,31 @@ namespace {
 
 constexpr int32_t kPasSeuil = 20000;
 
-// The image was turned by quarter turns clockwise (2 a half turn, -1
-// anticlockwise) from `largeur` x `hauteur` pixels: its spool no longer
-// matches it, nor do the results of a reading before the turn, which go;
-// its command areas turn with it. (An undo brings all of it back.)
-void ApresRotation(PageDocument* page, int16_t quarts, int16_t largeur, int16_t hauteur) {
-  FermeFichierImagePage(page);
+// Turns the page by quarter turns clockwise (2 a half turn, -1
+// anticlockwise) and loads it again from its file with its new turn, as a
+// fresh load of the turned image would: its margins, thresholding and
+// despeckling are found on the page as it now stands (margin removal reads
+// columns and rows differently, so the cleaned image turned is not that
+// page), and so are its quality and a PDF page's automatic scale. Its
+// spool and the results of a reading before the turn go; its command areas
+// turn with it. (An undo brings all of it back.)
+void TournePage(PageDocument* page, int16_t quarts) {
+  MemoriseAnnulation(kAnnulationDocument);
+  const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
+  const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
+  page->NbRotations = static_cast<int16_t>((page->NbRotations + quarts) & 3);
+  // A PDF page's scale comes back to automatic, measured on the staves as
+  // they now stand; a half turn keeps their spacing, and so the scale.
+  if ((quarts & 1) && EstFichierPdf(page->NomFichier)) page->ForceEchellePdf = 0.0f;
   DisposeFichierTemporaire(page->FichierPortees);
   page->FichierPortees = nullptr;
   EffacePortees();
   TourneAiresCommande(ListePages.PageCourante, static_cast<int16_t>(quarts & 3), largeur, hauteur);
+  SelectionnePage(ListePages.PageCourante, true);
   CreeIconePageCourante();
-  page->NbRotations = static_cast<int16_t>((page->NbRotations + quarts) & 3);
   RedessineFenetrePage();
   MarqueDocumentModifie();
   InvalideQualitePage();
-}
-
-void QuartDeTour(PageDocument* page, bool horaire) {
-  MemoriseAnnulation(kAnnulationDocument);
-  KivoOffscreen* ancienne = ListePages.ImageCourante;
-  KivoOffscreen* nouvelle = horaire ? QuartTourHoraireOffscreen(ancienne) : QuartTourAntihoraireOffscreen(ancienne);
-  if (!nouvelle) return;
-  const int16_t largeur = KivoOffscreenWidth(ancienne), hauteur = KivoOffscreenHeight(ancienne);
-  KivoDisposeOffscreen(ancienne);
-  ListePages.ImageCourante = nouvelle;
-  DefinitOffscreenPage(nouvelle);
-  ApresRotation(page, horaire ? 1 : -1, largeur, hauteur);
 }
 
 // The new value of one loading setting; false when the item changes none
@@ -95,12 +94,8 @@ void GereMenuImage(int16_t item) {
   if (item == 1) {
     DialogueQualiteImage();
   } else if (page && ListePages.ImageCourante) {
-    if (item == 3) {
-      MemoriseAnnulation(kAnnulationDocument);
-      DemiTourOffscreen(ListePages.ImageCourante);
-      ApresRotation(page, 2, KivoOffscreenWidth(ListePages.ImageCourante), KivoOffscreenHeight(ListePages.ImageCourante));
-    } else if (item == 4 || item == 5) {
-      QuartDeTour(page, item == 4);
+    if (item == 3 || item == 4 || item == 5) {
+      TournePage(page, item == 3 ? 2 : item == 4 ? 1 : -1);
     } else {
       ChangeReglage(page, item);
     }

@@ -61,6 +61,14 @@ class ProgressWindow : public AppDialogLayer {
     OuvreFenetreProgression(pages, nom);
     return FenetreProgression();
   }
+  // A click on Ok as the user answers the line awaiting it: once the button
+  // has stood for the double-click time (a quicker click is one meant for
+  // Stop).
+  static std::vector<KivoStep> ClickOk(DialogPtr d) {
+    std::vector<KivoStep> steps{KivoStep::Ticks(GetDblTime())};
+    for (const KivoStep& s : Click(d, 1)) steps.push_back(s);
+    return steps;
+  }
   bool sons_ = true;
 };
 
@@ -312,11 +320,59 @@ TEST_F(ProgressWindow, AnErrorKeepsTheWindowUntilOk) {
   DialogPtr d = FenetreProgression();
   AfficheErreurProgression("No staff on page %d", 3);
   EXPECT_STREQ(DerniereLigneCouleur(), "No staff on page 3");
-  PlayWhenIdle(Click(d, 1));
+  PlayWhenIdle(ClickOk(d));
   AttendOkProgression();
   EXPECT_EQ(FenetreProgression(), nullptr);
   EXPECT_EQ(session_.pending(), 0u) << "the click on Ok closed it";
   EffaceDerniereErreurProgression();
+}
+
+// The clicks meant for Stop are no answer to the line that awaits Ok once
+// the work has stopped: the second click of a double click on Stop that
+// comes as the button turns into Ok, or one that waited in the queue while
+// the work ended, leaves the line to be read, and Return closes the window
+// once Ok has stood for the double-click time; a click by then closes it.
+TEST_F(ProgressWindow, OkTakesNoClickMeantForStop) {
+  const struct {
+    const char* what;
+    bool queued;    // its mouse-down read into the queue before the work ended
+    int32_t after;  // else ticks from the line's showing to the click
+    bool closes;
+  } cases[] = {
+      {"the second click of a double click on Stop", false, 6, false},
+      {"a click waiting in the queue", true, 0, false},
+      {"a click once Ok has stood for the double-click time", false, GetDblTime() + 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetInterruption(false);
+    OuvreFenetreProgression(3, "score.lfs");
+    DialogPtr d = FenetreProgression();
+    ASSERT_NE(d, nullptr);
+    session_.play(Click(d, 1));
+    ASSERT_TRUE(Poll(6)) << "Stop";
+    AfficheBilanProgression("Stopped after 1 of 3 pages: their music was written.");
+    if (c.queued) {
+      session_.play(Click(d, 1));
+      EventRecord e{};
+      while (session_.pending() > 0) EventAvail(0, &e);
+    } else {
+      session_.play({KivoStep::Ticks(c.after)});
+      session_.play(Click(d, 1));
+    }
+    // Return, once Ok has stood for the double-click time: it stays in the
+    // queue when the click closed the window.
+    session_.play({KivoStep::Ticks(GetDblTime())});
+    session_.play(KivoStep::Key(kVKReturn, 13));
+    AttendOkProgression();
+    EXPECT_EQ(FenetreProgression(), nullptr);
+    EventRecord touche{};
+    EXPECT_EQ(GetNextEvent(keyDownMask, &touche), c.closes)
+        << (c.closes ? "the click did not close it" : "a click meant for Stop closed it");
+    FlushEvents(everyEvent, 0);
+    KivoResetEventState();
+  }
+  SetInterruption(false);
 }
 
 TEST_F(ProgressWindow, LooksAsDrawn) {
@@ -340,7 +396,7 @@ TEST_F(ProgressWindow, LooksAsDrawn) {
   session_.advance(65 * 60);
   TraiteEvenementsProgression();
   EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "progress-window", 40, 80));
-  PlayWhenIdle(Click(d, 1));
+  PlayWhenIdle(ClickOk(d));
   EffaceDerniereErreurProgression();
 }
 
@@ -358,7 +414,7 @@ TEST_F(ProgressWindow, AStopsLinesShowTheirEnds) {
                 "/home/anna-magdalena/Scores to read/Documents/Velmar Documents/ZInT/Results/score-all.msf");
   TraiteEvenementsProgression();
   EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "progress-window-stopped", 40, 80));
-  PlayWhenIdle(Click(d, 1));
+  PlayWhenIdle(ClickOk(d));
 }
 
 // The labels and messages are UTF-8 text: in French their accents show as

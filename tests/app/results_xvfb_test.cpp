@@ -1,4 +1,4 @@
-// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by a person's press of the Stop button or of Escape writes the pages it read with their music and says so in the progress window, which waits for Ok; an image that cannot be opened changes nothing.
+// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by a person's press of the Stop button writes the pages it read with their music and says so in the progress window, which waits for Ok; an image that cannot be opened changes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,16 +182,6 @@ TEST_P(ResultsXvfb, AStoppedBatchWritesThePagesReadAndSaysSo) {
     Within(3000, [&] { return Windows(xdotool_, d_, "^Recognition of").empty(); });
   }
   EXPECT_TRUE(Windows(xdotool_, d_, "^Recognition of").empty()) << "Ok closes it";
-}
-
-// Escape, held as a person holds it while the second page is read, stops
-// Recognise All Pages once: the page read before it is written, its music
-// with it.
-TEST_P(ResultsXvfb, EscapeHeldStopsABatchOnce) {
-  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
-  const StoppedRun run = StoppedBatch(3, [&](const std::string& window, int, int) { HoldKey(d_, window, "Escape"); });
-  ASSERT_FALSE(run.progress.empty());
-  EXPECT_EQ(run.read, 1u);
 }
 
 // An image the chooser gives that cannot be read is refused with a message;

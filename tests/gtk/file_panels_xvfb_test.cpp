@@ -1,4 +1,4 @@
-// End to end under Xvfb: the standard open panel shows the image filter and answers a file chosen with xdotool; Escape cancels; the save panel puts the format's extension on the typed name.
+// End to end under Xvfb: the standard open panel shows the image filter and answers a file chosen with xdotool; Escape cancels; the save panel puts the format's extension on the typed name; no way out of either panel makes GTK complain.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,8 @@
 
 #include "tests/gtk/support/xvfb_server.h"
 #include "tests/support/file_text.h"
+// After the rest: its macros (None, Status) are names of theirs.
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 
@@ -34,8 +36,9 @@ class FilePanels : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
+  // The probe's environment: a GTK critical ends it (its status tells).
   std::vector<std::string> Env() const {
-    return {"DISPLAY=" + server_.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GTK_A11Y=none",
+    return {"DISPLAY=" + server_.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GTK_A11Y=none", "G_DEBUG=fatal-criticals",
             "XDG_DATA_HOME=" + (folder_ / "data").string(), "GSETTINGS_BACKEND=memory",
             // The font caches GTK's panels fill live until exit: not our leaks.
             std::string("LSAN_OPTIONS=suppressions=") + ZINT_SOURCE_DIR + "/tests/gtk/support/system_libraries.supp"};
@@ -129,6 +132,68 @@ TEST_F(FilePanels, TheSavePanelPutsTheFormatsExtensionOnTheName) {
   // The one format is chosen: its extension replaces the last one only.
   EXPECT_EQ(PressUntilAnswered(probe, window, "Return"), "REPLY 1 1 score.old.xml " + folder_.string());
   EXPECT_EQ(probe.Wait(), 0);
+}
+
+// The close request a window manager sends (a title bar's close button),
+// to a window of the server.
+void CloseRequest(const std::string& display, const std::string& window) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = std::stoul(window);
+  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, e.xclient.window, False, NoEventMask, &e);
+  XCloseDisplay(x);
+}
+
+// Every way out of a panel but a file chosen (above), in a program that goes
+// on after each panel as a program's loop does: Escape as a person presses
+// it, eight times over in the save panel, Cancel and the desktop's close
+// leave no GTK critical, which would end the probe.
+TEST_F(FilePanels, EveryWayOutOfAPanelLeavesNoGtkCritical) {
+  const auto escape = [this](const std::string&) {
+    Tool({"keydown", "Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    Tool({"keyup", "Escape"});
+  };
+  const auto cancel = [this](const std::string&) { Tool({"key", "alt+c"}); };
+  const auto close = [this](const std::string& window) { CloseRequest(server_.display(), window); };
+  const struct {
+    const char* what;
+    const char* mode;
+    const char* title;
+    int times;
+    std::function<void(const std::string&)> out;
+  } cases[] = {
+      {"Escape in the save panel", "save", "Save as", 8, escape},
+      {"Cancel in the save panel", "save", "Save as", 1, cancel},
+      {"the save panel closed", "save", "Save as", 1, close},
+      {"Cancel in the open panel", "open", "Open", 1, cancel},
+      {"the open panel closed", "open", "Open", 1, close},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Child probe({ZINT_PANEL_PROBE, c.mode, (folder_ / "pages").string(), kImageFilter, "score.lfs", std::to_string(c.times)},
+                Env(), true, Errors());
+    ASSERT_TRUE(probe.started());
+    for (int i = 0; i < c.times; ++i) {
+      const std::string window = WaitForWindow(probe, c.title);
+      ASSERT_FALSE(window.empty()) << "panel " << i + 1;
+      std::string answer;
+      while (answer.empty() && TestMillisecondsLeft() > 0) {
+        Tool({"windowfocus", "--sync", window});
+        c.out(window);
+        answer = Answer(probe, 4000);
+      }
+      EXPECT_EQ(answer, "CANCEL") << "panel " << i + 1;
+    }
+    EXPECT_EQ(probe.Wait(), 0) << ReadFileText(Errors());
+    EXPECT_EQ(ReadFileText(Errors()).find("CRITICAL"), std::string::npos) << ReadFileText(Errors());
+  }
 }
 
 }  // namespace

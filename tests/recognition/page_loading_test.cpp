@@ -99,6 +99,36 @@ TEST_F(PageLoading, EveryFixturePageGivesTheStavesItShows) {
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }
 
+// A PDF page's automatic scale is measured on the page as it is shown: a
+// page drawn sideways in its file, shown upright by its turns, is rendered
+// again as the upright page is (about 11 px an interline at scale 1), not at
+// the scale its sideways image would give.
+TEST_F(PageLoading, APdfPagesAutomaticScaleIsMeasuredOnThePageTurnedAsShown) {
+  struct Case {
+    const char* file;
+    int16_t rotations;
+  };
+  float upright = 0.0f;
+  for (const Case& c : {Case{"turn-study.pdf", 0}, Case{"turn-study-cw.pdf", 3}, Case{"turn-study-acw.pdf", 1}}) {
+    SCOPED_TRACE(c.file);
+    PageDocument page{};
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s/images/", ZINT_TEST_DATA);
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", c.file);
+    page.NumPage = 1;
+    page.NbRotations = c.rotations;
+    KivoOffscreen* image = nullptr;
+    ASSERT_EQ(ChargeFichierGraphique(&page, &image), 0);
+    DisposeOffscreen(&image);
+    if (c.rotations == 0) {
+      upright = page.ForceEchellePdf;
+      EXPECT_GT(upright, 1.1f) << "rendered again at 14 px an interline";
+    } else {
+      EXPECT_NEAR(page.ForceEchellePdf, upright, 0.01f);
+    }
+  }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
 // Page files whose header asks for more pixels than any page may hold are
 // refused as not graphic from their header, whatever reader takes them: a
 // PNG read row by row (30000 x 30000 in 68 bytes, 16384 x 16384 of zeros),

@@ -24,9 +24,14 @@ class Panel {
                                           GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog_), GTK_RESPONSE_ACCEPT);
   }
+  // The panel leaves the screen first, and what GTK still has to do for it
+  // (its folder's listing, its file list's updates) is done while its
+  // widgets are whole: a loop run once they were destroyed handed such work
+  // a destroyed file list. Destroyed, nothing of it is run here.
   ~Panel() {
-    gtk_widget_destroy(dialog_);
+    gtk_widget_hide(dialog_);
     while (gtk_events_pending()) gtk_main_iteration();
+    gtk_widget_destroy(dialog_);
   }
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;

@@ -12,6 +12,7 @@
 #include "app/commands/recognition_commands.h"
 #include "app/dialog_context.h"
 #include "app/error_dialog.h"
+#include "app/quality_dialogs.h"
 #include "app/file_dialogs.h"
 #include "app/last_document.h"
 #include "app/page_window.h"
@@ -967,6 +968,66 @@ TEST_F(Reconnaissances, ABatchThatCannotReadAPageWritesThePagesBeforeItAndNamesT
   }
 }
 
+// A stopped run's progress says how far it went, and the line awaiting Ok
+// what it wrote: a page stopped at once shows itself begun, none of an
+// earlier run's progress; one stopped while its music is written is told
+// so and is not 100 % done; a batch stopped as its second page starts
+// shows that page begun, not the end of the first one's reading.
+TEST_F(Reconnaissances, AStoppedRunsProgressSaysHowFarItWent) {
+  ASSERT_NO_FATAL_FAILURE(Document(2));
+  static int polls, arret;
+  static int16_t pageArret;
+  // Stop pressed at poll `arret` of the run, or at the first poll of page `pageArret`.
+  DefinitProcInterruptionTest([] { return ++polls == arret || ListePages.PageCourante == pageArret; });
+  const auto lance = [&](bool lot, int a, int16_t p) {
+    polls = 0;
+    arret = a;
+    pageArret = p;
+    if (lot) {
+      EXPECT_FALSE(ReconnaitToutesPages());
+    } else {
+      Page1();
+    }
+  };
+  lance(false, -1, -1);
+  const int total = polls;
+  ASSERT_TRUE(fs::exists(Fichier("p1.msf")));
+  ASSERT_EQ(DernierePourcentageProgression(), 100);
+
+  {
+    SCOPED_TRACE("a page stopped at its first poll");
+    fs::remove(Fichier("p1.msf"));
+    lance(false, 1, -1);
+    EXPECT_FALSE(fs::exists(Fichier("p1.msf")));
+    EXPECT_EQ(DernierePourcentageProgression(), 0);
+    EXPECT_STREQ(DernierMessageProgression(), "Loading the page");
+    EXPECT_STREQ(DerniereLigneCouleur(), "Stopped after 0 of 1 pages: no music file was written.");
+  }
+  {
+    SCOPED_TRACE("a page stopped while its music is written");
+    // The last poll at which a stop leaves no music is one of the writing's.
+    int a = total;
+    for (; a > 0; --a) {
+      fs::remove(Fichier("p1.msf"));
+      lance(false, a, -1);
+      if (!fs::exists(Fichier("p1.msf"))) break;
+    }
+    ASSERT_GT(a, 0);
+    EXPECT_LT(DernierePourcentageProgression(), 100);
+    EXPECT_STREQ(DerniereLigneCouleur(), "Stopped after 1 of 1 pages: no music file was written.");
+  }
+  {
+    SCOPED_TRACE("a batch stopped as its second page starts, an earlier run's music kept");
+    std::ofstream(Fichier("p1-all.msf")) << "old";
+    reponse_ = false;
+    lance(true, -1, 1);
+    EXPECT_EQ(Contenu("p1-all.msf"), "old");
+    EXPECT_EQ(DernierePourcentageProgression(), 0);
+    EXPECT_STREQ(DernierMessageProgression(), "Loading the page");
+    EXPECT_STREQ(DerniereLigneCouleur(), "Stopped after 1 of 2 pages: no music file was written.");
+  }
+}
+
 // Half Turn, Recognise, Undo: the page comes back upright, and as not
 // recognised, for the music file holds the upside-down reading. An undo
 // with no recognition since keeps the page's results.
@@ -1107,6 +1168,9 @@ int64_t SommePixels(KivoOffscreen* image, const Rect& r) {
 // its results.
 TEST_F(Reconnaissances, ATurnedPageDropsItsResultsAndTurnsItsAreas) {
   ASSERT_NO_FATAL_FAILURE(Document(2));
+  // Without margin removal: the page shown sideways loads with its staff
+  // lines, columns that cross it from top to bottom, taken for margins.
+  PageDuDocument(0)->MangeMarge = 0;
   const Rect zone{40, 100, 150, 180};  // over the staff of the 640 x 200 page
   const struct {
     int16_t item;
@@ -1144,6 +1208,117 @@ TEST_F(Reconnaissances, ATurnedPageDropsItsResultsAndTurnsItsAreas) {
     EXPECT_GT(AnalysePage.NbPortees, 0) << "undone, the results";
   }
 }
+
+// The music of a music file: its key, and staff by staff each bar's notes
+// with their durations, places in the bar and pitches (what a reading
+// finds, not where on the page it found it).
+std::string Musique(const std::string& texte) {
+  std::string musique;
+  std::istringstream lignes(texte);
+  for (std::string ligne; std::getline(lignes, ligne);) {
+    std::istringstream mots(ligne);
+    std::string cle, valeur;
+    mots >> cle >> valeur;
+    for (const char* garde : {"Tonalite", "DebutPortee", "NbMesures", "DebutMesure", "DureeNote", "PosNote", "Interligne"})
+      if (cle == garde) musique += cle + " " + valeur + "\n";
+  }
+  return musique;
+}
+
+// How a page reaches its upright state: a sideways file turned upright, or
+// the upright file from a document saved with the page turned, reopened and
+// turned back.
+struct Retournement {
+  const char* quoi;
+  const char* fichier;         // the page's file, in images/
+  std::vector<int16_t> avant;  // Image menu items before the document is saved and reopened
+  int16_t item;                // the item that makes it upright
+  int16_t rotations;           // the page's turns then
+  // The reading to match: the upright file's, or for a PDF page drawn
+  // sideways (whose glyphs are drawn otherwise than upright) a fresh load of
+  // the page with its turns recorded.
+  bool fichierDroit;
+};
+void PrintTo(const Retournement& r, std::ostream* os) { *os << r.quoi; }
+
+class PagesTournees : public Reconnaissances, public ::testing::WithParamInterface<Retournement> {
+ protected:
+  struct Lecture {
+    std::string musique;
+    int16_t qualite;
+    float echelle;
+  };
+  // A file of images/ as the one page `nom` of a new document, loaded with
+  // `rotations` turns (and a PDF page's automatic scale) as a document that
+  // records them loads it, and read.
+  Lecture LectureFraiche(const std::string& source, const std::string& nom, int16_t rotations) {
+    NouveauDocument();
+    Lecture l{};
+    if (!AjouteFichierPages(Pages().c_str(), Page("images/" + source, nom).c_str(), false)) {
+      ADD_FAILURE() << source;
+      return l;
+    }
+    Courante()->NbRotations = rotations;
+    Courante()->ForceEchellePdf = 0.0f;
+    EXPECT_TRUE(SelectionnePage(0, true));
+    l.qualite = QualitePageCourante();
+    l.echelle = Courante()->ForceEchellePdf;
+    Page1();
+    l.musique = Musique(Contenu(fs::path(nom).replace_extension(".msf").string()));
+    return l;
+  }
+};
+
+// Image > Quarter Turn (or Half Turn) leaves the page as a fresh load of the
+// turned image leaves it: Recognise right after the turn reads what the
+// upright file reads, and the page's quality and PDF scale are a fresh
+// load's.
+TEST_P(PagesTournees, ATurnedPageIsReadAsTheUprightFile) {
+  const Retournement& r = GetParam();
+  const std::string extension = fs::path(r.fichier).extension().string();
+  const Lecture attendue =
+      r.fichierDroit ? LectureFraiche("turn-study" + extension, "upright" + extension, 0)
+                     : LectureFraiche(r.fichier, "fresh" + extension, r.rotations);
+  ASSERT_NE(attendue.musique.find("Tonalite 4"), std::string::npos) << "four sharps:\n" << attendue.musique;
+  ASSERT_NE(attendue.musique.find("DebutMesure 8"), std::string::npos) << attendue.musique;
+  ASSERT_GE(attendue.qualite, 300);
+
+  NouveauDocument();
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page(std::string("images/") + r.fichier, "turned" + extension).c_str(), false));
+  if (!r.avant.empty()) {
+    for (int16_t item : r.avant) GereMenu(CommandeMenu(IdMenu(kMenuImage), item));
+    std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", Pages().c_str());
+    std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "turned.lfs");
+    ASSERT_TRUE(SauveDocumentLfs(false));
+    ASSERT_TRUE(ChargeDocumentLfs(Pages().c_str(), "turned.lfs", true));
+    ASSERT_TRUE(ListePages.ImageCourante);
+  }
+  GereMenu(CommandeMenu(IdMenu(kMenuImage), r.item));
+  ASSERT_EQ(Courante()->NbRotations, r.rotations);
+  EXPECT_EQ(QualitePageCourante(), attendue.qualite) << "the quality of a fresh load";
+  EXPECT_FLOAT_EQ(Courante()->ForceEchellePdf, attendue.echelle) << "the scale of a fresh load";
+  GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+  EXPECT_EQ(Musique(Contenu("turned.msf")), attendue.musique);
+  EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
+}
+
+const Retournement kRetournements[] = {
+    {"png_turned_clockwise", "turn-study-cw.png", {}, 5, 3, true},
+    {"png_turned_anticlockwise", "turn-study-acw.png", {}, 4, 1, true},
+    {"png_reopened_one_turn", "turn-study.png", {4}, 5, 0, true},
+    {"png_reopened_three_turns", "turn-study.png", {5}, 4, 0, true},
+    {"png_reopened_half_turn", "turn-study.png", {3}, 3, 0, true},
+    {"jpeg_turned_clockwise", "turn-study-cw.jpg", {}, 5, 3, true},
+    {"jpeg_turned_anticlockwise", "turn-study-acw.jpg", {}, 4, 1, true},
+    {"jpeg_reopened_one_turn", "turn-study.jpg", {4}, 5, 0, true},
+    {"jpeg_reopened_three_turns", "turn-study.jpg", {4, 4, 4}, 4, 0, true},
+    {"pdf_turned_clockwise", "turn-study-cw.pdf", {}, 5, 3, false},
+    {"pdf_turned_anticlockwise", "turn-study-acw.pdf", {}, 4, 1, false},
+    {"pdf_reopened_one_turn", "turn-study.pdf", {4}, 5, 0, true},
+    {"pdf_reopened_three_turns", "turn-study.pdf", {5}, 4, 0, true},
+};
+INSTANTIATE_TEST_SUITE_P(Table, PagesTournees, ::testing::ValuesIn(kRetournements),
+                         [](const auto& info) { return std::string(info.param.quoi); });
 
 TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
   EventRecord reprise = Evenement(osEvt, kResumeMessage);
