@@ -236,14 +236,10 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
   }
   if (!image) return 2;
   gPageTropGrande = false;
-  if (page->NbRotations == 1) {
-    KivoOffscreen* tourne = QuartTourHoraireOffscreen(image);
-    DisposeOffscreen(&image);
-    image = tourne;
-  } else if (page->NbRotations == 2) {
+  if (page->NbRotations == 2) {
     DemiTourOffscreen(image);
   } else if (page->NbRotations != 0) {
-    KivoOffscreen* tourne = QuartTourAntihoraireOffscreen(image);
+    KivoOffscreen* tourne = CopieTournee(image, page->NbRotations);
     DisposeOffscreen(&image);
     image = tourne;
   }

@@ -22,9 +22,9 @@ KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle);
 // The same with the automatic scale (0): a page whose staves come out closer
 // than 12 pixels is rendered again at 14 pixels per interline; they are
 // measured on the page turned as `rotations` (a page's NbRotations) turns it
-// once loaded. A scale over 1 that would render more than 2^23 pixels is
-// held to that many (a page's cost stays within 8 MB); the scale used is
-// kept in *echelle.
+// once loaded. A scale that would render more than 2^23 pixels is held to
+// that many (a page's cost stays within 8 MB), whatever the page's shape;
+// the scale used is kept in *echelle.
 KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations = 0);
 // 0 loaded, 1 file not found, 2 not a graphic file (or no memory). The image
 // is turned and inverted by the page's settings.

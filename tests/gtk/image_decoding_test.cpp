@@ -113,7 +113,8 @@ void ExpectNear(uint32_t actual, uint32_t expected, int tolerance) {
 // one) or YCCK, baseline or progressive, Huffman- or arithmetic-coded, with
 // restart markers or without. Its pixels mix gradients with fine detail, so
 // that each decoding step (DCT, upsampling, colour conversion) shows in the
-// words.
+// words, unless one value is given for every pixel (`flat`, a byte a
+// component).
 struct JpegKind {
   const char* name;
   int width, height;
@@ -123,6 +124,7 @@ struct JpegKind {
   bool arithmetic = false;
   int restartRows = 0;
   bool adobeMarker = true;
+  const uint8_t* flat = nullptr;
 };
 
 std::vector<uint8_t> EncodeJpeg(const JpegKind& kind, const std::vector<uint8_t>& comment = {}) {
@@ -155,7 +157,8 @@ std::vector<uint8_t> EncodeJpeg(const JpegKind& kind, const std::vector<uint8_t>
     for (int x = 0; x < kind.width; ++x)
       for (int c = 0; c < components; ++c)
         row[static_cast<size_t>(x) * components + c] =
-            static_cast<uint8_t>((x * (3 + c) + y * (5 - c)) / 4 + ((x / 3 + y / 2 + c) % 5 == 0 ? 90 : 0));
+            kind.flat ? kind.flat[c]
+                      : static_cast<uint8_t>((x * (3 + c) + y * (5 - c)) / 4 + ((x / 3 + y / 2 + c) % 5 == 0 ? 90 : 0));
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&info, &p, 1);
   }
@@ -414,30 +417,7 @@ TEST_F(ImageDecoding, FourColourInksAreInvertedUnderAnAdobeMarker) {
   TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = info.image_height = 16;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, c.space);
-    info.write_Adobe_marker = c.adobeMarker;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row;
-    for (int x = 0; x < 16; ++x) row.insert(row.end(), c.inks, c.inks + 4);
-    for (int y = 0; y < 16; ++y) {
-      JSAMPROW p = row.data();
-      jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const std::vector<uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
+    const std::vector<uint8_t> bytes = EncodeJpeg({c.name, 16, 16, c.space, false, true, false, 0, c.adobeMarker, c.inks});
     const std::string path = folder.file("inks.jpg");
     WriteFile(path, bytes);
     Gathered g;
