@@ -76,15 +76,19 @@ class FilePanels : public ::testing::Test {
     return {};
   }
   // Plays `keys` in the panel until the probe answers (empty when it does
-  // not by the test's bound): on a loaded machine keys sent before the panel
-  // has its focus are lost, so they go again when no answer has come for a
-  // few seconds.
+  // not by the test's bound, or ends without answering): on a loaded machine
+  // keys sent before the panel has its focus are lost, so they go again when
+  // no answer has come for a few seconds.
   std::string PressUntilAnswered(Child& probe, const std::string& window, const std::function<void()>& keys) {
     while (TestMillisecondsLeft() > 0) {
-      Tool({"windowfocus", "--sync", window});
-      keys();
-      const std::string answer = Answer(probe, 4000);
-      if (!answer.empty()) return answer;
+      const bool running = probe.Running();
+      if (running) {
+        Tool({"windowfocus", "--sync", window});
+        keys();
+      }
+      // An ended probe may still have its answer to read.
+      const std::string answer = Answer(probe, running ? 4000 : 200);
+      if (!answer.empty() || !running) return answer;
     }
     return {};
   }
@@ -183,13 +187,7 @@ TEST_F(FilePanels, EveryWayOutOfAPanelLeavesNoGtkCritical) {
     for (int i = 0; i < c.times; ++i) {
       const std::string window = WaitForWindow(probe, c.title);
       ASSERT_FALSE(window.empty()) << "panel " << i + 1;
-      std::string answer;
-      while (answer.empty() && TestMillisecondsLeft() > 0) {
-        Tool({"windowfocus", "--sync", window});
-        c.out(window);
-        answer = Answer(probe, 4000);
-      }
-      EXPECT_EQ(answer, "CANCEL") << "panel " << i + 1;
+      EXPECT_EQ(PressUntilAnswered(probe, window, [&] { c.out(window); }), "CANCEL") << "panel " << i + 1;
     }
     EXPECT_EQ(probe.Wait(), 0) << ReadFileText(Errors());
     EXPECT_EQ(ReadFileText(Errors()).find("CRITICAL"), std::string::npos) << ReadFileText(Errors());
