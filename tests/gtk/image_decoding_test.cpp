@@ -496,6 +496,8 @@ TEST_F(ImageDecoding, AJpegIsCutShortWhenItsDataEndBeforeItsLastRow) {
       {"grey with restart markers", 120, 90, JCS_GRAYSCALE, false, false, false, 1},
       {"colour progressive", 120, 90, JCS_YCbCr, true, false},
       {"CMYK", 96, 72, JCS_CMYK, false, true},
+      {"grey arithmetic-coded", 120, 90, JCS_GRAYSCALE, false, false, true},
+      {"colour arithmetic-coded", 120, 90, JCS_YCbCr, false, false, true},
       {"grey arithmetic-coded with restart markers", 120, 90, JCS_GRAYSCALE, false, false, true, 1},
       {"grey arithmetic-coded progressive", 120, 90, JCS_GRAYSCALE, true, false, true},
   };
@@ -645,13 +647,14 @@ TEST_F(ImageDecoding, AJpegReadInBandsHoldsNoCopyOfItsPixels) {
 // JPEG pages that cost seconds or hundreds of megabytes, or that were taken
 // whole though cut short, are refused by both readers with their reason,
 // the band reader's refusal for good: a progressive page of 6000 x 6000
-// pixels whose scans hold a few bytes behind 70 KB of comment (its
-// coefficients alone took 216 MB, 288 MB in four colours), files of one
-// scan repeated a thousand times (seconds; 38 s when the whole-image loader
-// decoded them again after the band reader), a page cut short with its end
-// marker added, and a progressive four-colour header of 10000 x 10000 pixels
-// with scan bytes enough for its size, whose coefficients would take 762 MB.
-// Nothing is made for what is refused before its scans are decoded.
+// pixels whose one scan holds a few bytes behind 70 KB of comment, the
+// first of the scans its coefficients need (they alone took 216 MB, 288 MB
+// in four colours), files of one scan repeated a thousand times (seconds;
+// 38 s when the whole-image loader decoded them again after the band
+// reader), a page cut short with its end marker added, and a progressive
+// four-colour header of 10000 x 10000 pixels with scan bytes enough for its
+// size, whose coefficients would take 762 MB. Nothing is made for what is
+// refused before its scans are decoded.
 TEST_F(ImageDecoding, CostlyOrCutShortJpegsAreRefusedByBothReaders) {
   std::vector<uint8_t> large = EncodeJpeg({"four colours", 64, 48, JCS_CMYK, true, true});
   size_t frame = 2;
@@ -659,10 +662,8 @@ TEST_F(ImageDecoding, CostlyOrCutShortJpegsAreRefusedByBothReaders) {
   ASSERT_LT(frame + 9, large.size());
   large[frame + 5] = large[frame + 7] = 10000 >> 8;
   large[frame + 6] = large[frame + 8] = 10000 & 0xFF;
-  // 240 KB of comment after its scans: more bytes than a page of its size must hold.
-  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xEA, 0x62};  // 60002 bytes of length and text
-  comment.resize(2 + 0xEA62, 'c');
-  for (int i = 0; i < 4; ++i) large.insert(large.end() - 2, comment.begin(), comment.end());
+  // 240 KB more in its last scan: more bytes than a page of its size must hold.
+  large.insert(large.end() - 2, 240000, 'c');
   const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
   const auto read = [&](const char* file) { return ReadFile(crashes + file); };
   constexpr size_t kNothingMade = size_t{16} << 20;
@@ -675,10 +676,10 @@ TEST_F(ImageDecoding, CostlyOrCutShortJpegsAreRefusedByBothReaders) {
   };
   const char* const scans = "a JPEG of more than 64 scans (an ordinary one has about ten)";
   const Case cases[] = {
-      {"H16", read("H16-jpeg-progressive-6000x6000-coefficients-267mb.image"), kImageDecodeErr,
-       "a JPEG of 6000 x 6000 pixels cannot be held in 7 bytes of scans: its data end early", kNothingMade},
-      {"H16b", read("H16b-jpeg-cmyk-progressive-6000x6000-439mb.image"), kImageDecodeErr,
-       "a JPEG of 6000 x 6000 pixels cannot be held in 10 bytes of scans: its data end early", kNothingMade},
+      {"H16", read("H16-jpeg-progressive-6000x6000-coefficients-267mb.image"), kImageCutShortErr,
+       "the JPEG data end before its last row", kNothingMade},
+      {"H16b", read("H16b-jpeg-cmyk-progressive-6000x6000-439mb.image"), kImageCutShortErr,
+       "the JPEG data end before its last row", kNothingMade},
       {"H17", read("H17-jpeg-progressive-1000-scans.image"), kImageDecodeErr, scans, 0},
       {"H17b", read("H17b-jpeg-cmyk-progressive-1000-scans.image"), kImageDecodeErr, scans, 0},
       {"H17c", read("H17c-jpeg-1000-scans-end-marker-only-in-comment.image"), kImageDecodeErr, scans, 0},
