@@ -541,6 +541,89 @@ TEST_F(ImageDecoding, AJpegIsCutShortWhenItsDataEndBeforeItsLastRow) {
   }
 }
 
+// The first row of pixels after which libjpeg's arithmetic decoder of a
+// file's one scan found the end of its data (a marker), or the height.
+int32_t RowWhereTheDataEnd(const std::vector<uint8_t>& bytes) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  jpeg_start_decompress(&info);
+  std::vector<uint8_t> row(static_cast<size_t>(info.output_width) * info.output_components);
+  int32_t end = static_cast<int32_t>(info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW r = row.data();
+    jpeg_read_scanlines(&info, &r, 1);
+    if (info.unread_marker != 0 && info.input_iMCU_row < info.total_iMCU_rows) {
+      end = static_cast<int32_t>(info.output_scanline);
+      break;
+    }
+  }
+  jpeg_abort_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return end;
+}
+
+// An arithmetic encoder leaves out the zero bytes its data end with: the
+// fixture page's data end at its last staff, long before its blank foot,
+// and the page is read whole by both readers, as gdk-pixbuf reads it, in
+// grey and in colour, in one scan or progressive.
+TEST_F(ImageDecoding, AnArithmeticCodedPageWhoseDataEndBeforeItsFootIsRead) {
+  TempFolder folder;
+  const std::string page = std::string(ZINT_TEST_DATA) + "/images/score-page.png";
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(page.c_str(), nullptr);
+  ASSERT_NE(pixbuf, nullptr);
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  for (const bool colour : {false, true}) {
+    for (const bool progressive : {false, true}) {
+      SCOPED_TRACE(std::string(colour ? "colour" : "grey") + (progressive ? ", progressive" : ""));
+      jpeg_compress_struct info{};
+      jpeg_error_mgr errors{};
+      info.err = jpeg_std_error(&errors);
+      jpeg_create_compress(&info);
+      unsigned char* buffer = nullptr;
+      unsigned long size = 0;
+      jpeg_mem_dest(&info, &buffer, &size);
+      info.image_width = static_cast<JDIMENSION>(width);
+      info.image_height = static_cast<JDIMENSION>(height);
+      info.input_components = colour ? 3 : 1;
+      info.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+      jpeg_set_defaults(&info);
+      if (progressive) jpeg_simple_progression(&info);
+      info.arith_code = TRUE;
+      jpeg_start_compress(&info, TRUE);
+      std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+          for (int c = 0; c < info.input_components; ++c) row[static_cast<size_t>(x) * info.input_components + c] = pixels[y * stride + x * channels + c];
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+      }
+      jpeg_finish_compress(&info);
+      jpeg_destroy_compress(&info);
+      const std::vector<uint8_t> bytes(buffer, buffer + size);
+      std::free(buffer);
+      if (!progressive) {
+        EXPECT_LT(RowWhereTheDataEnd(bytes), height - 200) << "its data end before its blank foot";
+      }
+      const std::string path = folder.file("page.jpg");
+      WriteFile(path, bytes);
+      Gathered g;
+      ASSERT_TRUE(ReadRows(path, &g));
+      EXPECT_TRUE(g.words == PixbufWords(path)) << "as gdk-pixbuf reads it";
+      char reason[256] = "";
+      KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(bytes.data(), static_cast<int32_t>(bytes.size()), reason);
+      EXPECT_NE(image, nullptr) << reason;
+      if (image) KivoGetGraphicsHooks().releaseImage(image);
+    }
+  }
+  g_object_unref(pixbuf);
+}
+
 #ifdef __SANITIZE_ADDRESS__
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
                                                          void (*)(const volatile void*));
