@@ -14,6 +14,7 @@ versions of the page objects, the drawing's turn as a content stream of its
 own), so every byte of the input stays as it was.
 """
 import argparse
+import os
 import re
 import sys
 
@@ -32,8 +33,16 @@ def number(value):
     return (text if text != "-0" else "0").encode()
 
 
+def version():
+    cmake = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "CMakeLists.txt")
+    with open(cmake, encoding="utf-8") as f:
+        found = re.search(r"project\(ZInT VERSION ([0-9.]+)", f.read())
+    return found.group(1) if found else "unknown"
+
+
 def main():
     parser = argparse.ArgumentParser(description="Turns the pages of a PDF file a quarter turn.")
+    parser.add_argument("--version", action="version", version=f"turn_pdf_pages.py {version()}")
     how = parser.add_mutually_exclusive_group(required=True)
     how.add_argument("--rotate", type=int, choices=(90, 270))
     how.add_argument("--draw", choices=("cw", "acw"))

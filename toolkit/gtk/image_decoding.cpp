@@ -624,8 +624,8 @@ JpegScans ReadJpegScans(const JpegReading* c) {
       continue;
     }
     const int high = bytes->Next(), low = bytes->Next();
-    int64_t length = high == EOF || low == EOF ? 0 : (high << 8 | low) - 2;
-    if (length < 0) break;
+    if (high == EOF || low == EOF || (high << 8 | low) < 2) break;
+    int64_t length = (high << 8 | low) - 2;
     if (marker == 0xDA) {
       // Its components, then the band of coefficients and the approximation it gives.
       int selected[MAX_COMPS_IN_SCAN];
