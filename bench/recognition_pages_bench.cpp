@@ -61,12 +61,20 @@ void BM_LoadPng(benchmark::State& state) {
   }
 }
 
+// A PDF page at scale 1: the fixture page (0), or a page shown sideways by
+// its /Rotate entry and turned upright by the document (1), rendered at the
+// scale of the same page upright.
 void BM_LoadPdf(benchmark::State& state) {
   Start();
   for (auto _ : state) {
     PageDocument p = Page("pdf");
+    if (state.range(0) == 1) {
+      std::snprintf(p.LibPath, sizeof p.LibPath, "%s/images/", ZINT_TEST_DATA);
+      std::snprintf(p.NomFichier, sizeof p.NomFichier, "liszt-rotate-90.pdf");
+      p.NbRotations = 3;
+    }
     KivoOffscreen* image = nullptr;
-    ChargeFichierGraphique(&p, &image);
+    if (ChargeFichierGraphique(&p, &image) != 0) state.SkipWithError("the PDF page was not loaded");
     DisposeOffscreen(&image);
   }
 }
@@ -116,17 +124,27 @@ void BM_LoadBmp8(benchmark::State& state) {
 // The fixture page as a JPEG of the kinds page files come in, written once
 // beside the benchmark: grey (a scanner's grey mode), colour (YCbCr, its
 // colour halved both ways: a camera's or a colour scan's), each baseline or
-// progressive, and CMYK (a print workflow's, its colour whole).
-enum JpegKind { kJpegGrey, kJpegColour, kJpegGreyProgressive, kJpegColourProgressive, kJpegCmyk };
+// progressive, CMYK (a print workflow's, its colour whole), and grey or
+// colour arithmetic-coded (whose data end before the page's blank foot).
+enum JpegKind {
+  kJpegGrey,
+  kJpegColour,
+  kJpegGreyProgressive,
+  kJpegColourProgressive,
+  kJpegCmyk,
+  kJpegGreyArithmetic,
+  kJpegColourArithmetic
+};
 const char* JpegPage(int kind) {
   static std::map<int, std::string> written;
   std::string& name = written[kind];
   if (!name.empty()) return name.c_str();
-  static const char* const names[] = {"grey", "colour", "grey-progressive", "colour-progressive", "cmyk"};
+  static const char* const names[] = {"grey",  "colour", "grey-progressive", "colour-progressive",
+                                      "cmyk", "grey-arithmetic", "colour-arithmetic"};
   name = std::string("zint-bench-page-") + names[kind] + ".jpg";
   GdkPixbuf* page = gdk_pixbuf_new_from_file((std::string(ZINT_TEST_DATA) + "/recognition/" + kPage + ".png").c_str(), nullptr);
   if (!page) return name.c_str();
-  const bool grey = kind == kJpegGrey || kind == kJpegGreyProgressive, cmyk = kind == kJpegCmyk;
+  const bool grey = kind == kJpegGrey || kind == kJpegGreyProgressive || kind == kJpegGreyArithmetic, cmyk = kind == kJpegCmyk;
   const int width = gdk_pixbuf_get_width(page), height = gdk_pixbuf_get_height(page);
   const int channels = gdk_pixbuf_get_n_channels(page), stride = gdk_pixbuf_get_rowstride(page);
   const guchar* pixels = gdk_pixbuf_read_pixels(page);
@@ -143,6 +161,7 @@ const char* JpegPage(int kind) {
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 90, TRUE);
   if (kind == kJpegGreyProgressive || kind == kJpegColourProgressive) jpeg_simple_progression(&info);
+  info.arith_code = kind == kJpegGreyArithmetic || kind == kJpegColourArithmetic;
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
   for (int y = 0; y < height; ++y) {
@@ -283,9 +302,9 @@ void BM_QualityOfAThresholdedPage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPdf)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBmp8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadJpeg)->DenseRange(kJpegGrey, kJpegCmyk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJpeg)->DenseRange(kJpegGrey, kJpegColourArithmetic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineBmpReadAndCopyRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineReadEveryPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);

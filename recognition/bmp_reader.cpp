@@ -7,6 +7,8 @@
 
 #include "recognition/recognition_offscreens.h"
 #include "services/error_reporting.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/base/system_services.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreens.h"
 
@@ -21,6 +23,7 @@
 namespace {
 
 char gErreur[256];
+OSErr gRefus = noErr;
 // The open BMP file, whole, while ChargeBMP reads it.
 std::vector<uint8_t> gFichier;
 
@@ -70,35 +73,42 @@ struct Sortie {
   uint8_t Index(uint8_t v) const { return index[v < entrees ? v : 0]; }
 };
 
-// Decodes RLE8 into the page image; false when a code would write outside
-// the image or the data end first. Without `sortie` it only checks the
-// stream, before anything is allocated for it. Pixels no code writes keep
-// what the image holds (entry 0).
-bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, const Sortie* sortie) {
+enum class RLE8 { kWhole, kCutShort, kOutside };
+
+// Decodes RLE8 into the page image: kOutside when a code would write
+// outside the image, kCutShort when the data end before its last row,
+// whether the bytes run out or an end-of-bitmap code comes before that row
+// (a 186-byte file once gave a page of 110 million pixels that way). Without
+// `sortie` it only checks the stream, before anything is allocated for it.
+// Pixels no code writes keep what the image holds (entry 0).
+RLE8 DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, const Sortie* sortie) {
   size_t pos = 0;
   int32_t ligne = 0, colonne = 0;
   while (ligne < hauteur) {
     if (pos & 1) ++pos;  // codes start on even offsets from the pixel data
-    if (pos + 2 > n) return false;
+    if (pos + 2 > n) return RLE8::kCutShort;
     const uint8_t compte = p[pos], valeur = p[pos + 1];
     pos += 2;
     if (compte > 0) {
-      if (colonne + compte > largeur) return false;
+      if (colonne + compte > largeur) return RLE8::kOutside;
       if (sortie) std::memset(sortie->Ligne(ligne) + colonne, sortie->Index(valeur), compte);
       colonne += compte;
     } else if (valeur == 0) {
       colonne = 0;
       ++ligne;
     } else if (valeur == 1) {
+      // The end of the bitmap, on its last row (which may end early).
+      if (ligne < hauteur - 1) return RLE8::kCutShort;
       ligne = hauteur;
     } else if (valeur == 2) {
-      if (pos + 2 > n) return false;
+      if (pos + 2 > n) return RLE8::kCutShort;
       colonne += p[pos];
       ligne += p[pos + 1];
       pos += 2;
-      if (colonne > largeur || ligne > hauteur || (ligne == hauteur && colonne > 0)) return false;
+      if (colonne > largeur || ligne > hauteur || (ligne == hauteur && colonne > 0)) return RLE8::kOutside;
     } else {
-      if (pos + valeur > n || colonne + valeur > largeur) return false;
+      if (pos + valeur > n) return RLE8::kCutShort;
+      if (colonne + valeur > largeur) return RLE8::kOutside;
       if (sortie) {
         uint8_t* d = sortie->Ligne(ligne) + colonne;
         for (int32_t k = 0; k < valeur; ++k) d[k] = sortie->Index(p[pos + k]);
@@ -107,7 +117,7 @@ bool DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, co
       pos += valeur;
     }
   }
-  return true;
+  return RLE8::kWhole;
 }
 
 }  // namespace
@@ -123,14 +133,17 @@ bool EstFichierBMP(const char* chemin) {
 
 KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   erreur[0] = 0;
+  gRefus = kImageDecodeErr;
   const uint8_t* octets = gFichier.data();
   const auto taille = static_cast<int32_t>(gFichier.size());
-  const auto refuse = [&](const char* texte) -> KivoOffscreen* {
+  const auto refuse = [&](const char* texte, OSErr refus = kImageDecodeErr) -> KivoOffscreen* {
     std::snprintf(erreur, 256, "%s", texte);
+    gRefus = refus;
     return nullptr;
   };
-  if (taille < 14 || Lit16(octets) != 19778) return refuse("BMP: Bad header.");
-  if (taille < 54) return refuse("Can't extract bitMapInfo.");
+  if (taille < 2 || Lit16(octets) != 19778) return refuse("BMP: Bad header.");
+  if (taille < 14) return refuse("BMP: Bad header.", kImageCutShortErr);
+  if (taille < 54) return refuse("Can't extract bitMapInfo.", kImageCutShortErr);
   const uint8_t* info = octets + 14;
   Entete e{static_cast<int32_t>(Lit32(info + 4)), static_cast<int32_t>(Lit32(info + 8)), Lit16(info + 14),
            Lit32(info + 16), Lit32(info + 32)};
@@ -138,11 +151,12 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   if (entrees == 0 && e.bits <= 8) entrees = 1u << e.bits;
   // The headers and the palette, counted as the reader reads them (the
   // headers twice): 108 bytes and 4 per palette entry.
-  if (entrees > 256 || 108 + 4 * static_cast<int64_t>(entrees) > taille) return refuse("Can't extract bitMapInfo.");
+  if (entrees > 256) return refuse("Can't extract bitMapInfo.");
+  if (108 + 4 * static_cast<int64_t>(entrees) > taille) return refuse("Can't extract bitMapInfo.", kImageCutShortErr);
   const int64_t hauteurAbs = e.hauteur < 0 ? -static_cast<int64_t>(e.hauteur) : e.hauteur;
   if (e.largeur <= 0 || hauteurAbs == 0) return refuse("Can't extract bitMapInfo.");
-  if (e.largeur > 32767 || hauteurAbs > 32767) return refuse("BMP: image over 32767 pixels on a side.");
-  if (!KivoImageSizeAllowed(e.largeur, hauteurAbs)) return refuse("BMP: image over the size limit.");
+  if (e.largeur > 32767 || hauteurAbs > 32767) return refuse("BMP: image over 32767 pixels on a side.", kImageTooLargeErr);
+  if (!KivoImageSizeAllowed(e.largeur, hauteurAbs)) return refuse("BMP: image over the size limit.", kImageTooLargeErr);
   // The headers read again must give the caller's rectangle.
   if (!image || image->top != 0 || image->left != 0 || image->right != e.largeur || image->bottom != hauteurAbs)
     return refuse("BMP: Bad header.");
@@ -165,16 +179,20 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
   const size_t rowBytes = (static_cast<size_t>(largeur) * e.bits + 31) / 32 * 4;
   // The last row need not carry its padding.
   const size_t utiles = (static_cast<size_t>(largeur) * e.bits + 7) / 8;
-  if (rle8 && !DecodeRLE8(donnees, reste, largeur, hauteur, nullptr))
-    return refuse("BMP: RLE8 data outside the image or cut short.");
-  if (!rle8 && rowBytes * (hauteur - 1) + utiles > reste) return refuse("BMP: pixel data cut short.");
+  if (rle8) {
+    const RLE8 flux = DecodeRLE8(donnees, reste, largeur, hauteur, nullptr);
+    if (flux == RLE8::kOutside) return refuse("BMP: RLE8 data outside the image.");
+    if (flux == RLE8::kCutShort) return refuse("BMP: RLE8 data cut short.", kImageCutShortErr);
+  }
+  if (!rle8 && rowBytes * (hauteur - 1) + utiles > reste) return refuse("BMP: pixel data cut short.", kImageCutShortErr);
   uint8_t index[256] = {};
   TableIndex(palette, entrees, index);
 
   // Every row was checked above: the rows are converted straight into the
   // page image, one pass and no copy of it.
   KivoOffscreen* offscreen = CreeOffscreen(static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur), 8);
-  if (!offscreen) return refuse("BMP: not enough memory.");
+  if (!offscreen) return refuse("BMP: not enough memory.", memFullErr);
+  gRefus = noErr;
   uint8_t* base = GetPixelsOffscreen(offscreen);
   const Sortie sortie{base, PixelsRowBytes, hauteur, e.hauteur > 0, index, entrees};
   if (rle8) {
@@ -214,8 +232,10 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
 
 KivoOffscreen* ChargeBMP(const char* chemin) {
   gErreur[0] = 0;
+  gRefus = noErr;
   FILE* f = chemin ? std::fopen(chemin, "rb") : nullptr;
   if (!f) {
+    gRefus = fnfErr;
     std::snprintf(gErreur, sizeof gErreur, "Can't load data");
     AfficheErreur("Can't load data");
     return nullptr;
@@ -250,3 +270,5 @@ KivoOffscreen* ChargeBMP(const char* chemin) {
 }
 
 const char* DerniereErreurBMP() { return gErreur; }
+
+OSErr DerniereRefusBMP() { return gRefus; }

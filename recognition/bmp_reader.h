@@ -12,7 +12,13 @@ KivoOffscreen* ChargeBMP(const char* chemin);
 // (0, 0, width, |height|) that ChargeBMP read. A refusal gives null with its
 // text in `erreur` (256 bytes): "BMP: Bad header.", "Can't extract
 // bitMapInfo.", "Can't draw a %d bits BMP", or one about cut or malformed
-// pixel data. Without an open file: "BMP: Bad header.".
+// pixel data. Without an open file: "BMP: Bad header.". An RLE8 image whose
+// end-of-bitmap code comes before its last row is cut short.
 KivoOffscreen* DrawBMP(const Rect* image, char* erreur);
 // The refusal text of the last ChargeBMP (DrawBMP's; "" after a success).
 const char* DerniereErreurBMP();
+// Why the last ChargeBMP gave no image: kImageCutShortErr when the file ends
+// before its headers, palette or last row; kImageTooLargeErr over the pixel
+// limit; kImageDecodeErr for another refusal, memFullErr, fnfErr when it did
+// not open; noErr after a success.
+OSErr DerniereRefusBMP();

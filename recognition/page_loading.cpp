@@ -125,25 +125,30 @@ namespace {
 // 1.4): a larger scale, from a document file, from staves measured very close
 // or from a page box far wider than high (whose height alone sets scale 1),
 // is held to it. Such a page is drawn in one band (kPDFBandPixels), so its
-// content, however costly, is drawn once for each rendering.
+// content, however costly, is drawn once for each rendering. The hold is
+// taken from the box the page is rendered from, whatever its size.
 constexpr double kPixelsPagePdfMax = 1 << 23;
 static_assert(kPixelsPagePdfMax + 2 * 32767 + 1 <= kPDFBandPixels, "a held page, rounded up, fills one band");
 
-// One PDF page rendered at *echelle; with `tenue`, a scale that would pass
-// kPixelsPagePdfMax is held to it first, and *echelle is the one used.
-KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool tenue) {
+// One PDF page rendered at *echelle, scale 1 setting its height as it stands
+// once turned by `rotations` (a page's NbRotations: an odd number of quarter
+// turns stands it on its side) at kHauteurPagePdf pixels; with `tenue`, a
+// scale that would pass kPixelsPagePdfMax is held to it first, and *echelle
+// is the one used.
+KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool tenue, int16_t rotations) {
   KivoPDFDocument* document = KivoOpenPDF(chemin, nullptr);
   if (!document) return nullptr;
   KivoOffscreen* resultat = nullptr;
   KivoPDFPage* p = page >= 1 && page <= KivoCountPDFPages(document) ? KivoGetPDFPage(document, page) : nullptr;
-  Rect boite{0, 0, 0, 0};
-  if (p && KivoGetPDFPageRect(p, &boite) == noErr) {
-    if (boite.bottom <= 0 || boite.right <= 0 || !(*echelle > 0.0f)) {
+  int32_t largeur = 0, hauteur = 0;
+  if (p && KivoGetPDFPageSize(p, &largeur, &hauteur) == noErr) {
+    if (hauteur <= 0 || largeur <= 0 || !(*echelle > 0.0f)) {
       AfficheErreur("Can't render page %d of the PDF file %s: empty page", page, chemin);
     } else {
+      const bool surLeCote = rotations != 0 && rotations != 2;
+      const double unite = kHauteurPagePdf / (surLeCote ? largeur : hauteur);
       // The scale at which the page holds kPixelsPagePdfMax pixels, from its box alone.
-      const double unite = kHauteurPagePdf / boite.bottom;
-      const auto maximum = static_cast<float>(std::sqrt(kPixelsPagePdfMax / (boite.right * unite * (boite.bottom * unite))));
+      const auto maximum = static_cast<float>(std::sqrt(kPixelsPagePdfMax / (largeur * unite * (hauteur * unite))));
       if (tenue && *echelle > maximum) {
         SystemDependantLog("Page %d of the PDF file %s rendered at scale %.3f instead of %.3f: a page holds at most %.0f pixels",
                            page, chemin, static_cast<double>(maximum), static_cast<double>(*echelle), kPixelsPagePdfMax);
@@ -155,7 +160,8 @@ KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool t
       OSErr erreur = noErr;
       resultat = RendPagePdfEn8(p, static_cast<float>(facteur), &erreur);
       if (!resultat && erreur == kPDFPageTooLargeErr) {
-        // The scale may come from a hand-edited document file.
+        // The scale may come from a hand-edited document file, or the page
+        // be far wider or taller than any score.
         gPageTropGrande = true;
         AfficheErreur("Can't render page %d of the PDF file %s at scale %.3f: over the image size limit", page, chemin,
                       static_cast<double>(*echelle));
@@ -169,7 +175,7 @@ KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool t
 }  // namespace
 
 KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
-  return RendPage(chemin, page, &echelle, false);
+  return RendPage(chemin, page, &echelle, false, 0);
 }
 
 KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations) {
@@ -178,12 +184,13 @@ KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, i
   KivoPort* remembered = qd.thePort;
   const bool automatique = *echelle == 0.0f;
   if (automatique) *echelle = 1.0f;
-  KivoOffscreen* image = RendPage(chemin, page, echelle, true);
+  KivoOffscreen* image = RendPage(chemin, page, echelle, true, rotations);
   if (image && automatique) {
     const float interligne = MesureInterligne(image, rotations);
     if (interligne > 0.0f && interligne < 12.0f) {
-      float nouvelle = 14.0f / interligne;
-      KivoOffscreen* seconde = RendPage(chemin, page, &nouvelle, true);
+      // 14 pixels an interline, from the interline at the scale used (held, it may be under 1).
+      float nouvelle = *echelle * 14.0f / interligne;
+      KivoOffscreen* seconde = RendPage(chemin, page, &nouvelle, true, rotations);
       // A second rendering that cannot be made leaves the first one.
       if (seconde) {
         DisposeOffscreen(&image);
@@ -212,17 +219,19 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
   // Pixels of each index, when the loading counted them.
   int64_t compte[256];
   bool compteFait = false;
+  // Why the file's reader refused it, when it tells: every reader says a file
+  // cut short (its data end before the image does) with kImageCutShortErr.
+  OSErr refus = noErr;
   if (EstFichierBMP(chemin)) {
     image = ChargeBMP(chemin);
+    refus = DerniereRefusBMP();
   } else if (EstFichierPdf(page->NomFichier)) {
     image = ChargePagePdf(chemin, page->NumPage, &page->ForceEchellePdf, page->NbRotations);
   } else if ((image = ChargeImageEn8(chemin, compte)) != nullptr) {
     compteFait = true;
-  } else if (const OSErr refus = KivoImageRowsRefusal(); refus != noErr) {
-    // Refused for good by the band reader (a JPEG): the whole-image loader
-    // would only decode it again to refuse it too.
-    gPageTronquee = refus == kImageCutShortErr;
-    gPageTropGrande = refus == kImageTooLargeErr;
+  } else if ((refus = KivoImageRowsRefusal()) != noErr) {
+    // Refused for good by the band reader (cut short, or over the limits):
+    // the whole-image loader would only decode it again to refuse it too.
   } else {
     KivoOffscreen* decode = KivoLoadImageFileToOffscreen(chemin);
     if (decode && decode->depth == 8 && decode->kind == 0 && decode->portBits.backingScale <= 1) {
@@ -234,7 +243,11 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
       KivoDisposeOffscreen(decode);
     }
   }
-  if (!image) return 2;
+  if (!image) {
+    gPageTronquee = refus == kImageCutShortErr;
+    if (refus == kImageTooLargeErr) gPageTropGrande = true;
+    return 2;
+  }
   gPageTropGrande = false;
   if (page->NbRotations == 2) {
     DemiTourOffscreen(image);

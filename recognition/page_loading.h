@@ -5,7 +5,8 @@
 
 struct PageDocument;
 
-// Height in pixels of a PDF page rendered at scale 1.
+// Height in pixels of a PDF page rendered at scale 1 (as it stands once
+// turned, for a page that a document turns).
 constexpr float kHauteurPagePdf = 2075.0f;
 
 bool FichierExiste(const char* chemin);
@@ -19,20 +20,24 @@ int16_t NbPagesFichier(const char* dossier, const char* nom);
 void MarquePagePdf(const char* dossier, const char* nom, int16_t page);
 // One PDF page rendered 2075 / box height x scale pixels per point, as 8 bits.
 KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle);
-// The same with the automatic scale (0): a page whose staves come out closer
-// than 12 pixels is rendered again at 14 pixels per interline; they are
-// measured on the page turned as `rotations` (a page's NbRotations) turns it
-// once loaded. A scale that would render more than 2^23 pixels is held to
-// that many (a page's cost stays within 8 MB), whatever the page's shape;
-// the scale used is kept in *echelle.
+// The same for a page turned as `rotations` (a page's NbRotations) turns it
+// once loaded: scale 1 renders it kHauteurPagePdf pixels high as it then
+// stands, so a page lying on its side in its file and turned upright is read
+// at the scale of the same page upright. With the automatic scale (0), a page
+// whose staves come out closer than 12 pixels (measured on the page turned)
+// is rendered again at 14 pixels per interline. A scale that would render
+// more than 2^23 pixels is held to that many (a page's cost stays within
+// 8 MB), whatever the page's shape and size; the scale used is kept in
+// *echelle. A page over 32767 pixels on a side even then is refused.
 KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations = 0);
 // 0 loaded, 1 file not found, 2 not a graphic file (or no memory). The image
 // is turned and inverted by the page's settings.
 int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** image);
 // True when the last ChargeFichierGraphique gave no image because the page
-// would pass the image size limit (a PDF page rendered at its scale, a JPEG
-// over it or over what its decoding may take).
+// would pass the image size limit (a PDF page rendered at its scale, an
+// image over it or a JPEG over what its decoding may take).
 bool DernierePageTropGrande();
 // True when the last ChargeFichierGraphique gave no image because the page's
-// file was cut short (a JPEG whose data end before its last row).
+// file was cut short: its data end before its image does, whatever its
+// coding (its reader said so).
 bool DernierePageTronquee();

@@ -496,6 +496,8 @@ TEST_F(ImageDecoding, AJpegIsCutShortWhenItsDataEndBeforeItsLastRow) {
       {"grey with restart markers", 120, 90, JCS_GRAYSCALE, false, false, false, 1},
       {"colour progressive", 120, 90, JCS_YCbCr, true, false},
       {"CMYK", 96, 72, JCS_CMYK, false, true},
+      {"grey arithmetic-coded", 120, 90, JCS_GRAYSCALE, false, false, true},
+      {"colour arithmetic-coded", 120, 90, JCS_YCbCr, false, false, true},
       {"grey arithmetic-coded with restart markers", 120, 90, JCS_GRAYSCALE, false, false, true, 1},
       {"grey arithmetic-coded progressive", 120, 90, JCS_GRAYSCALE, true, false, true},
   };
@@ -537,6 +539,89 @@ TEST_F(ImageDecoding, AJpegIsCutShortWhenItsDataEndBeforeItsLastRow) {
       }
     }
   }
+}
+
+// The first row of pixels after which libjpeg's arithmetic decoder of a
+// file's one scan found the end of its data (a marker), or the height.
+int32_t RowWhereTheDataEnd(const std::vector<uint8_t>& bytes) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  jpeg_start_decompress(&info);
+  std::vector<uint8_t> row(static_cast<size_t>(info.output_width) * info.output_components);
+  int32_t end = static_cast<int32_t>(info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW r = row.data();
+    jpeg_read_scanlines(&info, &r, 1);
+    if (info.unread_marker != 0 && info.input_iMCU_row < info.total_iMCU_rows) {
+      end = static_cast<int32_t>(info.output_scanline);
+      break;
+    }
+  }
+  jpeg_abort_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return end;
+}
+
+// An arithmetic encoder leaves out the zero bytes its data end with: the
+// fixture page's data end at its last staff, long before its blank foot,
+// and the page is read whole by both readers, as gdk-pixbuf reads it, in
+// grey and in colour, in one scan or progressive.
+TEST_F(ImageDecoding, AnArithmeticCodedPageWhoseDataEndBeforeItsFootIsRead) {
+  TempFolder folder;
+  const std::string page = std::string(ZINT_TEST_DATA) + "/images/score-page.png";
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(page.c_str(), nullptr);
+  ASSERT_NE(pixbuf, nullptr);
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  for (const bool colour : {false, true}) {
+    for (const bool progressive : {false, true}) {
+      SCOPED_TRACE(std::string(colour ? "colour" : "grey") + (progressive ? ", progressive" : ""));
+      jpeg_compress_struct info{};
+      jpeg_error_mgr errors{};
+      info.err = jpeg_std_error(&errors);
+      jpeg_create_compress(&info);
+      unsigned char* buffer = nullptr;
+      unsigned long size = 0;
+      jpeg_mem_dest(&info, &buffer, &size);
+      info.image_width = static_cast<JDIMENSION>(width);
+      info.image_height = static_cast<JDIMENSION>(height);
+      info.input_components = colour ? 3 : 1;
+      info.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+      jpeg_set_defaults(&info);
+      if (progressive) jpeg_simple_progression(&info);
+      info.arith_code = TRUE;
+      jpeg_start_compress(&info, TRUE);
+      std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+          for (int c = 0; c < info.input_components; ++c) row[static_cast<size_t>(x) * info.input_components + c] = pixels[y * stride + x * channels + c];
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+      }
+      jpeg_finish_compress(&info);
+      jpeg_destroy_compress(&info);
+      const std::vector<uint8_t> bytes(buffer, buffer + size);
+      std::free(buffer);
+      if (!progressive) {
+        EXPECT_LT(RowWhereTheDataEnd(bytes), height - 200) << "its data end before its blank foot";
+      }
+      const std::string path = folder.file("page.jpg");
+      WriteFile(path, bytes);
+      Gathered g;
+      ASSERT_TRUE(ReadRows(path, &g));
+      EXPECT_TRUE(g.words == PixbufWords(path)) << "as gdk-pixbuf reads it";
+      char reason[256] = "";
+      KivoPlatformImage* image = KivoGetGraphicsHooks().decodeImage(bytes.data(), static_cast<int32_t>(bytes.size()), reason);
+      EXPECT_NE(image, nullptr) << reason;
+      if (image) KivoGetGraphicsHooks().releaseImage(image);
+    }
+  }
+  g_object_unref(pixbuf);
 }
 
 #ifdef __SANITIZE_ADDRESS__
@@ -645,13 +730,14 @@ TEST_F(ImageDecoding, AJpegReadInBandsHoldsNoCopyOfItsPixels) {
 // JPEG pages that cost seconds or hundreds of megabytes, or that were taken
 // whole though cut short, are refused by both readers with their reason,
 // the band reader's refusal for good: a progressive page of 6000 x 6000
-// pixels whose scans hold a few bytes behind 70 KB of comment (its
-// coefficients alone took 216 MB, 288 MB in four colours), files of one
-// scan repeated a thousand times (seconds; 38 s when the whole-image loader
-// decoded them again after the band reader), a page cut short with its end
-// marker added, and a progressive four-colour header of 10000 x 10000 pixels
-// with scan bytes enough for its size, whose coefficients would take 762 MB.
-// Nothing is made for what is refused before its scans are decoded.
+// pixels whose one scan holds a few bytes behind 70 KB of comment, the
+// first of the scans its coefficients need (they alone took 216 MB, 288 MB
+// in four colours), files of one scan repeated a thousand times (seconds;
+// 38 s when the whole-image loader decoded them again after the band
+// reader), a page cut short with its end marker added, and a progressive
+// four-colour header of 10000 x 10000 pixels with scan bytes enough for its
+// size, whose coefficients would take 762 MB. Nothing is made for what is
+// refused before its scans are decoded.
 TEST_F(ImageDecoding, CostlyOrCutShortJpegsAreRefusedByBothReaders) {
   std::vector<uint8_t> large = EncodeJpeg({"four colours", 64, 48, JCS_CMYK, true, true});
   size_t frame = 2;
@@ -659,10 +745,8 @@ TEST_F(ImageDecoding, CostlyOrCutShortJpegsAreRefusedByBothReaders) {
   ASSERT_LT(frame + 9, large.size());
   large[frame + 5] = large[frame + 7] = 10000 >> 8;
   large[frame + 6] = large[frame + 8] = 10000 & 0xFF;
-  // 240 KB of comment after its scans: more bytes than a page of its size must hold.
-  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xEA, 0x62};  // 60002 bytes of length and text
-  comment.resize(2 + 0xEA62, 'c');
-  for (int i = 0; i < 4; ++i) large.insert(large.end() - 2, comment.begin(), comment.end());
+  // 240 KB more in its last scan: more bytes than a page of its size must hold.
+  large.insert(large.end() - 2, 240000, 'c');
   const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
   const auto read = [&](const char* file) { return ReadFile(crashes + file); };
   constexpr size_t kNothingMade = size_t{16} << 20;
@@ -675,10 +759,10 @@ TEST_F(ImageDecoding, CostlyOrCutShortJpegsAreRefusedByBothReaders) {
   };
   const char* const scans = "a JPEG of more than 64 scans (an ordinary one has about ten)";
   const Case cases[] = {
-      {"H16", read("H16-jpeg-progressive-6000x6000-coefficients-267mb.image"), kImageDecodeErr,
-       "a JPEG of 6000 x 6000 pixels cannot be held in 7 bytes of scans: its data end early", kNothingMade},
-      {"H16b", read("H16b-jpeg-cmyk-progressive-6000x6000-439mb.image"), kImageDecodeErr,
-       "a JPEG of 6000 x 6000 pixels cannot be held in 10 bytes of scans: its data end early", kNothingMade},
+      {"H16", read("H16-jpeg-progressive-6000x6000-coefficients-267mb.image"), kImageCutShortErr,
+       "the JPEG data end before its last row", kNothingMade},
+      {"H16b", read("H16b-jpeg-cmyk-progressive-6000x6000-439mb.image"), kImageCutShortErr,
+       "the JPEG data end before its last row", kNothingMade},
       {"H17", read("H17-jpeg-progressive-1000-scans.image"), kImageDecodeErr, scans, 0},
       {"H17b", read("H17b-jpeg-cmyk-progressive-1000-scans.image"), kImageDecodeErr, scans, 0},
       {"H17c", read("H17c-jpeg-1000-scans-end-marker-only-in-comment.image"), kImageDecodeErr, scans, 0},

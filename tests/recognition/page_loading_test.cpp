@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "documents/document.h"
 #include "recognition/page_analysis.h"
@@ -165,7 +168,8 @@ TEST_F(PageLoading, AJpegPageTheBandReaderRefusesIsNotDecodedAgain) {
   };
   const Case cases[] = {{"H18-jpeg-cut-short-then-end-marker-accepted", true},
                         {"H17c-jpeg-1000-scans-end-marker-only-in-comment", false},
-                        {"H16b-jpeg-cmyk-progressive-6000x6000-439mb", false}};
+                        // One scan of the many its coefficients need.
+                        {"H16b-jpeg-cmyk-progressive-6000x6000-439mb", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::ifstream in(std::string(ZINT_TEST_DATA) + "/crashes/" + c.file + ".image", std::ios::binary);
@@ -184,6 +188,129 @@ TEST_F(PageLoading, AJpegPageTheBandReaderRefusesIsNotDecodedAgain) {
     EXPECT_FALSE(DernierePageTropGrande());
     EXPECT_EQ(KivoImageError(), fnfErr) << "decoded again by the whole-image loader";
   }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+// A page file of every coding the loader reads, whole, then cut short: the
+// whole file is read, and the cut one is refused as cut short by whichever
+// reader takes it, whether the cut is at the file's end (60 % of its bytes
+// kept) or marked as an end by the data themselves: an end marker after a
+// JPEG's cut scans (Huffman- or arithmetic-coded), an RLE8 end-of-bitmap
+// code before the last row. H22 is the top of a page cut at 45 % of its
+// arithmetic-coded data, its end marker added (it read as "ok, 3 staves");
+// the RLE8 file of 186 bytes ends its bitmap at its tenth row of 10496, and
+// was read as a page of 110 million pixels.
+TEST_F(PageLoading, APageFileCutShortIsToldSoWhateverItsCoding) {
+  TempFolder folder;
+  const std::string codings = std::string(ZINT_TEST_DATA) + "/images/codings/";
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() * 3 / 5); };
+  // The bytes before the JPEG's end marker (its last two), cut at 60 % and marked as ended.
+  const auto cutThenEnd = [&](const std::string& bytes) { return cut(bytes.substr(0, bytes.size() - 2)) + "\xFF\xD9"; };
+  // The RLE8 file's first end-of-line code (0, 0) made an end of bitmap (0, 1).
+  const auto endedEarly = [](std::string bytes) {
+    for (size_t i = 1078; i + 1 < bytes.size(); i += 2)
+      if (bytes[i] == 0 && bytes[i + 1] == 0) return bytes.replace(i + 1, 1, 1, '\x01');
+    return std::string();
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"PNG (libpng)", "page.png"},
+      {"interlaced PNG (gdk-pixbuf)", "page-interlaced.png"},
+      {"PNG of a palette (gdk-pixbuf)", "page-palette.png"},
+      {"JPEG, Huffman-coded", "page-huffman.jpg"},
+      {"JPEG, progressive", "page-progressive.jpg"},
+      {"JPEG, arithmetic-coded", "page-arithmetic.jpg"},
+      {"JPEG, arithmetic-coded in colour", "page-colour-arithmetic.jpg"},
+      {"JPEG, arithmetic-coded progressive", "page-arithmetic-progressive.jpg"},
+      {"BMP", "page.bmp"},
+      {"BMP, RLE8", "page-rle8.bmp"},
+      {"TIFF", "page.tif"},
+      {"TIFF, LZW", "page-lzw.tif"},
+      {"GIF", "page.gif"},
+      {"PGM", "page.pgm"},
+      {"TGA", "page.tga"},
+      {"ICO", "page.ico"},
+  };
+  // What the loader says of `bytes` as a page file named `name`.
+  const auto load = [&](const std::string& name, const std::string& bytes, bool* cutShort) {
+    std::ofstream(folder.file(name), std::ios::binary) << bytes;
+    PageDocument page{};
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s/", folder.path().c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", name.c_str());
+    page.VideoInverse = -1;
+    KivoOffscreen* image = nullptr;
+    const int32_t code = ChargeFichierGraphique(&page, &image);
+    if (image) DisposeOffscreen(&image);
+    *cutShort = DernierePageTronquee();
+    std::remove(folder.file(name).c_str());
+    return code;
+  };
+  for (const auto& [coding, file] : cases) {
+    SCOPED_TRACE(coding);
+    const std::string whole = read(codings + file);
+    ASSERT_GT(whole.size(), 1000u);
+    std::vector<std::pair<const char*, std::string>> cuts = {{"cut at 60 %", cut(whole)}};
+    if (file.ends_with(".jpg")) cuts.emplace_back("cut, an end marker added", cutThenEnd(whole));
+    if (file == "page-rle8.bmp") cuts.emplace_back("its bitmap ended on its first row", endedEarly(whole));
+    bool cutShort = true;
+    EXPECT_EQ(load(file, whole, &cutShort), 0) << "whole";
+    EXPECT_FALSE(cutShort);
+    for (const auto& [how, bytes] : cuts) {
+      SCOPED_TRACE(how);
+      ASSERT_FALSE(bytes.empty());
+      EXPECT_EQ(load(file, bytes, &cutShort), 2);
+      EXPECT_TRUE(cutShort);
+    }
+  }
+  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+  for (const auto& [name, file] : {std::pair{"page.jpg", "H22-jpeg-arithmetic-cut-short-then-end-marker-accepted.image"},
+                                   std::pair{"page.bmp", "crash-bmp-rle8-ended-early-110m-pixels.bmp"}}) {
+    SCOPED_TRACE(file);
+    bool cutShort = false;
+    HeapRequests heap;
+    EXPECT_EQ(load(name, read(crashes + file), &cutShort), 2);
+    EXPECT_TRUE(cutShort);
+    EXPECT_LT(heap.largest(), size_t{16} << 20) << "nothing made for rows the data never gave";
+  }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+// An arithmetic coder codes a block of one colour in less than a bit, and
+// its encoder leaves out the zero bytes its data end with: a blank 600-dpi
+// A4 page coded by libjpeg in 127 bytes is read whole, blank (its data end
+// in its first row of blocks). A 64 x 64 body whose frame says 8192 x 4096,
+// a 64 KB comment after its scan, has its data end there too, and the rows
+// its decoder makes up from nothing are not of one colour: it is refused as
+// cut short, at once.
+TEST_F(PageLoading, AnArithmeticCodedPageIsReadByWhatItsDataGive) {
+  TempFolder folder;
+  const auto load = [&](const char* file, KivoOffscreen** image) {
+    std::filesystem::copy_file(std::string(ZINT_TEST_DATA) + "/crashes/" + file, folder.file("page.jpg"),
+                               std::filesystem::copy_options::overwrite_existing);
+    PageDocument page{};
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s/", folder.path().c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "page.jpg");
+    page.VideoInverse = -1;
+    const int32_t code = ChargeFichierGraphique(&page, image);
+    EXPECT_EQ(page.VideoInverse, *image ? 0 : -1);
+    return code;
+  };
+  KivoOffscreen* image = nullptr;
+  ASSERT_EQ(load("H22c-jpeg-arithmetic-blank-a4-600dpi-valid-refused.jpg", &image), 0);
+  ASSERT_EQ(KivoOffscreenWidth(image), 4960);
+  ASSERT_EQ(KivoOffscreenHeight(image), 7016);
+  const uint8_t* pixels = GetPixelsOffscreen(image);
+  int64_t ink = 0;
+  for (int32_t y = 0; y < 7016; ++y)
+    for (int32_t x = 0; x < 4960; ++x) ink += pixels[static_cast<size_t>(y) * PixelsRowBytes + x] != pixels[0];
+  EXPECT_EQ(ink, 0) << "a blank page";
+  DisposeOffscreen(&image);
+  EXPECT_EQ(load("H22b-jpeg-arithmetic-64x64-body-accepted-as-8192x4096.image", &image), 2);
+  EXPECT_EQ(image, nullptr);
+  EXPECT_TRUE(DernierePageTronquee());
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }
 
@@ -293,6 +420,38 @@ TEST_F(PageLoading, AWidePageIsHeldToThePixelsOfAnyPage) {
     EXPECT_LE(pixels, kPDFBandPixels) << "drawn in one band";
     DisposeOffscreen(&page);
   }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+// The hold is taken from the box the page is rendered from, whatever its
+// size: a box past 32767 points, whose measure the page's rectangle holds to
+// 32767, was rendered from its real box at 7.7 times the hold, in 8 bands
+// (H23: 315000 x 20000 points, its content drawn once a band; H23b the same
+// size with five lines). A page so long that even held it passes 32767
+// pixels on a side is refused, with its reason.
+TEST_F(PageLoading, APageBoxPast32767PointsIsHeldToThePixelsOfAnyPage) {
+  TempFolder folder;
+  DialogCapture dialogs;
+  const std::string h23b = std::string(ZINT_TEST_DATA) + "/crashes/H23b-pdf-300000x20000pt-page-rendered-64m-pixels.pdf";
+  const std::string bare = folder.file("long.pdf"), endless = folder.file("endless.pdf");
+  std::ofstream(bare) << OnePagePdf("[0 0 315000 20000]");
+  std::ofstream(endless) << OnePagePdf("[0 0 900000 10]");
+  for (const std::string* file : {&h23b, &bare}) {
+    SCOPED_TRACE(*file);
+    float scale = 0.0f;
+    KivoOffscreen* page = ChargePagePdf(file->c_str(), 1, &scale);
+    ASSERT_NE(page, nullptr);
+    EXPECT_LT(scale, 1.0f);
+    const int64_t pixels = int64_t{KivoOffscreenWidth(page)} * KivoOffscreenHeight(page);
+    EXPECT_LE(pixels, (int64_t{1} << 23) + 2 * 32767 + 1);
+    EXPECT_LE(pixels, kPDFBandPixels) << "drawn in one band";
+    DisposeOffscreen(&page);
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+  float scale = 0.0f;
+  EXPECT_EQ(ChargePagePdf(endless.c_str(), 1, &scale), nullptr);
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_NE(dialogs.messages()[0].find("over the image size limit"), std::string::npos) << dialogs.messages()[0];
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }
 

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "toolkit/base/error_message.h"
@@ -142,30 +144,78 @@ bool IconImageAsksTooMuch(const uint8_t* bytes, int32_t size) {
   return false;
 }
 
+// A TIFF file whose first directory, or the strips or tiles of the image it
+// describes, lie past its end: the decoder reads the file whole only when
+// it is closed, and fails on it as on damaged data.
+bool TiffCutShort(const uint8_t* bytes, int32_t size) {
+  if (size < 4) return false;
+  const bool little = bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0;
+  const bool big = bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42;
+  if (!little && !big) return false;
+  const auto u16 = [&](int64_t at) -> uint32_t {
+    return little ? bytes[at] | bytes[at + 1] << 8 : bytes[at] << 8 | bytes[at + 1];
+  };
+  const auto u32 = [&](int64_t at) -> uint32_t { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
+  if (size < 8) return true;
+  const int64_t directory = u32(4);
+  if (directory + 2 > size) return true;
+  const int64_t entries = u16(directory);
+  if (directory + 2 + 12 * entries > size) return true;
+  // The offsets and byte counts of the strips (273, 279) or tiles (324, 325).
+  std::vector<int64_t> offsets, counts;
+  for (int64_t i = 0; i < entries; ++i) {
+    const int64_t entry = directory + 2 + 12 * i;
+    const uint32_t tag = u16(entry), type = u16(entry + 2), count = u32(entry + 4);
+    std::vector<int64_t>* values = tag == 273 || tag == 324 ? &offsets : tag == 279 || tag == 325 ? &counts : nullptr;
+    if (!values || (type != 3 && type != 4)) continue;
+    const int64_t width = type == 3 ? 2 : 4;
+    const int64_t at = width * count <= 4 ? entry + 8 : u32(entry + 8);
+    if (at + width * count > size) return true;
+    for (int64_t k = 0; k < count; ++k) values->push_back(type == 3 ? u16(at + 2 * k) : u32(at + 4 * k));
+  }
+  for (size_t k = 0; k < std::min(offsets.size(), counts.size()); ++k)
+    if (offsets[k] + counts[k] > size) return true;
+  return false;
+}
+
 // JPEG files start with their start-of-image marker; they are read through
 // libjpeg (DecodeJpeg, below), gdk-pixbuf's loader being given none.
 bool IsJpeg(const uint8_t* bytes, int64_t size) { return size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
 KivoPlatformImage* DecodeJpeg(const uint8_t* bytes, int32_t size, char* error);
 
+// Why the last DecodeImage gave no image, when its data tell:
+// kImageCutShortErr (they end before the image does), kImageTooLargeErr
+// (over the pixel limit); else kImageDecodeErr.
+OSErr gDecodeRefusal = noErr;
+
+KivoPlatformImage* DecodeImageBytes(const void* data, int32_t size, char* error);
+
 KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
+  gDecodeRefusal = kImageDecodeErr;
+  KivoPlatformImage* image = DecodeImageBytes(data, size, error);
+  if (image) gDecodeRefusal = noErr;
+  return image;
+}
+
+// A file cut short, refused with its reason.
+KivoPlatformImage* CutShort(char* error, const char* reason) {
+  gDecodeRefusal = kImageCutShortErr;
+  CopyReason(error, reason);
+  return nullptr;
+}
+
+KivoPlatformImage* DecodeImageBytes(const void* data, int32_t size, char* error) {
   if (!data || size <= 0) {
     CopyReason(error, "no image data");
     return nullptr;
   }
-  if (IsJpeg(static_cast<const uint8_t*>(data), size)) return DecodeJpeg(static_cast<const uint8_t*>(data), size, error);
-  if (PngCutShort(static_cast<const uint8_t*>(data), size)) {
-    CopyReason(error, "the PNG data end before their IEND chunk");
-    return nullptr;
-  }
-  if (BmpCutShort(static_cast<const uint8_t*>(data), size)) {
-    CopyReason(error, "the BMP data end before its headers or pixels");
-    return nullptr;
-  }
-  if (IconCutShort(static_cast<const uint8_t*>(data), size)) {
-    CopyReason(error, "the icon data end before the images they list");
-    return nullptr;
-  }
-  if (IconImageAsksTooMuch(static_cast<const uint8_t*>(data), size)) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (IsJpeg(bytes, size)) return DecodeJpeg(bytes, size, error);
+  if (PngCutShort(bytes, size)) return CutShort(error, "the PNG data end before their IEND chunk");
+  if (BmpCutShort(bytes, size)) return CutShort(error, "the BMP data end before its headers or pixels");
+  if (IconCutShort(bytes, size)) return CutShort(error, "the icon data end before the images they list");
+  if (TiffCutShort(bytes, size)) return CutShort(error, "the TIFF data end before the image they describe");
+  if (IconImageAsksTooMuch(bytes, size)) {
     CopyReason(error, "an icon image's header asks for more than its data hold");
     return nullptr;
   }
@@ -184,10 +234,16 @@ KivoPlatformImage* DecodeImage(const void* data, int32_t size, char* error) {
   GdkPixbuf* pixbuf = written && closed && !announced.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   KivoPlatformImage* image = nullptr;
   const bool whole = pixbuf && AllRowsSeen(seen, pixbuf);
+  // A loader that took every byte, announced its image and then found the
+  // data ended before its last row (at its close, or leaving rows unmade)
+  // was given a file cut short.
+  const bool ended = written && announced.width > 0 && (!closed || (pixbuf && !whole));
   if (announced.refused) {
+    gDecodeRefusal = kImageTooLargeErr;
     std::snprintf(error, 256, "an image of %d x %d pixels is over the size limit", announced.width, announced.height);
-  } else if (pixbuf && !whole) {
-    CopyReason(error, "the image data end before its last row");
+  } else if (ended) {
+    gDecodeRefusal = kImageCutShortErr;
+    CopyReason(error, closing ? closing->message : "the image data end before its last row");
   } else if (pixbuf && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3) {
     image = reinterpret_cast<KivoPlatformImage*>(KivoNewBlockClear(sizeof(KivoPlatformImage), FourCC("gpix")));
     if (image) {
@@ -265,16 +321,26 @@ struct PngRows {
   uint8_t* row = nullptr;
   uint32_t* words = nullptr;
   bool started = false;
+  // The file ended before the bytes libpng asked for.
+  bool cutShort = false;
 };
 
 void PngFails(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void PngReads(png_structp png, png_bytep data, size_t length) {
+  auto* c = static_cast<PngRows*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, c->file) != length) {
+    c->cutShort = std::feof(c->file) != 0;
+    png_error(png, "the PNG data end early");
+  }
+}
 void PngWarns(png_structp, png_const_charp) {}
 
 enum class PngResult { kRead, kFailed, kNotPlain, kRefused };
 
 // Everything after the jump point: libpng's errors come back there.
 PngResult ReadPngBody(PngRows* c, const KivoImageRowsReader& reader) {
-  png_init_io(c->png, c->file);
+  png_set_read_fn(c->png, c, PngReads);
   png_set_sig_bytes(c->png, 8);
   png_read_info(c->png, c->info);
   const png_uint_32 width = png_get_image_width(c->png, c->info), height = png_get_image_height(c->png, c->info);
@@ -343,6 +409,16 @@ struct JpegReading {
   // Why the file is refused (noErr: it is not, or the reader's `begin` stopped it).
   OSErr refusal = noErr;
   char reason[256] = "";
+  // Where the arithmetic-coded data ended before their scan did, in rows of
+  // blocks (iMCU rows): the scan being read (its number, and that row or
+  // -1), and the latest such row of the scans read before it (-1: none
+  // read, INT32_MAX: one had data to its end).
+  int scan = 0;
+  int32_t scanDataEnd = -1;
+  int32_t earlierDataEnd = -1;
+  // The one colour every pixel made up after the data ended must have.
+  bool flatSeen = false;
+  uint32_t flat = 0;
 };
 
 // The most scans a JPEG may have: an ordinary progressive file has six
@@ -382,7 +458,8 @@ constexpr const char* kJpegCutShort = "the JPEG data end before its last row";
 // whole scan data without the end marker after them are no fault. An
 // arithmetic decoder needs no bits past the end of its data (it reads zeros
 // there), so scan data that run into the file's end cannot be told whole:
-// they are refused too.
+// they are refused too. One that meets a marker before its last row warns of
+// nothing: the rows it makes up are checked (MadeUpRowsAreFlat).
 void JpegWarns(j_common_ptr info, int level) {
   if (level >= 0) return;
   auto* c = static_cast<JpegReading*>(info->client_data);
@@ -394,14 +471,49 @@ void JpegWarns(j_common_ptr info, int level) {
     JpegRefuses(c, kImageCutShortErr, kJpegCutShort);
 }
 
-// Called as each band of input is taken in: the scans are counted there.
-void JpegProgress(j_common_ptr info) {
-  auto* c = static_cast<JpegReading*>(info->client_data);
-  if (c->info.input_scan_number > kJpegScansMax) {
-    char reason[256];
-    std::snprintf(reason, sizeof reason, "a JPEG of more than %d scans (an ordinary one has about ten)", kJpegScansMax);
-    JpegRefuses(c, kImageDecodeErr, reason);
+// Notes the row of blocks where an arithmetic decoder met a marker other
+// than a restart marker before its scan's last row: its data ended there,
+// and it decodes every later row of the scan from the zeros it supplies.
+void NoteArithmeticDataEnd(JpegReading* c) {
+  if (!c->info.arith_code) return;
+  if (c->info.input_scan_number != c->scan) {
+    if (c->scan != 0) c->earlierDataEnd = std::max(c->earlierDataEnd, c->scanDataEnd < 0 ? INT32_MAX : c->scanDataEnd);
+    c->scan = c->info.input_scan_number;
+    c->scanDataEnd = -1;
   }
+  if (c->scanDataEnd < 0 && c->info.unread_marker != 0 && !IsRestartMarker(c->info.unread_marker) &&
+      c->info.input_iMCU_row < c->info.total_iMCU_rows)
+    c->scanDataEnd = static_cast<int32_t>(c->info.input_iMCU_row);
+}
+
+// Called as each band of input is taken in.
+void JpegProgress(j_common_ptr info) { NoteArithmeticDataEnd(static_cast<JpegReading*>(info->client_data)); }
+
+// The first row of pixels that an arithmetic decoder made up wholly from
+// zeros, every scan's data having ended before it, or INT64_MAX. Its
+// encoder leaves out the zero bytes that end its data, so a whole page's
+// data may end long before its last row: the rest of the page, coded in no
+// bits, is its blank foot. Two rows of blocks past the end are left for the
+// last bits the decoder held, and the colours smoothed across block rows.
+int64_t MadeUpFrom(const JpegReading* c) {
+  if (!c->info.arith_code || c->scanDataEnd < 0 || c->earlierDataEnd == INT32_MAX) return INT64_MAX;
+  const int64_t end = std::max(c->earlierDataEnd, c->scanDataEnd) + 2;
+  return end * c->info.max_v_samp_factor * DCTSIZE;
+}
+
+// Rows an arithmetic decoder made up after its data ended are the data's
+// own only when they are of one colour (the blank foot of a page): cut
+// data, an end marker added, give a texture of the symbols the decoder
+// took as most likely, and a body far smaller than its frame a pattern.
+bool MadeUpRowsAreFlat(JpegReading* c, int32_t first, int32_t count, int32_t width) {
+  const int64_t from = std::max<int64_t>(MadeUpFrom(c), first);
+  for (int64_t y = from; y < first + count; ++y) {
+    const uint32_t* row = c->words + (y - first) * width;
+    if (!c->flatSeen) c->flat = row[0], c->flatSeen = true;
+    for (int32_t x = 0; x < width; ++x)
+      if (row[x] != c->flat) return false;
+  }
+  return true;
 }
 
 // The words as 0xAARRGGBB in memory order: B, G, R, A on a little-endian machine.
@@ -420,10 +532,131 @@ void CmykToWords(uint32_t* words, int64_t count, bool inverted) {
   }
 }
 
-// The bytes of the source libjpeg has taken so far.
-int64_t JpegBytesTaken(const JpegReading* c) {
-  const int64_t given = c->file ? static_cast<int64_t>(std::ftell(c->file)) : c->size;
-  return given - static_cast<int64_t>(c->info.src->bytes_in_buffer);
+// What a JPEG's scans hold, read from its bytes after its header was read:
+// the bytes of their entropy-coded data (after each start-of-scan header, up
+// to the marker that ends them; restart markers within them count), and
+// nothing of the other segments (tables, comments, thumbnails) wherever
+// they stand; and whether they give every coefficient of every component of
+// the frame (a progressive file's last approximation of each), as a whole
+// file's scans do. A file's position is kept.
+struct JpegScans {
+  int64_t bytes = 0;
+  int count = 0;
+  bool whole = false;
+};
+
+// The bytes of a JPEG file or memory source, read a chunk at a time.
+class JpegBytes {
+ public:
+  explicit JpegBytes(const JpegReading* c) : c_(c) {
+    if (c->file) {
+      kept_ = std::ftell(c->file);
+      if (std::fseek(c->file, 0, SEEK_SET) != 0) end_ = true;
+    } else {
+      chunk_ = c->bytes, have_ = c->size;
+    }
+  }
+  ~JpegBytes() {
+    if (c_->file) std::fseek(c_->file, kept_, SEEK_SET);
+  }
+  int Next() { return at_ < have_ || Fill() ? chunk_[at_++] : EOF; }
+  // Bytes up to the next 0xFF, which is left unread; their count.
+  int64_t UpToFF() {
+    int64_t n = 0;
+    while (at_ < have_ || Fill()) {
+      const auto* ff = static_cast<const uint8_t*>(std::memchr(chunk_ + at_, 0xFF, static_cast<size_t>(have_ - at_)));
+      const int64_t stop = ff ? ff - chunk_ : have_;
+      n += stop - at_;
+      at_ = stop;
+      if (ff) break;
+    }
+    return n;
+  }
+  bool Skip(int64_t n) {
+    while (n > 0 && (at_ < have_ || Fill())) {
+      const int64_t step = std::min(n, have_ - at_);
+      at_ += step, n -= step;
+    }
+    return n == 0;
+  }
+
+ private:
+  bool Fill() {
+    if (!c_->file || end_) return false;
+    at_ = 0;
+    have_ = static_cast<int64_t>(std::fread(buffer_, 1, sizeof buffer_, c_->file));
+    chunk_ = buffer_;
+    end_ = have_ == 0;
+    return !end_;
+  }
+  const JpegReading* c_;
+  long kept_ = 0;
+  bool end_ = false;
+  const uint8_t* chunk_ = nullptr;
+  int64_t at_ = 0, have_ = 0;
+  uint8_t buffer_[1 << 16];
+};
+
+JpegScans ReadJpegScans(const JpegReading* c) {
+  auto bytes = std::make_unique<JpegBytes>(c);
+  JpegScans scans;
+  // The coefficients given, by component of the frame.
+  const int components = std::min(c->info.num_components, MAX_COMPONENTS);
+  std::vector<std::bitset<DCTSIZE2>> given(static_cast<size_t>(components));
+  bool inScan = false;
+  for (int byte = bytes->Next(); byte != EOF;) {
+    if (byte != 0xFF) {
+      if (inScan) scans.bytes += 1 + bytes->UpToFF();
+      byte = bytes->Next();
+      continue;
+    }
+    int marker = bytes->Next();
+    while (marker == 0xFF) marker = bytes->Next();
+    if (marker == EOF || marker == JPEG_EOI) break;
+    if (inScan && (marker == 0 || IsRestartMarker(marker))) {
+      scans.bytes += 2;  // a stuffed 0xFF byte, or a restart marker
+      byte = bytes->Next();
+      continue;
+    }
+    inScan = false;
+    if (marker == 0x01 || marker == 0xD8 || IsRestartMarker(marker)) {  // markers without a length
+      byte = bytes->Next();
+      continue;
+    }
+    const int high = bytes->Next(), low = bytes->Next();
+    if (high == EOF || low == EOF || (high << 8 | low) < 2) break;
+    int64_t length = (high << 8 | low) - 2;
+    if (marker == 0xDA) {
+      // Its components, then the band of coefficients and the approximation it gives.
+      int selected[MAX_COMPS_IN_SCAN];
+      const int count = bytes->Next();
+      if (count < 1 || count > MAX_COMPS_IN_SCAN || length < 4 + 2 * count) break;
+      for (int i = 0; i < count; ++i) {
+        const int id = bytes->Next();
+        bytes->Next();
+        selected[i] = -1;
+        for (int k = 0; k < components; ++k)
+          if (c->info.comp_info[k].component_id == id) selected[i] = k;
+      }
+      const int first = bytes->Next(), last = bytes->Next(), approximation = bytes->Next();
+      if (approximation == EOF) break;
+      length -= 4 + 2 * count;
+      for (int i = 0; i < count; ++i) {
+        if (selected[i] < 0) continue;
+        if (!c->info.progressive_mode) {
+          given[static_cast<size_t>(selected[i])].set();
+        } else if ((approximation & 0x0F) == 0) {
+          for (int k = first; k <= std::min(last, DCTSIZE2 - 1); ++k) given[static_cast<size_t>(selected[i])].set(static_cast<size_t>(k));
+        }
+      }
+      inScan = true;
+      ++scans.count;
+    }
+    if (!bytes->Skip(length)) break;
+    byte = bytes->Next();
+  }
+  scans.whole = std::all_of(given.begin(), given.end(), [](const auto& g) { return g.all(); });
+  return scans;
 }
 
 // Everything after the jump point: libjpeg's errors and the reader's
@@ -448,20 +681,33 @@ bool ReadJpegBody(JpegReading* c, const KivoImageRowsReader& reader) {
     std::snprintf(reason, sizeof reason, "an image of %u x %u pixels is over the size limit", width, height);
     JpegRefuses(c, kImageTooLargeErr, reason);
   }
-  // A JPEG codes every 8 x 8 block of its first component with at least one
-  // bit (a Huffman code has one at least), so its scans hold at least
-  // w x h / 512 bytes; what stands before its first scan (tables, comments,
-  // thumbnails) does not count. Fewer bytes are a file cut short, or a
-  // header made to ask for a large image: the decoder would make up every
-  // missing row (a 240-byte file decoding 49 million pixels), or keep the
-  // coefficients of a page that holds none (70 KB of comment and a few bytes
-  // of scan for 6000 x 6000 pixels: 216 MB).
-  const int64_t scans = c->size - JpegBytesTaken(c);
-  if (scans < static_cast<int64_t>(width) * height / 512) {
-    std::snprintf(reason, sizeof reason, "a JPEG of %u x %u pixels cannot be held in %lld bytes of scans: its data end early",
-                  width, height, static_cast<long long>(scans));
+  // A Huffman-coded JPEG codes every 8 x 8 block of its first component
+  // with at least one bit (a Huffman code has one at least), so its scans
+  // hold at least w x h / 512 bytes; the other segments (tables, comments,
+  // thumbnails), before or after them, do not count. Fewer bytes are a file
+  // cut short, or a header made to ask for a large image: the decoder would
+  // make up every missing row (a 240-byte file decoding 49 million pixels),
+  // or keep the coefficients of a page that holds none (70 KB of comment and
+  // a few bytes of scan for 6000 x 6000 pixels: 216 MB). An arithmetic coder
+  // codes a block of one colour in less than a bit (a blank 600-dpi page in
+  // 127 bytes): what its decoder makes up past its data is checked instead,
+  // row by row (MadeUpRowsAreFlat).
+  const JpegScans scans = ReadJpegScans(c);
+  if (scans.count > kJpegScansMax) {
+    std::snprintf(reason, sizeof reason, "a JPEG of more than %d scans (an ordinary one has about ten)", kJpegScansMax);
     JpegRefuses(c, kImageDecodeErr, reason);
   }
+  if (!c->info.arith_code) {
+    if (scans.bytes < static_cast<int64_t>(width) * height / 512) {
+      std::snprintf(reason, sizeof reason, "a JPEG of %u x %u pixels cannot be held in %lld bytes of scans: its data end early",
+                    width, height, static_cast<long long>(scans.bytes));
+      JpegRefuses(c, kImageDecodeErr, reason);
+    }
+  }
+  // Scans that leave coefficients out (a file cut between two scans, its end
+  // marker added) are a file cut short: a blurred or discoloured page would
+  // pass for the page. Told from their headers, before anything is made.
+  if (!scans.whole) JpegRefuses(c, kImageCutShortErr, kJpegCutShort);
   // A file of several scans is decoded whole into its coefficients before
   // its first row; what they take is checked before they are made.
   if (c->info.progressive_mode || c->info.comps_in_scan < c->info.num_components) {
@@ -482,14 +728,6 @@ bool ReadJpegBody(JpegReading* c, const KivoImageRowsReader& reader) {
   const bool fourColours = c->info.jpeg_color_space == JCS_CMYK || c->info.jpeg_color_space == JCS_YCCK;
   c->info.out_color_space = fourColours ? JCS_CMYK : kJpegWords;
   jpeg_start_decompress(&c->info);
-  // A progressive file's scans were all read: they must leave every
-  // coefficient whole. Scans missing at the end (a file cut between two,
-  // its end marker added) would give a blurred page as if it were the page.
-  if (c->info.progressive_mode) {
-    for (int i = 0; i < c->info.num_components; ++i)
-      for (int k = 0; k < DCTSIZE2; ++k)
-        if (c->info.coef_bits[i][k] != 0) JpegRefuses(c, kImageCutShortErr, kJpegCutShort);
-  }
   if (c->info.output_width != width || c->info.output_height != height || c->info.output_components != 4)
     JpegRefuses(c, kImageDecodeErr, "a JPEG libjpeg gives in another size or layout");
   const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
@@ -504,8 +742,10 @@ bool ReadJpegBody(JpegReading* c, const KivoImageRowsReader& reader) {
       const JDIMENSION read = jpeg_read_scanlines(&c->info, rows + done, static_cast<JDIMENSION>(count - done));
       if (read == 0) JpegRefuses(c, kImageCutShortErr, kJpegCutShort);
       done += static_cast<int32_t>(read);
+      NoteArithmeticDataEnd(c);
     }
     if (fourColours) CmykToWords(c->words, static_cast<int64_t>(count) * w, c->info.saw_Adobe_marker);
+    if (!MadeUpRowsAreFlat(c, first, count, w)) JpegRefuses(c, kImageCutShortErr, kJpegCutShort);
     reader.rows(reader.data, first, count, c->words, w * 4);
   }
   return true;
@@ -558,6 +798,7 @@ KivoPlatformImage* DecodeJpeg(const uint8_t* bytes, int32_t size, char* error) {
   KivoPlatformImage* image = nullptr;
   if (!read) {
     CopyReason(error, c->refusal != noErr ? c->reason : "no memory for the image");
+    if (c->refusal == kImageCutShortErr || c->refusal == kImageTooLargeErr) gDecodeRefusal = c->refusal;
   } else if ((image = reinterpret_cast<KivoPlatformImage*>(KivoNewBlockClear(sizeof(KivoPlatformImage), FourCC("gpix"))))) {
     image->width = gdk_pixbuf_get_width(pixbuf);
     image->height = gdk_pixbuf_get_height(pixbuf);
@@ -587,8 +828,15 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
   if (png->file) std::fclose(png->file);
   std::free(png->row);
   std::free(png->words);
+  const bool cutShort = png->cutShort;
   delete png;
-  if (plain != PngResult::kNotPlain) return plain == PngResult::kRead;
+  if (plain != PngResult::kNotPlain) {
+    if (cutShort) {
+      gRowsRefusal = kImageCutShortErr;
+      SystemDependantLog("KivoReadImageFileRows : %s : the PNG data end early", path);
+    }
+    return plain == PngResult::kRead;
+  }
   if (FILE* file = std::fopen(path, "rb")) {
     uint8_t signature[2] = {0, 0};
     struct stat status;
@@ -616,7 +864,15 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
   KivoPlatformImage* image =
       size > 0 && size < 0x7FFFFFFF ? DecodeImage(bytes, static_cast<int32_t>(size), reason) : nullptr;
   g_free(bytes);
-  if (!image) return false;
+  if (!image) {
+    // An image cut short or over the limits is refused for good; other
+    // bytes may still be a picture.
+    if (size > 0 && size < 0x7FFFFFFF && gDecodeRefusal != kImageDecodeErr) {
+      gRowsRefusal = gDecodeRefusal;
+      SystemDependantLog("KivoReadImageFileRows : %s : %s", path, reason);
+    }
+    return false;
+  }
   const int32_t width = image->width, height = image->height;
   bool done = false;
   if (KivoImageSizeAllowed(width, height) && reader.begin(reader.data, width, height)) {

@@ -25,12 +25,13 @@ struct KivoImageRowsReader {
   void* data;
 };
 bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader);
-// Why the last KivoReadImageFileRows refused its file for good (a JPEG: the
+// Why the last KivoReadImageFileRows refused its file for good (the
 // whole-image loader would decode it again only to refuse it too):
-// kImageCutShortErr when its data end before its last row, kImageTooLargeErr
-// when it is over the pixel limit or would take more memory than a page may,
-// kImageDecodeErr when it is damaged, holds too few bytes for its size or
-// too many scans, memFullErr. noErr after rows were read, and after a
-// failure that settles nothing (another format, or `begin` refusing). The
-// reason goes to the log.
+// kImageCutShortErr when its data end before its image does, whatever its
+// format, kImageTooLargeErr when it is over the pixel limit or (a JPEG)
+// would take more memory than a page may; for a JPEG also kImageDecodeErr
+// when it is damaged, holds too few bytes for its size or too many scans,
+// and memFullErr. noErr after rows were read, and after a failure that
+// settles nothing (bytes no decoder reads, which may be a picture, or
+// `begin` refusing). The reason goes to the log.
 OSErr KivoImageRowsRefusal();

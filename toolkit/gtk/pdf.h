@@ -30,6 +30,11 @@ int16_t KivoCountPDFPages(KivoPDFDocument* document);
 KivoPDFPage* KivoGetPDFPage(KivoPDFDocument* document, int16_t number);
 // (0, 0, width, height) of the page in whole points; 0, or paramErr for no page.
 int16_t KivoGetPDFPageRect(KivoPDFPage* page, Rect* rect);
+// The page's width and height in whole points as it is shown (its turn in
+// the file applied) and as it is rendered: unlike KivoGetPDFPageRect's, not
+// held to 32767 (0 x 0 for a box of a million points or more). 0, or
+// paramErr for no page.
+int16_t KivoGetPDFPageSize(KivoPDFPage* page, int32_t* width, int32_t* height);
 // Draws the page into a 32-bit off-screen scaled by the smaller of
 // right / width and bottom / height of the destination (taken from 0, 0).
 // 0, or an error code without drawing (no page or context, an empty page box).

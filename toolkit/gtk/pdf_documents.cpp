@@ -133,6 +133,12 @@ int16_t KivoGetPDFPageRect(KivoPDFPage* page, Rect* rect) {
   return 0;
 }
 
+int16_t KivoGetPDFPageSize(KivoPDFPage* page, int32_t* width, int32_t* height) {
+  if (!width || !height) return paramErr;
+  *width = *height = 0;
+  return PageBox(page, width, height) ? 0 : paramErr;
+}
+
 int16_t KivoDrawPDFPage(KivoPDFPage* page, const Rect* destination, KivoOffscreen* offscreen) {
   int32_t w = 0, h = 0;
   if (!destination || !PageBox(page, &w, &h)) return paramErr;

@@ -1209,6 +1209,23 @@ TEST_F(Reconnaissances, ATurnedPageDropsItsResultsAndTurnsItsAreas) {
   }
 }
 
+// What a music file holds in outline: its keys, each staff's bar count,
+// and its number of notes.
+struct Resume {
+  std::vector<std::string> tonalites, mesures;
+  int notes = 0;
+};
+Resume Resume_(const std::string& musique) {
+  Resume r;
+  std::istringstream lignes(musique);
+  for (std::string ligne; std::getline(lignes, ligne);) {
+    if (ligne.starts_with("Tonalite")) r.tonalites.push_back(ligne);
+    if (ligne.starts_with("NbMesures")) r.mesures.push_back(ligne);
+    if (ligne.starts_with("DureeNote")) ++r.notes;
+  }
+  return r;
+}
+
 // The music of a music file: its key, and staff by staff each bar's notes
 // with their durations, places in the bar and pitches (what a reading
 // finds, not where on the page it found it).
@@ -1230,14 +1247,16 @@ std::string Musique(const std::string& texte) {
 // turned back.
 struct Retournement {
   const char* quoi;
-  const char* fichier;         // the page's file, in images/
+  const char* fichier;         // the page's file, in tests/data
   std::vector<int16_t> avant;  // Image menu items before the document is saved and reopened
   int16_t item;                // the item that makes it upright
   int16_t rotations;           // the page's turns then
-  // The reading to match: the upright file's, or for a PDF page drawn
-  // sideways (whose glyphs are drawn otherwise than upright) a fresh load of
-  // the page with its turns recorded.
-  bool fichierDroit;
+  const char* droit;           // the same page's upright file, whose reading is the one to match
+  // Its pixels are the upright file's: its reading matches note for note.
+  // A PDF page drawn sideways has its vector glyphs rasterised at another
+  // angle (a few edge pixels shaded otherwise): its key and bars match, and
+  // its notes within 1 %, its quality within 3 %.
+  bool memesPixels = true;
 };
 void PrintTo(const Retournement& r, std::ostream* os) { *os << r.quoi; }
 
@@ -1247,44 +1266,53 @@ class PagesTournees : public Reconnaissances, public ::testing::WithParamInterfa
     std::string musique;
     int16_t qualite;
     float echelle;
+    int16_t largeur, hauteur;
   };
-  // A file of images/ as the one page `nom` of a new document, loaded with
-  // `rotations` turns (and a PDF page's automatic scale) as a document that
-  // records them loads it, and read.
-  Lecture LectureFraiche(const std::string& source, const std::string& nom, int16_t rotations) {
-    NouveauDocument();
+  // The page as loaded: its quality, its PDF scale and the size of its image.
+  Lecture Chargee() {
     Lecture l{};
-    if (!AjouteFichierPages(Pages().c_str(), Page("images/" + source, nom).c_str(), false)) {
-      ADD_FAILURE() << source;
-      return l;
-    }
-    Courante()->NbRotations = rotations;
-    Courante()->ForceEchellePdf = 0.0f;
-    EXPECT_TRUE(SelectionnePage(0, true));
     l.qualite = QualitePageCourante();
     l.echelle = Courante()->ForceEchellePdf;
+    if (ListePages.ImageCourante) {
+      l.largeur = KivoOffscreenWidth(ListePages.ImageCourante);
+      l.hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
+    }
+    return l;
+  }
+  // A file of tests/data as the one page `nom` of a new document, loaded
+  // (with a PDF page's automatic scale) and read.
+  Lecture LectureFraiche(const std::string& source, const std::string& nom) {
+    NouveauDocument();
+    if (!AjouteFichierPages(Pages().c_str(), Page(source, nom).c_str(), false)) {
+      ADD_FAILURE() << source;
+      return {};
+    }
+    EXPECT_TRUE(SelectionnePage(0, true));
+    Lecture l = Chargee();
     Page1();
     l.musique = Musique(Contenu(fs::path(nom).replace_extension(".msf").string()));
     return l;
   }
 };
 
-// Image > Quarter Turn (or Half Turn) leaves the page as a fresh load of the
-// turned image leaves it: Recognise right after the turn reads what the
-// upright file reads, and the page's quality and PDF scale are a fresh
-// load's.
+// Image > Quarter Turn (or Half Turn) leaves the page as the upright file
+// leaves it: Recognise right after the turn reads what the upright file
+// reads (the same key, bars and notes, the same interlines), from an image
+// of its size within a few pixels, of the same quality and, for a PDF page,
+// at the same scale. A PDF page shown sideways (its /Rotate entry, or its
+// music drawn sideways on a landscape page) and turned upright is rendered
+// as the upright page: scale 1 sets its height as it stands after its turn.
 TEST_P(PagesTournees, ATurnedPageIsReadAsTheUprightFile) {
   const Retournement& r = GetParam();
   const std::string extension = fs::path(r.fichier).extension().string();
-  const Lecture attendue =
-      r.fichierDroit ? LectureFraiche("turn-study" + extension, "upright" + extension, 0)
-                     : LectureFraiche(r.fichier, "fresh" + extension, r.rotations);
+  const Lecture attendue = LectureFraiche(r.droit, "upright" + extension);
   ASSERT_NE(attendue.musique.find("Tonalite 4"), std::string::npos) << "four sharps:\n" << attendue.musique;
-  ASSERT_NE(attendue.musique.find("DebutMesure 8"), std::string::npos) << attendue.musique;
   ASSERT_GE(attendue.qualite, 300);
+  const Resume droit = Resume_(attendue.musique);
+  ASSERT_GE(droit.notes, 20);
 
   NouveauDocument();
-  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page(std::string("images/") + r.fichier, "turned" + extension).c_str(), false));
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(), Page(r.fichier, "turned" + extension).c_str(), false));
   if (!r.avant.empty()) {
     for (int16_t item : r.avant) GereMenu(CommandeMenu(IdMenu(kMenuImage), item));
     std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", Pages().c_str());
@@ -1295,27 +1323,44 @@ TEST_P(PagesTournees, ATurnedPageIsReadAsTheUprightFile) {
   }
   GereMenu(CommandeMenu(IdMenu(kMenuImage), r.item));
   ASSERT_EQ(Courante()->NbRotations, r.rotations);
-  EXPECT_EQ(QualitePageCourante(), attendue.qualite) << "the quality of a fresh load";
-  EXPECT_FLOAT_EQ(Courante()->ForceEchellePdf, attendue.echelle) << "the scale of a fresh load";
+  Lecture lue = Chargee();
   GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
-  EXPECT_EQ(Musique(Contenu("turned.msf")), attendue.musique);
+  lue.musique = Musique(Contenu("turned.msf"));
+  EXPECT_NEAR(lue.largeur, attendue.largeur, 3) << "the upright file's width";
+  EXPECT_NEAR(lue.hauteur, attendue.hauteur, 3) << "the upright file's height";
+  EXPECT_NEAR(lue.echelle, attendue.echelle, 0.002f) << "the upright file's PDF scale";
+  const Resume tourne = Resume_(lue.musique);
+  EXPECT_EQ(tourne.tonalites, droit.tonalites) << "the upright file's keys";
+  EXPECT_EQ(tourne.mesures, droit.mesures) << "the upright file's bars";
+  if (r.memesPixels) {
+    EXPECT_EQ(lue.qualite, attendue.qualite) << "the upright file's quality";
+    EXPECT_EQ(lue.musique, attendue.musique) << "the upright file's notes";
+  } else {
+    EXPECT_NEAR(lue.qualite, attendue.qualite, attendue.qualite * 3 / 100) << "the upright file's quality";
+    EXPECT_NEAR(tourne.notes, droit.notes, droit.notes / 100 + 1) << "the upright file's notes";
+  }
   EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
 }
 
 const Retournement kRetournements[] = {
-    {"png_turned_clockwise", "turn-study-cw.png", {}, 5, 3, true},
-    {"png_turned_anticlockwise", "turn-study-acw.png", {}, 4, 1, true},
-    {"png_reopened_one_turn", "turn-study.png", {4}, 5, 0, true},
-    {"png_reopened_three_turns", "turn-study.png", {5}, 4, 0, true},
-    {"png_reopened_half_turn", "turn-study.png", {3}, 3, 0, true},
-    {"jpeg_turned_clockwise", "turn-study-cw.jpg", {}, 5, 3, true},
-    {"jpeg_turned_anticlockwise", "turn-study-acw.jpg", {}, 4, 1, true},
-    {"jpeg_reopened_one_turn", "turn-study.jpg", {4}, 5, 0, true},
-    {"jpeg_reopened_three_turns", "turn-study.jpg", {4, 4, 4}, 4, 0, true},
-    {"pdf_turned_clockwise", "turn-study-cw.pdf", {}, 5, 3, false},
-    {"pdf_turned_anticlockwise", "turn-study-acw.pdf", {}, 4, 1, false},
-    {"pdf_reopened_one_turn", "turn-study.pdf", {4}, 5, 0, true},
-    {"pdf_reopened_three_turns", "turn-study.pdf", {5}, 4, 0, true},
+    {"png_turned_clockwise", "images/turn-study-cw.png", {}, 5, 3, "images/turn-study.png"},
+    {"png_turned_anticlockwise", "images/turn-study-acw.png", {}, 4, 1, "images/turn-study.png"},
+    {"png_reopened_one_turn", "images/turn-study.png", {4}, 5, 0, "images/turn-study.png"},
+    {"png_reopened_three_turns", "images/turn-study.png", {5}, 4, 0, "images/turn-study.png"},
+    {"png_reopened_half_turn", "images/turn-study.png", {3}, 3, 0, "images/turn-study.png"},
+    {"jpeg_turned_clockwise", "images/turn-study-cw.jpg", {}, 5, 3, "images/turn-study.jpg"},
+    {"jpeg_turned_anticlockwise", "images/turn-study-acw.jpg", {}, 4, 1, "images/turn-study.jpg"},
+    {"jpeg_reopened_one_turn", "images/turn-study.jpg", {4}, 5, 0, "images/turn-study.jpg"},
+    {"jpeg_reopened_three_turns", "images/turn-study.jpg", {4, 4, 4}, 4, 0, "images/turn-study.jpg"},
+    {"pdf_turned_clockwise", "images/turn-study-cw.pdf", {}, 5, 3, "images/turn-study.pdf", false},
+    {"pdf_turned_anticlockwise", "images/turn-study-acw.pdf", {}, 4, 1, "images/turn-study.pdf", false},
+    {"pdf_reopened_one_turn", "images/turn-study.pdf", {4}, 5, 0, "images/turn-study.pdf"},
+    {"pdf_reopened_three_turns", "images/turn-study.pdf", {5}, 4, 0, "images/turn-study.pdf"},
+    // An A4 page shown as a landscape page: its height as it lies is its width upright.
+    {"pdf_rotate_90_turned_anticlockwise", "images/liszt-rotate-90.pdf", {}, 5, 3, "recognition/liszt-consolation-no1.pdf",
+     false},
+    {"pdf_printed_sideways_turned_anticlockwise", "images/liszt-sideways.pdf", {}, 5, 3,
+     "recognition/liszt-consolation-no1.pdf", false},
 };
 INSTANTIATE_TEST_SUITE_P(Table, PagesTournees, ::testing::ValuesIn(kRetournements),
                          [](const auto& info) { return std::string(info.param.quoi); });
