@@ -1242,6 +1242,53 @@ TEST_F(PageDrivers, AClefPrintedInsideABarHoldsFromWhereItStands) {
   }
 }
 
+// The pitches of the notes of each bar of part `partie` of a music file, rests left out.
+std::vector<std::vector<int32_t>> HauteursDesMesures(const std::string& musique, int32_t partie) {
+  std::vector<std::vector<int32_t>> mesures;
+  for (const MesureLue& m : LitMesures(musique)) {
+    if (m.partie != partie) continue;
+    mesures.emplace_back();
+    for (const int32_t h : m.hauteurs)
+      if (h != -9999) mesures.back().push_back(h);
+  }
+  return mesures;
+}
+
+// Recognises page 1 of a fixture file and gives its music file's path.
+std::string ReconnaitFixture(const char* fichier, const TempFolder& dossier) {
+  if (!PageDuFichier(fichier) || !ReconnaitPage(0)) {
+    ADD_FAILURE() << fichier << " not recognised";
+    return {};
+  }
+  const std::string nom = fichier;
+  return dossier.file(nom.substr(0, nom.rfind('.')) + ".msf");
+}
+
+TEST_F(PageDrivers, AStaffsOpeningClefHoldsUpToTheClefItsFirstBarPrints) {
+  // One treble part on five systems: system 2 opens in the bass clef after a system ending in the
+  // treble and prints a treble clef after two notes of its first bar; system 3 opens in the treble clef
+  // the system before ends in and prints a bass clef after two notes of its first bar; system 4 opens in
+  // the treble clef after the bass and prints a bass clef in its second bar; system 5 opens in the bass
+  // clef. The bar's own clef was written over the staff's opening, and the notes before it were written
+  // in the clef the system before ended in: system 2's first two notes in the treble clef.
+  const std::vector<std::vector<int32_t>> hauteurs = {
+      {42, 43, 44, 45}, {46, 45, 44, 43},  // C5 D5 E5 F5, G5 F5 E5 D5
+      {28, 30, 39, 40}, {41, 42, 43, 44},  // C3 E3 in the bass, G4 A4 in the treble; B4 C5 D5 E5
+      {39, 38, 32, 30}, {28, 29, 30, 31},  // G4 F4, G3 E3; C3 D3 E3 F3
+      {40, 39, 38, 37}, {36, 35, 34, 33},  // A4 G4 F4 E4; D4 C4, B3 A3
+      {28, 30, 32, 35}, {30, 29, 28}};     // C3 E3 G3 C4; E3 D3 C3
+  for (const char* fichier : {"opening-clef-first-bar.png", "opening-clef-first-bar.pdf"}) {
+    SCOPED_TRACE(fichier);
+    const std::string musique = ReconnaitFixture(fichier, dossier_);
+    ASSERT_EQ(AnalysePage.NbPortees, 5);
+    EXPECT_EQ(HauteursDesMesures(musique, 1), hauteurs);
+    LiberePageCourante();
+    PageDocument* page = PageDuDocument(0);
+    DisposeFichierTemporaire(page->FichierPortees);
+    page->FichierPortees = nullptr;
+  }
+}
+
 TEST_F(PageDrivers, NoNoteIsReadInAStaffsClefKeyAndTime) {
   // The slant and bar of the "4" of anna-magdalena's 3/4 read as a slashed grace note, and in anke the
   // small "8" under the tenor's treble clef, just above the bass staff, as a note of that staff: neither is
