@@ -510,7 +510,8 @@ struct PorteeLue {
 TEST_F(Conversion, EachClefABarPrintsHoldsFromWhereItStands) {
   // Pages recognised into their result file, then converted. A staff's opening clef holds over its
   // first bar up to a clef printed among that bar's notes: the bar's clef block wrote its clef over the
-  // opening, and the notes left of it were written in the clef the system before ended in.
+  // opening, and the notes left of it were written in the clef the system before ended in. A bar that
+  // prints two clefs keeps both, each from where it stands: only the first was written.
   constexpr int32_t T = 40, B = 28;  // a note at staff position 5: A4 in the treble clef, C3 in the bass
   const std::vector<int32_t> t(4, T), b(4, B);
   using Mesures = std::vector<std::vector<int32_t>>;
@@ -537,6 +538,15 @@ TEST_F(Conversion, EachClefABarPrintsHoldsFromWhereItStands) {
        {{0, 0, kClefSol, {}}, {0, 1, kClefFa, {{1, kClefSol, 700}}}, {1, 0, kClefSol, {}},
         {1, 1, kClefSol, {{1, kClefFa, 700}}}},
        {{t, t, t, t}, {b, {B, B, T, T}, t, {T, T, B, B}}}},
+      {"a treble clef among a bar's notes, then a bass clef again",
+       {{0, 0, kClefFa, {{0, kClefSol, 200}, {0, kClefFa, 400}}}},
+       {{{B, T, T, B}, b}}},
+      {"a treble clef before a bar's line, then a bass clef among its notes",
+       {{0, 0, kClefFa, {{1, kClefSol, 480}, {1, kClefFa, 700}}}},
+       {{b, {T, T, B, B}}}},
+      {"a staff's opening, then two clefs among its first bar's notes",
+       {{0, 0, kClefSol, {}}, {1, 0, kClefFa, {{0, kClefSol, 200}, {0, kClefFa, 400}}}},
+       {{t, t, {B, T, T, B}, b}}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -558,8 +568,16 @@ TEST_F(Conversion, EachClefABarPrintsHoldsFromWhereItStands) {
       for (const int16_t x : {100, 500, 900}) builder.AddBar(s, x);
       for (const ClefImprimee& k : p.clefs) {
         MesurePortee& m = reinterpret_cast<MesurePortee*>(*builder.Staff(s).Mesures)[k.mesure];
-        m.Cle.TypeClef = k.type;
-        m.Cle.PositionClefH = k.x;
+        if (m.Cle.TypeClef == kClefAucune) {
+          m.Cle.TypeClef = k.type;
+          m.Cle.PositionClefH = k.x;
+          continue;
+        }
+        for (ClefMesure& suivante : m.ClefsSuivantes)
+          if (suivante.TypeClef == kClefAucune) {
+            suivante = {0, k.x, 0, 0, k.type};
+            break;
+          }
       }
       for (int16_t k = 0; k < 8; ++k) {
         NotePortee& n = builder.AddNote(s, ++id, kGlypheNoire, static_cast<int16_t>(150 + 100 * k), 5);

@@ -1254,6 +1254,28 @@ std::vector<std::vector<int32_t>> HauteursDesMesures(const std::string& musique,
   return mesures;
 }
 
+// Every clef a staff's bars read, bar by bar (from 1 across the page's staves of one part): its kind,
+// and whether it stands inside its bar or before its bar line.
+std::vector<std::string> ClefsDesMesures(int16_t portees) {
+  std::vector<std::string> lues;
+  int16_t numero = 0;
+  for (int16_t s = 0; s < portees; ++s) {
+    const Portee* p = PorteeDeLaPage(s);
+    for (int16_t b = 0; b + 1 < p->NbMesures; ++b) {
+      ++numero;
+      const MesurePortee* m = MesureDe(s, b);
+      const auto decrit = [&](uint32_t type, int16_t x) {
+        lues.push_back("bar " + std::to_string(numero) + (type == kClefSol ? " treble " : type == kClefFa ? " bass " : " ut ") +
+                       (x < m->x ? "before" : "inside"));
+      };
+      if (m->Cle.TypeClef != kClefAucune) decrit(m->Cle.TypeClef, m->Cle.PositionClefH);
+      for (const ClefMesure& c : m->ClefsSuivantes)
+        if (c.TypeClef != kClefAucune) decrit(c.TypeClef, c.PositionClefH);
+    }
+  }
+  return lues;
+}
+
 // Recognises page 1 of a fixture file and gives its music file's path.
 std::string ReconnaitFixture(const char* fichier, const TempFolder& dossier) {
   if (!PageDuFichier(fichier) || !ReconnaitPage(0)) {
@@ -1262,6 +1284,36 @@ std::string ReconnaitFixture(const char* fichier, const TempFolder& dossier) {
   }
   const std::string nom = fichier;
   return dossier.file(nom.substr(0, nom.rfind('.')) + ".msf");
+}
+
+TEST_F(PageDrivers, EveryClefChangePrintedInsideABarIsRead) {
+  // A guitar-like staff in the bass clef on two systems whose clef changes among the notes of its bars,
+  // once or twice a bar. Only one clef was kept a bar, the best scored: a bass clef printed after a
+  // treble clef in the same bar (the treble one at the bar's start, or among its notes) was lost, and
+  // the notes after it were written in the treble clef up to the next clef read. A treble clef cut in
+  // pieces on the PDF page, its foot read as a head on a short stroke, was taken for a note in its own
+  // columns and passed over, or, taken, left its foot written as a note. Each clef holds from where it
+  // stands.
+  const std::vector<std::string> clefs = {
+      "bar 1 treble inside", "bar 2 bass inside",  "bar 3 treble before", "bar 3 bass inside",
+      "bar 4 treble inside", "bar 4 bass inside",  "bar 5 treble inside", "bar 6 bass before",
+      "bar 6 treble inside", "bar 7 bass inside",  "bar 7 treble inside", "bar 8 bass before"};
+  // As printed: C3 E3 G3 C4 in the bass, E4 G4 C5 E5 in the treble, and so on.
+  const std::vector<std::vector<int32_t>> hauteurs = {
+      {28, 30, 32, 35, 37, 39, 42, 44}, {42, 39, 37, 35, 32, 30, 28, 30}, {37, 39, 42, 44, 32, 30, 28, 30},
+      {28, 30, 42, 44, 32, 30, 28},     {28, 30, 32, 35, 37, 39, 42, 44}, {28, 30, 32, 35, 37, 39, 42, 44},
+      {42, 44, 28, 30, 42, 44, 46},     {28, 28}};
+  for (const char* fichier : {"clef-changes-in-a-bar.png", "clef-changes-in-a-bar.pdf"}) {
+    SCOPED_TRACE(fichier);
+    const std::string musique = ReconnaitFixture(fichier, dossier_);
+    ASSERT_EQ(AnalysePage.NbPortees, 2);
+    EXPECT_EQ(ClefsDesMesures(2), clefs);
+    EXPECT_EQ(HauteursDesMesures(musique, 1), hauteurs);
+    LiberePageCourante();
+    PageDocument* page = PageDuDocument(0);
+    DisposeFichierTemporaire(page->FichierPortees);
+    page->FichierPortees = nullptr;
+  }
 }
 
 TEST_F(PageDrivers, AStaffsOpeningClefHoldsUpToTheClefItsFirstBarPrints) {
