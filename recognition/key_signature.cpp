@@ -156,14 +156,17 @@ int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
 namespace {
 
 // Takes the best clef candidate in r into the clef fields of `a`, and the heads read in its loop with it.
-// Right of a bar line, a candidate that is a note already read, or a full-size cluster, is passed over.
+// Right of a bar line, a candidate that is a note already read, a full-size cluster, or that lacks a
+// clef change's printed shape, is passed over.
 bool PrendClef(int16_t portee, const Rect& r, bool clefRequise, float il, Armature* a) {
   Point p{};
   int16_t score = 0, index = -1;
   const int16_t seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceClef);
   uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   // Right of a bar line the notes are already read: a candidate that is one of them is passed over.
-  while (clef && !clefRequise && (ClefEstUneNote(portee, index, clef, p, il) || ClefPleineTaille(portee, clef, p, il)))
+  while (clef && !clefRequise &&
+         (ClefEstUneNote(portee, index, clef, p, il) || ClefPleineTaille(portee, clef, p, il) ||
+          !FormeDeClefChangement(portee, clef, p, il)))
     clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   if (!clef) return false;
   switch (clef) {
