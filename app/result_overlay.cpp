@@ -384,6 +384,9 @@ int16_t DessineMesures(int16_t portee, int16_t numero) {
       ++numero;
     }
     DessineDebutPortee(portee, &m.Cle);
+    // The bar's further clef changes, each where it was read, in the colour of its start.
+    for (const ClefMesure& c : m.ClefsSuivantes)
+      if (c.TypeClef >= 1 && c.TypeClef <= 3) Glyphe(c.PositionClefH, c.PositionClefV, kGlyphesClef[c.TypeClef - 1]);
   }
   PenNormal();
   return numero;

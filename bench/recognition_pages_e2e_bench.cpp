@@ -39,14 +39,16 @@ const char* const kPieces[] = {
     "JPM069-Asaku-Tomo", "anke",    "anna-magdalena-05",    "knjze12monferD",    "liszt-consolation-no1",
 };
 
-// The full-size PNG pages (300 dpi).
+// The full-size PNG pages (300 dpi), and two short pages whose clef search inside bars works hardest: a staff
+// whose bars change their clef once or twice among their notes, and one whose rests score as bass clefs.
 const char* const kPngPages[] = {
     "02-BlueBells",        "BWV-127",
     "Czerny_Op_821_No_002", "GiulianiOp100No12-page1",
     "GiulianiOp100No12-page2", "J95000-Banzai-Bushi",
     "JPM069-Asaku-Tomo",   "anke",
     "anna-magdalena-05",   "knjze12monferD",
-    "liszt-consolation-no1",
+    "liszt-consolation-no1", "clef-changes-in-a-bar",
+    "rests-not-clefs",
 };
 
 // Two full pages of two voices in eighths a staff, heads often a second apart: 33 bars of 12/8 and 44 bars of
@@ -339,6 +341,6 @@ void BM_LoadPagesOnly(benchmark::State& state) {
 BENCHMARK(BM_LoadPagesOnly)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Recognise)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RecogniseTwoVoicePage)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_RecognisePng)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_RecognisePng)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_DustyStaff)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK_MAIN();

@@ -26,10 +26,17 @@ struct ArmatureConversion {
   uint16_t Numerateur;
   int16_t Denominateur;
   int32_t Duree;          // bar duration in ticks; 0 when the denominator is 0
-  // Where a bar's clef stands (x of the staff image): the bar's notes left of it keep the clef before.
-  // 0: from the bar's start.
+  // Where the clef read stands (x of the staff image); 0: from the bar's start.
   int16_t xClef;
 };
+
+// A clef a bar changes to, held from where it stands (x of the staff image; 0: from the bar's start).
+struct ClefConversion {
+  uint16_t TypeClef;
+  int16_t x;
+};
+
+constexpr int16_t kMaxClefsMesure = 8;
 
 struct AppogiatureConversion {
   int32_t IdNote;
@@ -63,7 +70,11 @@ struct NoteConversion {
 struct MesureConversion {
   int16_t x;
   float Taille;                 // size in interlines
-  ArmatureConversion Armature;
+  ArmatureConversion Armature;  // its clef: the one in force at the bar's end
+  // The bar's clefs in the order they stand, each held from its x on: the opening of the staff the bar
+  // starts, then those its clef blocks print. The notes left of the first keep the clef before the bar.
+  int16_t NbClefs;
+  ClefConversion Clefs[kMaxClefsMesure];
   int16_t NbNotes;
   Handle Notes;                 // NoteConversion, tag 'NHM9'
   uint8_t RepetePrecedente;

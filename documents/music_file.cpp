@@ -111,7 +111,19 @@ void EcritAppogiatures(uint16_t clef, int16_t, const NoteConversion* note) {
   FinBloc("FinAppogiature");
 }
 
-bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t avant, uint16_t clef) {
+namespace {
+
+// The clef kind in force at x in a bar that starts in `clef`: that of the last of its clefs standing at
+// or left of x.
+uint16_t ClefDeLaNote(const MesureConversion* mesure, uint16_t clef, int16_t x) {
+  for (int16_t k = 0; k < mesure->NbClefs && k < kMaxClefsMesure && mesure->Clefs[k].x <= x; ++k)
+    clef = mesure->Clefs[k].TypeClef;
+  return clef;
+}
+
+}  // namespace
+
+bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef) {
   const NoteConversion* notes = ConstNotes(mesure);
   const int32_t count = notes ? mesure->NbNotes : 0;
   EcritCleCourt("NbNotes", static_cast<int16_t>(count));
@@ -124,7 +136,7 @@ bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t avant, 
       break;
     }
     const NoteConversion& n = notes[i];
-    const uint16_t sienne = n.x < mesure->Armature.xClef ? avant : clef;
+    const uint16_t sienne = ClefDeLaNote(mesure, clef, n.x);
     DebutBlocNumero("DebutNote", static_cast<int16_t>(i + 1));
     EcritCleEntier("DureeNote", n.DureeEffective);
     EcritCleEntier("PosNote", places.Place(start));
@@ -228,7 +240,7 @@ bool EcritFichierMusique() {
         EcritCleCourt("Tonalite", barKey);
         key = barKey;
       }
-      const uint16_t avant = clef;
+      const uint16_t avant = clef;  // as the bar starts, before the clefs it prints
       if (bar->Armature.TypeClef != 0 && bar->Armature.TypeClef != clef) {
         clef = bar->Armature.TypeClef;
         if (const char* mot = MotClef(clef)) EcritCleMot("Type", mot);
@@ -241,7 +253,7 @@ bool EcritFichierMusique() {
       // A repeat-the-previous-bar bar is written with the nearest earlier real bar.
       int16_t source = b;
       while (source > 0 && IsRepeatBar(MesureDePartie(part, source))) --source;
-      EcritNotes(p, MesureDePartie(part, source), avant, clef);
+      EcritNotes(p, MesureDePartie(part, source), avant);
       FinBlocNumero("FinMesure", r);
     }
     FinBlocNumero("FinPortee", q);

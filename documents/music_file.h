@@ -10,9 +10,9 @@
 // Writes the whole file on the current tagged-text stream; true when the user
 // did not abort.
 bool EcritFichierMusique();
-// The notes of one bar of a part, under the part's current clef kind `clef`; those left of where the
-// bar's clef stands (its xClef) under `avant`, the clef kind before the bar's.
-bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t avant, uint16_t clef);
+// The notes of one bar of a part: each under the clef kind in force where it stands, `clef` (the part's
+// clef kind as the bar starts) up to the first of the bar's clefs.
+bool EcritNotes(int16_t partie, const MesureConversion* mesure, uint16_t clef);
 // The grace-note block of a note.
 void EcritAppogiatures(uint16_t clef, int16_t partie, const NoteConversion* note);
 

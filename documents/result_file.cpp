@@ -198,6 +198,14 @@ bool EcritTableauMesures(const Portee* portee) {
           !EcritClef(&bar.Cle)) {
         return false;
       }
+      // Each further clef change of the bar: a clef block of its own, saying where it stands.
+      for (const ClefMesure& c : bar.ClefsSuivantes) {
+        Armature changement{};
+        changement.TypeClef = c.TypeClef;
+        changement.PositionClefH = c.PositionClefH;
+        changement.ScoreClef = c.ScoreClef;
+        if (c.TypeClef != kClefAucune && !EcritClef(&changement)) return false;
+      }
       if (bar.RepetePrecedente && !EcritMot("RepetePrecedente")) return false;
       for (uint32_t kind : bar.Ruptures) {
         const char* mot = nullptr;

@@ -42,6 +42,18 @@ MesureConversion* CurrentBar() {
   return MesureDePartie(part, part->MesureCourante);
 }
 
+// The bar changes its clef to `type` from x on: kept in the order the bar's clefs stand, after those
+// standing at the same place; one past the bar's room is left out. The bar's record takes the clef the
+// bar ends in.
+void AjouteClefMesure(MesureConversion* bar, uint16_t type, int16_t x) {
+  if (bar->NbClefs >= kMaxClefsMesure) return;
+  int16_t k = bar->NbClefs;
+  for (; k > 0 && bar->Clefs[k - 1].x > x; --k) bar->Clefs[k] = bar->Clefs[k - 1];
+  bar->Clefs[k] = {type, x};
+  ++bar->NbClefs;
+  bar->Armature.TypeClef = bar->Clefs[bar->NbClefs - 1].TypeClef;
+}
+
 // Sets the current bar from a bar number of the file; false when out of range.
 bool SetCurrentBar(int32_t numero) {
   PorteeConversion* part = CurrentPartOrRefuse();
@@ -57,6 +69,8 @@ bool SetCurrentBar(int32_t numero) {
     if (!bar) return !gLectureRefusee;
     part = PartieConversion(EtatConversion.PorteeCourante);
     bar->Armature = part->Ouverture;
+    // The opening clef holds from the bar's start, up to a clef the bar prints among its notes.
+    AjouteClefMesure(bar, part->Ouverture.TypeClef, 0);
     part->OuvertureEnAttente = 0;
   }
   return true;
@@ -235,13 +249,21 @@ bool LitMesureIntermediaire(const char* cle) {
     } else if (Is(cle, "Taille")) {
       bar->Taille = LitReel();
     } else if (Is(cle, "DebutClef")) {
-      // What the bar does not print holds as it stood before it.
+      // What the bar does not print holds as it stood before it; a clef it prints adds to the bar's
+      // clefs, from where it stands, and leaves those before it (the staff's opening, a clef printed
+      // further left) to the notes left of it.
       EtatConversion.ArmatureLue = ArmatureEnVigueur();
+      const uint16_t enVigueur = EtatConversion.ArmatureLue.TypeClef;
+      EtatConversion.ArmatureLue.TypeClef = 0;
       if (!LitBloc("FinClef", LitArmatureIntermediaire)) return false;
       // The bar may have moved while the clef was read; look it up again.
       bar = CurrentBar();
       if (!bar) return !gLectureRefusee;
-      bar->Armature = EtatConversion.ArmatureLue;
+      const ArmatureConversion& lue = EtatConversion.ArmatureLue;
+      if (lue.TypeClef != 0) AjouteClefMesure(bar, lue.TypeClef, lue.xClef);
+      const uint16_t fin = bar->NbClefs > 0 ? bar->Clefs[bar->NbClefs - 1].TypeClef : enVigueur;
+      bar->Armature = lue;
+      bar->Armature.TypeClef = fin;
       bar->Armature.Duree = CalculeDureeArmature(&bar->Armature);
     } else if (Is(cle, "DebutRepetition")) {
       bar->DebutRepetition = 1;

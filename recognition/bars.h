@@ -28,8 +28,8 @@ int16_t MesureDeX(int16_t portee, int16_t x);
 bool RechercheBarresMesure();
 
 // The clef changes printed inside the bars of staff `portee` (interline `il`), between their notes: each
-// is its bar's clef, from where it stands (its PositionClefH) on; the notes left of it keep the clef
-// before. A bar whose start reads a clef keeps that one.
+// holds from where it stands (its PositionClefH) on, the notes left of it keep the clef before. A bar's
+// first clef (at its start or among its notes) is its Cle's, the further ones its ClefsSuivantes.
 void LitClefsDansMesures(int16_t portee, float il);
 
 // Bars aligned across each system, then every staff's note positions.

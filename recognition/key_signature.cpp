@@ -31,7 +31,8 @@ bool NoteDansLaClef(const NotePortee* n, float il) {
 // A clef change stands on its own right of its bar line, alone in its columns: a candidate built on the
 // component of a kept note, or whose glyph columns hold a kept head on a stem, above, on or below the
 // staff, is that note (a chord, a cluster of heads, the note of a tempo mark). A head with no stem of a
-// note's length read on the clef's own component does not count: it is the clef's loop.
+// note's length does not count: on the clef's own component it is the clef's loop, and in its columns
+// its foot, which a page of about twelve pixels an interline cuts from the rest of a reduced clef.
 bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p, float il) {
   const CarProb* c = CarProbDe(index);
   const Portee* staff = PorteeDeLaPage(portee);
@@ -44,19 +45,25 @@ bool ClefEstUneNote(int16_t portee, int16_t index, uint32_t code, Point p, float
       if (NoteDansLaClef(n, il)) continue;
       return true;
     }
-    if (n->Queue != kQueueAucune && n->x >= p.h && n->x < droite) return true;
+    if (!NoteDansLaClef(n, il) && n->x >= p.h && n->x < droite) return true;
   }
   return false;
 }
 
-// The heads read in the loop of a clef change taken: they go with it.
-void OteNotesDansLaClef(int16_t portee, int16_t index, float il) {
+// The heads read in the loop of a clef change taken go with it, and those read on its pieces: a head
+// with no stem of a note's length within the columns the reduced clef is printed over (three quarters
+// of the glyph's width) is its foot or a stroke, which a page of about twelve pixels an interline cuts
+// from the rest of the clef.
+void OteNotesDansLaClef(int16_t portee, int16_t index, uint32_t code, Point p, float il) {
   const CarProb* c = CarProbDe(index);
   const Portee* staff = PorteeDeLaPage(portee);
   if (!c || !staff) return;
+  const int16_t largeur = FixeTaillePoliceMusique(portee, static_cast<int16_t>(code));
+  const auto droite = static_cast<int16_t>(p.h + 3 * largeur / 4);
   for (int16_t k = 0; k < staff->NbNotes; ++k) {
     NotePortee* n = NoteDe(portee, k);
-    if (n && n->Etat != kNoteSupprimee && !n->Silence && n->GrapheTete == c->Graphe && NoteDansLaClef(n, il))
+    if (n && n->Etat != kNoteSupprimee && !n->Silence && NoteDansLaClef(n, il) &&
+        (n->GrapheTete == c->Graphe || (n->x >= p.h && n->x < droite)))
       n->Etat = kNoteSupprimee;
   }
 }
@@ -149,14 +156,17 @@ int16_t LitArmatureAlterations(Armature* a, int16_t portee, KivoOffscreen*) {
 namespace {
 
 // Takes the best clef candidate in r into the clef fields of `a`, and the heads read in its loop with it.
-// Right of a bar line, a candidate that is a note already read, or a full-size cluster, is passed over.
+// Right of a bar line, a candidate that is a note already read, a full-size cluster, or that lacks a
+// clef change's printed shape, is passed over.
 bool PrendClef(int16_t portee, const Rect& r, bool clefRequise, float il, Armature* a) {
   Point p{};
   int16_t score = 0, index = -1;
   const int16_t seuil = Tronque16(ReglagesReconnaissance().SeuilReconnaissanceClef);
   uint32_t clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   // Right of a bar line the notes are already read: a candidate that is one of them is passed over.
-  while (clef && !clefRequise && (ClefEstUneNote(portee, index, clef, p, il) || ClefPleineTaille(portee, clef, p, il)))
+  while (clef && !clefRequise &&
+         (ClefEstUneNote(portee, index, clef, p, il) || ClefPleineTaille(portee, clef, p, il) ||
+          !FormeDeClefChangement(portee, clef, p, il)))
     clef = MeilleurCarProb(true, &r, &p, &score, &index, seuil, {38, 63, 66});
   if (!clef) return false;
   switch (clef) {
@@ -170,7 +180,7 @@ bool PrendClef(int16_t portee, const Rect& r, bool clefRequise, float il, Armatu
   a->GlypheClef = static_cast<uint16_t>(clef);
   a->ScoreClef = static_cast<uint16_t>(score);
   a->FinX = std::max<int16_t>(a->FinX, Px(p.h + FixeTaillePoliceMusique(portee, static_cast<int16_t>(clef)) - il));
-  if (!clefRequise) OteNotesDansLaClef(portee, index, il);
+  if (!clefRequise) OteNotesDansLaClef(portee, index, clef, p, il);
   SupprimeCarProbGraphe(index);
   return true;
 }

@@ -19,6 +19,11 @@ int16_t TraiteArmaturePortee(int16_t portee, int16_t x, int16_t largeur, KivoOff
 // A clef change in the columns [x, x + largeur) of a staff whose notes are read: its clef fields go into
 // `armature`, the rest of it is left as it is. False when none is there.
 bool LitClefChangement(int16_t portee, int16_t x, int16_t largeur, Armature* armature);
+// True when the clef candidate of glyph `code` at p (its left side) of staff `portee` has the printed
+// shape of a clef change, measured in the staff image: a bass clef's body tops out at the top line and
+// its two dots stand right of it, one each side of the F line; a rest or a note group that scores as a
+// bass clef has neither. A treble clef's tall shape is its verifier's to judge: true.
+bool FormeDeClefChangement(int16_t portee, uint32_t code, Point p, float il);
 // True when column x of staff `portee` lies in a clef change (a treble or Ut clef that would be read as
 // one), within half a clef's width of its left side: the stroke down a treble clef, or an Ut clef's
 // bars, reach across the staff as a bar line does, and are none.

@@ -63,6 +63,10 @@ bool EcritTexte(const std::string& chemin) {
         std::fprintf(f, "{clef %s glyph %u score %u at %d,%d key +%d -%d n%d time %d/%d}", NomCle(c.TypeClef),
                      c.GlypheClef, c.ScoreClef, c.PositionClefH, c.PositionClefV, c.NbDieses, c.NbBemols,
                      c.NbBecarres, c.Numerateur, c.Denominateur);
+      for (const ClefMesure& k : m[i].ClefsSuivantes)
+        if (k.TypeClef)
+          std::fprintf(f, "{then clef %s glyph %u score %u at %d,%d}", NomCle(k.TypeClef), k.GlypheClef, k.ScoreClef,
+                       k.PositionClefH, k.PositionClefV);
     }
     std::fprintf(f, "\n  ties (%d):", p->NbLiaisons);
     const auto* l = Table<Liaison>(p->Liaisons);

@@ -2,6 +2,7 @@
 // truncated files, failed writes, the carrying back of corrections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
@@ -433,7 +434,8 @@ TEST_F(Conversion, ABarsClefHoldsFromWhereItStands) {
   // A bass staff of two bars of 3/8 (bar lines at x 50 and 500), whose first bar holds a treble clef: the
   // notes left of where it stands keep the bass clef, those right of it and the next bar's take it. A
   // clef that stands before the bar's line (it was printed before it), or whose place the file does not
-  // give (an older file), holds for the whole bar.
+  // give (an older file), holds for the whole bar. A bar that prints a second clef among its notes holds
+  // each from where it stands: the second block overwrote the first, whose notes were read in the bass.
   const auto resultat = [](const std::string& clef) {
     std::string texte = "\nDebutDocument \nDebutPage \n\t NbPortees 1 \n\t DebutPortee \n\t \t NumPortee 1 "
                         "\n\t \t DebutClef \n\t \t \t Type Fa \n\t \t \t DivTemp 308 \n\t \t FinClef "
@@ -462,6 +464,22 @@ TEST_F(Conversion, ABarsClefHoldsFromWhereItStands) {
        {"Type Sol : 40/20160 42/20160 35/20160", ": 40/20160 40/20160 40/20160"}},
       {"a treble clef whose place is not given", "",
        {"Type Sol : 40/20160 42/20160 35/20160", ": 40/20160 40/20160 40/20160"}},
+      {"a treble clef, then a bass clef again, between the notes of a bar",
+       "\n\t \t \t \t \t PosXClef 150 \n\t \t \t \t FinClef \n\t \t \t \t DebutClef \n\t \t \t \t \t Type Fa "
+       "\n\t \t \t \t \t PosXClef 300 ",
+       {": 28/20160 42/20160 23/20160", ": 28/20160 28/20160 28/20160"}},
+      // Eleven clef blocks: the eight a bar holds (the last a bass clef at 180) are kept, the others left out.
+      {"more clef changes in a bar than it holds",
+       [] {
+         std::string blocs = "\n\t \t \t \t \t PosXClef 110 ";
+         const std::pair<const char*, int16_t> suite[] = {{"Fa", 120},  {"Sol", 130}, {"Fa", 140},  {"Sol", 150}, {"Fa", 160},
+                                                          {"Sol", 170}, {"Fa", 180},  {"Sol", 190}, {"Sol", 195}, {"Sol", 196}};
+         for (const auto& [type, x] : suite)
+           blocs += std::string("\n\t \t \t \t FinClef \n\t \t \t \t DebutClef \n\t \t \t \t \t Type ") + type +
+                    " \n\t \t \t \t \t PosXClef " + std::to_string(x) + " ";
+         return blocs;
+       }(),
+       {": 28/20160 30/20160 23/20160", ": 28/20160 28/20160 28/20160"}},
   };
   for (const Cas& c : cas) {
     Errors().clear();
@@ -469,6 +487,111 @@ TEST_F(Conversion, ABarsClefHoldsFromWhereItStands) {
     ASSERT_TRUE(ConvertitFichierIntermediaire("clef.msb", "clef.msf")) << c.nom;
     EXPECT_EQ(MesuresEcrites(ReadFile(Path("out/clef.msf"))), c.mesures) << c.nom;
     EXPECT_TRUE(Errors().empty()) << c.nom;
+    LibereTablesConversion();
+  }
+}
+
+// A clef a staff prints inside its bars: the bar (of the staff), the clef kind, where it stands.
+struct ClefImprimee {
+  int16_t mesure;
+  uint32_t type;
+  int16_t x;
+};
+
+// A staff of a recognised page: its system, its place there (its part), its opening clef and the clefs
+// its bars print. Each staff has two bars (bar lines at x 100, 500 and 900) of four quarters at staff
+// position 5, at x 150, 250, 350, 450 and 550 ... 850.
+struct PorteeLue {
+  int16_t systeme, place;
+  uint32_t ouverture;
+  std::vector<ClefImprimee> clefs;
+};
+
+TEST_F(Conversion, EachClefABarPrintsHoldsFromWhereItStands) {
+  // Pages recognised into their result file, then converted. A staff's opening clef holds over its
+  // first bar up to a clef printed among that bar's notes: the bar's clef block wrote its clef over the
+  // opening, and the notes left of it were written in the clef the system before ended in. A bar that
+  // prints two clefs keeps both, each from where it stands: only the first was written.
+  constexpr int32_t T = 40, B = 28;  // a note at staff position 5: A4 in the treble clef, C3 in the bass
+  const std::vector<int32_t> t(4, T), b(4, B);
+  using Mesures = std::vector<std::vector<int32_t>>;
+  struct Cas {
+    const char* nom;
+    std::vector<PorteeLue> portees;
+    std::vector<Mesures> parties;  // each part's bars, each its pitches
+  } cas[] = {
+      {"a system opening in the bass clef after one ending in the treble, a treble clef in its first bar",
+       {{0, 0, kClefSol, {}}, {1, 0, kClefFa, {{0, kClefSol, 300}}}},
+       {{t, t, {B, B, T, T}, t}}},
+      {"a system opening in the clef the one before ends in, a bass clef in its first bar",
+       {{0, 0, kClefSol, {}}, {1, 0, kClefSol, {{0, kClefFa, 300}}}},
+       {{t, t, {T, T, B, B}, b}}},
+      {"a system opening in the bass clef after one ending in the treble, a treble clef in its second bar",
+       {{0, 0, kClefSol, {}}, {1, 0, kClefFa, {{1, kClefSol, 700}}}},
+       {{t, t, b, {B, B, T, T}}}},
+      {"two-staff systems, the lower staff opening in the bass clef after the treble, a treble clef in its "
+       "first bar",
+       {{0, 0, kClefSol, {}}, {0, 1, kClefSol, {}}, {1, 0, kClefSol, {}}, {1, 1, kClefFa, {{0, kClefSol, 300}}}},
+       {{t, t, t, t}, {t, t, {B, B, T, T}, t}}},
+      {"two-staff systems, the lower staff opening in the clef the one before ends in, a bass clef in its "
+       "second bar",
+       {{0, 0, kClefSol, {}}, {0, 1, kClefFa, {{1, kClefSol, 700}}}, {1, 0, kClefSol, {}},
+        {1, 1, kClefSol, {{1, kClefFa, 700}}}},
+       {{t, t, t, t}, {b, {B, B, T, T}, t, {T, T, B, B}}}},
+      {"a treble clef among a bar's notes, then a bass clef again",
+       {{0, 0, kClefFa, {{0, kClefSol, 200}, {0, kClefFa, 400}}}},
+       {{{B, T, T, B}, b}}},
+      {"a treble clef before a bar's line, then a bass clef among its notes",
+       {{0, 0, kClefFa, {{1, kClefSol, 480}, {1, kClefFa, 700}}}},
+       {{b, {T, T, B, B}}}},
+      {"a staff's opening, then two clefs among its first bar's notes",
+       {{0, 0, kClefSol, {}}, {1, 0, kClefFa, {{0, kClefSol, 200}, {0, kClefFa, 400}}}},
+       {{t, t, {B, T, T, B}, b}}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Errors().clear();
+    StaffBuilder builder(&AnalysePage);
+    int16_t systemes = 0, places = 0;
+    for (const PorteeLue& p : c.portees) {
+      systemes = std::max<int16_t>(systemes, static_cast<int16_t>(p.systeme + 1));
+      places = std::max<int16_t>(places, static_cast<int16_t>(p.place + 1));
+    }
+    PageDUnSysteme(*builder.page, "clefs.png", places);
+    builder.page->NbSystemes = systemes;
+    uint32_t id = 0;
+    for (const PorteeLue& p : c.portees) {
+      const int16_t s = builder.AddStaff(p.place, 20.0f, static_cast<int16_t>(2 * p.systeme));
+      builder.Staff(s).Cle.TypeClef = p.ouverture;
+      builder.Staff(s).Cle.Numerateur = 4;
+      builder.Staff(s).Cle.Denominateur = 4;
+      for (const int16_t x : {100, 500, 900}) builder.AddBar(s, x);
+      for (const ClefImprimee& k : p.clefs) {
+        MesurePortee& m = reinterpret_cast<MesurePortee*>(*builder.Staff(s).Mesures)[k.mesure];
+        if (m.Cle.TypeClef == kClefAucune) {
+          m.Cle.TypeClef = k.type;
+          m.Cle.PositionClefH = k.x;
+          continue;
+        }
+        for (ClefMesure& suivante : m.ClefsSuivantes)
+          if (suivante.TypeClef == kClefAucune) {
+            suivante = {0, k.x, 0, 0, k.type};
+            break;
+          }
+      }
+      for (int16_t k = 0; k < 8; ++k) {
+        NotePortee& n = builder.AddNote(s, ++id, kGlypheNoire, static_cast<int16_t>(150 + 100 * k), 5);
+        n.Mesure = static_cast<int16_t>(k / 4);
+        n.PosMesure = static_cast<int16_t>(125 + 250 * (k % 4));
+        n.Queue = kQueueNormale;
+        n.HauteurQueue = 70;
+      }
+    }
+    std::strcpy(ListePages.NomDocument, "clefs.lfs");
+    ASSERT_TRUE(WriteResult("clefs.msb", AnalysePage));
+    ASSERT_TRUE(ConvertitFichierIntermediaire("clefs.msb", "clefs.msf")) << ::testing::PrintToString(Errors());
+    EXPECT_EQ(MesuresDesParties(ReadFile(Path("out/clefs.msf"))), c.parties);
+    EXPECT_TRUE(Errors().empty());
     LibereTablesConversion();
   }
 }
@@ -535,6 +658,11 @@ TEST_F(Conversion, BadFilesAreRefusedWithAnError) {
       {"too many parts", "\nDebutDocument \nDebutPage \n\t NbPortees 30000 \nFinPage \nFinDocument ",
        "Probleme de fichier intermediaire: 30000 portees"},
       {"truncated", head + "\n\t \t NumPortee 1 " + note,
+       "Probleme de fichier intermediaire: fichier incomplet"},
+      {"truncated in a bar's second clef block",
+       head + "\n\t \t NumPortee 1 \n\t \t DebutTabMesure \n\t \t \t DebutMesure \n\t \t \t \t Mesure 0 "
+              "\n\t \t \t \t DebutClef \n\t \t \t \t \t Type Sol \n\t \t \t \t \t PosXClef 300 \n\t \t \t \t FinClef "
+              "\n\t \t \t \t DebutClef \n\t \t \t \t \t Type Fa \n\t \t \t \t \t PosXClef",
        "Probleme de fichier intermediaire: fichier incomplet"},
   };
   for (const Case& c : cases) {

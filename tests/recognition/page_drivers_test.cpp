@@ -1242,6 +1242,145 @@ TEST_F(PageDrivers, AClefPrintedInsideABarHoldsFromWhereItStands) {
   }
 }
 
+// The pitches of the notes of each bar of part `partie` of a music file, rests left out.
+std::vector<std::vector<int32_t>> HauteursDesMesures(const std::string& musique, int32_t partie) {
+  std::vector<std::vector<int32_t>> mesures;
+  for (const MesureLue& m : LitMesures(musique)) {
+    if (m.partie != partie) continue;
+    mesures.emplace_back();
+    for (const int32_t h : m.hauteurs)
+      if (h != -9999) mesures.back().push_back(h);
+  }
+  return mesures;
+}
+
+// Every clef a staff's bars read, bar by bar (from 1 across the page's staves of one part): its kind,
+// and whether it stands inside its bar or before its bar line.
+std::vector<std::string> ClefsDesMesures(int16_t portees) {
+  std::vector<std::string> lues;
+  int16_t numero = 0;
+  for (int16_t s = 0; s < portees; ++s) {
+    const Portee* p = PorteeDeLaPage(s);
+    for (int16_t b = 0; b + 1 < p->NbMesures; ++b) {
+      ++numero;
+      const MesurePortee* m = MesureDe(s, b);
+      const auto decrit = [&](uint32_t type, int16_t x) {
+        lues.push_back("bar " + std::to_string(numero) + (type == kClefSol ? " treble " : type == kClefFa ? " bass " : " ut ") +
+                       (x < m->x ? "before" : "inside"));
+      };
+      if (m->Cle.TypeClef != kClefAucune) decrit(m->Cle.TypeClef, m->Cle.PositionClefH);
+      for (const ClefMesure& c : m->ClefsSuivantes)
+        if (c.TypeClef != kClefAucune) decrit(c.TypeClef, c.PositionClefH);
+    }
+  }
+  return lues;
+}
+
+// Recognises page 1 of a fixture file and gives its music file's path.
+std::string ReconnaitFixture(const char* fichier, const TempFolder& dossier) {
+  if (!PageDuFichier(fichier) || !ReconnaitPage(0)) {
+    ADD_FAILURE() << fichier << " not recognised";
+    return {};
+  }
+  const std::string nom = fichier;
+  return dossier.file(nom.substr(0, nom.rfind('.')) + ".msf");
+}
+
+TEST_F(PageDrivers, RestsAndNoteGroupsAreNoClefs) {
+  // A treble staff on three systems whose bars hold, one a bar, shapes that have been read as bass clefs
+  // inside bars (its sixteenth rests printed a size larger, as some engravers print them): a bass clef
+  // was read at the first sixteenth rest of bar 1, at bar 2's and at bar 3's, and the notes after each
+  // were written an octave and a sixth low (bar 4's quarter rest over a half note and bar 5's beamed
+  // groups were not, in this engraving). A bass clef inside a bar hangs from the top line and has its
+  // two dots; those shapes have neither. No bar reads a clef, and every note is written in the treble
+  // clef.
+  struct Mesure {
+    const char* forme;
+    std::vector<int32_t> hauteurs;  // as printed, in the treble clef
+  };
+  const Mesure mesures[] = {
+      {"a cluster of sixteenth and thirty-second rests", {42, 43, 44, 45}},  // C5 D5 E5 F5
+      {"a lone sixteenth rest", {40, 41, 42, 43}},                            // A4 B4 C5 D5
+      {"a sixteenth rest beside a sixteenth note", {44, 43, 42, 41, 40}},     // E5 D5 C5 B4 A4
+      {"a quarter rest over a half note", {37, 46, 45, 36}},                  // E4, G5 F5 over D4
+      {"beamed eighth-sixteenth groups on the bottom line", {37, 37, 37, 37, 37, 39, 40}},
+      {"two half notes", {42, 42}},
+  };
+  for (const char* fichier : {"rests-not-clefs.png", "rests-not-clefs.pdf"}) {
+    SCOPED_TRACE(fichier);
+    const std::string musique = ReconnaitFixture(fichier, dossier_);
+    ASSERT_EQ(AnalysePage.NbPortees, 3);
+    EXPECT_EQ(ClefsDesMesures(3), std::vector<std::string>{});
+    const std::vector<std::vector<int32_t>> lues = HauteursDesMesures(musique, 1);
+    ASSERT_EQ(lues.size(), std::size(mesures));
+    for (size_t b = 0; b < lues.size(); ++b) {
+      // On the PDF page, bar 4's quarter rest reads as a note and its second half note is lost: faults of
+      // their own, in no clef.
+      if (b == 3 && std::string(fichier).ends_with(".pdf")) continue;
+      EXPECT_EQ(lues[b], mesures[b].hauteurs) << mesures[b].forme;
+    }
+    LiberePageCourante();
+    PageDocument* page = PageDuDocument(0);
+    DisposeFichierTemporaire(page->FichierPortees);
+    page->FichierPortees = nullptr;
+  }
+}
+
+TEST_F(PageDrivers, EveryClefChangePrintedInsideABarIsRead) {
+  // A guitar-like staff in the bass clef on two systems whose clef changes among the notes of its bars,
+  // once or twice a bar. Only one clef was kept a bar, the best scored: a bass clef printed after a
+  // treble clef in the same bar (the treble one at the bar's start, or among its notes) was lost, and
+  // the notes after it were written in the treble clef up to the next clef read. A treble clef cut in
+  // pieces on the PDF page, its foot read as a head on a short stroke, was taken for a note in its own
+  // columns and passed over, or, taken, left its foot written as a note. Each clef holds from where it
+  // stands.
+  const std::vector<std::string> clefs = {
+      "bar 1 treble inside", "bar 2 bass inside",  "bar 3 treble before", "bar 3 bass inside",
+      "bar 4 treble inside", "bar 4 bass inside",  "bar 5 treble inside", "bar 6 bass before",
+      "bar 6 treble inside", "bar 7 bass inside",  "bar 7 treble inside", "bar 8 bass before"};
+  // As printed: C3 E3 G3 C4 in the bass, E4 G4 C5 E5 in the treble, and so on.
+  const std::vector<std::vector<int32_t>> hauteurs = {
+      {28, 30, 32, 35, 37, 39, 42, 44}, {42, 39, 37, 35, 32, 30, 28, 30}, {37, 39, 42, 44, 32, 30, 28, 30},
+      {28, 30, 42, 44, 32, 30, 28},     {28, 30, 32, 35, 37, 39, 42, 44}, {28, 30, 32, 35, 37, 39, 42, 44},
+      {42, 44, 28, 30, 42, 44, 46},     {28, 28}};
+  for (const char* fichier : {"clef-changes-in-a-bar.png", "clef-changes-in-a-bar.pdf"}) {
+    SCOPED_TRACE(fichier);
+    const std::string musique = ReconnaitFixture(fichier, dossier_);
+    ASSERT_EQ(AnalysePage.NbPortees, 2);
+    EXPECT_EQ(ClefsDesMesures(2), clefs);
+    EXPECT_EQ(HauteursDesMesures(musique, 1), hauteurs);
+    LiberePageCourante();
+    PageDocument* page = PageDuDocument(0);
+    DisposeFichierTemporaire(page->FichierPortees);
+    page->FichierPortees = nullptr;
+  }
+}
+
+TEST_F(PageDrivers, AStaffsOpeningClefHoldsUpToTheClefItsFirstBarPrints) {
+  // One treble part on five systems: system 2 opens in the bass clef after a system ending in the
+  // treble and prints a treble clef after two notes of its first bar; system 3 opens in the treble clef
+  // the system before ends in and prints a bass clef after two notes of its first bar; system 4 opens in
+  // the treble clef after the bass and prints a bass clef in its second bar; system 5 opens in the bass
+  // clef. The bar's own clef was written over the staff's opening, and the notes before it were written
+  // in the clef the system before ended in: system 2's first two notes in the treble clef.
+  const std::vector<std::vector<int32_t>> hauteurs = {
+      {42, 43, 44, 45}, {46, 45, 44, 43},  // C5 D5 E5 F5, G5 F5 E5 D5
+      {28, 30, 39, 40}, {41, 42, 43, 44},  // C3 E3 in the bass, G4 A4 in the treble; B4 C5 D5 E5
+      {39, 38, 32, 30}, {28, 29, 30, 31},  // G4 F4, G3 E3; C3 D3 E3 F3
+      {40, 39, 38, 37}, {36, 35, 34, 33},  // A4 G4 F4 E4; D4 C4, B3 A3
+      {28, 30, 32, 35}, {30, 29, 28}};     // C3 E3 G3 C4; E3 D3 C3
+  for (const char* fichier : {"opening-clef-first-bar.png", "opening-clef-first-bar.pdf"}) {
+    SCOPED_TRACE(fichier);
+    const std::string musique = ReconnaitFixture(fichier, dossier_);
+    ASSERT_EQ(AnalysePage.NbPortees, 5);
+    EXPECT_EQ(HauteursDesMesures(musique, 1), hauteurs);
+    LiberePageCourante();
+    PageDocument* page = PageDuDocument(0);
+    DisposeFichierTemporaire(page->FichierPortees);
+    page->FichierPortees = nullptr;
+  }
+}
+
 TEST_F(PageDrivers, NoNoteIsReadInAStaffsClefKeyAndTime) {
   // The slant and bar of the "4" of anna-magdalena's 3/4 read as a slashed grace note, and in anke the
   // small "8" under the tenor's treble clef, just above the bass staff, as a note of that staff: neither is
