@@ -1352,7 +1352,8 @@ TEST_F(Reconnaissances, AMusicFileIsReplacedUnaskedOnlyByTheRunThatWroteIt) {
       reponses_.clear();
     };
     ASSERT_NO_FATAL_FAILURE(ecrivain(false));
-    ASSERT_EQ(questions_.size(), c.questions.size()) << (questions_.empty() ? "" : questions_.front());
+    EXPECT_EQ(questions_.size(), c.questions.size()) << (questions_.empty() ? "" : questions_.front());
+    if (questions_.size() != c.questions.size()) continue;
     for (size_t q = 0; q < questions_.size(); ++q) {
       EXPECT_NE(questions_[q].find(c.questions[q]), std::string::npos) << questions_[q];
       EXPECT_NE(questions_[q].find(Fichier(c.musique).string()), std::string::npos) << questions_[q];
