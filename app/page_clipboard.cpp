@@ -143,20 +143,31 @@ bool PageDuScrap(PageDocument* page) {
   return lue;
 }
 
+// The clipboard's page, unless the document refuses it (a page of it
+// already, the page `remplacee` left out): checked before the undo snapshot,
+// so that a page refused leaves the undo as it was. False, nothing kept,
+// when there is none to paste.
+bool PageACollerAcceptee(PageDocument* page, int16_t remplacee) {
+  if (!PageDuScrap(page)) return false;
+  if (PageRefusee(page->LibPath, page->NomFichier, page->NumPage, remplacee) < 0) return true;
+  if (page->Aires) DisposeHandle(page->Aires);
+  return false;
+}
+
 }  // namespace
 
 void Colle() {
   PageDocument page{};
-  if (!PageDuScrap(&page)) return;
+  if (!PageACollerAcceptee(&page, -1)) return;
   MemoriseAnnulation(kAnnulationDocument);
-  InserePageCourante(&page);
+  if (!InserePageCourante(&page) && page.Aires) DisposeHandle(page.Aires);
 }
 
 void ColleRemplace() {
   // Without a page to paste the current page is kept.
-  PageDocument page{};
-  if (!PageDuScrap(&page)) return;
   const int16_t place = ListePages.PageCourante;
+  PageDocument page{};
+  if (!PageACollerAcceptee(&page, place)) return;
   const bool avaitPage = PageDuDocument(place) != nullptr;
   // One snapshot for the whole command, so that undo brings the deleted page back.
   MemoriseAnnulation(kAnnulationDocument);
@@ -164,7 +175,7 @@ void ColleRemplace() {
   // The pasted page takes the deleted page's place (after the last page
   // when it was the last).
   if (avaitPage) ListePages.PageCourante = place;
-  InserePageCourante(&page);
+  if (!InserePageCourante(&page) && page.Aires) DisposeHandle(page.Aires);
 }
 
 bool PageDansScrap() { return Getscrap(nullptr, kTypeScrapPage, nullptr) > 0; }

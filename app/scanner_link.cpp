@@ -222,10 +222,19 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
   return arrive;
 }
 
-void NomPageScannee(int16_t n, const char* extension, char* nom, size_t taille) {
+void NomPageScannee(const char* dossier, const char* extension, char* nom, size_t taille) {
   char base[513] = "page";
   if (ListePages.NomDocument[0]) DecoupeNomExtension(ListePages.NomDocument, base, nullptr);
-  std::snprintf(nom, taille, "%s-%d.%s", base, static_cast<int>(n), extension);
+  const auto pris = [&] {
+    for (int16_t i = 0; i < ListePages.NbPages; ++i)
+      if (KivoCompareNoCase(PageDuDocument(i)->NomFichier, nom) == 0) return true;
+    struct stat etat {};
+    return lstat(Dans(dossier, nom).c_str(), &etat) == 0;
+  };
+  for (int n = ListePages.NbPages + 1; n < 100000; ++n) {
+    std::snprintf(nom, taille, "%s-%d.%s", base, n, extension);
+    if (!pris()) return;
+  }
 }
 
 namespace {
@@ -242,7 +251,47 @@ int16_t QualiteScan(const char* dossierTemporaire) {
   return image ? DialogueDetailQualiteImage(image) : 1;
 }
 
-// Saves the scan under a name the user confirms and adds it as a page.
+// The scan copied under a temporary name beside `nom` of the folder, which it
+// takes only once whole, and kept only once it is a page: one that can't be
+// written or read as a page leaves the folder as it was, and a file of that
+// name that the user agreed to replace stays aside, hidden, until then.
+bool AjouteScan(FILE* source, const std::string& scan, const char* dossier, const char* nom) {
+  const std::string cible = Dans(dossier, nom);
+  EcritureFichier ecriture;
+  FILE* copie = DebutEcritureFichier(kDossierSortie, cible.c_str(), &ecriture);
+  bool copiee = copie != nullptr;
+  char tampon[65536];
+  for (size_t lus = 0; copie && (lus = std::fread(tampon, 1, sizeof tampon, source)) > 0;)
+    copiee = std::fwrite(tampon, 1, lus, copie) == lus && copiee;
+  std::string ancien;
+  struct stat etat {};
+  if (copiee && lstat(cible.c_str(), &etat) == 0) {
+    ancien = Dans(dossier, std::string(".") + nom + ".replaced-XXXXXX");
+    const int fd = mkstemp(ancien.data());
+    if (fd >= 0) close(fd);
+    copiee = fd >= 0 && std::rename(cible.c_str(), ancien.c_str()) == 0;
+    if (!copiee && fd >= 0) std::remove(ancien.c_str());
+    if (!copiee) ancien.clear();
+  }
+  if (copiee) {
+    copiee = TermineEcritureFichier(&ecriture);
+  } else if (copie) {
+    AbandonneEcritureFichier(&ecriture);
+  }
+  const bool ajoute = copiee && AjoutePage(dossier, nom);
+  if (!copiee) AfficheErreur("Can't copy file '%s' to '%s'", scan.c_str(), cible.c_str());
+  if (!ancien.empty()) {
+    if (ajoute) std::remove(ancien.c_str());
+    else std::rename(ancien.c_str(), cible.c_str());
+  } else if (copiee && !ajoute) {
+    std::remove(cible.c_str());
+  }
+  return ajoute;
+}
+
+// Saves the scan under a name the user confirms and adds it as a page. The
+// name is checked before anything is written: one the document refuses (a
+// page of it already) leaves the folder as it was.
 bool GardeScan(const char* dossierTemporaire) {
   const std::string scan = Dans(dossierTemporaire, kFichierScan);
   FILE* source = std::fopen(scan.c_str(), "rb");
@@ -253,23 +302,16 @@ bool GardeScan(const char* dossierTemporaire) {
   // The scanned page is a page image: its chooser starts where images were
   // last chosen or saved.
   DossierDepartDialogue(kGenreImages);
+  char depart[kKivoPathBufferSize] = {0};
+  KivoGetCurrentFolderPath(depart);
   char nom[kTailleNomSauve];
-  NomPageScannee(static_cast<int16_t>(ListePages.NbPages + 1), PreferencesApplication.FileType, nom, sizeof nom);
+  NomPageScannee(depart, PreferencesApplication.FileType, nom, sizeof nom);
   bool ajoute = false;
   if (DialogueSauveFichier(nom)) {
     RetientDossierDialogue(kGenreImages);
     char dossier[kKivoPathBufferSize] = {0};
     KivoGetCurrentFolderPath(dossier);
-    const std::string cible = Dans(dossier, nom);
-    FILE* copie = std::fopen(cible.c_str(), "wb");
-    bool copiee = copie != nullptr;
-    char tampon[65536];
-    for (size_t lus = 0; copie && (lus = std::fread(tampon, 1, sizeof tampon, source)) > 0;)
-      copiee = std::fwrite(tampon, 1, lus, copie) == lus && copiee;
-    if (copie) copiee = std::fclose(copie) == 0 && copiee;
-    if (!copiee) {
-      AfficheErreur("Can't copy file '%s' to '%s'", scan.c_str(), cible.c_str());
-    } else if (AjoutePage(dossier, nom)) {
+    if (FichierPageAccepte(dossier, nom) && AjouteScan(source, scan, dossier, nom)) {
       if (PageDocument* page = PageDuDocument(ListePages.PageCourante)) page->Seuillage = 0;
       if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
       AjouteFichierRecent(1, dossier, nom);

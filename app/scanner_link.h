@@ -41,8 +41,10 @@ void TermineScanner();
 // under a name the user confirms in the scan folder and adds it as a page.
 // True when a page was added.
 bool AcquierePages();
-// The name proposed for scanned page n (from 1): the document's name without
-// its extension, or "page", then "-n" and the extension.
-void NomPageScannee(int16_t n, const char* extension, char* nom, size_t taille);
+// The name proposed for a scanned page to be saved in `dossier`: the
+// document's name without its extension, or "page", then "-n" and the
+// extension, n the page count + 1, or the first number after it that names
+// neither a page of the document nor a file of the folder.
+void NomPageScannee(const char* dossier, const char* extension, char* nom, size_t taille);
 // Forgets the folder the scanned pages were last saved in (tests).
 void OublieDossierScan();

@@ -12,7 +12,6 @@
 #include "recognition/record_tables.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/memory.h"
-#include "toolkit/base/string_utils.h"
 
 namespace {
 
@@ -102,14 +101,6 @@ void MarqueDocumentNonModifie() {
   ListePages.Modifie = 0;
   if (gCrochets.MarqueListeModifiee) gCrochets.MarqueListeModifiee(false);
   if (gCrochets.TitreFenetrePage) gCrochets.TitreFenetrePage();
-}
-
-int16_t TrouvePageParNom(const char* nom) {
-  if (!nom) return -1;
-  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
-    if (KivoCompareNoCase(PageDuDocument(i)->NomFichier, nom) == 0) return i;
-  }
-  return -1;
 }
 
 void SupprimeEntreePage(int16_t n) {

@@ -36,13 +36,25 @@ void MarqueDocumentNonModifie();
 // when nothing changed.
 bool DemandeSauveDocument();
 
-// Index of the first page whose file name equals the name without regard to
-// case or accents; -1 for none.
-int16_t TrouvePageParNom(const char* nom);
+// The one check of every way a page enters the document (a file added as
+// pages, a page pasted, a page of a document file read): page `numPage` of
+// the file `nom` of `dossier` (0: any page of it) is refused when it is a
+// page of the document already, or when the document has a page of a file
+// of that name (case and accents aside) in another folder, for a page's
+// music file is named after its file; another page of the same file is a
+// page of its own. The reason is said ("already a page of the document", or
+// the other file's folder) and the index of that page returned; -1 when it
+// may enter. The page `laissee` (-1 for none) is left out: the page a pasted
+// one replaces.
+int16_t PageRefusee(const char* dossier, const char* nom, int16_t numPage, int16_t laissee);
+// Whether the file may be added as pages, as AjoutePage first asks before it
+// reads it (the scan asks before its file is written): refused by
+// PageRefusee (that page is then selected), or for a folder or name an entry
+// or a document file can't keep, with a message. False when refused.
+bool FichierPageAccepte(const char* dossier, const char* nom);
 // Adds an image or PDF file as pages (one per PDF page) and selects the
-// first of them. A name already in the document only selects that page;
-// an unreadable file, or a folder or name too long for the entry (refused with
-// a message), adds nothing. False when nothing was added.
+// first of them. A file FichierPageAccepte refuses, or one that can't be
+// read, adds nothing. False when nothing was added.
 bool AjoutePage(const char* dossier, const char* nom);
 // Removes the current page (its image, spools and icon freed) and selects the
 // page before it, or none when the document became empty.
@@ -50,8 +62,9 @@ void SupprimePageCourante();
 // Removes entry n with its areas; later entries move down. Marks the document modified.
 void SupprimeEntreePage(int16_t n);
 // Inserts a complete entry (icon, spools and areas owned by nobody else) at
-// the current page, or at the end without one, and selects it.
-void InserePageCourante(const PageDocument* entree);
+// the current page, or at the end without one, and selects it. An entry
+// PageRefusee refuses is not inserted, and stays the caller's: false.
+bool InserePageCourante(const PageDocument* entree);
 
 // Page icons: reduced copies of the page images for the page-list window.
 // The page-list window gives the width its icons are drawn at (0 while it

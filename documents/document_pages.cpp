@@ -14,6 +14,7 @@
 #include "services/cursors_keys.h"
 #include "services/error_reporting.h"
 #include "services/temporary_files.h"
+#include "toolkit/base/string_utils.h"
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/ui/kivo_alert.h"
 
@@ -67,23 +68,14 @@ int16_t QuestionAlerte(const char* nom) {
   return KivoAlert(nullptr, 2, message, "", boutons[0], boutons[1], boutons[2], kKivoEncodingUTF8);
 }
 
-// A page's music file is named after its file, so a document holds one file
-// of a name: adding a file of a name already taken says why nothing was
-// added, naming the other file's folder when it is another file.
-void DitDejaPage(const PageDocument& page, const char* dossier, const char* nom) {
+// True when the page's file is the file `nom` of `dossier` (the same path, or
+// two names of one file).
+bool MemeFichier(const PageDocument& page, const char* dossier, const char* nom) {
   char ancien[1040], nouveau[1040];
   const bool a = ConstruitChemin(page.LibPath, page.NomFichier, ancien, sizeof ancien);
   const bool b = ConstruitChemin(dossier, nom, nouveau, sizeof nouveau);
   std::error_code erreur;
-  const bool meme =
-      a && b && (std::strcmp(ancien, nouveau) == 0 || std::filesystem::equivalent(ancien, nouveau, erreur));
-  if (meme)
-    AfficheErreurAlerte(kAlerteDejaPage, "'^0' is already a page of the document.", {nom});
-  else
-    AfficheErreurAlerte(kAlerteNomDejaPage,
-                        "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a "
-                        "page's music file is named after its file.",
-                        {nom, page.NomFichier, page.LibPath});
+  return a && b && (std::strcmp(ancien, nouveau) == 0 || std::filesystem::equivalent(ancien, nouveau, erreur));
 }
 
 }  // namespace
@@ -155,18 +147,40 @@ void RecalculeLargeursIcones() {
   }
 }
 
-bool AjoutePage(const char* dossier, const char* nom) {
+int16_t PageRefusee(const char* dossier, const char* nom, int16_t numPage, int16_t laissee) {
+  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+    const PageDocument& page = *PageDuDocument(i);
+    if (i == laissee || KivoCompareNoCase(page.NomFichier, nom) != 0) continue;
+    const bool meme = MemeFichier(page, dossier, nom);
+    // Another page of the same file (a PDF's) is a page of its own.
+    if (meme && numPage != 0 && page.NumPage != numPage) continue;
+    // A page's music file is named after its file, so a document holds one
+    // file of a name: the other file's folder is named.
+    if (meme)
+      AfficheErreurAlerte(kAlerteDejaPage, "'^0' is already a page of the document.", {nom});
+    else
+      AfficheErreurAlerte(kAlerteNomDejaPage,
+                          "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a "
+                          "page's music file is named after its file.",
+                          {nom, page.NomFichier, page.LibPath});
+    return i;
+  }
+  return -1;
+}
+
+bool FichierPageAccepte(const char* dossier, const char* nom) {
   if (!dossier || !nom || !nom[0]) return false;
-  const int16_t existante = TrouvePageParNom(nom);
+  const int16_t existante = PageRefusee(dossier, nom, 0, -1);
   if (existante >= 0) {
-    DitDejaPage(*PageDuDocument(existante), dossier, nom);
     SelectionnePage(existante, false);
     return false;
   }
-  if (!ChampAccepte(dossier, sizeof PageDocument::LibPath, "folder") ||
-      !ChampAccepte(nom, sizeof PageDocument::NomFichier, "file name")) {
-    return false;
-  }
+  return ChampAccepte(dossier, sizeof PageDocument::LibPath, "folder") &&
+         ChampAccepte(nom, sizeof PageDocument::NomFichier, "file name");
+}
+
+bool AjoutePage(const char* dossier, const char* nom) {
+  if (!FichierPageAccepte(dossier, nom)) return false;
   char chemin[1040];
   ConstruitChemin(dossier, nom, chemin, sizeof chemin);
   if (!FichierExiste(chemin)) {
@@ -224,12 +238,12 @@ void SupprimePageCourante() {
   SelectionnePage(ListePages.PageCourante, false);
 }
 
-void InserePageCourante(const PageDocument* entree) {
-  if (!entree) return;
+bool InserePageCourante(const PageDocument* entree) {
+  if (!entree || PageRefusee(entree->LibPath, entree->NomFichier, entree->NumPage, -1) >= 0) return false;
   const int16_t courante = ListePages.PageCourante;
   const bool valide = PageDuDocument(courante) != nullptr;
   const int16_t n = AjouteEntreePage();
-  if (n < 0) return;
+  if (n < 0) return false;
   auto* pages = reinterpret_cast<PageDocument*>(*ListePages.Pages);
   if (valide) {
     std::memmove(static_cast<void*>(pages + courante + 1), pages + courante,
@@ -242,6 +256,7 @@ void InserePageCourante(const PageDocument* entree) {
   SelectionnePage(ListePages.PageCourante, false);
   CreeIconePageCourante();
   MarqueDocumentModifie();
+  return true;
 }
 
 bool DemandeSauveDocument() {

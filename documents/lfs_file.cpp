@@ -266,6 +266,10 @@ bool LitListeLfs(const char* cle) {
     return true;
   }
   BorneReglagesPage(PageDuDocument(n));
+  // A page of the document already (a document written with one page twice)
+  // is refused as every way in refuses it.
+  const PageDocument* page = PageDuDocument(n);
+  if (PageRefusee(page->LibPath, page->NomFichier, page->NumPage, n) >= 0) SupprimeEntreePage(n);
   return true;
 }
 

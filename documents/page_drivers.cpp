@@ -8,6 +8,7 @@
 #include "documents/conversion.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/music_owner.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "documents/result_file.h"
@@ -34,13 +35,12 @@
 
 namespace {
 
-// Messages of the alert list: how a stopped run ended, and the question
-// before its music replaces an earlier run's; how a batch stopped at a page
-// it could not read ended.
+// Messages of the alert list: how a stopped run ended, and how a batch
+// stopped at a page it could not read ended (the question before its music
+// replaces an earlier run's is documents/music_owner.h's).
 constexpr int16_t kAlerteArretEcrit = 8;
 constexpr int16_t kAlerteArretRien = 9;
 constexpr int16_t kAlerteArretAncien = 10;
-constexpr int16_t kAlerteArretRemplace = 11;
 constexpr int16_t kAlerteIllisibleEcrit = 23;
 constexpr int16_t kAlerteIllisibleRien = 24;
 
@@ -181,10 +181,11 @@ void ReportePages(int16_t nombre) {
 // file of an earlier run and the user says no. True when the music was written.
 bool TermineLotArrete(FILE* flux, const char* intermediaire, const char* musique, int16_t lues) {
   bool accepte = lues > 0;
-  if (accepte && ExisteEnSortie(musique)) {
-    char question[1400];
-    TexteArret(kAlerteArretRemplace, lues, ListePages.NbPages, musique, question, sizeof question);
-    accepte = Crochets().Confirme && Crochets().Confirme(question);
+  const int16_t question = accepte ? QuestionRemplacementMusique(kRunLotInterrompu, musique, nullptr, 0) : 0;
+  if (question) {
+    char texte[1400];
+    TexteArret(question, lues, ListePages.NbPages, musique, texte, sizeof texte);
+    accepte = Crochets().Confirme && Crochets().Confirme(texte);
   }
   if (!accepte) {
     AbandonneFichierResultat(flux);
@@ -409,7 +410,7 @@ bool ReconnaitPage(int16_t indice) {
   const bool traitee = TraitePageLot(page->NomFichier);
   Rapporte(indice, traitee);
   if (traitee) {
-    if (FILE* flux = OuvreFichierResultat(intermediaire)) {
+    if (FILE* flux = OuvreFichierResultat(intermediaire, indice)) {
       const auto t = Horloge::now();
       bool ecrit = EcritPageResultat(flux, &AnalysePage);
       // A result file not written whole is not kept: an older one stays as it was.
@@ -459,7 +460,7 @@ bool ReconnaitLot(const char* nom) {
   const char* base = nom && nom[0] ? nom : NomSeul(ListePages.NomDocument);
   NomMusique(base, musique, sizeof musique, "msf");
   NomMusique(base, intermediaire, sizeof intermediaire, "msb");
-  FILE* flux = OuvreFichierResultat(intermediaire);
+  FILE* flux = OuvreFichierResultat(intermediaire, kRunLot);
   if (!flux) {
     AttendOkProgression();
     return false;

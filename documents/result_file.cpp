@@ -2,12 +2,12 @@
 #include "documents/result_file.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/music_owner.h"
 #include "documents/tagged_text.h"
 #include "recognition/interline_rect.h"
 #include "recognition/systems.h"
@@ -94,12 +94,12 @@ const char* MotClef(uint32_t clef) {
   }
 }
 
-bool EcritEnteteDocument() {
+bool EcritEnteteDocument(int16_t run) {
   if (!DebutBloc("DebutDocument")) return false;
   if (ListePages.NomDocument[0] && !EcritCleChaine("NomDocument", ListePages.NomDocument)) {
     return false;
   }
-  return true;
+  return EcritAuteurResultat(run);
 }
 
 namespace {
@@ -109,7 +109,7 @@ EcritureFichier gEcritureResultat{nullptr, -1, "", ""};
 
 }  // namespace
 
-FILE* OuvreFichierResultat(const char* nomFichier) {
+FILE* OuvreFichierResultat(const char* nomFichier, int16_t run) {
   if (gEcritureResultat.flux) AbandonneFichierResultat(gEcritureResultat.flux);
   FILE* flux = DebutEcritureFichier(kDossierSortie, nomFichier, &gEcritureResultat);
   if (!flux) {
@@ -117,7 +117,7 @@ FILE* OuvreFichierResultat(const char* nomFichier) {
     return nullptr;
   }
   SetFluxTexte(flux);
-  EcritEnteteDocument();
+  EcritEnteteDocument(run);
   return flux;
 }
 
@@ -369,58 +369,6 @@ void AbandonneFichierResultat(FILE* flux) {
 }
 
 void SupprimeFichierIntermediaire(const char*) {}
-
-namespace {
-
-struct PagesLues {
-  int32_t nombre = 0;
-  char premiere[256] = "";
-};
-
-bool LitCleAuteur(const char* cle, void* contexte) {
-  auto* pages = static_cast<PagesLues*>(contexte);
-  if (std::strcmp(cle, "DebutPage") == 0) {
-    ++pages->nombre;
-  } else if (std::strcmp(cle, "NomPage") == 0 && pages->nombre == 1) {
-    LitChaine(pages->premiere, sizeof pages->premiere);
-  } else {
-    IgnoreLigne();
-  }
-  return true;
-}
-
-// True when the music file is the one a page of the file `nomPage` writes:
-// its first page's, or a later page's with its number.
-bool MusiqueDUnePage(const char* nomPage, const char* musique) {
-  char nom[sizeof PagesLues::premiere + 16];
-  NomFichierPage(nomPage, 1, "msf", nom, sizeof nom);
-  if (nom[0] && std::strcmp(nom, musique) == 0) return true;
-  const char* tiret = std::strrchr(musique, '-');
-  const long numero = tiret ? std::strtol(tiret + 1, nullptr, 10) : 0;
-  if (numero < 2 || numero > 0x7FFF) return false;
-  NomFichierPage(nomPage, static_cast<int16_t>(numero), "msf", nom, sizeof nom);
-  return nom[0] && std::strcmp(nom, musique) == 0;
-}
-
-}  // namespace
-
-int16_t AuteurFichierMusique(const char* nomMusique, char* nomPage, size_t taille) {
-  if (nomPage && taille) nomPage[0] = 0;
-  char resultat[1024];
-  std::snprintf(resultat, sizeof resultat, "%s", nomMusique ? nomMusique : "");
-  if (!resultat[0] || !ChangeExtension(resultat, sizeof resultat, "msb")) return kAuteurAucun;
-  FILE* flux = OuvreFichierDossier(kDossierSortie, resultat, "rb");
-  if (!flux) return kAuteurAucun;
-  FILE* precedent = SetFluxTexte(flux);
-  PagesLues pages;
-  const bool lu = LitBloc("DebutDocument", nullptr) && LitBlocContexte("FinDocument", LitCleAuteur, &pages);
-  SetFluxTexte(precedent);
-  std::fclose(flux);
-  if (!lu || pages.nombre == 0) return kAuteurAucun;
-  if (pages.nombre != 1 || !MusiqueDUnePage(pages.premiere, nomMusique)) return kAuteurLot;
-  if (nomPage && taille) std::snprintf(nomPage, taille, "%s", pages.premiere);
-  return kAuteurPage;
-}
 
 void NomFichierPage(const char* nomFichier, int16_t numPage, const char* extension, char* nom, size_t taille) {
   if (!taille) return;

@@ -8,9 +8,11 @@
 #include "recognition/staff_record.h"
 
 // Opens the file of the output folder for writing (into a temporary file
-// beside it), makes it the tagged-text stream and writes the document head.
-// On failure shows "Can't open file '%s' for writing" and returns null.
-FILE* OuvreFichierResultat(const char* nomFichier);
+// beside it), makes it the tagged-text stream and writes the document head,
+// which records the run that writes it (`run`: a page's index, or kRunLot,
+// see documents/music_owner.h). On failure shows "Can't open file '%s' for
+// writing" and returns null.
+FILE* OuvreFichierResultat(const char* nomFichier, int16_t run);
 // Writes one page block; "FinPage" is written in any case. True when the whole
 // page was written.
 bool EcritPageResultat(FILE* flux, const AnalysePageRecord* page);
@@ -27,21 +29,14 @@ void SupprimeFichierIntermediaire(const char* nomFichier);
 // file's name with that extension; a page after the first of a file of
 // several pages (a PDF) has its number before the extension
 // ("score-2.msf"), so that the pages of one file never share one. Pages of
-// other files may (score.png beside score.pdf): the page command asks before
-// one replaces the other's music. Empty when it does not fit.
+// other files may (score.png beside score.pdf): the run asks before one
+// replaces the other's music (documents/music_owner.h). Empty when it does
+// not fit.
 void NomFichierPage(const char* nomFichier, int16_t numPage, const char* extension, char* nom, size_t taille);
 
-// Which kind of run wrote the music file of this name in the output folder,
-// as the result file kept beside it tells: one page's recognition wrote a
-// single page whose file gives the music file's name (NomFichierPage, for
-// one of its pages); a batch wrote any other. None when there is no
-// readable result file of that name. For a page's, the name of that page's
-// file goes into `nomPage` when one is given (empty otherwise).
-enum : int16_t { kAuteurAucun = 0, kAuteurPage = 1, kAuteurLot = 2 };
-int16_t AuteurFichierMusique(const char* nomMusique, char* nomPage = nullptr, size_t taille = 0);
-
-// Inner writers, each true on success.
-bool EcritEnteteDocument();
+// Inner writers, each true on success; the document head is "DebutDocument",
+// the document's name and the run (see OuvreFichierResultat).
+bool EcritEnteteDocument(int16_t run);
 bool EcritEntetePage(const AnalysePageRecord* page);
 bool EcritPortee(const AnalysePageRecord* page);
 bool EcritNotesPortee(const Portee* portee);

@@ -1,10 +1,10 @@
-// Fuzz harness of the result file: read for the run that wrote it, and converted into a music file, in a scratch folder of the build tree.
+// Fuzz harness of the result file: read for the run that wrote it, as a page and as a batch ask before their music replaces its own, and converted into a music file, in a scratch folder of the build tree.
 #include <cstdio>
 #include <string>
 
 #include "documents/conversion.h"
 #include "documents/document_files.h"
-#include "documents/result_file.h"
+#include "documents/music_owner.h"
 #include "fuzz/support/fuzz_support.h"
 #include "services/error_reporting.h"
 
@@ -22,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
-  AuteurFichierMusique("in.msf");
+  // The music file the question is about stands beside it.
+  if (FILE* musique = std::fopen((folder + "/in.msf").c_str(), "ab")) std::fclose(musique);
+  char detenteur[256];
+  QuestionRemplacementMusique(0, "in.msf", detenteur, sizeof detenteur);
+  QuestionRemplacementMusique(kRunLot, "in.msf", detenteur, sizeof detenteur);
   ConvertitFichierIntermediaire("in.msb", "out.msf");
   LibereTablesConversion();
   std::remove((folder + "/out.msf").c_str());

@@ -201,12 +201,15 @@ STR# 1011 {
 # file of that name is an earlier run's); 11: whether their music replaces
 # an earlier run's file; 12, 13:
 # whether a page's music replaces a batch's file, and the reverse (^0 the
-# music file); 14 to 21: the errors of files (^0 the file, ^1 and ^2 for 17
-# and 21 the pages read, the page of that name and its folder); 22: whether
-# a page's music replaces the music of a page of another file (^0 the music
-# file, ^1 that page's file); 23, 24: how a batch that could not read a
-# page's file (^3, its full path) ended, as 8 and 9; 25: a page's image cut
-# short (^0 the file).
+# music file, ^1 for 13 the page's file); 14 to 21: the errors of files (^0
+# the file, ^1 and ^2 for 17 and 21 the pages read, the page of that name and
+# its folder); 22: whether a page's music replaces the music of another page
+# (^0 the music file, ^1 that page's file); 23, 24: how a batch that could
+# not read a page's file (^3, its full path) ended, as 8 and 9; 25: a page's
+# image cut short (^0 the file); 26: whether a batch's music replaces
+# another document's batch (^0 the music file, ^1 that document, or its
+# pages' files); 27: whether a run's music replaces a file whose result file
+# does not tell which run wrote it (^0 the music file).
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -220,7 +223,7 @@ STR# 1040 {
   "'^2' vient d'une reconnaissance précédente."  # 10
   "Arrêt après ^0 pages sur ^1. Remplacer '^2', écrit par une reconnaissance précédente, par leur musique ?"  # 11
   "'^0' contient la musique de toutes les pages d'un document. La remplacer par la musique de cette page ?"  # 12
-  "'^0' contient la musique d'une seule page. La remplacer par la musique de toutes les pages ?"  # 13
+  "'^0' contient la musique d'une seule page, '^1'. La remplacer par la musique de toutes les pages ?"  # 13
   "Fichier '^0' introuvable"  # 14
   "'^0' n'est pas un fichier graphique valide"  # 15
   "Fichier '^0' introuvable"  # 16
@@ -233,6 +236,8 @@ STR# 1040 {
   "Lecture impossible de '^3' : la musique des pages d'avant (^0 sur ^1) a été écrite."  # 23
   "Lecture impossible de '^3' : aucun fichier de musique n'a été écrit."  # 24
   "'^0' est tronqué : son image s'arrête avant sa dernière ligne"  # 25
+  "'^0' contient la musique de toutes les pages d'un document ('^1'). La remplacer par la musique de toutes les pages de ce document ?"  # 26
+  "'^0' vient d'une reconnaissance précédente dont le fichier de résultat manque ou est illisible. Le remplacer ?"  # 27
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -247,7 +252,7 @@ STR# 1041 {
   "'^2' is from an earlier run."  # 10
   "Stopped after ^0 of ^1 pages. Replace '^2', written by an earlier run, with their music?"  # 11
   "'^0' holds the music of every page of a document. Replace it with the music of this page?"  # 12
-  "'^0' holds the music of one page. Replace it with the music of every page?"  # 13
+  "'^0' holds the music of one page, '^1'. Replace it with the music of every page?"  # 13
   "File '^0' not found"  # 14
   "'^0' is not a valid graphic file"  # 15
   "File '^0', not found"  # 16
@@ -260,6 +265,8 @@ STR# 1041 {
   "'^3' could not be read: the music of the pages before it (^0 of ^1) was written."  # 23
   "'^3' could not be read: no music file was written."  # 24
   "'^0' is cut short: its image ends before its last row"  # 25
+  "'^0' holds the music of every page of a document ('^1'). Replace it with the music of every page of this document?"  # 26
+  "'^0' is from an earlier run whose result file is missing or unreadable. Replace it?"  # 27
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

@@ -11,10 +11,10 @@
 #include "app/page_window.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/music_owner.h"
 #include "documents/page_drivers.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
-#include "documents/result_file.h"
 #include "recognition/staff_start.h"
 #include "services/app_strings.h"
 #include "toolkit/gtk/desktop_services.h"
@@ -31,12 +31,6 @@ bool EditeurApresReconnaissance(bool lot) {
   const int32_t charge = PreferencesApplication.ChargeAuto;
   return PreferencesApplication.TeslirPremierPlan && (charge == 1 || (lot && charge == 2));
 }
-
-// Questions of the alert list: a page's music over a batch's file, a
-// batch's music over a page's, and a page's over another page's.
-constexpr int16_t kQuestionPageSurLot = 12;
-constexpr int16_t kQuestionLotSurPage = 13;
-constexpr int16_t kQuestionPageSurAutrePage = 22;
 
 // True when the music file is the one a page of the document writes.
 bool MusiqueDUnePage(const char* musique) {
@@ -66,36 +60,20 @@ void NomMusiqueLot(char* musique, size_t taille) {
   std::snprintf(musique, taille, "%s", nomLot.c_str());
 }
 
-// The question whether to replace the music file (^0, its full path; ^1
-// the file of the page whose music it holds): true when the user agrees.
-bool RemplacementConfirme(int16_t question, const char* musique, const char* autrePage) {
+// Asks the question, if any, that the run must ask before its music
+// replaces the music file (^0, its full path; ^1 what the file holds): true
+// to go on.
+bool RemplacementAccepte(int16_t run, const char* musique) {
+  char detenteur[2100];
+  const int16_t question = QuestionRemplacementMusique(run, musique, detenteur, sizeof detenteur);
+  if (!question) return true;
   char chemin[1100];
   if (!CheminFichierDossier(kDossierSortie, musique, chemin, sizeof chemin))
     std::snprintf(chemin, sizeof chemin, "%s", musique);
-  const char* const parametres[] = {chemin, autrePage};
-  char texte[1400];
+  const char* const parametres[] = {chemin, detenteur};
+  char texte[3600];
   RemplaceParametres(GetChaineAlerte(question), parametres, 2, texte, sizeof texte);
   return Crochets().Confirme && Crochets().Confirme(texte);
-}
-
-// A batch replaces a music file that a page's recognition wrote only when
-// the user agrees: true to go on.
-bool LotRemplaceAccepte(const char* musique) {
-  return AuteurFichierMusique(musique) != kAuteurPage || RemplacementConfirme(kQuestionLotSurPage, musique, "");
-}
-
-// A page's music file is named after its file, so another page can name
-// the same one (song.pdf's first page and song.png, song.pdf's second page
-// and song-2.png). The page replaces the music of a batch, or of a page of
-// another file, only when the user agrees; its own it replaces unasked.
-bool PageRemplaceAccepte(const char* musique, const char* fichierPage) {
-  char auteur[sizeof PageDocument::NomFichier];
-  switch (AuteurFichierMusique(musique, auteur, sizeof auteur)) {
-    case kAuteurLot: return RemplacementConfirme(kQuestionPageSurLot, musique, "");
-    case kAuteurPage:
-      return strcasecmp(auteur, fichierPage) == 0 || RemplacementConfirme(kQuestionPageSurAutrePage, musique, auteur);
-    default: return true;
-  }
 }
 
 }  // namespace
@@ -108,7 +86,7 @@ void ReconnaitPageCourante() {
   if (!PageDuDocument(ListePages.PageCourante)) return;
   char musique[sizeof PageDocument::NomFichier + 8];
   NomMusiquePage(ListePages.PageCourante, musique, sizeof musique);
-  if (!PageRemplaceAccepte(musique, PageDuDocument(ListePages.PageCourante)->NomFichier)) return;
+  if (!RemplacementAccepte(ListePages.PageCourante, musique)) return;
   // Shown marks are taken out of the page image by swapping ink and mark
   // back: on a page not yet thresholded the mark's grey is also a grey of the
   // scan, which must stay as it was.
@@ -122,7 +100,7 @@ bool ReconnaitToutesPages() {
   if (ListePages.NbPages == 0) return false;
   char musique[sizeof ListePages.NomDocument + 16];
   NomMusiqueLot(musique, sizeof musique);
-  if (!LotRemplaceAccepte(musique) || !DemandeArmature()) return false;
+  if (!RemplacementAccepte(kRunLot, musique) || !DemandeArmature()) return false;
   const bool resultat = ReconnaitLot(musique);
   OublieTouchesTapees();
   if (!resultat) return false;

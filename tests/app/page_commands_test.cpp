@@ -7,12 +7,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "app/commands/commands.h"
 #include "app/commands/commands.h"
 #include "app/dialog_context.h"
+#include "app/document_requests.h"
 #include "app/external_programs.h"
 #include "app/external_programs.h"
 #include "app/file_dialogs.h"
@@ -113,6 +116,9 @@ class PageCommands : public AppDialogLayer {
 
 // --- The page clipboard ---
 
+// A page cut and pasted back comes with its settings and a copy of its
+// areas of its own: the clipboard keeps its copy, whatever becomes of the
+// pasted page's.
 TEST_F(PageCommands, APastedPageHasItsOwnCopyOfTheAreas) {
   AddPage("one.png", 10);
   AddPage("two.png", 30);
@@ -124,49 +130,62 @@ TEST_F(PageCommands, APastedPageHasItsOwnCopyOfTheAreas) {
   ASSERT_EQ(AjouteAireCommande(0), 1);
   *AireDeLaPage(0, 0) = AireCommande{Rect{1, 2, 3, 4}, 1, 0};
   *AireDeLaPage(0, 1) = AireCommande{Rect{5, 6, 7, 8}, kAireImposeGlyphe, 66};
-  Copie();
+  Coupe();
   EXPECT_TRUE(PageDansScrap());
-  Colle();
-  ASSERT_EQ(ListePages.NbPages, 3);
-  EXPECT_EQ(Names(), "one.png one.png two.png") << "pasted at the current page";
-  const PageDocument* collee = PageDuDocument(ListePages.PageCourante);
-  const PageDocument* origine = PageDuDocument(static_cast<int16_t>(ListePages.PageCourante == 0 ? 1 : 0));
-  EXPECT_EQ(collee->NbRotations, 2);
-  EXPECT_EQ(collee->Seuil, 123456);
-  ASSERT_NE(collee->Aires, nullptr);
-  ASSERT_NE(collee->Aires, origine->Aires) << "the areas are copies";
-  ASSERT_EQ(GetHandleSize(collee->Aires), 32);
-  const auto* aires = reinterpret_cast<const AireCommande*>(*collee->Aires);
-  EXPECT_EQ(aires[1].Zone.right, 8);
-  EXPECT_EQ(aires[1].Glyphe, 66u);
-  // Changing the original leaves the copy as it was.
-  reinterpret_cast<AireCommande*>(*origine->Aires)[1].Glyphe = 99;
-  EXPECT_EQ(aires[1].Glyphe, 66u);
-  EXPECT_TRUE(ListePages.Modifie);
-  // Undo takes the paste back.
-  Annule();
-  EXPECT_EQ(Names(), "one.png two.png");
+  ASSERT_EQ(Names(), "two.png");
+  for (int fois = 0; fois < 2; ++fois) {
+    SCOPED_TRACE(fois);
+    Colle();
+    ASSERT_EQ(ListePages.NbPages, 2);
+    EXPECT_EQ(Names(), "one.png two.png") << "pasted at the current page";
+    const PageDocument* collee = PageDuDocument(ListePages.PageCourante);
+    EXPECT_EQ(collee->NbRotations, 2);
+    EXPECT_EQ(collee->Seuil, 123456);
+    ASSERT_NE(collee->Aires, nullptr);
+    ASSERT_EQ(GetHandleSize(collee->Aires), 32);
+    auto* aires = reinterpret_cast<AireCommande*>(*collee->Aires);
+    EXPECT_EQ(aires[1].Zone.right, 8);
+    EXPECT_EQ(aires[1].Glyphe, 66u);
+    // Changing the pasted page's areas leaves the clipboard's as they were.
+    aires[1].Glyphe = 99;
+    EXPECT_TRUE(ListePages.Modifie);
+    // Undo takes the paste back.
+    Annule();
+    EXPECT_EQ(Names(), "two.png");
+  }
 }
 
+// Paste Over Page puts the clipboard's page in the current page's place,
+// also the last one's, and undo brings the replaced page back. A page is
+// pasted over itself, but never beside itself: a paste the document refuses
+// changes nothing, its undo included.
 TEST_F(PageCommands, PasteOverTheLastPageKeepsItLastAndUndoBringsItBack) {
   AddPage("one.png", 10);
   AddPage("two.png", 30);
   AddPage("three.png", 40);
-  ASSERT_TRUE(SelectionnePage(0, false));
-  Copie();
+  AddPage("four.png", 50);
+  Coupe();
+  ASSERT_EQ(Names(), "one.png two.png three.png");
   ASSERT_TRUE(SelectionnePage(2, false));
   ColleRemplace();
-  EXPECT_EQ(Names(), "one.png two.png one.png");
+  EXPECT_EQ(Names(), "one.png two.png four.png");
   EXPECT_EQ(ListePages.PageCourante, 2);
   ASSERT_TRUE(SelectionnePage(1, false));
   ColleRemplace();
-  EXPECT_EQ(Names(), "one.png one.png one.png") << "a middle page is replaced in its place";
+  EXPECT_EQ(Names(), "one.png two.png four.png") << "four.png is a page already";
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "'four.png' is already a page of the document.");
   Annule();
-  EXPECT_EQ(Names(), "one.png two.png one.png") << "undo brings the replaced page back";
+  EXPECT_EQ(Names(), "one.png two.png three.png") << "undo brings the replaced page back";
+  ASSERT_TRUE(SelectionnePage(0, false));
+  Copie();
+  ColleRemplace();
+  EXPECT_EQ(Names(), "one.png two.png three.png") << "over itself";
+  EXPECT_EQ(ListePages.PageCourante, 0);
   // Cut moves the page to the clipboard; delete does not touch the clipboard.
   ASSERT_TRUE(SelectionnePage(1, false));
   Coupe();
-  EXPECT_EQ(Names(), "one.png one.png");
+  EXPECT_EQ(Names(), "one.png three.png");
   SupprimePage();
   EXPECT_EQ(ListePages.NbPages, 1);
   Colle();
@@ -179,6 +198,10 @@ TEST_F(PageCommands, ADamagedClipboardEntryIsRefusedBeforeAnythingIsRead) {
   ASSERT_EQ(AjouteAireCommande(0), 0);
   uint8_t entree[kTailleEnteteScrap + 16];
   ASSERT_EQ(EcritPageScrap(PageDuDocument(0), entree, sizeof entree), kTailleEnteteScrap + 16);
+  // The entry's page is no page of the document.
+  AddPage("two.png", 30);
+  ASSERT_TRUE(SelectionnePage(0, false));
+  SupprimePageCourante();
   const int16_t moinsUn = -1;
   const int16_t deux = 2;
   struct {
@@ -700,6 +723,216 @@ TEST_F(Scanning, AScannerProgramLeftOpenEndsWithTheNextScanOrTheApplication) {
   TermineScanner();  // nothing left to end
   unsetenv("FAKE_SCAN_STAY");
   EXPECT_EQ(ListePages.NbPages, 2);
+}
+
+// Every way a page enters the document makes the check Open Image makes: a
+// second page of one file is refused, and so is a file of a page's name in
+// another folder (a page's music file is named after its file), each with
+// its reason. Nothing changes: the pages, the file, and the folders (a
+// scan is refused before its file is written).
+TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
+  const std::filesystem::path autre = pages_.path() / "other";
+  std::filesystem::create_directories(autre);
+  MakePng(pages_.file("a.png"), 60, 80, 10, 10, 18, 70);
+  MakePng(pages_.file("b.png"), 60, 80, 30, 10, 38, 70);
+  MakePng((autre / "a.png").string(), 60, 80, 40, 10, 48, 70);
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  ASSERT_TRUE(InstalleAppleEvents());
+  // The application's folder, where the open requests go back to.
+  TempFolder installation;
+  PushPath();
+  ASSERT_EQ(KivoChdir(installation.path().c_str()), 0);
+  KivoGetVolAndDir(&DossiersApplication.Application.volume, &DossiersApplication.Application.dossier);
+  PopPath();
+  static std::string chemin;
+  static const auto ouvre = [](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
+    choisi(chemin.c_str(), contexte);
+    return 1;
+  };
+  static const auto sauve = [](const char*, const char*, const char*, char* choisi, size_t taille, int16_t*) -> int16_t {
+    std::snprintf(choisi, taille, "%s", chemin.c_str());
+    return 1;
+  };
+  const struct {
+    const char* voie;
+    std::function<void()> entre;
+  } voies[] = {
+      {"Open Image", [] {
+         KivoSetFilePanelProcs(ouvre, nullptr);
+         OuvreFichierDialogue();
+       }},
+      {"the desktop's open request", [] {
+         ASSERT_EQ(KivoOpenDocumentEvent(chemin.c_str(), kKivoOpenDocumentRequest), 1);
+         EventRecord e{};
+         ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
+         EXPECT_EQ(AEProcessEvent(&e), noErr);
+       }},
+      {"a file dropped", [] { DeposeFichier(nullptr, Point{}, chemin.c_str(), 0); }},
+      {"the command line", [] {
+         char* argv[] = {const_cast<char*>("ZInT"), chemin.data()};
+         OuvreFichiersArguments(2, argv);
+       }},
+      {"Insert Page", [] { Colle(); }},
+      {"Paste Over Page", [] { ColleRemplace(); }},
+      {"a scan", [] {
+         KivoSetFilePanelProcs(nullptr, sauve);
+         AcquierePages();
+       }},
+      {"a document file", [] {
+         // The document as saved, with the page once more at its end.
+         const std::string document = Text(ListePages.DossierDocument + std::string("/doc.lfs"));
+         const size_t debut = document.rfind("DebutPage", document.find("\"b.png\""));
+         const size_t fin = document.find("FinPage", debut) + 7;
+         std::string page = document.substr(document.rfind("DebutPage", document.find("\"a.png\"")));
+         page = page.substr(0, page.find("FinPage") + 7);
+         const std::filesystem::path p(chemin);
+         const std::string dossier = "\"" + std::string(PageDuDocument(0)->LibPath) + "\"";
+         page.replace(page.find(dossier), dossier.size(), "\"" + p.parent_path().string() + "\"");
+         std::ofstream(ListePages.DossierDocument + std::string("/doc.lfs"))
+             << document.substr(0, fin) << "\n" << page << document.substr(fin);
+         const std::string dossierDocument = ListePages.DossierDocument;
+         ChargeDocumentLfs(dossierDocument.c_str(), "doc.lfs", true);
+       }},
+  };
+  const std::string pages = pages_.path().string();
+  const struct {
+    std::string fichier;
+    std::string raison;
+  } fichiers[] = {
+      {pages_.file("a.png"), "'a.png' is already a page of the document."},
+      {(autre / "a.png").string(), "'a.png' is not added: the document already has a page of that name ('a.png' in '" +
+                                       pages + "'), and a page's music file is named after its file."},
+  };
+  for (const auto& f : fichiers) {
+    for (const auto& v : voies) {
+      SCOPED_TRACE(std::string(v.voie) + ": " + f.fichier);
+      VideDocument();
+      DisposeAnnulation();
+      ASSERT_TRUE(AjoutePage(pages.c_str(), "a.png"));
+      ASSERT_TRUE(AjoutePage(pages.c_str(), "b.png"));
+      std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", pages.c_str());
+      std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "doc.lfs");
+      ASSERT_TRUE(SauveDocumentLfs(false));
+      // The clipboard holds the page of that file.
+      PageDocument page;
+      InitPageDocument(&page);
+      page.Icone = nullptr;
+      const std::filesystem::path p(f.fichier);
+      std::snprintf(page.LibPath, sizeof page.LibPath, "%s", p.parent_path().c_str());
+      std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", p.filename().c_str());
+      page.NumPage = 1;
+      uint8_t entree[kTailleEnteteScrap];
+      ASSERT_EQ(EcritPageScrap(&page, entree, sizeof entree), kTailleEnteteScrap);
+      ZeroScrap();
+      Putscrap(sizeof entree, kTypeScrapPage, entree);
+      std::map<std::string, std::string> avant;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(pages_.path()))
+        if (e.is_regular_file() && e.path().filename() != "doc.lfs") avant[e.path().string()] = Text(e.path().string());
+      chemin = f.fichier;
+      errors.clear();
+      v.entre();
+      KivoSetFilePanelProcs(nullptr, SavePanel);
+      EXPECT_EQ(Names(), "a.png b.png");
+      EXPECT_EQ(errors, std::vector<std::string>{f.raison});
+      std::map<std::string, std::string> apres;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(pages_.path()))
+        if (e.is_regular_file() && e.path().filename() != "doc.lfs") apres[e.path().string()] = Text(e.path().string());
+      EXPECT_EQ(apres, avant) << "every file as it was, and none left";
+    }
+  }
+  DossiersApplication.Application = DossierApp{};
+}
+
+// The name proposed for a scan is neither a page of the document (a page
+// deleted before leaves its number to a page still there) nor a file of the
+// folder (a new session in the folder of an earlier one).
+TEST_F(Scanning, TheProposedNameIsNeitherAPageNorAFileOfTheFolder) {
+  const std::filesystem::path autre = pages_.path() / "other";
+  std::filesystem::create_directories(autre);
+  const struct {
+    const char* quoi;
+    const char* document;            // the document's name, or none
+    std::vector<std::string> pages;  // in the page folder, or "other/" for the other folder
+    std::vector<std::string> fichiers;  // other files of the page folder
+    const char* propose;
+  } cas[] = {
+      {"a new untitled document", "", {}, {}, "page-1.png"},
+      {"the second page", "", {"page-1.png"}, {}, "page-2.png"},
+      // page-1.png deleted from the document, its file still there.
+      {"after a page was deleted", "", {"page-2.png"}, {"page-1.png"}, "page-3.png"},
+      {"a page of that name in another folder", "", {"other/PAGE-2.PNG"}, {}, "page-3.png"},
+      {"a new session in the same folder", "", {}, {"page-1.png", "page-2.png"}, "page-3.png"},
+      {"a saved document", "Sonata.lfs", {"a.png", "b.png", "c.png"}, {"Sonata-4.png"}, "Sonata-5.png"},
+      {"a folder of the name", "", {}, {"page-1.png/"}, "page-2.png"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    VideDocument();
+    for (const auto& e : std::filesystem::directory_iterator(pages_.path())) std::filesystem::remove_all(e.path());
+    std::filesystem::create_directories(autre);
+    for (const std::string& f : c.fichiers) {
+      if (f.back() == '/') std::filesystem::create_directories(pages_.path() / f);
+      else MakePng(pages_.file(f.c_str()), 60, 80, 10, 10, 18, 70);
+    }
+    for (const std::string& page : c.pages) {
+      const std::filesystem::path chemin = pages_.path() / page;
+      MakePng(chemin.string(), 60, 80, 10, 10, 18, 70);
+      ASSERT_TRUE(AjoutePage(chemin.parent_path().c_str(), chemin.filename().c_str())) << page;
+    }
+    std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", c.document);
+    char nom[kTailleNomSauve];
+    NomPageScannee(pages_.path().c_str(), "png", nom, sizeof nom);
+    EXPECT_STREQ(nom, c.propose);
+  }
+}
+
+// A scan is written under a temporary name beside the one chosen, and takes
+// it only once it is a page: a scan that can't be read as a page, or a name
+// the document refuses (a double quote), leaves the folder as it was, a file
+// the user agreed to replace included; one that is a page replaces it.
+TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
+  static std::string choisi;
+  KivoSetFilePanelProcs(nullptr, [](const char*, const char*, const char*, char* chemin, size_t taille, int16_t*) -> int16_t {
+    std::snprintf(chemin, taille, "%s", choisi.c_str());
+    return 1;
+  });
+  const std::string pasImage = temporaire_.file("not-an-image.png");
+  std::ofstream(pasImage) << "no image";
+  const struct {
+    const char* nom;
+    const char* ancien;  // the file of that name already there, or none
+    bool image;          // the scanner gives an image
+    bool ajoute;
+  } cas[] = {
+      {"new.png", nullptr, true, true},
+      {"old.png", "the user's file", true, true},
+      {"old.png", "the user's file", false, false},
+      {"new.png", nullptr, false, false},
+      {"a\"b.png", nullptr, true, false},
+      {"a\"b.png", "the user's file", true, false},
+  };
+  const std::string scan = Text(image_);
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.nom) + (c.ancien ? " over a file" : "") + (c.image ? "" : ", no image"));
+    VideDocument();
+    for (const auto& e : std::filesystem::directory_iterator(pages_.path())) std::filesystem::remove_all(e.path());
+    if (c.ancien) std::ofstream(pages_.file(c.nom)) << c.ancien;
+    setenv("FAKE_SCAN_IMAGE", (c.image ? image_ : pasImage).c_str(), 1);
+    choisi = pages_.file(c.nom);
+    errors.clear();
+    EXPECT_EQ(AcquierePages(), c.ajoute);
+    EXPECT_EQ(ListePages.NbPages, c.ajoute ? 1 : 0);
+    EXPECT_EQ(errors.empty(), c.ajoute) << (errors.empty() ? "" : errors[0]);
+    std::vector<std::string> entrees;
+    for (const auto& e : std::filesystem::directory_iterator(pages_.path())) entrees.push_back(e.path().filename());
+    EXPECT_EQ(entrees, c.ajoute || c.ancien ? std::vector<std::string>{c.nom} : std::vector<std::string>{})
+        << "nothing else left in the folder";
+    if (c.ajoute) {
+      EXPECT_EQ(Text(pages_.file(c.nom)), scan);
+    } else if (c.ancien) {
+      EXPECT_EQ(Text(pages_.file(c.nom)), c.ancien) << "the user's file as it was";
+    }
+  }
 }
 
 TEST(StartedPrograms, AnEndedProgramIsReapedByTheMainLoop) {

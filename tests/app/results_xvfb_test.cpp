@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/support/zint_session.h"
@@ -182,6 +184,59 @@ TEST_P(ResultsXvfb, AStoppedBatchWritesThePagesReadAndSaysSo) {
     Within(3000, [&] { return Windows(xdotool_, d_, "^Recognition of").empty(); });
   }
   EXPECT_TRUE(Windows(xdotool_, d_, "^Recognition of").empty()) << "Ok closes it";
+}
+
+// Two sessions, each on its own piece saved as score.png in a folder of its
+// own: the first recognises its page and quits; the second's Ctrl+R, a
+// person's press, asks once before its music replaces the first's, and a
+// person's click on Cancel keeps the first's music and result files byte
+// for byte.
+TEST_P(ResultsXvfb, APageOfTheNameInAnotherFolderAsksBeforeItReplacesItsMusic) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const fs::path a = Copy("recognition/staff-anna-beam.png", "A-score.png"), b = root_ / "pages/B/score.png";
+  fs::create_directories(root_ / "pages/A");
+  fs::create_directories(b.parent_path());
+  fs::rename(a, root_ / "pages/A/score.png");
+  fs::rename(Copy("recognition/staff-banzai-beams.png", "B-score.png"), b);
+  const fs::path music = Results() / "score.msf", result = Results() / "score.msb";
+  const std::string first = Start({(root_ / "pages/A/score.png").string()});
+  ASSERT_FALSE(first.empty()) << "the page window";
+  ASSERT_TRUE(KeyUntilWritten(d_, first, "ctrl+r", {music, result}, 20000, 60000)) << "the first page recognised";
+  EXPECT_EQ(Quit(*zint_, d_, first), 0);
+  const std::string musicA = Content(music), resultA = Content(result);
+
+  const std::string second = Start({b.string()});
+  ASSERT_FALSE(second.empty()) << "the page window of the second session";
+  // The question: a window without a name (the progress window has one), an
+  // alert's size.
+  const auto asked = [&] {
+    for (const std::string& id : ToolLines({xdotool_, "search", "--onlyvisible", "--name", "^$"}, d_)) {
+      const WindowBox box = Geometry(xdotool_, d_, id);
+      if (box.w >= 400 && box.w <= 900 && box.h >= 120 && box.h <= 320) return id;
+    }
+    return std::string();
+  };
+  // Pressed again while no question came (a press before the window had the
+  // focus is lost), a few times: a question that never comes fails soon.
+  std::string question;
+  for (int fois = 0; fois < 5 && question.empty() && TestMillisecondsLeft() > 0; ++fois) {
+    RunTool({xdotool_, "windowfocus", "--sync", second}, d_);
+    RunTool({xdotool_, "keydown", "ctrl"}, d_);
+    RunTool({xdotool_, "keydown", "r"}, d_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    RunTool({xdotool_, "keyup", "r"}, d_);
+    RunTool({xdotool_, "keyup", "ctrl"}, d_);
+    if (Within(8000, [&] { return !asked().empty(); })) question = asked();
+  }
+  ASSERT_FALSE(question.empty()) << "the question before the first page's music is replaced";
+  // Cancel, left of OK at the question's bottom right.
+  const WindowBox box = Geometry(xdotool_, d_, question);
+  PressIn(d_, question, box.w - 120, box.h - 30);
+  EXPECT_TRUE(Within(10000, [&] { return Geometry(xdotool_, d_, question).w == 0; })) << "Cancel closes the question";
+  EXPECT_EQ(Content(music), musicA) << "the first page's music, as it was";
+  EXPECT_EQ(Content(result), resultA);
+  EXPECT_FALSE(Within(3000, [&] { return !asked().empty(); })) << "asked once";
+  EXPECT_EQ(Quit(*zint_, d_, second), 0);
 }
 
 // An image the chooser gives that cannot be read is refused with a message;

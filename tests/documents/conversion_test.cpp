@@ -15,6 +15,7 @@
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/music_file.h"
+#include "documents/music_owner.h"
 #include "documents/result_file.h"
 #include "services/progress.h"
 #include "tests/documents/support/documents_fixture.h"
@@ -100,7 +101,7 @@ class Conversion : public DocumentsTest {
     note(s1, 27, kGlypheRonde, 550, 8, 2);
   }
   bool WriteResult(const char* name, const AnalysePageRecord& page) {
-    FILE* f = OuvreFichierResultat(name);
+    FILE* f = OuvreFichierResultat(name, kRunLot);
     if (!f) return false;
     const bool ok = EcritPageResultat(f, &page);
     FermeFichierResultat(name, f);

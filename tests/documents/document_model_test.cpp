@@ -3,8 +3,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/page_window.h"
 #include "documents/command_area_list.h"
@@ -18,16 +20,6 @@
 
 namespace {
 
-// Inserts at the current page a copy of page n's settings, owning nothing of page n.
-void InsereCopieDePage(int16_t n) {
-  PageDocument copie = *PageDuDocument(n);
-  copie.Icone = nullptr;
-  copie.FichierImage = nullptr;
-  copie.FichierPortees = nullptr;
-  copie.Aires = nullptr;
-  InserePageCourante(&copie);
-}
-
 class DocumentModel : public DocumentModelTest {
  protected:
   void SetUp() override {
@@ -36,6 +28,17 @@ class DocumentModel : public DocumentModelTest {
     MakePng(Path("page.png"), 200, 150, 80, 60, 120, 90);
   }
   std::string Name(int16_t n) { return PageDuDocument(n) ? PageDuDocument(n)->NomFichier : "?"; }
+  // Inserts at the current page page `numero` of the file `nom` of the
+  // folder, with the last page's settings; true when it was inserted.
+  bool InserePageDuFichier(const char* nom, int16_t numero = 1) {
+    PageDocument page;
+    InitPageDocument(&page);
+    page.Icone = nullptr;
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s", root_.c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom);
+    page.NumPage = numero;
+    return InserePageCourante(&page);
+  }
   int16_t NumPage(int16_t n) { return PageDuDocument(n) ? PageDuDocument(n)->NumPage : -99; }
 };
 
@@ -185,10 +188,10 @@ TEST_F(DocumentModel, UndoKeepsEachPagesRecognitionResults) {
   }
   const struct {
     const char* quoi;
-    void (*edit)();
+    std::function<void()> edit;
   } cas[] = {
       {"delete", [] { SupprimePageCourante(); }},
-      {"insert", [] { InsereCopieDePage(0); }},
+      {"insert", [&] { EXPECT_TRUE(InserePageDuFichier("page.png")); }},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.quoi);
@@ -250,19 +253,25 @@ TEST_F(DocumentModel, DeletingTheLastPageLeavesNoCurrentPage) {
 
 TEST_F(DocumentModel, InsertedPageTakesTheCurrentPlace) {
   ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
+  ASSERT_TRUE(SelectionnePage(2, false));
+  SupprimePageCourante();
   ASSERT_TRUE(SelectionnePage(1, false));
-  InsereCopieDePage(2);
-  ASSERT_EQ(ListePages.NbPages, 4);
+  ASSERT_TRUE(InserePageDuFichier("trois.pdf", 3));
+  ASSERT_EQ(ListePages.NbPages, 3);
   EXPECT_EQ(ListePages.PageCourante, 1);
   EXPECT_EQ(NumPage(0), 1);
   EXPECT_EQ(NumPage(1), 3);
   EXPECT_EQ(NumPage(2), 2);
-  EXPECT_EQ(NumPage(3), 3);
   // Without a current page it goes to the end.
   ListePages.PageCourante = -1;
-  InsereCopieDePage(1);  // the PDF's third page
-  EXPECT_EQ(ListePages.PageCourante, 4);
-  EXPECT_EQ(NumPage(4), 3);
+  ASSERT_TRUE(InserePageDuFichier("page.png"));
+  EXPECT_EQ(ListePages.PageCourante, 3);
+  EXPECT_EQ(Name(3), "page.png");
+  // A page of the document already goes nowhere, and says why.
+  Errors().clear();
+  EXPECT_FALSE(InserePageDuFichier("trois.pdf", 2));
+  EXPECT_EQ(ListePages.NbPages, 4);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"'trois.pdf' is already a page of the document."});
 }
 
 TEST_F(DocumentModel, TouchedFileReloadsOnActivateAndAnUntouchedOneComesFromItsSpool) {

@@ -1,4 +1,4 @@
-// The recognition result file written from hand-made staff records, and what a kept one tells of the run that wrote it.
+// The recognition result file written from hand-made staff records.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,8 +15,10 @@ namespace {
 
 class ResultFile : public DocumentsTest {
  protected:
+  // Written as the recognition of page 0, which the empty document does not
+  // have: the head records no run (music_owner_test.cpp reads the runs).
   std::string Write(const AnalysePageRecord& page) {
-    FILE* f = OuvreFichierResultat("page.msb");
+    FILE* f = OuvreFichierResultat("page.msb", 0);
     EXPECT_NE(f, nullptr);
     if (!f) return "";
     ok_ = EcritPageResultat(f, &page);
@@ -42,7 +44,7 @@ TEST_F(ResultFile, PageWithoutStaves) {
 
 TEST_F(ResultFile, UnopenableFileIsReported) {
   DefinitDossierSortie(Path("missing/folder").c_str());
-  EXPECT_EQ(OuvreFichierResultat("page.msb"), nullptr);
+  EXPECT_EQ(OuvreFichierResultat("page.msb", 0), nullptr);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0], "Can't open file 'page.msb' for writing");
 }
@@ -51,7 +53,7 @@ TEST_F(ResultFile, AbortedOrFailedWritesLeaveTheOldFile) {
   WriteFile(Path("out/page.msb"), "old");
   AnalysePageRecord page{};
   std::strcpy(page.NomPage, "p.png");
-  FILE* f = OuvreFichierResultat("page.msb");
+  FILE* f = OuvreFichierResultat("page.msb", 0);
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(EcritPageResultat(f, &page));
   EXPECT_EQ(ReadFile(Path("out/page.msb")), "old") << "nothing replaces the file before it is closed";
@@ -60,7 +62,7 @@ TEST_F(ResultFile, AbortedOrFailedWritesLeaveTheOldFile) {
 
   // A full disk: the close reports it and the old file stays.
   DefinitLimiteEcritureTest(20);
-  f = OuvreFichierResultat("page.msb");
+  f = OuvreFichierResultat("page.msb", 0);
   ASSERT_NE(f, nullptr);
   EcritPageResultat(f, &page);
   Errors().clear();
@@ -70,7 +72,7 @@ TEST_F(ResultFile, AbortedOrFailedWritesLeaveTheOldFile) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0], "Can't write file 'page.msb'");
 
-  f = OuvreFichierResultat("page.msb");
+  f = OuvreFichierResultat("page.msb", 0);
   ASSERT_NE(f, nullptr);
   EcritPageResultat(f, &page);
   EXPECT_TRUE(FermeFichierResultat("page.msb", f));
@@ -170,52 +172,6 @@ TEST_F(ResultFile, FailedWriteEndsThePageButFinPageIsWritten) {
   EXPECT_FALSE(EcritPageResultat(full, &page));
   std::fclose(full);
   SetFluxTexte(nullptr);
-}
-
-// Which kind of run wrote a music file, as the result file kept beside it
-// tells, and for a page's, that page's file; a result file cut short, or
-// one that is none, tells nothing.
-TEST_F(ResultFile, TheResultFileTellsWhichRunWroteTheMusic) {
-  const std::string page1 = "\nDebutPage \n\t NomPage \"p1.png\" \n\t NbPortees 0 \nFinPage ";
-  const std::string page2 = "\nDebutPage \n\t NomPage \"p2.png\" \n\t NbPortees 0 \nFinPage ";
-  const std::string debut = "\nDebutDocument \n\t NomDocument \"doc.lfs\" ";
-  const std::string fin = "\nFinDocument ";
-  const std::string pdf = "\nDebutPage \n\t NomPage \"s.pdf\" \n\t NbPortees 0 \nFinPage ";
-  struct Cas {
-    const char* musique;
-    std::string resultat;  // empty: no result file
-    int16_t auteur;
-  } const cas[] = {
-      {"p1.msf", debut + page1 + fin, kAuteurPage},
-      {"p1.msf", debut + page1 + page2 + fin, kAuteurLot},
-      {"doc.msf", debut + page1 + fin, kAuteurLot},  // one page, another name: a batch of one page
-      {"P1.msf", debut + page1 + fin, kAuteurLot},   // the page's own file is named as the page is
-      {"p1.msf", "", kAuteurAucun},
-      {"p1.msf", debut + page1, kAuteurAucun},  // cut short
-      {"p1.msf", (debut + page1 + fin).substr(0, 30), kAuteurAucun},
-      {"p1.msf", std::string("\x01\xff\"\x00zz", 6), kAuteurAucun},
-      {"p1.msf", debut + fin, kAuteurAucun},  // no page
-      {"", debut + page1 + fin, kAuteurAucun},
-      // A later page of a PDF writes its music under its number.
-      {"s-2.msf", debut + pdf + fin, kAuteurPage},
-      {"s-12.msf", debut + pdf + fin, kAuteurPage},
-      {"s.msf", debut + pdf + fin, kAuteurPage},
-      {"s-1.msf", debut + pdf + fin, kAuteurLot},  // the first page has no number
-      {"s-02.msf", debut + pdf + fin, kAuteurLot},
-      {"s-all.msf", debut + pdf + fin, kAuteurLot},
-      {"s-2.msf", debut + pdf + pdf + fin, kAuteurLot},
-  };
-  for (const Cas& c : cas) {
-    std::string resultat = c.musique;
-    if (!resultat.empty() && !c.resultat.empty())
-      WriteFile(Path("out/" + resultat.substr(0, resultat.size() - 3) + "msb"), c.resultat);
-    EXPECT_EQ(AuteurFichierMusique(c.musique), c.auteur) << c.musique << " " << c.resultat.size();
-    char page[16] = "x";
-    EXPECT_EQ(AuteurFichierMusique(c.musique, page, sizeof page), c.auteur);
-    const std::string fichier = c.resultat.find("s.pdf") != std::string::npos ? "s.pdf" : "p1.png";
-    EXPECT_EQ(page, c.auteur == kAuteurPage ? fichier : "") << c.musique;
-    if (!resultat.empty()) std::remove(Path("out/" + resultat.substr(0, resultat.size() - 3) + "msb").c_str());
-  }
 }
 
 // The files of a page's recognition: the page file's name with the

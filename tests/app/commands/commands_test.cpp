@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,10 +23,12 @@
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/lfs_file.h"
+#include "documents/music_owner.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "documents/recognition_settings.h"
+#include "documents/result_file.h"
 #include "program/startup/main_application.h"
 #include "recognition/page_analysis.h"
 #include "recognition/recognition_offscreens.h"
@@ -730,11 +733,15 @@ class Reconnaissances : public Commandes {
     CrochetsDocument crochets = avant_;
     crochets.Confirme = [](const char* question) {
       questions_.emplace_back(question);
-      return reponse_;
+      if (reponses_.empty()) return reponse_;
+      const bool reponse = reponses_.front();
+      reponses_.erase(reponses_.begin());
+      return reponse;
     };
     DefinitCrochetsDocument(&crochets);
     questions_.clear();
     reponse_ = false;
+    reponses_.clear();
   }
   void TearDown() override {
     DefinitProcInterruptionTest(nullptr);
@@ -779,6 +786,8 @@ class Reconnaissances : public Commandes {
   }
 
   static inline std::vector<std::string> questions_;
+  // The answers to the questions, in order; once used up, reponse_.
+  static inline std::vector<bool> reponses_;
   static inline bool reponse_ = false;
   CrochetsDocument avant_{};
 };
@@ -881,10 +890,17 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
        "Music written to '" + musique + "'"},
       {0, nullptr, false, 0, {}, "Stopped after 0 of 3 pages: no music file was written.", ""},
   };
+  // An earlier run's result file names this document's batch.
+  FILE* flux = OuvreFichierResultat("p1-all.msb", kRunLot);
+  ASSERT_TRUE(flux && FermeFichierResultat("p1-all.msb", flux));
+  const std::string resultat = Contenu("p1-all.msb");
   for (const Cas& c : cas) {
     fs::remove(Fichier("p1-all.msf"));
     fs::remove(Fichier("p1-all.msb"));
-    if (c.ancien) std::ofstream(Fichier("p1-all.msf")) << c.ancien;
+    if (c.ancien) {
+      std::ofstream(Fichier("p1-all.msf")) << c.ancien;
+      std::ofstream(Fichier("p1-all.msb")) << resultat;
+    }
     questions_.clear();
     reponse_ = c.reponse;
     SelectionnePage(-1, false);
@@ -901,10 +917,11 @@ TEST_F(Reconnaissances, AStoppedBatchWritesThePagesReadAndSaysSo) {
     DefinitProcInterruptionTest(nullptr);
     EXPECT_EQ(questions_.size(), c.questions) << c.dit;
     if (c.pages.empty()) {
-      EXPECT_FALSE(fs::exists(Fichier("p1-all.msb"))) << c.dit;
+      EXPECT_EQ(fs::exists(Fichier("p1-all.msb")), c.ancien != nullptr) << c.dit;
       EXPECT_EQ(fs::exists(Fichier("p1-all.msf")), c.ancien != nullptr) << c.dit;
       if (c.ancien) {
         EXPECT_EQ(Contenu("p1-all.msf"), c.ancien);
+        EXPECT_EQ(Contenu("p1-all.msb"), resultat);
       }
     } else {
       EXPECT_EQ(PagesDuResultat("p1-all.msb"), c.pages) << c.dit;
@@ -1018,6 +1035,9 @@ TEST_F(Reconnaissances, AStoppedRunsProgressSaysHowFarItWent) {
   }
   {
     SCOPED_TRACE("a batch stopped as its second page starts, an earlier run's music kept");
+    // An earlier run's result file names this document's batch.
+    FILE* flux = OuvreFichierResultat("p1-all.msb", kRunLot);
+    ASSERT_TRUE(flux && FermeFichierResultat("p1-all.msb", flux));
     std::ofstream(Fichier("p1-all.msf")) << "old";
     reponse_ = false;
     lance(true, -1, 1);
@@ -1082,7 +1102,8 @@ TEST_F(Reconnaissances, ThePagesOfOnePdfWriteMusicFilesOfTheirOwn) {
 // an image of the PDF's name, a later page and an image named with its
 // number, two images of one name, a later page and another PDF's first. A
 // page's recognition over the other page's music asks first, naming that
-// page, and leaves the file as it was when the user says no; a page
+// page (its file's full path, and its number after the first), and leaves
+// the file as it was when the user says no; a page
 // recognised again over its own music asks nothing, and the batch writes
 // neither page's file.
 TEST_F(Reconnaissances, APageReplacesAnotherPagesMusicOnlyWhenTheUserAgrees) {
@@ -1137,7 +1158,9 @@ TEST_F(Reconnaissances, APageReplacesAnotherPagesMusicOnlyWhenTheUserAgrees) {
       ASSERT_NO_FATAL_FAILURE(reconnait(c.second, c.pageSecond));
       ASSERT_EQ(questions_.size(), 1u) << "asked before another page's music is replaced";
       EXPECT_NE(questions_[0].find(Fichier(c.musique).string()), std::string::npos) << questions_[0];
-      EXPECT_NE(questions_[0].find("the page '" + std::string(c.premier) + "'"), std::string::npos) << questions_[0];
+      const std::string page = fs::weakly_canonical(dossier_.path() / "pages" / c.premier).string() +
+                               (c.pagePremier > 1 ? ", page " + std::to_string(c.pagePremier) : "");
+      EXPECT_NE(questions_[0].find("the page '" + page + "'"), std::string::npos) << questions_[0];
       EXPECT_EQ(PagesDuResultat(resultat), std::vector<std::string>{reponse ? c.second : c.premier}) << reponse;
       if (!reponse) {
         EXPECT_EQ(Contenu(c.musique), musique) << "the first page's music, as it was";
@@ -1149,6 +1172,208 @@ TEST_F(Reconnaissances, APageReplacesAnotherPagesMusicOnlyWhenTheUserAgrees) {
     ToutesLesPages();
     EXPECT_TRUE(questions_.empty()) << questions_.front();
     EXPECT_EQ(PagesDuResultat(resultat), std::vector<std::string>{c.second});
+  }
+}
+
+// The runs that write a music file (a page's recognition, a batch, a batch
+// stopped, a batch that meets a page it cannot read) over a music file that
+// a run wrote before, in a session of its own: a run replaces unasked only
+// the music of this very page (the same file and page) or of this very
+// document's batch (the same document file, or the same pages of an
+// untitled one). Anything else is asked, and No keeps both files byte for
+// byte; a batch ended early asks before it replaces anything. A file from
+// before runs were recorded (its result file names no folder) is asked
+// about once: replaced, it records its run.
+TEST_F(Reconnaissances, AMusicFileIsReplacedUnaskedOnlyByTheRunThatWroteIt) {
+  const std::string portees = std::string(ZINT_TEST_DATA) + "/recognition/";
+  const std::string anna = portees + "staff-anna-beam.png", banzai = portees + "staff-banzai-beams.png";
+  for (const char* dossier : {"A", "B"}) fs::create_directories(dossier_.path() / "pages" / dossier);
+  // Two pieces, so that a file's music tells which was read.
+  for (const char* nom : {"A/score.png", "A/x.png", "A/y.png", "A/Song.png", "B/a.png", "B/x.png", "song.png"})
+    fs::copy_file(anna, dossier_.path() / "pages" / nom);
+  for (const char* nom : {"A/a.png", "A/b.png", "B/score.png", "B/y.png", "B/b.png", "song-2.png", "song.jpg"})
+    fs::copy_file(banzai, dossier_.path() / "pages" / nom);
+  ASSERT_TRUE(MakeImagesPdf((dossier_.path() / "pages/song.pdf").string(), {anna, banzai}));
+  ASSERT_TRUE(MakeImagesPdf((dossier_.path() / "pages/song-2.pdf").string(), {anna, banzai}));
+
+  // A document of these pages (paths in the page folder), saved as `nom` when one is given.
+  const auto ouvre = [&](const std::vector<std::string>& pages, const char* nom = nullptr) {
+    NouveauDocument();
+    for (const std::string& page : pages) {
+      const fs::path chemin = dossier_.path() / "pages" / page;
+      ASSERT_TRUE(AjouteFichierPages(chemin.parent_path().c_str(), chemin.filename().c_str(), false)) << page;
+    }
+    if (!nom) return;
+    const fs::path document = dossier_.path() / "pages" / nom;
+    std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", document.parent_path().c_str());
+    std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", document.filename().c_str());
+  };
+  // Page `numero` of the file recognised.
+  const auto page = [&](const std::string& fichier, int16_t numero = 1) {
+    const fs::path chemin = dossier_.path() / "pages" / fichier;
+    for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+      const PageDocument* p = PageDuDocument(i);
+      if (fs::path(p->LibPath) / p->NomFichier == chemin && p->NumPage == numero) {
+        ASSERT_TRUE(SelectionnePage(i, false));
+        GereMenu(CommandeMenu(IdMenu(kMenuTraitement), 1));
+        return;
+      }
+    }
+    FAIL() << fichier << " page " << numero << " is no page of the document";
+  };
+  // The result file as the program wrote it before runs were recorded.
+  const auto avantLesAuteurs = [&](const char* resultat) {
+    std::istringstream texte(Contenu(resultat));
+    std::string ancien;
+    for (std::string ligne; std::getline(texte, ligne);)
+      if (ligne.find("Auteur") == std::string::npos) ancien += ligne + "\n";
+    ancien.pop_back();
+    std::ofstream(Fichier(resultat), std::ios::binary | std::ios::trunc) << ancien;
+  };
+
+  enum Ecrivain { kPage, kLot, kArrete, kIllisible };
+  const char* const kNoms[] = {"a page", "a batch", "a stopped batch", "a batch meeting a page it cannot read"};
+  // What each question says.
+  const std::string autrePage = "holds the music of the page '", lot = "holds the music of every page of a document",
+                    page1 = "holds the music of one page", autreLot = "of every page of this document?",
+                    arret = "Stopped after 1 of 2 pages. Replace", inconnu = "result file is missing";
+  const std::vector<std::string> untitled = {"B/score.png", "B/y.png"}, song = {"B/x.png", "B/y.png"};
+  struct Cas {
+    const char* quoi;         // who wrote the music file there, in a session of its own
+    std::function<void()> avant;
+    Ecrivain ecrivain;
+    std::vector<std::string> document;  // the writer's pages
+    const char* nomDocument;  // its document file, or none
+    std::string fichierPage;  // the page that a page's recognition reads, and its number
+    int16_t numero;
+    const char* musique;      // the file both write
+    std::vector<std::string> questions;  // in order; none: replaced unasked
+  };
+  std::vector<Cas> cas = {
+      {"this page", [&] { ouvre({"B/score.png"}); page("B/score.png"); }, kPage, {"B/score.png"}, nullptr,
+       "B/score.png", 1, "score.msf", {}},
+      {"the same name in another folder", [&] { ouvre({"A/score.png"}); page("A/score.png"); }, kPage,
+       {"B/score.png"}, nullptr, "B/score.png", 1, "score.msf", {autrePage}},
+      {"this document's batch", [&] { ouvre({"B/a.png", "B/b.png"}, "B/score.lfs"); ToutesLesPages(); }, kPage,
+       {"B/a.png", "B/b.png", "B/score.png"}, "B/score.lfs", "B/score.png", 1, "score.msf", {lot}},
+      {"another document's batch", [&] { ouvre({"A/a.png", "A/b.png"}, "A/score.lfs"); ToutesLesPages(); }, kPage,
+       {"B/score.png"}, nullptr, "B/score.png", 1, "score.msf", {lot}},
+      {"a page, before runs were recorded",
+       [&] {
+         ouvre({"B/score.png"});
+         page("B/score.png");
+         avantLesAuteurs("score.msb");
+       },
+       kPage, {"B/score.png"}, nullptr, "B/score.png", 1, "score.msf", {autrePage}},
+      {"no result file",
+       [&] {
+         ouvre({"B/score.png"});
+         page("B/score.png");
+         fs::remove(Fichier("score.msb"));
+       },
+       kPage, {"B/score.png"}, nullptr, "B/score.png", 1, "score.msf", {inconnu}},
+  };
+  // The four name pairs: another file's page that names the same music file.
+  const struct {
+    const char* premier;
+    int16_t pagePremier;
+    const char* second;
+    const char* musique;
+  } paires[] = {{"song.pdf", 1, "song.png", "song.msf"},
+                {"song.pdf", 2, "song-2.png", "song-2.msf"},
+                {"song.png", 1, "song.jpg", "song.msf"},
+                {"song.pdf", 2, "song-2.pdf", "song-2.msf"}};
+  for (const auto& p : paires)
+    cas.push_back({p.second, [&, p] { ouvre({p.premier, p.second}); page(p.premier, p.pagePremier); }, kPage,
+                   {p.premier, p.second}, nullptr, p.second, 1, p.musique, {autrePage}});
+  for (Ecrivain e : {kLot, kArrete, kIllisible}) {
+    // A batch ended early asks once more before its music (the pages read) replaces any file.
+    std::vector<std::string> fin;
+    if (e != kLot) fin.push_back(arret);
+    const auto puis = [&](std::vector<std::string> questions) {
+      questions.insert(questions.end(), fin.begin(), fin.end());
+      return questions;
+    };
+    cas.push_back({"this document's batch", [&] { ouvre(untitled); ToutesLesPages(); }, e, untitled, nullptr, "", 0,
+                   "score-all.msf", puis({})});
+    cas.push_back({"this saved document's batch", [&] { ouvre(song, "B/Song.lfs"); ToutesLesPages(); }, e, song,
+                   "B/Song.lfs", "", 0, "Song.msf", puis({})});
+    cas.push_back({"another document's batch", [&] { ouvre({"A/score.png", "A/x.png"}); ToutesLesPages(); }, e,
+                   untitled, nullptr, "", 0, "score-all.msf", puis({autreLot})});
+    cas.push_back({"a document of the same name in another folder",
+                   [&] {
+                     ouvre({"A/x.png", "A/y.png"}, "A/Song.lfs");
+                     ToutesLesPages();
+                   },
+                   e, song, "B/Song.lfs", "", 0, "Song.msf", puis({autreLot})});
+    cas.push_back({"a page", [&] { ouvre({"A/Song.png"}); page("A/Song.png"); }, e, song, "B/Song.lfs", "", 0,
+                   "Song.msf", puis({page1})});
+    cas.push_back({"this document's batch, before runs were recorded",
+                   [&] {
+                     ouvre(untitled);
+                     ToutesLesPages();
+                     avantLesAuteurs("score-all.msb");
+                   },
+                   e, untitled, nullptr, "", 0, "score-all.msf", puis({autreLot})});
+    cas.push_back({"no result file",
+                   [&] {
+                     ouvre(untitled);
+                     ToutesLesPages();
+                     fs::remove(Fichier("score-all.msb"));
+                   },
+                   e, untitled, nullptr, "", 0, "score-all.msf", puis({inconnu})});
+  }
+
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(kNoms[c.ecrivain]) + " over " + c.quoi);
+    for (const auto& f : fs::directory_iterator(dossier_.path() / "out")) fs::remove(f.path());
+    reponse_ = true;
+    c.avant();
+    const std::string resultat = fs::path(c.musique).replace_extension("msb").string();
+    ASSERT_TRUE(fs::exists(Fichier(c.musique)));
+    const std::string musique = Contenu(c.musique), ecrit = Contenu(resultat);
+    std::vector<std::string> pages;
+    for (const std::string& p : c.document) pages.push_back(fs::path(p).filename().string());
+    // The writer's run, answering yes to each question but the last.
+    const auto ecrivain = [&](bool derniere) {
+      ouvre(c.document, c.nomDocument);
+      questions_.clear();
+      reponses_.assign(c.questions.size(), true);
+      if (!reponses_.empty()) reponses_.back() = derniere;
+      static int16_t arret;
+      arret = c.ecrivain == kArrete ? 1 : -1;
+      DefinitProcInterruptionTest([] { return ListePages.PageCourante == arret; });
+      const fs::path illisible = dossier_.path() / "pages" / c.document.back();
+      if (c.ecrivain == kIllisible) fs::rename(illisible, illisible.string() + ".gone");
+      if (c.ecrivain == kPage) page(c.fichierPage, c.numero);
+      else ToutesLesPages();
+      if (c.ecrivain == kIllisible) fs::rename(illisible.string() + ".gone", illisible);
+      DefinitProcInterruptionTest(nullptr);
+      reponses_.clear();
+    };
+    ASSERT_NO_FATAL_FAILURE(ecrivain(false));
+    EXPECT_EQ(questions_.size(), c.questions.size()) << (questions_.empty() ? "" : questions_.front());
+    if (questions_.size() != c.questions.size()) continue;
+    for (size_t q = 0; q < questions_.size(); ++q) {
+      EXPECT_NE(questions_[q].find(c.questions[q]), std::string::npos) << questions_[q];
+      EXPECT_NE(questions_[q].find(Fichier(c.musique).string()), std::string::npos) << questions_[q];
+    }
+    if (c.questions.empty()) {
+      // Its own: replaced with what it read.
+      const std::vector<std::string> lues =
+          c.ecrivain == kPage ? std::vector<std::string>{pages.back()} : c.ecrivain == kLot ? pages
+                                                                                            : std::vector<std::string>{pages[0]};
+      EXPECT_EQ(PagesDuResultat(resultat), lues);
+      continue;
+    }
+    EXPECT_EQ(Contenu(c.musique), musique) << "No keeps the music file as it was";
+    EXPECT_EQ(Contenu(resultat), ecrit) << "and its result file";
+    if (c.ecrivain != kPage && c.ecrivain != kLot) continue;
+    // Yes replaces it; the file then records its run, which replaces it unasked.
+    ASSERT_NO_FATAL_FAILURE(ecrivain(true));
+    EXPECT_NE(Contenu(resultat), ecrit);
+    ASSERT_NO_FATAL_FAILURE(ecrivain(true));
+    EXPECT_TRUE(questions_.empty()) << questions_.front();
   }
 }
 
