@@ -2,6 +2,8 @@
 #include "toolkit/base/resources.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -231,3 +233,37 @@ TEST_F(ResourceFiles, FileSizeKeepsThePosition) {
 }
 
 }  // namespace
+
+// A process forked after a file was opened (the recognise tool's workers)
+// shares the descriptor's position with the others: each one, loading its
+// resources again and again beside the other, gets every resource's own bytes.
+TEST_F(ResourceFiles, ProcessesForkedAfterTheOpeningEachReadTheirOwnData) {
+  std::vector<FixtureResource> resources;
+  for (int16_t id = 1; id <= 8; ++id)
+    resources.push_back({FourCC("data"), id, "", std::string(4096, static_cast<char>('a' + id))});
+  WriteBytes("shared.rsr", BuildResourceFile(resources));
+  const int16_t file = OpenResFile("shared.rsr");
+  ASSERT_GT(file, 0);
+  // The wrong bytes of one load in this process or the other; 0 when every load was right.
+  const auto loadAgainAndAgain = [] {
+    int wrong = 0;
+    for (int round = 0; round < 4000; ++round) {
+      for (int16_t id = 1; id <= 8; ++id) {
+        Handle h = GetResource(FourCC("data"), id);
+        if (Text(h) != std::string(4096, static_cast<char>('a' + id))) ++wrong;
+        if (h) ReleaseResource(h);
+      }
+    }
+    return wrong;
+  };
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(loadAgainAndAgain() == 0 ? 0 : 1);
+  const int wrongHere = loadAgainAndAgain();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(wrongHere, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the forked process read wrong bytes";
+  CloseResFile(file);
+}

@@ -1,6 +1,8 @@
 // Resource files: opening, the chain of open files, lookups and loading data.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
@@ -181,8 +183,7 @@ void FreeRecord(ResourceFileRecord* file) {
 // 0, -1 for a short header, -4 for a map that can't be read or is corrupt.
 int16_t ReadFileMap(ResourceFileRecord* file) {
   uint8_t header[20];
-  std::fseek(file->stream, 0, SEEK_SET);
-  if (std::fread(header, 1, sizeof header, file->stream) != sizeof header) {
+  if (!ReadResourceBytes(file->stream, 0, header, sizeof header)) {
     char cwd[251] = {};
     KivoGetCwd(cwd, sizeof cwd);
     KivoErrorMessage("Error #1: RSRC file Header read error on '%s/%s'", cwd, file->foundName);
@@ -205,8 +206,7 @@ int16_t ReadFileMap(ResourceFileRecord* file) {
   if (!map) return -1;
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(map), values.mapLength);
   int16_t result = 0;
-  if (std::fseek(file->stream, values.mapOffset, SEEK_SET) != 0 ||
-      std::fread(map, 1, values.mapLength, file->stream) != values.mapLength ||
+  if (!ReadResourceBytes(file->stream, values.mapOffset, map, values.mapLength) ||
       CheckResourceMap(values, bytes, file->fileSize) != ResourceMapFault::none) {
     KivoErrorMessage("Resource map read error on file : %s", file->foundName);
     result = -4;
@@ -262,8 +262,7 @@ bool LoadEntry(ResourceFileRecord* file, Handle entryHandle) {
     return false;
   }
   uint8_t length[4];
-  if (std::fseek(file->stream, entry->dataOffset, SEEK_SET) != 0 ||
-      std::fread(length, 1, 4, file->stream) != 4) {
+  if (!ReadResourceBytes(file->stream, static_cast<uint32_t>(entry->dataOffset), length, 4)) {
     CloseStream(file);
     KivoErrorMessage("Erreur lecture datas ressource #2");
     return false;
@@ -283,7 +282,7 @@ bool LoadEntry(ResourceFileRecord* file, Handle entryHandle) {
     KivoErrorMessage("No more mem #25446");
     return false;
   }
-  if (size > 0 && std::fread(*data, 1, size, file->stream) != size) {
+  if (size > 0 && !ReadResourceBytes(file->stream, static_cast<uint32_t>(entry->dataOffset) + 4ull, *data, size)) {
     DisposeHandle(data);
     CloseStream(file);
     KivoErrorMessage("Erreur lecture datas ressource");
@@ -395,6 +394,18 @@ void UnlinkResourceEntry(ResourceFileRecord* file, Handle h) {
     }
   }
   entry->next = nullptr;
+}
+
+bool ReadResourceBytes(FILE* stream, uint64_t offset, void* data, size_t size) {
+  const int descriptor = fileno(stream);
+  auto* bytes = static_cast<uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = pread(descriptor, bytes, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n, offset += static_cast<uint64_t>(n), size -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 size_t ResourceWrite(const void* data, size_t size, size_t count, FILE* stream) {

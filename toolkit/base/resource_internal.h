@@ -66,6 +66,12 @@ bool LinkResourceEntry(ResourceFileRecord* file, Handle entry);
 void UnlinkResourceEntry(ResourceFileRecord* file, Handle entry);
 void FreeResourceEntry(Handle entry);
 size_t ResourceWrite(const void* data, size_t size, size_t count, FILE* stream);
+// Reads `size` bytes of a file-form resource file's stream at `offset`,
+// without moving the position that its descriptor shares: a process forked
+// after the file was opened (a recognise worker) shares that position with
+// its parent and siblings, and a seek of one between another's seek and read
+// would hand it the wrong bytes. False when the file holds fewer.
+bool ReadResourceBytes(FILE* stream, uint64_t offset, void* data, size_t size);
 
 // Folder form.
 bool ReadResourceFolder(ResourceFileRecord* file);

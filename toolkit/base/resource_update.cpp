@@ -45,8 +45,9 @@ class Writer {
 // file is short or its block does not fit where the map says.
 bool CopyOldBlock(ResourceFileRecord* file, const ResourceEntry* entry, Writer& writer, uint32_t* length) {
   uint8_t word[4];
-  if (std::fseek(file->stream, entry->dataOffset, SEEK_SET) != 0 || std::fread(word, 1, 4, file->stream) != 4)
-    return false;
+  uint64_t at = static_cast<uint32_t>(entry->dataOffset);
+  if (!ReadResourceBytes(file->stream, at, word, 4)) return false;
+  at += 4;
   *length = (static_cast<uint32_t>(word[0]) << 24) | (static_cast<uint32_t>(word[1]) << 16) |
             (static_cast<uint32_t>(word[2]) << 8) | word[3];
   const ResourceHeader header{file->dataOffset, file->mapOffset, file->dataLength, file->mapLength, 0};
@@ -56,8 +57,9 @@ bool CopyOldBlock(ResourceFileRecord* file, const ResourceEntry* entry, Writer& 
   char buffer[65536];
   for (uint32_t left = *length; left > 0;) {
     const size_t n = left < sizeof buffer ? left : sizeof buffer;
-    if (std::fread(buffer, 1, n, file->stream) != n || !writer.Write(buffer, n)) return false;
+    if (!ReadResourceBytes(file->stream, at, buffer, n) || !writer.Write(buffer, n)) return false;
     left -= static_cast<uint32_t>(n);
+    at += n;
   }
   return true;
 }
