@@ -375,6 +375,35 @@ TEST_F(ProgressWindow, OkTakesNoClickMeantForStop) {
   SetInterruption(false);
 }
 
+// A page's load brings its window forward over the progress window (a
+// batch whose first page cannot be read never brings the progress window
+// back): the summary that waits for Ok comes in front of it, and a click on
+// Ok closes it.
+TEST_F(ProgressWindow, TheSummaryWaitingForOkStandsInFrontOfAPageBroughtForward) {
+  Start("DLOG 2990 { box 40 0 760 1024 proc 4 visible 1 items 2990 title \"ZInT - untitled - q1.png\" }\n"
+        "DITL 2990 { user 0 0 720 1024 }\n");
+  OuvreFenetreProgression(3, "q1-all.msf");
+  DialogPtr d = FenetreProgression();
+  ASSERT_NE(d, nullptr);
+  DialogPtr page = GetNewDialog(2990, nullptr, kInFrontOfAll);
+  ASSERT_NE(page, nullptr);
+  SelectWindow(&page->window);
+  ASSERT_EQ(FrontWindow(), &page->window) << "the page's window over the progress window";
+  AfficheBilanProgression("'/home/anna/q1.png' could not be read: no music file was written.");
+  // Return, which the page's window (a dialog) passes on to the wait as
+  // well, ends it when the click does not: it stays in the queue when the
+  // click closed the summary.
+  session_.play(ClickOk(d));
+  session_.play({KivoStep::Ticks(GetDblTime())});
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  AttendOkProgression();
+  EXPECT_EQ(FenetreProgression(), nullptr);
+  EventRecord touche{};
+  EXPECT_TRUE(GetNextEvent(keyDownMask, &touche)) << "the click on Ok went to the window over the summary";
+  FlushEvents(everyEvent, 0);
+  DisposeDialog(page);
+}
+
 TEST_F(ProgressWindow, LooksAsDrawn) {
   for (const char* nom : {"page-1.png", "page-2.png"}) {
     const int16_t n = AjouteEntreePage();
