@@ -446,6 +446,20 @@ TEST_F(ProgressWindow, AStopsLinesShowTheirEnds) {
   PlayWhenIdle(ClickOk(d));
 }
 
+// The line of a batch that could not read a page names the page's file by
+// its path and says what was written: a path too long for the line gives up
+// its own middle, so that the reason stays whole.
+TEST_F(ProgressWindow, AnUnreadablePagesLineShortensItsPathNotItsReason) {
+  DialogPtr d = FenetreSurPage("p3.png", 4, "Suite-all.msf");
+  ASSERT_NE(d, nullptr);
+  AfficheProgression(50);
+  AfficheBilanProgression("'/home/anna-magdalena/my scores/Notebook for Anna Magdalena Bach/p3.png' could not be "
+                          "read: the music of the pages before it (2 of 4) was written.");
+  TraiteEvenementsProgression();
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "progress-window-unreadable", 40, 80));
+  PlayWhenIdle(ClickOk(d));
+}
+
 // The labels and messages are UTF-8 text: in French their accents show as
 // written ("Écoulé :", "Analyse des portées").
 TEST_F(ProgressWindow, FrenchLabelsKeepTheirAccents) {
