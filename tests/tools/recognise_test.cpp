@@ -122,9 +122,10 @@ class Recognise : public ::testing::Test {
     fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png", in_.file("-x.png"));
     fs::copy_file(in_.file("small.png"), in_.file("a/small.png"));
     fs::copy_file(in_.file("small.png"), in_.file("b/small.png"));
-    // Documents: two pages of two folders, one cut short, one whose page is gone.
+    // Documents: two pages of two folders, one cut short, one whose page is gone, random bytes.
     WriteAll(in_.file("song.lfs"), Document({"a/small.png", "-x.png"}));
     WriteAll(in_.file("cut.lfs"), "DebutDocument\n");
+    WriteAll(in_.file("garbage.lfs"), random);
     WriteAll(in_.file("gone.lfs"), Document({"none.png"}));
   }
   // A document file of the pages (paths under the inputs' folder).
@@ -239,6 +240,7 @@ TEST_F(Recognise, BadInputsTable) {
        {"small.msb", "small.msf"}},
       {"a document cut short", {"-o", "OUT", "IN/cut.lfs"}, 1, "The document file 'cut.lfs' ends too soon", {}},
       {"a document whose page is gone", {"-o", "OUT", "IN/gone.lfs"}, 1, "none.png' not found", {}},
+      {"random bytes named .lfs", {"-o", "OUT", "IN/garbage.lfs"}, 1, "'garbage.lfs' is not a valid LFS file", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
