@@ -1,8 +1,8 @@
-// recognise: runs the page drivers on image and PDF files and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
+// recognise: runs the page drivers on image and PDF files and on the pages of document files, and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -122,9 +122,11 @@ class Recognise : public ::testing::Test {
     fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png", in_.file("-x.png"));
     fs::copy_file(in_.file("small.png"), in_.file("a/small.png"));
     fs::copy_file(in_.file("small.png"), in_.file("b/small.png"));
-    // Documents: two pages of two folders, one cut short, one whose page is gone, random bytes.
+    // Documents: two pages of two folders, one cut short, one without a page, one whose page is gone, random
+    // bytes.
     WriteAll(in_.file("song.lfs"), Document({"a/small.png", "-x.png"}));
     WriteAll(in_.file("cut.lfs"), "DebutDocument\n");
+    WriteAll(in_.file("empty.lfs"), "DebutDocument\nDebutListe\nFinListe\nFinDocument\n");
     WriteAll(in_.file("garbage.lfs"), random);
     WriteAll(in_.file("gone.lfs"), Document({"none.png"}));
   }
@@ -239,6 +241,7 @@ TEST_F(Recognise, BadInputsTable) {
       {"a fonts folder with the music font", {"IN/small.png", "-f", "IN/fonts", "-o", "OUT"}, 0, "",
        {"small.msb", "small.msf"}},
       {"a document cut short", {"-o", "OUT", "IN/cut.lfs"}, 1, "The document file 'cut.lfs' ends too soon", {}},
+      {"a document without a page", {"-o", "OUT", "IN/empty.lfs"}, 1, "the document IN/empty.lfs has no page", {}},
       {"a document whose page is gone", {"-o", "OUT", "IN/gone.lfs"}, 1, "none.png' not found", {}},
       {"random bytes named .lfs", {"-o", "OUT", "IN/garbage.lfs"}, 1, "'garbage.lfs' is not a valid LFS file", {}},
   };
