@@ -544,7 +544,7 @@ bool ReconnaitFichier(int index, const char* donne) {
     const_cast<TempsPage&>(TempsDernierePage()).Chargement = chargement;
     ok = ReconnaitPage(0);
   } else {
-    std::printf("%s: %d pages\n", chemin, pages);
+    std::printf(pages == 1 ? "%s: %d page\n" : "%s: %d pages\n", chemin, pages);
     ok = ReconnaitLot();
   }
   // Both files, or neither.

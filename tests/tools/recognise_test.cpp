@@ -122,9 +122,10 @@ class Recognise : public ::testing::Test {
     fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png", in_.file("-x.png"));
     fs::copy_file(in_.file("small.png"), in_.file("a/small.png"));
     fs::copy_file(in_.file("small.png"), in_.file("b/small.png"));
-    // Documents: two pages of two folders, one cut short, one without a page, one whose page is gone, random
-    // bytes.
+    // Documents: two pages of two folders, one page, one cut short, one without a page, one whose page is
+    // gone, random bytes.
     WriteAll(in_.file("song.lfs"), Document({"a/small.png", "-x.png"}));
+    WriteAll(in_.file("one.lfs"), Document({"b/small.png"}));
     WriteAll(in_.file("cut.lfs"), "DebutDocument\n");
     WriteAll(in_.file("empty.lfs"), "DebutDocument\nDebutListe\nFinListe\nFinDocument\n");
     WriteAll(in_.file("garbage.lfs"), random);
@@ -291,10 +292,13 @@ TEST_F(Recognise, WritesBothFilesUnderDistinctNamesForOneBaseName) {
 // the files it names, into one result and music file named after it; a file
 // after it is recognised as ever.
 TEST_F(Recognise, ADocumentIsOneBatchOfItsPages) {
-  const ProgramRun run = Run({"-j", "1", "-o", out_.path().string(), in_.file("song.lfs"), in_.file("small.png")});
+  const ProgramRun run = Run(
+      {"-j", "1", "-o", out_.path().string(), in_.file("song.lfs"), in_.file("one.lfs"), in_.file("small.png")});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(Names(out_.path()), (std::set<std::string>{"song.msb", "song.msf", "small.msb", "small.msf"}));
-  EXPECT_NE(run.out.find(in_.file("song.lfs") + ": 2 pages"), std::string::npos) << run.out;
+  EXPECT_EQ(Names(out_.path()),
+            (std::set<std::string>{"song.msb", "song.msf", "one.msb", "one.msf", "small.msb", "small.msf"}));
+  EXPECT_NE(run.out.find(in_.file("song.lfs") + ": 2 pages\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(in_.file("one.lfs") + ": 1 page\n"), std::string::npos) << run.out;
   const std::string result = ReadAll(out_.file("song.msb"));
   size_t pages = 0;
   for (size_t at = result.find("DebutPage"); at != std::string::npos; at = result.find("DebutPage", at + 1)) ++pages;
