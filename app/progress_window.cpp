@@ -308,8 +308,13 @@ void AttendBoutonOk() {
   int16_t item = kAucunItem;
   while (gProgression.fenetre && item != kItemArret) {
     if (!actif) {
+      // (A click in another window is no click meant for Stop: the wait
+      // takes it, and brings the window back over the one clicked.)
       EventRecord clic{};
-      while (EventAvail(mDownMask, &clic) && static_cast<int32_t>(clic.when - pret) < 0) GetNextEvent(mDownMask, &clic);
+      WindowPtr sous = nullptr;
+      while (EventAvail(mDownMask, &clic) && static_cast<int32_t>(clic.when - pret) < 0 &&
+             FindWindow(clic.where, &sous) != inDesk && sous == &gProgression.fenetre->window)
+        GetNextEvent(mDownMask, &clic);
       if (static_cast<int32_t>(TickCount() - pret) >= 0) {
         actif = true;
         if (bouton) HiliteControlRef(bouton, 0);

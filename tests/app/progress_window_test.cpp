@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "documents/document.h"
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/support/reference_png.h"
+#include "tests/ui/support/recording_platform.h"
 
 namespace {
 
@@ -402,6 +404,40 @@ TEST_F(ProgressWindow, TheSummaryWaitingForOkStandsInFrontOfAPageBroughtForward)
   EXPECT_TRUE(GetNextEvent(keyDownMask, &touche)) << "the click on Ok went to the window over the summary";
   FlushEvents(everyEvent, 0);
   DisposeDialog(page);
+}
+
+// A window manager raises a window at a click in it: a click in the page's
+// window while the summary waits for its Ok, in its first moments (when a
+// click on Ok is no answer yet) or later, brings the summary back over it
+// (the native windows restacked, the summary the key window).
+TEST_F(ProgressWindow, AClickInThePageWindowBringsTheWaitingSummaryBackOverIt) {
+  Start("DLOG 2990 { box 40 0 760 1024 proc 4 visible 1 items 2990 title \"ZInT - untitled - q1.png\" }\n"
+        "DITL 2990 { user 0 0 720 1024 }\n");
+  PlatformRecord rec;
+  gPlatformRecord = &rec;
+  KivoSetWindowPlatform(&recording_platform::kTable);
+  for (const int32_t apres : {0, static_cast<int32_t>(GetDblTime()) + 1}) {
+    SCOPED_TRACE(apres ? "once Ok takes clicks" : "in the summary's first moments");
+    OuvreFenetreProgression(3, "q1-all.msf");
+    DialogPtr d = FenetreProgression();
+    ASSERT_NE(d, nullptr);
+    const std::string titre = d->window.title;
+    DialogPtr page = GetNewDialog(2990, nullptr, kInFrontOfAll);
+    ASSERT_NE(page, nullptr);
+    SelectWindow(&page->window);
+    AfficheBilanProgression("'/home/anna/q1.png' could not be read: no music file was written.");
+    // The wait brings the summary in front once; the click, once more.
+    session_.play({KivoStep::Ticks(apres), KivoStep::Down(20, 60), KivoStep::Up(20, 60)});
+    session_.play(ClickOk(d));
+    const size_t avant = rec.restacks.size();
+    AttendOkProgression();
+    EXPECT_EQ(FenetreProgression(), nullptr);
+    EXPECT_EQ(std::count(rec.restacks.begin() + static_cast<std::ptrdiff_t>(avant), rec.restacks.end(), titre), 2);
+    FlushEvents(everyEvent, 0);
+    DisposeDialog(page);
+  }
+  KivoSetWindowPlatform(nullptr);
+  gPlatformRecord = nullptr;
 }
 
 TEST_F(ProgressWindow, LooksAsDrawn) {
