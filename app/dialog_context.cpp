@@ -192,6 +192,12 @@ void AttendEvenementDialogue(ContexteDialogue* contexte, int16_t* itemHit, Point
   *itemHit = kAucunItem;
   DialogPtr dialogue = contexte->dialogue;
   if (!dialogue->window.visible) ShowHide(&dialogue->window, true);
+  // The dialog waited on stands in front of the application's windows,
+  // whatever came forward since it opened (a page's window, brought forward
+  // by its load while a batch's summary waits for its Ok): clicks meant for
+  // it would go to the window over it.
+  if (FenetreDevant() != &dialogue->window && !EstFenetreFlottante(&dialogue->window))
+    SelectWindow(&dialogue->window);
 
   EventRecord event{};
   // A request (quit, open or print documents) is no dialog's: it waits in
@@ -205,6 +211,10 @@ void AttendEvenementDialogue(ContexteDialogue* contexte, int16_t* itemHit, Point
     local.v = static_cast<int16_t>(local.v - fenetre->port.globalTop + fenetre->port.portRect.top);
     *point = local;
   }
+  // A click in another window of the application is no answer; a window
+  // manager raised that window at the click: the dialog comes back over it.
+  if (event.what == mouseDown && fenetre && fenetre != &dialogue->window && !EstFenetreFlottante(fenetre))
+    SelectWindow(&dialogue->window);
   if (event.what == osEvt && ((event.message >> 24) & 0xFF) == 1) {
     *itemHit = (event.message & 1) ? kItemReprise : kItemSuspension;
     return;

@@ -1,4 +1,5 @@
 // The recognition progress window: dialog 9000 + language, the drawing of its items (texts, the two-picture bar, the coloured line), the stop button and the wait for Ok.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -74,8 +75,11 @@ float LargeurTexte(const std::string& texte) {
 }
 
 // A text wider than `largeur` in the port's font gives up the fewest
-// characters of its middle for an ellipsis, so that its start and its end
-// show (the end of a file's path and what is said of the file).
+// characters of the file's path it quotes ('...'), a quarter of what stays
+// of the path before them and the rest after, so that the path's start and
+// its file's name show and what is said of the file stays whole; a text
+// without one, or too wide even so, gives up the middle of the whole text.
+// An ellipsis stands for what went.
 void AjusteLargeur(char* texte, size_t taille, int16_t largeur) {
   const std::string entier = texte;
   if (LargeurTexte(entier) <= largeur) return;
@@ -84,18 +88,34 @@ void AjusteLargeur(char* texte, size_t taille, int16_t largeur) {
   for (size_t i = 0; i < entier.size(); ++i)
     if ((static_cast<unsigned char>(entier[i]) & 0xC0) != 0x80) bords.push_back(i);
   bords.push_back(entier.size());
-  const size_t caracteres = bords.size() - 1;
-  const auto sans = [&](size_t retires) {
-    const size_t debut = (caracteres - retires) / 2;
-    return entier.substr(0, bords[debut]) + "\xE2\x80\xA6" + entier.substr(bords[debut + retires]);
+  // The characters [premier, dernier) that may go, what stays of them kept
+  // 1 / `avant` before the ellipsis.
+  const auto raccourci = [&](size_t premier, size_t dernier, size_t avant) -> std::string {
+    const size_t n = dernier - premier;
+    const auto sans = [&](size_t retires) {
+      const size_t debut = premier + (n - retires) / avant;
+      return entier.substr(0, bords[debut]) + "\xE2\x80\xA6" + entier.substr(bords[debut + retires]);
+    };
+    if (n == 0 || LargeurTexte(sans(n)) > largeur) return {};
+    size_t bas = 1, haut = n;
+    while (bas < haut) {
+      const size_t milieu = (bas + haut) / 2;
+      if (LargeurTexte(sans(milieu)) <= largeur) haut = milieu;
+      else bas = milieu + 1;
+    }
+    return sans(bas);
   };
-  size_t bas = 1, haut = caracteres;
-  while (bas < haut) {
-    const size_t milieu = (bas + haut) / 2;
-    if (LargeurTexte(sans(milieu)) <= largeur) haut = milieu;
-    else bas = milieu + 1;
+  std::string court;
+  const size_t ouvre = entier.find('\''), ferme = ouvre == std::string::npos ? ouvre : entier.find('\'', ouvre + 1);
+  if (ferme != std::string::npos) {
+    const auto caractere = [&](size_t octet) {
+      return static_cast<size_t>(std::lower_bound(bords.begin(), bords.end(), octet) - bords.begin());
+    };
+    court = raccourci(caractere(ouvre) + 1, caractere(ferme), 4);
   }
-  std::snprintf(texte, taille, "%s", sans(bas).c_str());
+  if (court.empty()) court = raccourci(0, bords.size() - 1, 2);
+  if (court.empty()) court = "\xE2\x80\xA6";
+  std::snprintf(texte, taille, "%s", court.c_str());
 }
 
 // The text at the left of the rect, its base line 2 pixels above the bottom.
@@ -288,8 +308,13 @@ void AttendBoutonOk() {
   int16_t item = kAucunItem;
   while (gProgression.fenetre && item != kItemArret) {
     if (!actif) {
+      // (A click in another window is no click meant for Stop: the wait
+      // takes it, and brings the window back over the one clicked.)
       EventRecord clic{};
-      while (EventAvail(mDownMask, &clic) && static_cast<int32_t>(clic.when - pret) < 0) GetNextEvent(mDownMask, &clic);
+      WindowPtr sous = nullptr;
+      while (EventAvail(mDownMask, &clic) && static_cast<int32_t>(clic.when - pret) < 0 &&
+             FindWindow(clic.where, &sous) != inDesk && sous == &gProgression.fenetre->window)
+        GetNextEvent(mDownMask, &clic);
       if (static_cast<int32_t>(TickCount() - pret) >= 0) {
         actif = true;
         if (bouton) HiliteControlRef(bouton, 0);

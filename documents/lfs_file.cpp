@@ -112,16 +112,18 @@ bool EcritDocument() {
   return ok && FinBloc("FinListe") && FinBloc("FinDocument");
 }
 
-// A quoted text of a page read into its field; one too long for it is refused and leaves the field empty.
-void LitTextePage(char* champ, size_t taille, const char* quoi) {
+// A quoted text of a page read into its field; one too long for it is refused and leaves the field empty. False
+// when the file ends inside the text (no closing quote): that is no text, and the field is left as it was.
+bool LitTextePage(char* champ, size_t taille, const char* quoi) {
   char texte[2048];
-  LitChaine(texte, sizeof texte);
+  if (!LitChaine(texte, sizeof texte)) return false;
   if (std::strlen(texte) >= taille) {
     AfficheErreur("The %s '%.64s...' of a page is too long (%zu characters at most)", quoi, texte, taille - 1);
     champ[0] = 0;
-    return;
+    return true;
   }
   std::strcpy(champ, texte);
+  return true;
 }
 
 // -1, 0 or 1; "true" reads as 1 and any other word as 0.
@@ -224,8 +226,7 @@ bool LitPageLfs(const char* cle) {
   else if (std::strcmp(cle, "VRefNum") == 0) p->VRefNum = LitEntier();
   else if (std::strcmp(cle, "LibPath") == 0) LitTextePage(p->LibPath, sizeof p->LibPath, "folder");
   else if (std::strcmp(cle, "NomFichier") == 0) {
-    LitTextePage(p->NomFichier, sizeof p->NomFichier, "file name");
-    gNomFichierLu = true;
+    gNomFichierLu = LitTextePage(p->NomFichier, sizeof p->NomFichier, "file name");
   }
   else if (std::strcmp(cle, "VideoInverse") == 0) p->VideoInverse = LitInversion();
   else if (std::strcmp(cle, "NumPage") == 0) p->NumPage = LitCourt();
@@ -258,8 +259,9 @@ bool LitListeLfs(const char* cle) {
   gNomFichierLu = false;
   const int16_t n = static_cast<int16_t>(ListePages.NbPages - 1);
   if (!LitBloc("FinPage", LitPageLfs) && !gNomFichierLu) {
-    // The file ends before the page's file name: the entry would keep the
-    // name it took from the page before it, and be that page again.
+    // The file ends before the page's file name, or inside it (a name
+    // without its closing quote is no name): the entry would keep the name
+    // it took from the page before it, and be that page again.
     const bool modifie = ListePages.Modifie != 0;
     SupprimeEntreePage(n);
     if (!modifie) MarqueDocumentNonModifie();
@@ -321,7 +323,10 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
   if (!ok) {
     char lues[8];
     std::snprintf(lues, sizeof lues, "%d", ListePages.NbPages);
-    AfficheErreurAlerte(kAlerteDocumentCourt, "The document file '^0' ends too soon: ^1 pages were read", {nom, lues});
+    if (ListePages.NbPages == 1)
+      AfficheErreurAlerte(kAlerteDocumentCourtUnePage, "The document file '^0' ends too soon: ^1 page was read", {nom, lues});
+    else
+      AfficheErreurAlerte(kAlerteDocumentCourt, "The document file '^0' ends too soon: ^1 pages were read", {nom, lues});
   }
   RecalculeLargeursIcones();
   SelectionnePage(ListePages.PageCourante, false);

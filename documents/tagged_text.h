@@ -51,7 +51,10 @@ void LitRect(int16_t* top, int16_t* left, int16_t* bottom, int16_t* right);
 // The rest of the current line, through its newline (nothing when the last
 // character read was that newline).
 void IgnoreLigne();
-void LitChaine(char* texte, int16_t taille);
+// A quoted string into `texte`, cut to its buffer; false when the input ends
+// before its closing quote (or its opening one): what was read of it is no
+// whole string.
+bool LitChaine(char* texte, int16_t taille);
 
 // Key handlers: called with every key word met before the block's end word;
 // they read the key's values themselves and answer false to end the block.

@@ -98,8 +98,8 @@ void IgnoreLigne() {
   }
 }
 
-void LitChaine(char* texte, int16_t taille) {
-  if (FinFluxTexte()) return;
+bool LitChaine(char* texte, int16_t taille) {
+  if (FinFluxTexte()) return false;
   uint16_t c;
   do {
     c = LitCaractere();
@@ -113,6 +113,7 @@ void LitChaine(char* texte, int16_t taille) {
     }
   }
   if (taille > 0) texte[n] = 0;
+  return c == '"';
 }
 
 bool LitBlocContexte(const char* motFin, GestionnaireCleContexte gestionnaire, void* contexte) {

@@ -209,7 +209,8 @@ STR# 1011 {
 # image cut short (^0 the file); 26: whether a batch's music replaces
 # another document's batch (^0 the music file, ^1 that document, or its
 # pages' files); 27: whether a run's music replaces a file whose result file
-# does not tell which run wrote it (^0 the music file).
+# does not tell which run wrote it (^0 the music file); 28: 17 when one page
+# was read.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -238,6 +239,7 @@ STR# 1040 {
   "'^0' est tronqué : son image s'arrête avant sa dernière ligne"  # 25
   "'^0' contient la musique de toutes les pages d'un document ('^1'). La remplacer par la musique de toutes les pages de ce document ?"  # 26
   "'^0' vient d'une reconnaissance précédente dont le fichier de résultat manque ou est illisible. Le remplacer ?"  # 27
+  "Le fichier document '^0' se termine trop tôt : ^1 page a été lue"  # 28
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -267,6 +269,7 @@ STR# 1041 {
   "'^0' is cut short: its image ends before its last row"  # 25
   "'^0' holds the music of every page of a document ('^1'). Replace it with the music of every page of this document?"  # 26
   "'^0' is from an earlier run whose result file is missing or unreadable. Replace it?"  # 27
+  "The document file '^0' ends too soon: ^1 page was read"  # 28
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

@@ -51,6 +51,7 @@ constexpr int16_t kAlerteFichierIntrouvable = 14;
 constexpr int16_t kAlerteFichierGraphique = 15;
 constexpr int16_t kAlerteDocumentIntrouvable = 16;
 constexpr int16_t kAlerteDocumentCourt = 17;
+constexpr int16_t kAlerteDocumentCourtUnePage = 28;  // 17 when one page was read
 constexpr int16_t kAlertePdfVerrouille = 18;
 constexpr int16_t kAlertePdfEndommage = 19;
 constexpr int16_t kAlerteDejaPage = 20;

@@ -1,6 +1,7 @@
-// recognise: runs the page drivers on image and PDF files and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
+// recognise: runs the page drivers on image and PDF files and on the pages of document files, and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/lfs_file.h"
 #include "documents/page_drivers.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
@@ -67,7 +69,8 @@ void Usage(FILE* flux) {
   std::fprintf(flux,
                "usage: recognise [-j WORKERS] [-o OUTPUT-FOLDER] [-s SETTINGS.cfg] [-f FONTS-FOLDER] [-d DUMP-FOLDER] FILE...\n"
                "  Recognises every page of each image or PDF file into FILE.msb and FILE.msf\n"
-               "  in the output folder (default: the current folder). With -d, each page's\n"
+               "  in the output folder (default: the current folder); a document (.lfs), its\n"
+               "  pages with its own settings, as one batch. With -d, each page's\n"
                "  staves and notes are written as text and drawn over the page into a PNG.\n"
                "  Two files of one base name in a run are written as NAME, NAME-2, ...\n"
                "  Options may stand before or after the files; after -- every argument is a file.\n"
@@ -343,6 +346,10 @@ void SepareChemin(const char* chemin, std::string* dossier, std::string* nom) {
   }
 }
 
+bool EstDocumentLfs(const std::string& nom) {
+  return nom.size() > 4 && strcasecmp(nom.c_str() + nom.size() - 4, ".lfs") == 0;
+}
+
 std::string SansExtension(const std::string& nom) {
   const size_t point = nom.rfind('.');
   return point == std::string::npos ? nom : nom.substr(0, point);
@@ -473,13 +480,29 @@ bool ReconnaitFichier(int index, const char* donne) {
   DefinitDossierSortie(gDossierFichier);
   std::snprintf(gResultatTemporaire, sizeof gResultatTemporaire, "%s/%s.msb", gDossierFichier, base.c_str());
   std::snprintf(gMusiqueTemporaire, sizeof gMusiqueTemporaire, "%s/%s.msf", gDossierFichier, base.c_str());
-  const int16_t pages = NbPagesFichier(dossier.c_str(), nom.c_str());
-  if (pages <= 0) {
-    std::fprintf(stderr, "recognise: %s is no image or PDF file this program can read\n", donne);
+  // A document: its pages with their settings and its own, recognised as
+  // one batch named after it (as Recognise All Pages does); the settings of
+  // the run come back for the files after it.
+  const bool document = EstDocumentLfs(nom);
+  const ListePagesRecord avant = ListePages;
+  if (document && !ChargeDocumentLfs(dossier.c_str(), nom.c_str(), true)) {
+    std::fprintf(stderr, "recognise: can't read the document %s (the reason is above)\n", donne);
     FinDossierFichier();
+    FermeDocument();
+    ListePages = avant;
     return false;
   }
-  for (int16_t i = 0; i < pages; ++i) {
+  const int16_t pages = document ? ListePages.NbPages : NbPagesFichier(dossier.c_str(), nom.c_str());
+  if (pages <= 0) {
+    std::fprintf(stderr, document ? "recognise: the document %s has no page\n"
+                                  : "recognise: %s is no image or PDF file this program can read\n",
+                 donne);
+    FinDossierFichier();
+    FermeDocument();
+    ListePages = avant;
+    return false;
+  }
+  for (int16_t i = 0; i < pages && !document; ++i) {
     const int16_t entree = AjouteEntreePage();
     PageDocument* p = PageDuDocument(entree);
     if (!p) {
@@ -497,7 +520,7 @@ bool ReconnaitFichier(int index, const char* donne) {
   const auto debut = std::chrono::steady_clock::now();
   gDumpEchoue = false;
   bool ok;
-  if (pages == 1) {
+  if (pages == 1 && !document) {
     // The page is read before anything is printed of it: a file that is no
     // image it can read is said in one line, and what the reading found
     // wrong goes to the log.
@@ -521,7 +544,7 @@ bool ReconnaitFichier(int index, const char* donne) {
     const_cast<TempsPage&>(TempsDernierePage()).Chargement = chargement;
     ok = ReconnaitPage(0);
   } else {
-    std::printf("%s: %d pages\n", chemin, pages);
+    std::printf(pages == 1 ? "%s: %d page\n" : "%s: %d pages\n", chemin, pages);
     ok = ReconnaitLot();
   }
   // Both files, or neither.
@@ -535,6 +558,7 @@ bool ReconnaitFichier(int index, const char* donne) {
               total);
   if (!ok) std::fprintf(stderr, "recognise: %s: recognition failed, nothing written\n", donne);
   FermeDocument();
+  ListePages = avant;
   return ok && !gDumpEchoue;
 }
 

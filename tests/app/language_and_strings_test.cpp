@@ -188,6 +188,9 @@ TEST(AppStrings, FileErrorsSpeakTheInterfaceLanguage) {
   const std::string d = dossier.path().string();
   std::ofstream(dossier.path() / "faux.png") << "not an image";
   std::ofstream(dossier.path() / "coupe.lfs") << "DebutDocument\n";
+  fs::copy_file(ZINT_TEST_DATA "/images/score-page.png", dossier.path() / "page.png");
+  std::ofstream(dossier.path() / "une.lfs") << "DebutDocument\nDebutListe\nDebutPage\nLibPath \"" << d
+                                            << "/\"\nNomFichier \"page.png\"\nFinPage\n";
   fs::copy_file(ZINT_TEST_DATA "/images/score-locked.pdf", dossier.path() / "verrou.pdf");
   // A page cut at 45 % of its scans, its end marker added after the cut.
   fs::copy_file(ZINT_TEST_DATA "/crashes/H18-jpeg-cut-short-then-end-marker-accepted.image", dossier.path() / "coupe.jpg");
@@ -221,6 +224,9 @@ TEST(AppStrings, FileErrorsSpeakTheInterfaceLanguage) {
       {"a document cut short", [&] { EXPECT_FALSE(ChargeDocumentLfs(d.c_str(), "coupe.lfs", true)); },
        "Le fichier document 'coupe.lfs' se termine trop t\u00f4t : 0 pages ont \u00e9t\u00e9 lues",
        "The document file 'coupe.lfs' ends too soon: 0 pages were read"},
+      {"a document cut after its first page", [&] { EXPECT_FALSE(ChargeDocumentLfs(d.c_str(), "une.lfs", true)); },
+       "Le fichier document 'une.lfs' se termine trop t\u00f4t : 1 page a \u00e9t\u00e9 lue",
+       "The document file 'une.lfs' ends too soon: 1 page was read"},
   };
   for (const int16_t langue : {kLangueFrancais, kLangueAnglais}) {
     LangueInterface = langue;

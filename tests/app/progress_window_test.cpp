@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "documents/document.h"
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/support/reference_png.h"
+#include "tests/ui/support/recording_platform.h"
 
 namespace {
 
@@ -375,6 +377,69 @@ TEST_F(ProgressWindow, OkTakesNoClickMeantForStop) {
   SetInterruption(false);
 }
 
+// A page's load brings its window forward over the progress window (a
+// batch whose first page cannot be read never brings the progress window
+// back): the summary that waits for Ok comes in front of it, and a click on
+// Ok closes it.
+TEST_F(ProgressWindow, TheSummaryWaitingForOkStandsInFrontOfAPageBroughtForward) {
+  Start("DLOG 2990 { box 40 0 760 1024 proc 4 visible 1 items 2990 title \"ZInT - untitled - q1.png\" }\n"
+        "DITL 2990 { user 0 0 720 1024 }\n");
+  OuvreFenetreProgression(3, "q1-all.msf");
+  DialogPtr d = FenetreProgression();
+  ASSERT_NE(d, nullptr);
+  DialogPtr page = GetNewDialog(2990, nullptr, kInFrontOfAll);
+  ASSERT_NE(page, nullptr);
+  SelectWindow(&page->window);
+  ASSERT_EQ(FrontWindow(), &page->window) << "the page's window over the progress window";
+  AfficheBilanProgression("'/home/anna/q1.png' could not be read: no music file was written.");
+  // Return, which the page's window (a dialog) passes on to the wait as
+  // well, ends it when the click does not: it stays in the queue when the
+  // click closed the summary.
+  session_.play(ClickOk(d));
+  session_.play({KivoStep::Ticks(GetDblTime())});
+  session_.play(KivoStep::Key(kVKReturn, 13));
+  AttendOkProgression();
+  EXPECT_EQ(FenetreProgression(), nullptr);
+  EventRecord touche{};
+  EXPECT_TRUE(GetNextEvent(keyDownMask, &touche)) << "the click on Ok went to the window over the summary";
+  FlushEvents(everyEvent, 0);
+  DisposeDialog(page);
+}
+
+// A window manager raises a window at a click in it: a click in the page's
+// window while the summary waits for its Ok, in its first moments (when a
+// click on Ok is no answer yet) or later, brings the summary back over it
+// (the native windows restacked, the summary the key window).
+TEST_F(ProgressWindow, AClickInThePageWindowBringsTheWaitingSummaryBackOverIt) {
+  Start("DLOG 2990 { box 40 0 760 1024 proc 4 visible 1 items 2990 title \"ZInT - untitled - q1.png\" }\n"
+        "DITL 2990 { user 0 0 720 1024 }\n");
+  PlatformRecord rec;
+  gPlatformRecord = &rec;
+  KivoSetWindowPlatform(&recording_platform::kTable);
+  for (const int32_t apres : {0, static_cast<int32_t>(GetDblTime()) + 1}) {
+    SCOPED_TRACE(apres ? "once Ok takes clicks" : "in the summary's first moments");
+    OuvreFenetreProgression(3, "q1-all.msf");
+    DialogPtr d = FenetreProgression();
+    ASSERT_NE(d, nullptr);
+    const std::string titre = d->window.title;
+    DialogPtr page = GetNewDialog(2990, nullptr, kInFrontOfAll);
+    ASSERT_NE(page, nullptr);
+    SelectWindow(&page->window);
+    AfficheBilanProgression("'/home/anna/q1.png' could not be read: no music file was written.");
+    // The wait brings the summary in front once; the click, once more.
+    session_.play({KivoStep::Ticks(apres), KivoStep::Down(20, 60), KivoStep::Up(20, 60)});
+    session_.play(ClickOk(d));
+    const size_t avant = rec.restacks.size();
+    AttendOkProgression();
+    EXPECT_EQ(FenetreProgression(), nullptr);
+    EXPECT_EQ(std::count(rec.restacks.begin() + static_cast<std::ptrdiff_t>(avant), rec.restacks.end(), titre), 2);
+    FlushEvents(everyEvent, 0);
+    DisposeDialog(page);
+  }
+  KivoSetWindowPlatform(nullptr);
+  gPlatformRecord = nullptr;
+}
+
 TEST_F(ProgressWindow, LooksAsDrawn) {
   for (const char* nom : {"page-1.png", "page-2.png"}) {
     const int16_t n = AjouteEntreePage();
@@ -414,6 +479,20 @@ TEST_F(ProgressWindow, AStopsLinesShowTheirEnds) {
                 "/home/anna-magdalena/Scores to read/Documents/Velmar Documents/ZInT/Results/score-all.msf");
   TraiteEvenementsProgression();
   EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "progress-window-stopped", 40, 80));
+  PlayWhenIdle(ClickOk(d));
+}
+
+// The line of a batch that could not read a page names the page's file by
+// its path and says what was written: a path too long for the line gives up
+// its own middle, so that the reason stays whole.
+TEST_F(ProgressWindow, AnUnreadablePagesLineShortensItsPathNotItsReason) {
+  DialogPtr d = FenetreSurPage("p3.png", 4, "Suite-all.msf");
+  ASSERT_NE(d, nullptr);
+  AfficheProgression(50);
+  AfficheBilanProgression("'/home/anna-magdalena/my scores/Notebook for Anna Magdalena Bach/p3.png' could not be "
+                          "read: the music of the pages before it (2 of 4) was written.");
+  TraiteEvenementsProgression();
+  EXPECT_TRUE(MatchesReferencePng(&d->window.port, "app", "progress-window-unreadable", 40, 80));
   PlayWhenIdle(ClickOk(d));
 }
 

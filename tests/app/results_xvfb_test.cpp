@@ -1,4 +1,4 @@
-// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by a person's press of the Stop button writes the pages it read with their music and says so in the progress window, which waits for Ok; an image that cannot be opened changes nothing.
+// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by a person's press of the Stop button writes the pages it read with their music and says so in the progress window, which waits for Ok; a page of the name in another folder asks before it replaces the music; the summary of a batch whose first page is gone waits in front of the page window, and a click on Ok closes it; an image that cannot be opened changes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,6 +237,68 @@ TEST_P(ResultsXvfb, APageOfTheNameInAnotherFolderAsksBeforeItReplacesItsMusic) {
   EXPECT_EQ(Content(result), resultA);
   EXPECT_FALSE(Within(3000, [&] { return !asked().empty(); })) << "asked once";
   EXPECT_EQ(Quit(*zint_, d_, second), 0);
+}
+
+// Recognise All Pages when the first page's file has gone: once its "not
+// found" alert is answered, the summary that waits for Ok stands over the
+// page window, which the page's load brought forward, and stays there
+// after a click on the page window (a window manager raises that window);
+// a click on Ok closes it.
+TEST_P(ResultsXvfb, TheSummaryOfABatchWhoseFirstPageIsGoneWaitsInFront) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  std::vector<std::string> files;
+  for (const char* name : {"q1.png", "q2.png", "q3.png"})
+    files.push_back(Copy("recognition/anna-magdalena-05.png", name).string());
+  const std::string window = Start(files);
+  ASSERT_FALSE(window.empty()) << "the page window";
+  // The file goes once the page list has drawn its page (the list would
+  // read it first, and say it is gone).
+  const std::string list = WaitWindow("^Pages$");
+  ASSERT_FALSE(list.empty()) << "the page list";
+  const std::string icons = (root_ / "list.png").string();
+  ASSERT_TRUE(Within(0, [&] { return Shot(d_, list, icons) && DarkPixels(icons, 20, 50, 85, 140) > 150; }))
+      << "the first page's icon; see " << icons;
+  fs::remove(files[0]);
+  // Its alert may come first from the program's look at its pages' files
+  // when it becomes active; the batch then meets the file gone in its turn.
+  // Each alert is answered as a person does, by a click on its OK.
+  std::string progress;
+  while (progress.empty() && TestMillisecondsLeft() > 0) {
+    Keys(d_, window, "ctrl+t");
+    // (A key sent before the window had the focus is lost: it goes again.)
+    const std::string alert = WaitUnnamed(420, 150, 20000);
+    if (alert.empty()) continue;
+    progress = WaitWindow("^Recognition of q1", 1000);
+    const WindowBox a = Geometry(xdotool_, d_, alert);
+    while (Geometry(xdotool_, d_, alert).w > 0 && TestMillisecondsLeft() > 0) {
+      PressIn(d_, alert, a.w - 56, a.h - 27);
+      Within(3000, [&] { return Geometry(xdotool_, d_, alert).w == 0; });
+    }
+  }
+  ASSERT_FALSE(progress.empty()) << "the progress window";
+  // Ok, at the bottom right of the 460 x 184 dialog under its title bar.
+  const WindowBox box = Geometry(xdotool_, d_, progress);
+  const int h = 404, v = box.h - 184 + 164;
+  const auto open = [&] { return !Windows(xdotool_, d_, "^Recognition of").empty(); };
+  // A click on the page window: the summary's blue line, which says why it
+  // waits, shows on the screen over it.
+  PressIn(d_, window, 40, 40);
+  const std::string screen = (root_ / "screen.png").string();
+  const int top = box.y + box.h - 184;
+  EXPECT_TRUE(Within(10000, [&] {
+    return Shot(d_, "root", screen) && CountPixels(screen, box.x + 17, top + 146, box.x + 351, top + 162, [](int r, int g, int b) {
+             return b > 150 && r < 120 && g < 120;
+           }) > 150;
+  })) << "the summary over the page window; see " << screen;
+  // Ok takes no click in its first moments (one meant for Stop): the click
+  // goes again, for a minute, while the summary stays.
+  Within(60000, [&] {
+    PressIn(d_, progress, h, v);
+    return Within(2000, [&] { return !open(); });
+  }, 0);
+  EXPECT_FALSE(open()) << "a click on Ok closes the summary";
+  if (open()) CloseWith(progress, "Return");
+  EXPECT_EQ(Quit(*zint_, d_, window), 0);
 }
 
 // An image the chooser gives that cannot be read is refused with a message;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "documents/command_area_list.h"
 #include "documents/document.h"
@@ -212,9 +213,10 @@ TEST_F(LfsFile, TruncatedFileKeepsThePagesReadAndReportsFailure) {
 }
 
 // A two-page document cut at the end of each line of its second page's
-// block: a page whose block ends before its file name is no page (it would
-// be the first page's file again), and the count of pages read says so; one
-// cut after its file name is the second page.
+// block, and inside its file name: a page whose block ends before its file
+// name, or inside it (a name without its closing quote is no name), is no
+// page (it would be the first page's file again), and the count of pages
+// read says so; one cut after its file name is the second page.
 TEST_F(LfsFile, APageCutBeforeItsFileNameIsNoPage) {
   MakePng(Path("autre.png"), 120, 80, 10, 10, 50, 40);
   ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
@@ -226,12 +228,19 @@ TEST_F(LfsFile, APageCutBeforeItsFileNameIsNoPage) {
   const size_t debut = texte.find("DebutPage", texte.find("DebutPage") + 1);
   const size_t nom = texte.find("NomFichier", debut), fin = texte.find("FinPage", debut);
   ASSERT_NE(fin, std::string::npos) << texte;
+  // The ends of the block's lines, and a cut inside the file name: `NomFichier "aut`.
+  std::vector<size_t> bouts;
+  for (size_t ligne = texte.find('\n', debut); ligne < texte.find('\n', fin) + 1; ligne = texte.find('\n', ligne + 1))
+    bouts.push_back(ligne + 1);
+  const size_t dansNom = texte.find('"', nom) + 4;
+  ASSERT_EQ(texte.substr(dansNom - 4, 5), "\"autr");
+  bouts.push_back(dansNom);
   int coupes = 0;
-  for (size_t ligne = texte.find('\n', debut); ligne < texte.find('\n', fin) + 1; ligne = texte.find('\n', ligne + 1)) {
-    const std::string coupe = texte.substr(0, ligne + 1);
+  for (const size_t bout : bouts) {
+    const std::string coupe = texte.substr(0, bout);
     SCOPED_TRACE(coupe.substr(coupe.rfind('\n', coupe.size() - 2) + 1));
     ++coupes;
-    const int16_t pages = ligne > nom ? 2 : 1;
+    const int16_t pages = bout > texte.find('\n', nom) ? 2 : 1;
     WriteFile(Path("coupe.lfs"), coupe);
     Errors().clear();
     EXPECT_FALSE(ChargeDocumentLfs(root_.c_str(), "coupe.lfs", true));
@@ -241,11 +250,12 @@ TEST_F(LfsFile, APageCutBeforeItsFileNameIsNoPage) {
       EXPECT_STREQ(PageDuDocument(1)->NomFichier, "autre.png");
     }
     ASSERT_FALSE(Errors().empty());
-    EXPECT_NE(Errors().back().find("ends too soon: " + std::to_string(pages) + " pages were read"), std::string::npos)
+    EXPECT_NE(Errors().back().find(pages == 1 ? "ends too soon: 1 page was read" : "ends too soon: 2 pages were read"),
+              std::string::npos)
         << Errors().back();
     EXPECT_EQ(ListePages.Modifie, 0);
   }
-  EXPECT_GE(coupes, 6) << "every line of the block";
+  EXPECT_GE(coupes, 7) << "every line of the block, and inside the file name";
 }
 
 TEST_F(LfsFile, CorruptFilesLoadWhatMakesSense) {

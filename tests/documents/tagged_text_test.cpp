@@ -228,6 +228,32 @@ TEST_F(TaggedText, StringIsCutToItsBuffer) {
   EXPECT_STREQ(text, "keep");
 }
 
+// A string is whole only with its closing quote: one the input cuts is
+// said to be no string (what was read of it is still given).
+TEST_F(TaggedText, AStringCutBeforeItsClosingQuoteIsNoWholeString) {
+  const struct {
+    const char* input;
+    bool whole;
+    const char* text;
+  } cases[] = {
+      {"\"two.png\" suite", true, "two.png"}, {"  \"\"", true, ""},  {"\"two.", false, "two."},
+      {"\"", false, ""},                       {"no quote", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    FILE* input = std::tmpfile();
+    ASSERT_NE(input, nullptr);
+    std::fputs(c.input, input);
+    std::rewind(input);
+    SetFluxTexte(input);
+    char text[64] = "garde";
+    EXPECT_EQ(LitChaine(text, sizeof text), c.whole);
+    EXPECT_STREQ(text, c.text);
+    SetFluxTexte(file_);
+    std::fclose(input);
+  }
+}
+
 TEST_F(TaggedText, HeaderTextIsSkippedUpToTheStartWord) {
   Load("Some free text\nover two lines\n\nDebutDocument \n\t NomDocument \"x\" ");
   EXPECT_TRUE(LitBloc("DebutDocument", nullptr));

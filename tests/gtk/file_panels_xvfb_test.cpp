@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -191,6 +192,72 @@ TEST_F(FilePanels, EveryWayOutOfAPanelLeavesNoGtkCritical) {
     }
     EXPECT_EQ(probe.Wait(), 0) << ReadFileText(Errors());
     EXPECT_EQ(ReadFileText(Errors()).find("CRITICAL"), std::string::npos) << ReadFileText(Errors());
+  }
+}
+
+// Leaving the open panel at once after typing into its location field a
+// path in another folder than the panel's, while GTK may still be listing
+// that folder and completing the name through the panel's type filter: as
+// Open Image and File > Open do it, Return on the path typed whole or
+// completed, Escape or Cancel right after typing. The panel answers as
+// chosen, and nothing GTK runs as it closes reads what the panel has let go
+// (a sanitizer report or a GTK critical ends the probe).
+TEST_F(FilePanels, LeavingAtOnceAfterTypingAPathElsewhereAnswersAsChosen) {
+  const fs::path other = folder_ / "other";
+  fs::create_directories(other);
+  fs::copy_file(folder_ / "pages/score-page.png", other / "score-page.png");
+  std::ofstream(other / "song.lfs") << "DebutDocument\nFinDocument\n";
+  // A folder of some size: its listing takes GTK a few turns.
+  for (int i = 1; i <= 300; ++i) std::ofstream(other / ("page-" + std::to_string(i) + ".png"));
+  const auto escape = [this] {
+    // The first Escape leaves the location field, the second the panel.
+    Tool({"key", "Escape"});
+    Tool({"key", "Escape"});
+  };
+  const auto cancel = [this] { Tool({"key", "alt+c"}); };
+  const auto ret = [this] { Tool({"key", "Return"}); };
+  // The four ways out, each a panel of one probe that goes on after it as
+  // the program does.
+  const struct {
+    const char* what;
+    const char* typed;
+    std::function<void()> leave;
+    bool chosen;
+  } ways[] = {
+      {"Escape right after typing", "", escape, false},
+      {"Cancel right after typing", "", cancel, false},
+      {"Return on a completed path", "", ret, true},
+      {"Return on a typed path", nullptr, ret, true},
+  };
+  const struct {
+    const char* command;
+    const char* filter;
+    std::string file, start;
+  } commands[] = {
+      {"Open Image", kImageFilter, "score-page.png", "score-pa"},
+      {"File > Open", "LFS file|*.lfs", "song.lfs", "so"},
+  };
+  for (const auto& command : commands) {
+    Child probe({ZINT_PANEL_PROBE, "open", (folder_ / "pages").string(), command.filter, "-", "4"}, Env(), true,
+                Errors());
+    ASSERT_TRUE(probe.started());
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(command.command) + ", " + way.what);
+      const std::string window = WaitForWindow(probe, "Open");
+      ASSERT_FALSE(window.empty()) << "the open panel did not come up";
+      const std::string typed = (other / (way.typed ? command.start : command.file)).string();
+      const std::string answer = PressUntilAnswered(probe, window, [&] {
+        Tool({"key", "ctrl+l"});
+        Tool({"key", "ctrl+a"});
+        Tool({"type", "--delay", "5", typed});
+        way.leave();
+      });
+      EXPECT_EQ(answer, way.chosen ? "REPLY 1 0 " + command.file + " " + other.string() : "CANCEL");
+    }
+    EXPECT_EQ(probe.Wait(), 0) << ReadFileText(Errors());
+    const std::string errors = ReadFileText(Errors());
+    EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
   }
 }
 

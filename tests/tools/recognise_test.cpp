@@ -122,6 +122,24 @@ class Recognise : public ::testing::Test {
     fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-beams.png", in_.file("-x.png"));
     fs::copy_file(in_.file("small.png"), in_.file("a/small.png"));
     fs::copy_file(in_.file("small.png"), in_.file("b/small.png"));
+    // Documents: two pages of two folders, one page, one cut short, one without a page, one whose page is
+    // gone, random bytes.
+    WriteAll(in_.file("song.lfs"), Document({"a/small.png", "-x.png"}));
+    WriteAll(in_.file("one.lfs"), Document({"b/small.png"}));
+    WriteAll(in_.file("cut.lfs"), "DebutDocument\n");
+    WriteAll(in_.file("empty.lfs"), "DebutDocument\nDebutListe\nFinListe\nFinDocument\n");
+    WriteAll(in_.file("garbage.lfs"), random);
+    WriteAll(in_.file("gone.lfs"), Document({"none.png"}));
+  }
+  // A document file of the pages (paths under the inputs' folder).
+  std::string Document(const std::vector<std::string>& pages) const {
+    std::string text = "DebutDocument\nDebutListe\n";
+    for (const std::string& page : pages) {
+      const fs::path file = in_.path() / page;
+      text += "DebutPage\nLibPath \"" + file.parent_path().string() + "/\"\nNomFichier \"" + file.filename().string() +
+              "\"\nFinPage\n";
+    }
+    return text + "FinListe\nFinDocument\n";
   }
 
   // Starts recognise on the files with one worker each, its output gone,
@@ -223,6 +241,10 @@ TEST_F(Recognise, BadInputsTable) {
        {"edge.msb", "edge.msf"}},
       {"a fonts folder with the music font", {"IN/small.png", "-f", "IN/fonts", "-o", "OUT"}, 0, "",
        {"small.msb", "small.msf"}},
+      {"a document cut short", {"-o", "OUT", "IN/cut.lfs"}, 1, "The document file 'cut.lfs' ends too soon", {}},
+      {"a document without a page", {"-o", "OUT", "IN/empty.lfs"}, 1, "the document IN/empty.lfs has no page", {}},
+      {"a document whose page is gone", {"-o", "OUT", "IN/gone.lfs"}, 1, "none.png' not found", {}},
+      {"random bytes named .lfs", {"-o", "OUT", "IN/garbage.lfs"}, 1, "'garbage.lfs' is not a valid LFS file", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,6 +285,25 @@ TEST_F(Recognise, WritesBothFilesUnderDistinctNamesForOneBaseName) {
   // The name with a space reaches the result file whole.
   EXPECT_NE(ReadAll(out_.file("my score.msb")).find("\"my score.png\""), std::string::npos);
   EXPECT_EQ(WithoutTimes(out_.file("page.msf")), WithoutTimes(out_.file("page-2.msf")));
+  EXPECT_TRUE(Names(spool_.path()).empty());
+}
+
+// A document is recognised as Recognise All Pages does it: its pages, from
+// the files it names, into one result and music file named after it; a file
+// after it is recognised as ever.
+TEST_F(Recognise, ADocumentIsOneBatchOfItsPages) {
+  const ProgramRun run = Run(
+      {"-j", "1", "-o", out_.path().string(), in_.file("song.lfs"), in_.file("one.lfs"), in_.file("small.png")});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Names(out_.path()),
+            (std::set<std::string>{"song.msb", "song.msf", "one.msb", "one.msf", "small.msb", "small.msf"}));
+  EXPECT_NE(run.out.find(in_.file("song.lfs") + ": 2 pages\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(in_.file("one.lfs") + ": 1 page\n"), std::string::npos) << run.out;
+  const std::string result = ReadAll(out_.file("song.msb"));
+  size_t pages = 0;
+  for (size_t at = result.find("DebutPage"); at != std::string::npos; at = result.find("DebutPage", at + 1)) ++pages;
+  EXPECT_EQ(pages, 2u) << result;
+  EXPECT_NE(run.out.find(in_.file("small.png") + ": 1 page"), std::string::npos) << run.out;
   EXPECT_TRUE(Names(spool_.path()).empty());
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """scripts/run without a display, as a user meets it: the build shows its
 progress, and the files recognised are listed exactly as this run wrote them
-(two inputs of one base name give NAME and NAME-2; a file that failed, or an
-older result of it, is not listed).
+(two inputs of one base name give NAME and NAME-2; a document, its pages'
+music under its own name; a file that failed, or an older result of it, is
+not listed).
 
 The build is stood in for by a `cmake` of the test's own on the PATH, which
 prints a progress line, and the release tree by a folder whose recogniser is
@@ -44,6 +45,10 @@ class RunWithoutDisplay(unittest.TestCase):
             shutil.copy(page, os.path.join(self.work, copy))
         with open(os.path.join(self.work, "in/blank.png"), "w") as f:
             f.write("no picture in here\n")
+        # A document of one page: its music is written as the document's.
+        with open(os.path.join(self.work, "in/song.lfs"), "w") as f:
+            f.write('DebutDocument\nDebutListe\nDebutPage\nLibPath "%s/"\nNomFichier "page.png"\nFinPage\n'
+                    'FinListe\nFinDocument\n' % os.path.join(self.work, "in/a"))
         self.out = os.path.join(self.work, "out")
         # An older result of the file that fails this time.
         with open(os.path.join(self.out, "blank.msb"), "w") as f:
@@ -59,7 +64,7 @@ class RunWithoutDisplay(unittest.TestCase):
                    ZINT_RUN_BUILD=os.path.join(self.work, "release"), HOME=home,
                    XDG_CONFIG_HOME=home + "/config", TMPDIR=home, ZINT_JOBS="2",
                    ASAN_OPTIONS="detect_leaks=0")
-        inputs = [os.path.join(self.work, f) for f in ("in/a/page.png", "in/b/page.png", "in/blank.png")]
+        inputs = [os.path.join(self.work, f) for f in ("in/a/page.png", "in/b/page.png", "in/blank.png", "in/song.lfs")]
         run = subprocess.run([os.path.join(ROOT, "scripts/run")] + inputs, cwd=self.out, env=env,
                              capture_output=True, text=True, timeout=300)
         said = run.stdout + run.stderr
@@ -67,9 +72,10 @@ class RunWithoutDisplay(unittest.TestCase):
         self.assertIn("[1/1] Linking", run.stdout, "the build's progress is shown")
         written = sorted(line[len("written: "):] for line in run.stdout.splitlines() if line.startswith("written: "))
         self.assertEqual(written, sorted(os.path.join(self.out, name) for name in
-                                         ("page.msb", "page.msf", "page-2.msb", "page-2.msf")), said)
+                                         ("page.msb", "page.msf", "page-2.msb", "page-2.msf", "song.msb",
+                                          "song.msf")), said)
         self.assertEqual(sorted(os.listdir(self.out)),
-                         ["blank.msb", "page-2.msb", "page-2.msf", "page.msb", "page.msf"],
+                         ["blank.msb", "page-2.msb", "page-2.msf", "page.msb", "page.msf", "song.msb", "song.msf"],
                          "nothing of the script's own is left")
 
 

@@ -55,11 +55,17 @@ void StartIn(GtkFileChooser* chooser, int32_t directoryId) {
   gtk_file_chooser_set_current_folder(chooser, folder);
 }
 
+// The open panel's type filter. GTK applies it as long as the filter lives
+// (a folder's listing, the location field's completion), which may be after
+// the panel has answered: it reads a copy of the extensions of its own,
+// freed with it.
 gboolean MatchesTypes(const GtkFileFilterInfo* info, gpointer data) {
   const auto* extensions = static_cast<const std::vector<std::string>*>(data);
   const char* name = info->display_name ? info->display_name : info->filename;
   return KivoNameMatchesExtensions(name, *extensions) && KivoOpenPanelShowsName(name);
 }
+
+void FreeExtensions(gpointer data) { delete static_cast<std::vector<std::string>*>(data); }
 
 // The pop-up's item i is format i + 1 (format 0 is the empty title).
 void OnFormatChanged(GtkComboBox* combo, gpointer data) {
@@ -117,7 +123,7 @@ int16_t RunOpenPanel(const char* filter, bool multiple, void (*chosen)(const cha
     }
     gtk_file_filter_set_name(types, name.c_str());
     gtk_file_filter_add_custom(types, static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_DISPLAY_NAME), MatchesTypes,
-                               const_cast<std::vector<std::string>*>(&extensions), nullptr);
+                               new std::vector<std::string>(extensions), FreeExtensions);
     gtk_file_chooser_add_filter(panel.chooser(), types);  // the chooser owns it
     gtk_file_chooser_set_filter(panel.chooser(), types);
   }
