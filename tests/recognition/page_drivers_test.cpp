@@ -1276,6 +1276,14 @@ std::vector<std::string> ClefsDesMesures(int16_t portees) {
   return lues;
 }
 
+// Lets go of page 1 as ReconnaitFixture left it, so that the next file can take its place.
+void OubliePageReconnue() {
+  LiberePageCourante();
+  PageDocument* page = PageDuDocument(0);
+  DisposeFichierTemporaire(page->FichierPortees);
+  page->FichierPortees = nullptr;
+}
+
 // Recognises page 1 of a fixture file and gives its music file's path.
 std::string ReconnaitFixture(const char* fichier, const TempFolder& dossier) {
   if (!PageDuFichier(fichier) || !ReconnaitPage(0)) {
@@ -1319,10 +1327,7 @@ TEST_F(PageDrivers, RestsAndNoteGroupsAreNoClefs) {
       if (b == 3 && std::string(fichier).ends_with(".pdf")) continue;
       EXPECT_EQ(lues[b], mesures[b].hauteurs) << mesures[b].forme;
     }
-    LiberePageCourante();
-    PageDocument* page = PageDuDocument(0);
-    DisposeFichierTemporaire(page->FichierPortees);
-    page->FichierPortees = nullptr;
+    OubliePageReconnue();
   }
 }
 
@@ -1349,10 +1354,7 @@ TEST_F(PageDrivers, EveryClefChangePrintedInsideABarIsRead) {
     ASSERT_EQ(AnalysePage.NbPortees, 2);
     EXPECT_EQ(ClefsDesMesures(2), clefs);
     EXPECT_EQ(HauteursDesMesures(musique, 1), hauteurs);
-    LiberePageCourante();
-    PageDocument* page = PageDuDocument(0);
-    DisposeFichierTemporaire(page->FichierPortees);
-    page->FichierPortees = nullptr;
+    OubliePageReconnue();
   }
 }
 
@@ -1374,10 +1376,7 @@ TEST_F(PageDrivers, AStaffsOpeningClefHoldsUpToTheClefItsFirstBarPrints) {
     const std::string musique = ReconnaitFixture(fichier, dossier_);
     ASSERT_EQ(AnalysePage.NbPortees, 5);
     EXPECT_EQ(HauteursDesMesures(musique, 1), hauteurs);
-    LiberePageCourante();
-    PageDocument* page = PageDuDocument(0);
-    DisposeFichierTemporaire(page->FichierPortees);
-    page->FichierPortees = nullptr;
+    OubliePageReconnue();
   }
 }
 
