@@ -155,7 +155,7 @@ TEST_P(DialogsXvfb, TheRestoreQuestionStaysAboveThePreferencesAfterAClickOnThem)
   ASSERT_TRUE(Within(10000, [&] { return StandsAbove(d_, q, p); })) << "the question comes above the preferences";
   // A person's click on the preferences, below the question, away from
   // their controls.
-  RunTool({xdotool_, "mousemove", "--sync", "--window", prefs, "230", "270"}, d_);
+  MovePointerInto(xdotool_, d_, prefs, 230, 270);
   RunTool({xdotool_, "mousedown", "1"}, d_);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   RunTool({xdotool_, "mouseup", "1"}, d_);
@@ -165,8 +165,7 @@ TEST_P(DialogsXvfb, TheRestoreQuestionStaysAboveThePreferencesAfterAClickOnThem)
   EXPECT_FALSE(Within(1500, [&] { return !StandsAbove(d_, q, p); })) << "the question stays above the preferences";
   // Its Cancel button, left of OK at its bottom right, answers a click.
   const WindowBox b = Geometry(xdotool_, d_, question);
-  RunTool({xdotool_, "mousemove", "--sync", "--window", question, std::to_string(b.w - 120), std::to_string(b.h - 30)},
-          d_);
+  MovePointerInto(xdotool_, d_, question, b.w - 120, b.h - 30);
   RunTool({xdotool_, "mousedown", "1"}, d_);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   RunTool({xdotool_, "mouseup", "1"}, d_);

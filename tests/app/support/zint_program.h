@@ -153,13 +153,13 @@ class ZintProgram : public ::testing::Test {
   }
   // A click at a point of the window (its frame's title bar included).
   void ClickIn(const std::string& display, const std::string& window, int h, int v) {
-    RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
+    MovePointerInto(xdotool_, display, window, h, v);
     RunTool({xdotool_, "click", "1"}, display);
   }
   // A click as a person makes it, the button held 150 ms, at a point of the
   // window.
   void PressIn(const std::string& display, const std::string& window, int h, int v) {
-    RunTool({xdotool_, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
+    MovePointerInto(xdotool_, display, window, h, v);
     RunTool({xdotool_, "mousedown", "1"}, display);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     RunTool({xdotool_, "mouseup", "1"}, display);

@@ -169,6 +169,17 @@ inline int RunTool(const std::vector<std::string>& args, const std::string& disp
   return c.Wait(kToolMilliseconds);
 }
 
+// Moves the pointer to a point of a window with xdotool, and waits until it
+// is there. xdotool's own wait, told a point of a window, compares it with
+// where the pointer stands on the screen: when the pointer is already at
+// that point it waits for a move that never comes (15 seconds). A step aside
+// first makes the move one the server reports.
+inline int MovePointerInto(const std::string& xdotool, const std::string& display, const std::string& window, int h,
+                           int v) {
+  RunTool({xdotool, "mousemove", "--window", window, std::to_string(h + 1), std::to_string(v + 1)}, display);
+  return RunTool({xdotool, "mousemove", "--sync", "--window", window, std::to_string(h), std::to_string(v)}, display);
+}
+
 // A tool's output lines on the display, once it has ended (those it gave
 // within kToolMilliseconds when it runs on).
 inline std::vector<std::string> ToolLines(const std::vector<std::string>& args, const std::string& display) {
