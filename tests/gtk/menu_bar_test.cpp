@@ -80,4 +80,51 @@ TEST(XvfbMenuBar, ClicksAndShortcutsChooseItemsAsMenuEvents) {
   EXPECT_EQ(probe.Wait(), 0);
 }
 
+// A key pressed in the window and let go while a menu opened meanwhile
+// holds the keyboard is released in the menu: the window's key map no
+// longer holds it when the menu's item is chosen (a stop key held for good
+// would stop every later run of the program).
+TEST(XvfbMenuBar, AKeyLetGoWhileAMenuHoldsTheKeyboardIsNoLongerHeld) {
+  const std::string xdotool = FindProgram("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool is missing";
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
+  Child probe({ZINT_MENU_PROBE}, {"DISPLAY=" + server.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                                  "GTK_THEME=Adwaita", "GDK_SCALE=1"},
+              true);
+  ASSERT_TRUE(probe.started());
+  const std::string ready = LineStarting(probe, "READY ");
+  ASSERT_FALSE(ready.empty()) << "the menu bar did not come up";
+  std::istringstream fields(ready.substr(6));
+  std::string barWindow, window;
+  int fileH = 0, fileV = 0;
+  fields >> barWindow >> window >> fileH >> fileV;
+  ASSERT_GT(fileH, 0);
+
+  // A held, in the window; the File menu opens over it and takes the
+  // keyboard; A let go.
+  RunTool({xdotool, "windowfocus", "--sync", window}, server.display());
+  ASSERT_EQ(RunTool({xdotool, "keydown", "a"}, server.display()), 0);
+  ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(fileH), std::to_string(fileV), "click", "1"}, server.display()), 0);
+  const std::string quit = LineStarting(probe, "QUIT ");
+  ASSERT_FALSE(quit.empty()) << "the File menu did not open";
+  ASSERT_EQ(RunTool({xdotool, "keyup", "a"}, server.display()), 0);
+  std::istringstream at(quit.substr(5));
+  int quitH = 0, quitV = 0;
+  at >> quitH >> quitV;
+  // (GTK takes a release as a choice once the pointer has rested on the item.)
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(quitH), std::to_string(quitV)}, server.display()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(RunTool({xdotool, "click", "1"}, server.display()), 0);
+  EXPECT_EQ(LineStarting(probe, "24 "), "24 800003");
+  EXPECT_EQ(LineStarting(probe, "KEYS "), "KEYS 0") << "A, let go in the menu, is no longer held";
+
+  RunTool({xdotool, "mousemove", "250", "300", "click", "1"}, server.display());
+  RunTool({xdotool, "windowfocus", "--sync", window}, server.display());
+  ASSERT_EQ(RunTool({xdotool, "key", "ctrl+o"}, server.display()), 0);
+  EXPECT_EQ(LineStarting(probe, "24 "), "24 800001");
+  EXPECT_EQ(probe.Wait(), 0);
+}
+
 }  // namespace

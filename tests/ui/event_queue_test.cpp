@@ -318,6 +318,39 @@ TEST_F(EventQueueTest, KeyMapAndGetKeys) {
   EXPECT_EQ(map[0], 0u);
 }
 
+// Escape's bit in the key map: word 1, bit (53 & 31) ^ 24.
+bool EscapeHeld() {
+  KeyMap map;
+  GetKeys(map);
+  return (map[1] >> ((kVKEscape & 31) ^ 24)) & 1;
+}
+
+// A key pressed in one of our windows and let go after the keyboard went
+// elsewhere (a menu opened by a click meanwhile, another program) is
+// released there: the key map lets go of it, and of the modifiers, when the
+// window loses the keyboard, in turn with the events read before. A key
+// pressed after is held again.
+TEST_F(EventQueueTest, AKeyLetGoAfterTheKeyboardLeftIsNoLongerHeld) {
+  void* window = reinterpret_cast<void*>(uintptr_t{0x1234});
+  session_.play({KivoStep::KeyDown(kVKEscape, 27, KivoModCommand), KivoStep::KeyboardLeft(window),
+                 KivoStep::KeyDown(kVKEscape, 27), KivoStep::KeyUp(kVKEscape, 27)});
+  EXPECT_EQ(CocoaProcessNextEvent(), 1);
+  EXPECT_TRUE(EscapeHeld());
+  EXPECT_NE(KivoGetModifiers() & cmdKey, 0);
+  EXPECT_EQ(CocoaProcessNextEvent(), 1);
+  EXPECT_FALSE(EscapeHeld()) << "its release went to the window that took the keyboard";
+  EXPECT_EQ(KivoGetModifiers(), 0);
+  EXPECT_EQ(CocoaProcessNextEvent(), 1);
+  EXPECT_TRUE(EscapeHeld()) << "pressed again, in our window";
+  EXPECT_EQ(CocoaProcessNextEvent(), 1);
+  EXPECT_FALSE(EscapeHeld());
+  // The window's loss posts nothing: the two key downs are the queue's.
+  EventRecord e;
+  int keys = 0;
+  while (GetNextEvent(everyEvent, &e)) keys += e.what == keyDown;
+  EXPECT_EQ(keys, 2);
+}
+
 std::vector<std::string> gDrops;
 int16_t gWheel = 0;
 

@@ -195,8 +195,15 @@ gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer) {
   return FALSE;
 }
 
-gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer) {
+gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer) {
   gtk_im_context_focus_out(gBackend.im);
+  // The keys held now are released in the window that takes the keyboard
+  // (a menu opened meanwhile, another program): the pump lets them go, the
+  // modifiers too, in turn after the events already read (those that follow
+  // carry their own modifiers).
+  Pending p = Base(widget, kNativeKeyboardLeft, 0, 0, 0);
+  LastPointer(&p);
+  gBackend.fifo.push_back(p);
   // Focus moving between two of our windows is no deactivation.
   if (!gBackend.deactivateCheck) gBackend.deactivateCheck = g_timeout_add(50, CheckDeactivated, nullptr);
   return FALSE;

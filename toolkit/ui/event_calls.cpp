@@ -154,6 +154,10 @@ void KivoSetKeyUp(uint16_t keyCode) {
   gKeyMap[keyCode >> 5] &= ~(1u << ((keyCode & 31) ^ 24));
 }
 
+void KivoLetGoOfKeys() {
+  for (uint32_t& w : gKeyMap) w = 0;
+}
+
 void GetKeys(KeyMap keyMap) {
   for (int i = 0; i < 4; ++i) keyMap[i] = gKeyMap[i];
   uint32_t word = keyMap[1] & ~0x8009u;
@@ -216,7 +220,7 @@ void KivoForgetEventTimes() { gDoubleClickTicks = gCaretTicks = -1; }
 
 void KivoResetEventState() {
   KivoResetEventQueue();
-  for (uint32_t& w : gKeyMap) w = 0;
+  KivoLetGoOfKeys();
   gButtonState = 0;
   gNativeFlags = 0;
   KivoForgetEventTimes();

@@ -130,6 +130,9 @@ int16_t KivoGetButtonState();
 // Key map bits for a virtual key code (0-127).
 void KivoSetKeyDown(uint16_t keyCode);
 void KivoSetKeyUp(uint16_t keyCode);
+// Every key of the map let go: the keyboard went to a window that is not
+// ours (a menu's grab, another program), where the keys held are released.
+void KivoLetGoOfKeys();
 // The toolkit modifiers (cmdKey...) from the native modifier flags.
 uint16_t KivoGetModifiers();
 // Native modifier flags, as the pump reads them.
@@ -219,6 +222,7 @@ enum KivoNativeType : int16_t {
   kNativeFileDrop = 100,   // paths in `paths`
   kNativeWindowClose = 101,        // the desktop asks to close `window`
   kNativeWindowMiniaturised = 102, // subtype 1: `window` miniaturised, 0: restored
+  kNativeKeyboardLeft = 103,       // `window` lost the keyboard: the keys held are let go
   kNativeOther = 200,      // anything the platform keeps for itself
 };
 

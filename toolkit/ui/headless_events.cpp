@@ -88,6 +88,7 @@ bool Next(KivoNativeEvent* e) {
       e->type = kNativeAppDefined;
       e->subtype = 2;
       break;
+    case KivoStep::kKeyboardLeft: e->type = kNativeKeyboardLeft; break;
     case KivoStep::kDrop:
       e->type = kNativeFileDrop;
       gState.pathPointers.clear();
@@ -168,6 +169,11 @@ KivoStep KivoStep::Wheel(int32_t steps) {
 }
 KivoStep KivoStep::Activate() { return Make(kActivate, -1, -1, 0); }
 KivoStep KivoStep::Deactivate() { return Make(kDeactivate, -1, -1, 0); }
+KivoStep KivoStep::KeyboardLeft(void* window) {
+  KivoStep s = Make(kKeyboardLeft, -1, -1, 0);
+  s.window = window;
+  return s;
+}
 KivoStep KivoStep::Drop(std::vector<std::string> paths, void* window, int16_t h, int16_t v) {
   KivoStep s = Make(kDrop, h, v, 0);
   s.paths = std::move(paths);

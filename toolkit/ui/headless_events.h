@@ -74,6 +74,7 @@ struct KivoStep {
     kWheel,
     kActivate,
     kDeactivate,
+    kKeyboardLeft,
     kDrop,
     kTicks,
     kModifiers,
@@ -102,6 +103,8 @@ struct KivoStep {
   static KivoStep Wheel(int32_t steps);
   static KivoStep Activate();
   static KivoStep Deactivate();
+  // The window loses the keyboard to one not ours (a menu, another program).
+  static KivoStep KeyboardLeft(void* window = nullptr);
   static KivoStep Drop(std::vector<std::string> paths, void* window = nullptr, int16_t h = -1, int16_t v = -1);
   static KivoStep Ticks(int32_t ticks);
   // The modifier keys change alone (no event is posted).

@@ -188,7 +188,7 @@ int32_t CocoaProcessNextEvent() {
   if (e.foreignWindow) HandBack(e);
   KivoSetNativeModifierFlags(e.modifierFlags);
   if (e.type != kNativeAppDefined && e.type != kNativeOther && e.type != kNativeWindowClose &&
-      e.type != kNativeWindowMiniaturised) {
+      e.type != kNativeWindowMiniaturised && e.type != kNativeKeyboardLeft) {
     uint32_t scale = KivoGetGlobalScale();
     if (scale == 0) scale = 1;
     Point pt;
@@ -245,6 +245,11 @@ int32_t CocoaProcessNextEvent() {
     }
     case kNativeWindowClose:
       KivoWindowCloseRequested(static_cast<WindowPtr>(owner));
+      break;
+    case kNativeKeyboardLeft:
+      // Their releases go to the window that took the keyboard: a key held
+      // would stay down for good (a stop key would stop every later run).
+      KivoLetGoOfKeys();
       break;
     case kNativeWindowMiniaturised:
       if (e.subtype)

@@ -3,7 +3,8 @@
 // Prints "READY <bar window id> <window id> <File h> <File v>" once both
 // windows are shown, "QUIT <h> <v>" (the Quit item's centre, root
 // coordinates) once the File menu is open, then "<what> <message>" for every
-// menu event; ends after a menu event of item 1 or after 30 seconds.
+// menu event, each followed by "KEYS <the key map's first word, hex>"; ends
+// after a menu event of item 1 or after 30 seconds.
 #include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
     EventRecord e;
     if (!WaitNextEvent(everyEvent, &e, 4, nullptr) || e.what != kMenuSelectEvent) continue;
     std::printf("%u %llx\n", e.what, static_cast<unsigned long long>(e.message));
+    // The key map's first word as the item is chosen (the letter keys).
+    KeyMap keys;
+    GetKeys(keys);
+    std::printf("KEYS %x\n", keys[0]);
     std::fflush(stdout);
     if ((e.message & 0xFFFF) == 1) {
       status = 0;
