@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -247,7 +248,7 @@ class WindowLifeProgram : public ZintProgram {
     if (!Prepare(windowManager)) return nullptr;
     std::vector<std::string> args{ZINT_PROGRAM};
     args.insert(args.end(), pages.begin(), pages.end());
-    auto zint = std::make_unique<Child>(args, std::vector<std::string>{}, true);
+    auto zint = std::make_unique<Child>(args, std::vector<std::string>{}, true, (root_ / "zint-errors.txt").string());
     EXPECT_TRUE(zint->started());
     FindWindows();
     if (!zint->started() || HasFailure()) return nullptr;
@@ -285,6 +286,29 @@ class WindowLifeProgram : public ZintProgram {
       if (ChooseMenuItem(kMenuApplicationH, 60, kQuitItemV)) status = zint.Wait(15000);
     // (Ended between two tries: the status it ended with.)
     return status == -1 ? zint.Wait(0) : status;
+  }
+  // What a program that runs on past its quit shows, for the failure's
+  // message: the screen (a file beside the test's), the state of each of
+  // its threads, and the end of what it wrote on its standard error.
+  std::string StateOf(Child& zint) {
+    std::string state = "\nthe screen: ";
+    const std::string shot = (root_ / "still-running.png").string();
+    state += RunTool({import_, "-window", "root", shot}, d()) == 0 ? shot : "not taken";
+    const fs::path tasks = fs::path("/proc") / std::to_string(zint.pid()) / "task";
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+      std::ifstream stat(task.path() / "stat"), wchan(task.path() / "wchan");
+      std::string line, waits;
+      std::getline(stat, line);
+      std::getline(wchan, waits);
+      const size_t name = line.find(')');
+      state += "\nthread " + task.path().filename().string() + ": " +
+               (name == std::string::npos ? line : line.substr(0, name + 3)) + " in " + waits;
+    }
+    std::ifstream errors(root_ / "zint-errors.txt");
+    std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    state += "\nits standard error ends with:\n" + text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+    return state;
   }
 
   Xvfb server_;
@@ -325,7 +349,9 @@ class ClosedFromTheDesktop : public WindowLifeProgram {
     EXPECT_TRUE(Gone("^ZInT - ")) << "the page window closed";
     EXPECT_TRUE(x_->Viewable(bar)) << "the menu bar stays";
 
-    EXPECT_EQ(QuitFromTheMenu(zint), 0) << "ZInT quits with status 0, without a GTK critical or a leak report";
+    const int status = QuitFromTheMenu(zint);
+    EXPECT_EQ(status, 0) << "ZInT quits with status 0, without a GTK critical or a leak report"
+                         << (status == -1 ? StateOf(zint) : "");
   }
 };
 
