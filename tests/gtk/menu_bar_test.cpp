@@ -1,13 +1,15 @@
-// End to end under Xvfb: the menu-bar window shows the toolkit's bar, clicks with xdotool choose items as menu events, Ctrl shortcuts work from another window, and the bar looks as its reference.
+// End to end under Xvfb: the menu-bar window shows the toolkit's bar, clicks with xdotool choose items as menu events, Ctrl shortcuts work from another window, the bar looks as its reference, and a key let go while a menu holds the keyboard is no longer held.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/gtk/support/xvfb_server.h"
 #include "tests/support/screenshot_diff.h"
@@ -29,102 +31,92 @@ std::string LineStarting(Child& probe, const std::string& prefix) {
   return {};
 }
 
-TEST(XvfbMenuBar, ClicksAndShortcutsChooseItemsAsMenuEvents) {
-  const std::string xdotool = FindProgram("xdotool");
-  const std::string import = FindProgram("import");
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool is missing";
-  Xvfb server;
-  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
-  Child probe({ZINT_MENU_PROBE}, {"DISPLAY=" + server.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-                                  "GTK_THEME=Adwaita", "GDK_SCALE=1"},
-              true);
-  ASSERT_TRUE(probe.started());
-  const std::string ready = LineStarting(probe, "READY ");
-  ASSERT_FALSE(ready.empty()) << "the menu bar did not come up";
-  std::istringstream fields(ready.substr(6));
-  std::string barWindow, window;
-  int fileH = 0, fileV = 0;
-  fields >> barWindow >> window >> fileH >> fileV;
-  ASSERT_GT(fileH, 0);
+// The menu probe on a server of its own, once its bar and window stand.
+class XvfbMenuBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+    if (!server_.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
+    probe_ = std::make_unique<Child>(std::vector<std::string>{ZINT_MENU_PROBE},
+                                     std::vector<std::string>{"DISPLAY=" + server_.display(), "GDK_BACKEND=x11",
+                                                              "NO_AT_BRIDGE=1", "GTK_THEME=Adwaita", "GDK_SCALE=1"},
+                                     true);
+    ASSERT_TRUE(probe_->started());
+    const std::string ready = LineStarting(*probe_, "READY ");
+    ASSERT_FALSE(ready.empty()) << "the menu bar did not come up";
+    std::istringstream fields(ready.substr(6));
+    fields >> barWindow_ >> window_ >> fileH_ >> fileV_;
+    ASSERT_GT(fileH_, 0);
+  }
+  int Tool(const std::vector<std::string>& args) {
+    std::vector<std::string> command{xdotool_};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunTool(command, server_.display());
+  }
+  // File > Quit chosen by clicks, as its menu event tells (`between`: what
+  // happens once the menu is open).
+  template <typename Between>
+  void ChooseQuitItem(Between between) {
+    ASSERT_EQ(Tool({"mousemove", std::to_string(fileH_), std::to_string(fileV_), "click", "1"}), 0);
+    const std::string quit = LineStarting(*probe_, "QUIT ");
+    ASSERT_FALSE(quit.empty()) << "the File menu did not open";
+    between();
+    std::istringstream at(quit.substr(5));
+    int quitH = 0, quitV = 0;
+    at >> quitH >> quitV;
+    // GTK takes a release as a choice only once the pointer has rested on the
+    // item a moment after the menu opened: the pauses are that moment, which
+    // a slower machine only makes longer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(Tool({"mousemove", std::to_string(quitH), std::to_string(quitV)}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(Tool({"click", "1"}), 0);
+    EXPECT_EQ(LineStarting(*probe_, "24 "), "24 800003") << "kind 24 with the tag of item 3";
+  }
+  // Ctrl+O from the window chooses item 1, which ends the probe.
+  void OpenByShortcut() {
+    Tool({"mousemove", "250", "300", "click", "1"});
+    Tool({"windowfocus", "--sync", window_});
+    ASSERT_EQ(Tool({"key", "ctrl+o"}), 0);
+    EXPECT_EQ(LineStarting(*probe_, "24 "), "24 800001") << "Ctrl+O chooses item 1";
+    EXPECT_EQ(probe_->Wait(), 0);
+  }
 
+  const std::string xdotool_ = FindProgram("xdotool");
+  Xvfb server_;
+  std::unique_ptr<Child> probe_;
+  std::string barWindow_, window_;
+  int fileH_ = 0, fileV_ = 0;
+};
+
+TEST_F(XvfbMenuBar, ClicksAndShortcutsChooseItemsAsMenuEvents) {
+  const std::string import = FindProgram("import");
   if (!import.empty()) {  // the bar as shown, before anything is clicked
     const std::filesystem::path folder = std::filesystem::path(ZINT_BUILD_DIR) / "gtk_png";
     std::filesystem::create_directories(folder);
     const std::string shot = (folder / "menubar.png").string();
     const std::string reference = std::string(ZINT_TEST_DATA) + "/../gtk/images/menubar-ref.png";
-    ASSERT_EQ(RunTool({import, "-window", barWindow, "-crop", "200x24+0+0", "+repage", shot}, server.display()), 0);
+    ASSERT_EQ(RunTool({import, "-window", barWindow_, "-crop", "200x24+0+0", "+repage", shot}, server_.display()), 0);
     const double share = DifferingShare(shot, reference);
     EXPECT_GE(share, 0) << "no reference " << reference << " or another size; actual in " << shot;
     EXPECT_LE(share, 0.01) << "actual in " << shot;
   }
-
-  ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(fileH), std::to_string(fileV), "click", "1"}, server.display()), 0);
-  const std::string quit = LineStarting(probe, "QUIT ");
-  ASSERT_FALSE(quit.empty()) << "the File menu did not open";
-  std::istringstream at(quit.substr(5));
-  int quitH = 0, quitV = 0;
-  at >> quitH >> quitV;
-  // GTK takes a release as a choice only once the pointer has rested on the
-  // item a moment after the menu opened: the pauses are that moment, which
-  // a slower machine only makes longer.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(quitH), std::to_string(quitV)}, server.display()), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_EQ(RunTool({xdotool, "click", "1"}, server.display()), 0);
-  EXPECT_EQ(LineStarting(probe, "24 "), "24 800003") << "kind 24 with the tag of item 3";
-
-  RunTool({xdotool, "mousemove", "250", "300", "click", "1"}, server.display());
-  RunTool({xdotool, "windowfocus", "--sync", window}, server.display());
-  ASSERT_EQ(RunTool({xdotool, "key", "ctrl+o"}, server.display()), 0);
-  EXPECT_EQ(LineStarting(probe, "24 "), "24 800001") << "Ctrl+O chooses item 1";
-  EXPECT_EQ(probe.Wait(), 0);
+  ChooseQuitItem([] {});
+  OpenByShortcut();
 }
 
 // A key pressed in the window and let go while a menu opened meanwhile
 // holds the keyboard is released in the menu: the window's key map no
 // longer holds it when the menu's item is chosen (a stop key held for good
 // would stop every later run of the program).
-TEST(XvfbMenuBar, AKeyLetGoWhileAMenuHoldsTheKeyboardIsNoLongerHeld) {
-  const std::string xdotool = FindProgram("xdotool");
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool is missing";
-  Xvfb server;
-  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
-  Child probe({ZINT_MENU_PROBE}, {"DISPLAY=" + server.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-                                  "GTK_THEME=Adwaita", "GDK_SCALE=1"},
-              true);
-  ASSERT_TRUE(probe.started());
-  const std::string ready = LineStarting(probe, "READY ");
-  ASSERT_FALSE(ready.empty()) << "the menu bar did not come up";
-  std::istringstream fields(ready.substr(6));
-  std::string barWindow, window;
-  int fileH = 0, fileV = 0;
-  fields >> barWindow >> window >> fileH >> fileV;
-  ASSERT_GT(fileH, 0);
-
+TEST_F(XvfbMenuBar, AKeyLetGoWhileAMenuHoldsTheKeyboardIsNoLongerHeld) {
   // A held, in the window; the File menu opens over it and takes the
   // keyboard; A let go.
-  RunTool({xdotool, "windowfocus", "--sync", window}, server.display());
-  ASSERT_EQ(RunTool({xdotool, "keydown", "a"}, server.display()), 0);
-  ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(fileH), std::to_string(fileV), "click", "1"}, server.display()), 0);
-  const std::string quit = LineStarting(probe, "QUIT ");
-  ASSERT_FALSE(quit.empty()) << "the File menu did not open";
-  ASSERT_EQ(RunTool({xdotool, "keyup", "a"}, server.display()), 0);
-  std::istringstream at(quit.substr(5));
-  int quitH = 0, quitV = 0;
-  at >> quitH >> quitV;
-  // (GTK takes a release as a choice once the pointer has rested on the item.)
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_EQ(RunTool({xdotool, "mousemove", std::to_string(quitH), std::to_string(quitV)}, server.display()), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_EQ(RunTool({xdotool, "click", "1"}, server.display()), 0);
-  EXPECT_EQ(LineStarting(probe, "24 "), "24 800003");
-  EXPECT_EQ(LineStarting(probe, "KEYS "), "KEYS 0") << "A, let go in the menu, is no longer held";
-
-  RunTool({xdotool, "mousemove", "250", "300", "click", "1"}, server.display());
-  RunTool({xdotool, "windowfocus", "--sync", window}, server.display());
-  ASSERT_EQ(RunTool({xdotool, "key", "ctrl+o"}, server.display()), 0);
-  EXPECT_EQ(LineStarting(probe, "24 "), "24 800001");
-  EXPECT_EQ(probe.Wait(), 0);
+  Tool({"windowfocus", "--sync", window_});
+  ASSERT_EQ(Tool({"keydown", "a"}), 0);
+  ChooseQuitItem([&] { Tool({"keyup", "a"}); });
+  EXPECT_EQ(LineStarting(*probe_, "KEYS "), "KEYS 0") << "A, let go in the menu, is no longer held";
+  OpenByShortcut();
 }
 
 }  // namespace
