@@ -1,7 +1,6 @@
 // recognise: runs the page drivers on image and PDF files and on the pages of document files, and writes their result and music files, printing per page the staves, bars and notes found and the time of each pass.
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -346,10 +345,6 @@ void SepareChemin(const char* chemin, std::string* dossier, std::string* nom) {
   }
 }
 
-bool EstDocumentLfs(const std::string& nom) {
-  return nom.size() > 4 && strcasecmp(nom.c_str() + nom.size() - 4, ".lfs") == 0;
-}
-
 std::string SansExtension(const std::string& nom) {
   const size_t point = nom.rfind('.');
   return point == std::string::npos ? nom : nom.substr(0, point);
@@ -483,7 +478,7 @@ bool ReconnaitFichier(int index, const char* donne) {
   // A document: its pages with their settings and its own, recognised as
   // one batch named after it (as Recognise All Pages does); the settings of
   // the run come back for the files after it.
-  const bool document = EstDocumentLfs(nom);
+  const bool document = TesteExtension(nom.c_str(), "lfs");
   const ListePagesRecord avant = ListePages;
   if (document && !ChargeDocumentLfs(dossier.c_str(), nom.c_str(), true)) {
     std::fprintf(stderr, "recognise: can't read the document %s (the reason is above)\n", donne);

@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/support/zint_session.h"
@@ -220,12 +218,7 @@ TEST_P(ResultsXvfb, APageOfTheNameInAnotherFolderAsksBeforeItReplacesItsMusic) {
   // focus is lost), a few times: a question that never comes fails soon.
   std::string question;
   for (int fois = 0; fois < 5 && question.empty() && TestMillisecondsLeft() > 0; ++fois) {
-    RunTool({xdotool_, "windowfocus", "--sync", second}, d_);
-    RunTool({xdotool_, "keydown", "ctrl"}, d_);
-    RunTool({xdotool_, "keydown", "r"}, d_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    RunTool({xdotool_, "keyup", "r"}, d_);
-    RunTool({xdotool_, "keyup", "ctrl"}, d_);
+    PressCtrlKey(d_, second, "r");
     if (Within(8000, [&] { return !asked().empty(); })) question = asked();
   }
   ASSERT_FALSE(question.empty()) << "the question before the first page's music is replaced";

@@ -225,13 +225,7 @@ TEST_P(ScanningEndXvfb, AQuitOrSigtermDuringTheScanEndsTheScannerProgram) {
       kill(zint_->pid(), SIGTERM);
       zint_->Wait(10000);
     } else {
-      // A person's press: Ctrl, then Q held for about 120 ms.
-      RunTool({xdotool_, "windowfocus", "--sync", dialog}, d_);
-      RunTool({xdotool_, "keydown", "ctrl"}, d_);
-      RunTool({xdotool_, "keydown", "q"}, d_);
-      std::this_thread::sleep_for(std::chrono::milliseconds(120));
-      RunTool({xdotool_, "keyup", "q"}, d_);
-      RunTool({xdotool_, "keyup", "ctrl"}, d_);
+      PressCtrlKey(d_, dialog, "q");
       status = zint_->Wait(20000);
       EXPECT_EQ(status, 0) << "ZInT quits; it said:\n" << ReadFileText(root_ / "stderr.txt");
     }

@@ -164,6 +164,16 @@ class ZintProgram : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     RunTool({xdotool_, "mouseup", "1"}, display);
   }
+  // Ctrl and a key pressed as a person presses them, to the window: Ctrl
+  // down, the key held about 120 ms, both let go.
+  void PressCtrlKey(const std::string& display, const std::string& window, const std::string& key) {
+    RunTool({xdotool_, "windowfocus", "--sync", window}, display);
+    RunTool({xdotool_, "keydown", "ctrl"}, display);
+    RunTool({xdotool_, "keydown", key}, display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    RunTool({xdotool_, "keyup", key}, display);
+    RunTool({xdotool_, "keyup", "ctrl"}, display);
+  }
   // A visible window of the program whose size lies in the ranges (the first
   // found), or empty when there is none now.
   std::string ProgramWindowSized(const std::string& display, int wMin, int wMax, int hMin, int hMax) {
