@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -282,32 +284,53 @@ class WindowLifeProgram : public ZintProgram {
   // when it ran on to the test's bound.
   int QuitFromTheMenu(Child& zint) {
     int status = -1;
-    while (status == -1 && zint.Running() && TestMillisecondsLeft() > 0)
-      if (ChooseMenuItem(kMenuApplicationH, 60, kQuitItemV)) status = zint.Wait(15000);
+    while (status == -1 && zint.Running() && TestMillisecondsLeft() > 0) {
+      ++quitTries_;
+      if (ChooseMenuItem(kMenuApplicationH, 60, kQuitItemV)) ++quitMenusOpened_, status = zint.Wait(15000);
+    }
     // (Ended between two tries: the status it ended with.)
     return status == -1 ? zint.Wait(0) : status;
   }
   // What a program that runs on past its quit shows, for the failure's
-  // message: the screen (a file beside the test's), the state of each of
-  // its threads, and the end of what it wrote on its standard error.
+  // message: how often the menu opened for Quit, the screen (a file beside
+  // the test's) and its windows, the state of each thread of the program
+  // and of the window manager, and the end of what the program wrote on its
+  // standard error. (Past the test's bound: the tools get their own.)
   std::string StateOf(Child& zint) {
-    std::string state = "\nthe screen: ";
+    std::string state = "\nthe menu opened for Quit " + std::to_string(quitMenusOpened_) + " times of " +
+                        std::to_string(quitTries_) + "\nthe screen: ";
     const std::string shot = (root_ / "still-running.png").string();
-    state += RunTool({import_, "-window", "root", shot}, d()) == 0 ? shot : "not taken";
-    const fs::path tasks = fs::path("/proc") / std::to_string(zint.pid()) / "task";
+    const std::string display = "DISPLAY=" + d() + " timeout 20 ";
+    state += std::system((display + import_ + " -window root '" + shot + "'").c_str()) == 0 ? shot : "not taken";
+    state += "\nits windows:";
+    if (FILE* names = popen((display + xdotool_ + " search --onlyvisible --name '.*' getwindowname %@ 2>&1").c_str(), "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof line, names)) {
+        line[std::strcspn(line, "\n")] = 0;
+        state += std::string(" [") + line + "]";
+      }
+      pclose(names);
+    }
+    state += Threads("ZInT", zint.pid());
+    if (openbox_) state += Threads("openbox", openbox_->pid());
+    std::ifstream errors(root_ / "zint-errors.txt");
+    std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    state += "\nits standard error ends with:\n" + text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+    return state;
+  }
+  // Each thread of a process, with what it waits in.
+  static std::string Threads(const std::string& who, pid_t pid) {
+    std::string state;
     std::error_code error;
-    for (const auto& task : fs::directory_iterator(tasks, error)) {
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", error)) {
       std::ifstream stat(task.path() / "stat"), wchan(task.path() / "wchan");
       std::string line, waits;
       std::getline(stat, line);
       std::getline(wchan, waits);
       const size_t name = line.find(')');
-      state += "\nthread " + task.path().filename().string() + ": " +
+      state += "\n" + who + " thread " + task.path().filename().string() + ": " +
                (name == std::string::npos ? line : line.substr(0, name + 3)) + " in " + waits;
     }
-    std::ifstream errors(root_ / "zint-errors.txt");
-    std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-    state += "\nits standard error ends with:\n" + text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
     return state;
   }
 
@@ -317,6 +340,7 @@ class WindowLifeProgram : public ZintProgram {
   bool wm_ = false;
   std::string skip_;
   std::string page_, list_, palette_, bar_;
+  int quitTries_ = 0, quitMenusOpened_ = 0;
 };
 
 // The page list, the tool palette, the Preferences dialog, the menu bar and
