@@ -210,8 +210,10 @@ class WindowLifeProgram : public ZintProgram {
     const auto ids = Windows(xdotool_, d(), title);
     return ids.size() == 1 ? ids[0] : std::string();
   }
-  bool Gone(const std::string& title) {
-    return Eventually([&] { return Windows(xdotool_, d(), title).empty(); });
+  // (Past the test's bound the tools answer nothing: no window is gone then.)
+  bool Gone(const std::string& title, int milliseconds = -1) {
+    return Eventually([&] { return Windows(xdotool_, d(), title).empty(); }, milliseconds) &&
+           TestMillisecondsLeft() > 0;
   }
   // The desktop's close: bare, the ICCCM request a window manager would
   // send; under openbox, Alt+F4 on the window it activates, or a task bar's
@@ -225,6 +227,16 @@ class WindowLifeProgram : public ZintProgram {
     } else {
       x_->NetCloseRequest(id);
     }
+  }
+  // The desktop's close of the window titled `title`, true once it is gone.
+  // Under openbox Alt+F4 goes again while the window stays, as a person
+  // presses it again: a key pressed before the window manager has given the
+  // window the keyboard closes the window that had it, or none (a page
+  // window behind a modal dialog takes no close).
+  bool ClosedBy(const std::string& id, const std::string& title, bool byKey = false) {
+    do CloseRequest(id, byKey);
+    while (wm_ && byKey && !Gone(title, 5000) && TestMillisecondsLeft() > 0);
+    return Gone(title);
   }
   // The keyboard to a window: through the window manager when one runs.
   void Focus(const std::string& id) {
@@ -357,12 +369,10 @@ class ClosedFromTheDesktop : public WindowLifeProgram {
     // The hint may reach the server a moment after the title.
     EXPECT_TRUE(Eventually([&] { return x_->TransientFor(preferences) == page; }))
         << "the dialog belongs to the page window, not " << x_->TransientFor(preferences);
-    CloseRequest(preferences, true);
-    EXPECT_TRUE(Gone("^Preferences$")) << "closed as by its Cancel button";
+    EXPECT_TRUE(ClosedBy(preferences, "^Preferences$", true)) << "closed as by its Cancel button";
 
     // The page list and the palette close as their close box closes them.
-    CloseRequest(list, true);
-    EXPECT_TRUE(Gone("^Pages$"));
+    EXPECT_TRUE(ClosedBy(list, "^Pages$", true));
     CloseRequest(palette);
     EXPECT_TRUE(Eventually([&] { return Palette().empty(); })) << "the palette closed";
 
