@@ -1071,6 +1071,13 @@ TEST_F(PageDrivers, CommandFileRefusesLongLines) {
   const std::string long_(300, 'a');
   EXPECT_FALSE(EcritFichierCommande("x.msf", 0, long_.c_str(), 0));
   EXPECT_FALSE(FichierCommandeContient("x.msf"));
+  // A line break would put the pairs after it out of step.
+  EXPECT_FALSE(EcritFichierCommande("x\n/tmp\ny.msf", 0, "/tmp", 0));
+  EXPECT_FALSE(EcritFichierCommande("x.msf", 0, "/tmp/d\nFinDocument x", 0));
+  EXPECT_FALSE(EcritFichierCommande("x.msf", 0, "/tmp/d\r", 0));
+  EXPECT_TRUE(
+      dialog.Contains("Can't list 'x.msf' in 'Zidariv2.cmd': a line break in its name or folder would end its line"));
+  EXPECT_FALSE(FichierCommandeContient("x.msf"));
   EXPECT_TRUE(EcritFichierCommande("x.msf", 0, "/tmp", 0));
   EXPECT_TRUE(FichierCommandeContient("X.MSF"));
   EXPECT_FALSE(EcritFichierCommande("x.msf", 0, "/tmp", 0));
