@@ -78,6 +78,7 @@ TEST(Msb2msf, AResultFilesStringsAreReadWholeWhateverTheyHold) {
 TEST(Msb2msf, RefusesBadArgumentsAndFilesWithoutWriting) {
   TempFolder folder;
   std::ofstream(folder.file("cut.msb")) << "DebutDocument\n\tNomDocument \"cut.png\"\nDebutPage\n\tNbPortees 3\n";
+  std::ofstream(folder.file("cut-path.msb")) << "\nDebutDocument \n\t AuteurPage \"/home/user/a\nFinDocument\n";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -88,6 +89,7 @@ TEST(Msb2msf, RefusesBadArgumentsAndFilesWithoutWriting) {
       {"no arguments", {ZINT_MSB2MSF}, 2},
       {"a missing result file", {ZINT_MSB2MSF, folder.file("none.msb"), out}, 1},
       {"a result file cut short", {ZINT_MSB2MSF, folder.file("cut.msb"), out}, 1},
+      {"a result file cut inside a path", {ZINT_MSB2MSF, folder.file("cut-path.msb"), out}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
