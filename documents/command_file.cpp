@@ -36,6 +36,12 @@ bool EcritFichierCommande(const char* nomMusique, int16_t, const char* dossier, 
                   static_cast<int>(kLongueurLigneCommande));
     return false;
   }
+  // A line break would end a line early: the pairs after it would read out of step.
+  if (std::strpbrk(nomMusique, "\r\n") || std::strpbrk(dossier, "\r\n")) {
+    AfficheErreur("Can't list '%s' in '%s': a line break in its name or folder would end its line", nomMusique,
+                  kFichierCommande);
+    return false;
+  }
   if (FichierCommandeContient(nomMusique)) return false;
   FILE* f = OuvreFichierDossier(kDossierPreferences, kFichierCommande, "a+");
   if (!f) {

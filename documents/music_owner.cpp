@@ -67,7 +67,8 @@ Run RunDuDocument(int16_t run) {
   return r;
 }
 
-bool Enregistrable(const std::string& chemin) { return !chemin.empty() && chemin.find('"') == std::string::npos; }
+// A path is recorded whole or not at all: a line break is kept as it is, a '"' can't be (documents/tagged_text.h).
+bool Enregistrable(const std::string& chemin) { return !chemin.empty() && ChaineEnregistrable(chemin.c_str()); }
 
 // What a result file tells of the run that wrote it. A file of this version names its run; an older one
 // only the document's and the pages' names, from which the kind of run is told as it was then: one page

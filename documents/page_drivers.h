@@ -12,8 +12,9 @@ constexpr size_t kLongueurLigneCommande = 254;
 // Removes the command file (at program start).
 void EffaceFichierCommande();
 // Appends the music file's name and its folder to the command file unless a
-// line already names it; a line longer than the limit is refused. False
-// when nothing was written.
+// line already names it; a line longer than the limit, or a name or folder
+// holding a line break, is refused with a message. False when nothing was
+// written.
 bool EcritFichierCommande(const char* nomMusique, int16_t volume, const char* dossier, int32_t dossierId);
 // True when a line of the command file equals the name (case and accents aside).
 bool FichierCommandeContient(const char* nomMusique);

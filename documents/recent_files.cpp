@@ -19,8 +19,11 @@ void Charge() {
   if (!FichiersRecents.Charge) LitFichiersRecents();
 }
 
+// An entry fits in its fields, and on its lines of the file: a line break in its folder or name would end
+// the line early, and every entry after it would read out of step.
 bool Tient(const char* dossier, const char* nom) {
-  return std::strlen(dossier) < sizeof FichierRecent::Dossier && std::strlen(nom) < sizeof FichierRecent::Nom;
+  return std::strlen(dossier) < sizeof FichierRecent::Dossier && std::strlen(nom) < sizeof FichierRecent::Nom &&
+         !std::strpbrk(dossier, "\r\n") && !std::strpbrk(nom, "\r\n");
 }
 
 // One line without its line break; false at the end of the file or for a

@@ -28,7 +28,8 @@ extern FichiersRecentsRecord FichiersRecents;
 
 // Records a file as the most recent (an entry of the same name, whatever its
 // folder, is exchanged with the first), writes the file and rebuilds the
-// menu. A folder or name too long for an entry is not recorded.
+// menu. A folder or name too long for an entry, or holding a line break, is
+// not recorded.
 bool AjouteFichierRecent(int32_t genre, const char* dossier, const char* nom);
 // Removes the first entry of that name; nothing when none.
 void SupprimeFichierRecent(const char* nom);

@@ -395,7 +395,7 @@ bool LitDocumentIntermediaire(const char* cle) {
   if (Is(cle, "NomDocument")) {
     LitChaine(EtatConversion.NomDocument, sizeof EtatConversion.NomDocument);
   } else if (Is(cle, "AuteurPage") || Is(cle, "AuteurLot") || Is(cle, "AuteurLotPage")) {
-    IgnoreLigne();  // the run that wrote the file (a path may hold any word)
+    IgnoreLigne();  // the run that wrote the file: its path, line breaks and all, with its number
   } else if (Is(cle, "DebutPage")) {
     if (!LitBloc("FinPage", LitPageIntermediaire)) return false;
     // The next page starts after the last bar of the document, whichever parts hold it: a page's

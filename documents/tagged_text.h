@@ -30,7 +30,11 @@ bool EcritCourt(int16_t valeur);
 bool EcritReel(float valeur);            // "%.3f"
 // A rectangle is written left, top, right, bottom.
 bool EcritRect(int16_t top, int16_t left, int16_t bottom, int16_t right);
-bool EcritChaine(const char* texte);     // quote, bytes, quote, blank
+// A quoted string: quote, the text's bytes, quote, blank. It holds every byte
+// but '"', line breaks too: a text with a '"' is written up to it (what a
+// reader reads of it), and a caller that must keep it whole asks first.
+bool EcritChaine(const char* texte);
+bool ChaineEnregistrable(const char* texte);  // true when EcritChaine writes the text whole
 bool EcritCleEntier(const char* cle, int32_t valeur);
 bool EcritCleCourt(const char* cle, int16_t valeur);
 bool EcritCleReel(const char* cle, float valeur);
@@ -48,10 +52,14 @@ float LitReel();
 bool LitBooleen();
 // Four words into left, top, right, bottom; a missing one keeps its field.
 void LitRect(int16_t* top, int16_t* left, int16_t* bottom, int16_t* right);
-// The rest of the current line, through its newline (nothing when the last
-// character read was that newline).
+// The rest of a key's values, through the newline that ends its line
+// (nothing when the last character read was that newline). A quoted string
+// that opens them is one value: it is passed over through its closing quote,
+// the line breaks it holds with it, and the line ends after it. Every reader
+// skips a key it does not read with this.
 void IgnoreLigne();
-// A quoted string into `texte`, cut to its buffer; false when the input ends
+// A quoted string into `texte`, cut to its buffer (the whole string is read,
+// through its closing quote, line breaks and all); false when the input ends
 // before its closing quote (or its opening one): what was read of it is no
 // whole string.
 bool LitChaine(char* texte, int16_t taille);
@@ -62,6 +70,8 @@ using GestionnaireCle = bool (*)(const char* cle);
 using GestionnaireCleContexte = bool (*)(const char* cle, void* contexte);
 
 // True when the end word was read; false when a handler refused a key or the
-// input ended first. Without a handler every word is skipped.
+// input ended first. Without a handler every word is skipped. A quoted string
+// met where a key is looked for (a value of a key a handler passed over word
+// by word) is passed over whole and shown to no handler.
 bool LitBloc(const char* motFin, GestionnaireCle gestionnaire);
 bool LitBlocContexte(const char* motFin, GestionnaireCleContexte gestionnaire, void* contexte);

@@ -15,6 +15,16 @@ bool ReadValueWord(char* mot) {
   return LitMot(mot, kTailleMot);
 }
 
+// The rest of a quoted string whose opening quote was read: through its closing quote, line breaks and
+// all. False when the input ends first.
+bool PasseFinChaine() {
+  for (;;) {
+    const uint16_t c = LitCaractere();
+    if (c == '"') return true;
+    if (c == kFinFichierTexte) return false;
+  }
+}
+
 }  // namespace
 
 bool FinFluxTexte() {
@@ -92,10 +102,19 @@ void IgnoreLigne() {
   // A word that ended at the line break consumed it: the line is over, and
   // reading on would drop the next one.
   if (gFluxTexte.dernierCaractere == '\n') return;
-  for (;;) {
-    const uint16_t c = LitCaractere();
-    if (c == kFinFichierTexte || c == '\n') return;
+  uint16_t c;
+  do {
+    c = LitCaractere();
+  } while (c == ' ' || c == '\t');
+  // A string is one value, whatever bytes it holds: the line it opens ends
+  // after its closing quote. Only the first value opens one: the rest of a
+  // string that an older writer cut at a quote it held is passed over as
+  // the plain line it is.
+  if (c == '"') {
+    if (!PasseFinChaine()) return;
+    c = 0;
   }
+  while (c != kFinFichierTexte && c != '\n') c = LitCaractere();
 }
 
 bool LitChaine(char* texte, int16_t taille) {
@@ -121,6 +140,13 @@ bool LitBlocContexte(const char* motFin, GestionnaireCleContexte gestionnaire, v
   for (;;) {
     if (!LitMot(mot, kTailleMot)) return false;
     if (std::strcmp(mot, motFin) == 0) return true;
+    // A quoted string where a key is looked for is the value of a key passed
+    // over word by word: it is passed over whole, and is no key. The word
+    // ended at its closing quote, or the string goes on past it.
+    if (mot[0] == '"') {
+      if (gFluxTexte.dernierCaractere != '"' && !PasseFinChaine()) return false;
+      continue;
+    }
     if (!gestionnaire) continue;
     if (!gestionnaire(mot, contexte)) return false;
   }

@@ -72,10 +72,16 @@ bool EcritRect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
   return EcritTexte(texte);
 }
 
+bool ChaineEnregistrable(const char* texte) { return !texte || !std::strchr(texte, '"'); }
+
 bool EcritChaine(const char* texte) {
   const char* t = texte ? texte : "";
-  return EcritCaractere('"') && EcritOctets(t, static_cast<int32_t>(std::strlen(t))) &&
-         EcritCaractere('"') && EcritCaractere(' ');
+  // The string ends at its first quote for every reader: what follows it is not written, so that it can't be
+  // read as words or as the opening of another string. Line breaks and every other byte are written as they
+  // are: a reader reads a string through its closing quote.
+  const size_t longueur = std::strcspn(t, "\"");
+  return EcritCaractere('"') && EcritOctets(t, static_cast<int32_t>(longueur)) && EcritCaractere('"') &&
+         EcritCaractere(' ');
 }
 
 bool EcritCleEntier(const char* cle, int32_t valeur) { return EcritMot(cle) && EcritEntier(valeur); }

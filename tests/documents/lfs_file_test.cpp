@@ -131,6 +131,33 @@ TEST_F(LfsFile, SavedAndLoadedKeepsEveryPageSettingAndArea) {
   EXPECT_EQ(AireDeLaPage(2, 0)->Genre, 0u);
 }
 
+// Pages in folders whose names hold line breaks and words of the file's own: the document saves and loads
+// back the same pages, and the page and settings after them.
+TEST_F(LfsFile, PagesInFoldersWithLineBreaksSaveAndLoadBack) {
+  const std::string dossiers[] = {Path("d\nFinDocument x"), Path("e\nFinPage\nFinListe\n\t NomFichier y"), root_};
+  const char* noms[] = {"a.png", "b.png", "page.png"};
+  for (int i = 0; i < 3; ++i) {
+    std::filesystem::create_directories(dossiers[i]);
+    MakePng(dossiers[i] + "/" + noms[i], 200, 150, 80, 60, 120, 90);
+    ASSERT_TRUE(AjoutePage(dossiers[i].c_str(), noms[i]));
+  }
+  PageDuDocument(2)->Seuil = 150000;
+  ListePages.Config.PourcentGraceNote = 9;
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
+  std::strcpy(ListePages.NomDocument, "doc.lfs");
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  VideDocument();
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "doc.lfs", true));
+  ASSERT_EQ(ListePages.NbPages, 3);
+  for (int16_t i = 0; i < 3; ++i) {
+    EXPECT_STREQ(PageDuDocument(i)->LibPath, dossiers[i].c_str()) << i;
+    EXPECT_STREQ(PageDuDocument(i)->NomFichier, noms[i]) << i;
+  }
+  EXPECT_EQ(PageDuDocument(2)->Seuil, 150000);
+  EXPECT_EQ(ListePages.Config.PourcentGraceNote, 9);
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(LfsFile, EmptyDocumentWritesAnEmptyList) {
   std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
   std::strcpy(ListePages.NomDocument, "vide.lfs");

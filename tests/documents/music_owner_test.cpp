@@ -191,6 +191,22 @@ TEST_F(MusicOwner, TheRunAResultFileRecordsIsKnownAgain) {
   Musique("p1.msf");
   std::snprintf(PageDuDocument(0)->LibPath, sizeof PageDuDocument(0)->LibPath, "%s", Path("A").c_str());
   EXPECT_EQ(Question(kP1, "p1.msf"), 0) << "one file, whichever way its folder is named";
+
+  // A page in a folder whose name holds a line break and a word of the file's own: its path is recorded whole,
+  // read back whole, and the page is known again; another page asks, naming it whole.
+  const std::string dossier = Path("d\nFinDocument x");
+  fs::create_directories(dossier);
+  std::snprintf(PageDuDocument(0)->LibPath, sizeof PageDuDocument(0)->LibPath, "%s", dossier.c_str());
+  flux = OuvreFichierResultat("p1.msb", 0);
+  ASSERT_NE(flux, nullptr);
+  ASSERT_TRUE(FermeFichierResultat("p1.msb", flux));
+  const std::string chemin = Complet("d\nFinDocument x/p1.png");
+  EXPECT_NE(ReadFile(Path("out/p1.msb")).find("\n\t AuteurPage \"" + chemin + "\" 1 \n"), std::string::npos);
+  EXPECT_EQ(Question(kP1, "p1.msf"), 0);
+  std::snprintf(PageDuDocument(0)->LibPath, sizeof PageDuDocument(0)->LibPath, "%s", Path("A").c_str());
+  std::string detenteur;
+  EXPECT_EQ(Question(kP1, "p1.msf", &detenteur), kQuestionPageSurAutrePage);
+  EXPECT_EQ(detenteur, chemin);
 }
 
 }  // namespace

@@ -81,6 +81,19 @@ TEST_F(RecentFiles, FoldersBeginningWithDigitsAndLongNames) {
   EXPECT_EQ(Names(), (V{"b.png"}));
 }
 
+// The file keeps an entry on lines of its own: a folder or name with a line break is not recorded, and the
+// entries around it read back in step.
+TEST_F(RecentFiles, AFolderOrNameWithALineBreakIsNotRecorded) {
+  AjouteFichierRecent(kRecentDocument, "/a", "a.lfs");
+  AjouteFichierRecent(kRecentDocument, "/home/d\nFinDocument x", "b.lfs");
+  AjouteFichierRecent(kRecentImage, "/c", "c\n1\n/x\ny.png");
+  AjouteFichierRecent(kRecentImage, "/c", "c\r.png");
+  AjouteFichierRecent(kRecentImage, "/e", "e.png");
+  EXPECT_EQ(Names(), (V{"e.png", "a.lfs"}));
+  EXPECT_EQ(ReadBack(), (V{"e.png", "a.lfs"}));
+  EXPECT_STREQ(FichiersRecents.Entrees[1].Dossier, "/a");
+}
+
 TEST_F(RecentFiles, BadTruncatedAndCorruptFiles) {
   const std::string magic = std::to_string(kMagicFichiersRecents) + "\n";
   const std::string longName(70, 'n');

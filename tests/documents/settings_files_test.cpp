@@ -65,6 +65,7 @@ TEST_F(SettingsFiles, StandardSettingsRoundTripAndLayout) {
 TEST_F(SettingsFiles, UnknownKeysAreSkippedWithTheirLine) {
   WriteFile(PreferencesPath("ZintStd.cfg"),
             "\nDebutConfig \n\t CleFuture 7 8 9 \n\t ModeArmature 5 \n\t Bloc \"a b\" "
+            "\n\t Chemin \"/a\nFinConfig\n\t ModeArmature 0\" 3 "
             "\n\t TigeObligatoire 256 \nFinConfig \n\t ModeArmature 0 ");
   ConfigReconnaissance c;
   ChargeConfigStandard(&c);
@@ -180,7 +181,7 @@ TEST_F(SettingsFiles, PreferencesRoundTripInKeyOrder) {
   p.ChargeAuto = -2;
   p.JoueAussitot = 0;
   std::strcpy(p.FileType, "jpeg");
-  std::strcpy(p.NomPlugIn, "un greffon \xe9t\xe9");
+  std::strcpy(p.NomPlugIn, "/opt/un greffon\nFinConfig \xe9t\xe9");  // a folder's name may hold a line break
   p.ScanMode = 2;
   p.CouleurNoteSupprimee = 300;
   std::strcpy(p.ServeurTutoriels, "127.0.0.1:8080");

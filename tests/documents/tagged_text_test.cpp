@@ -201,8 +201,16 @@ TEST_F(TaggedText, MissingNumbersReadAsZeroAndRectFieldsStay) {
   EXPECT_EQ(bottom, 3);
 }
 
+// A quoted string holds every byte but '"': a text holding one is written up
+// to it, what every reader reads of it, and nothing of the rest reaches the
+// file to be read as words or as another string.
 TEST_F(TaggedText, StringHoldingAQuoteIsCutThere) {
-  EcritCleChaine("Nom", "avant\"apres");
+  EXPECT_FALSE(ChaineEnregistrable("avant\"apres"));
+  EXPECT_TRUE(ChaineEnregistrable("d\nFinDocument x\t\x01\xff"));
+  EXPECT_TRUE(ChaineEnregistrable(""));
+  EcritCleChaine("Nom", "avant\"apres\nFinDocument \"");
+  EcritCleCourt("Apres", 7);
+  EXPECT_EQ(Contents(), "\nNom \"avant\" \nApres 7 ");
   StartReading();
   char w[256];
   ASSERT_TRUE(LitMot(w, 255));
@@ -211,7 +219,29 @@ TEST_F(TaggedText, StringHoldingAQuoteIsCutThere) {
   LitChaine(text, sizeof text);
   EXPECT_STREQ(text, "avant");
   ASSERT_TRUE(LitMot(w, 255));
-  EXPECT_STREQ(w, "apres");  // the closing quote (code 34) ends the word
+  EXPECT_STREQ(w, "Apres");
+}
+
+// Line breaks, tabs and control bytes are a string's bytes like any other:
+// written as they are, read back whole through the closing quote.
+TEST_F(TaggedText, StringHoldingLineBreaksIsReadBackWhole) {
+  const char chemin[] = "/home/user/d\nFinDocument x\r\n\t DebutPage \x01/page.png";
+  DebutBloc("DebutDocument");
+  EcritCleChaine("Chemin", chemin);
+  EcritCleCourt("Apres", 7);
+  FinBloc("FinDocument");
+  StartReading();
+  Values v;
+  gValues = &v;
+  EXPECT_TRUE(LitBloc("DebutDocument", nullptr));
+  char w[256];
+  ASSERT_TRUE(LitMot(w, 255));
+  EXPECT_STREQ(w, "Chemin");
+  char text[256] = "";
+  EXPECT_TRUE(LitChaine(text, sizeof text));
+  EXPECT_STREQ(text, chemin);
+  EXPECT_TRUE(LitBloc("FinDocument", ReadValue));
+  EXPECT_TRUE(v.after);
 }
 
 TEST_F(TaggedText, StringIsCutToItsBuffer) {
@@ -306,6 +336,61 @@ bool ReadAfterUnknown(const char* key) {
     IgnoreLigne();
   } else IgnoreLigne();
   return true;
+}
+
+// A key a reader does not read is passed over by its values, not by its line:
+// a quoted string among them is one value, whatever it holds, so a line break
+// in it and the words after that break ("FinDocument", "Apres") are the
+// string's. Each skip a reader makes: the rest of the line (IgnoreLigne),
+// word by word (the handler answers true), and with no handler at all.
+enum class Saut { Ligne, Mot, SansGestionnaire };
+Saut gSaut = Saut::Ligne;
+bool ReadPastStrings(const char* key) {
+  if (!std::strcmp(key, "Apres")) gApres = LitCourt();
+  else if (gSaut == Saut::Ligne) IgnoreLigne();
+  return true;
+}
+
+TEST_F(TaggedText, ASkippedKeysQuotedValueIsPassedOverWhole) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool whole;  // the block's end word is read, the one before "Suite"
+    int16_t apres;
+  };
+  const std::string fin = " \nFinDocument Suite";
+  const Case cases[] = {
+      {"a path with a line break and its number", "Auteur \"/a\nFinDocument\n.png\" 1 \nApres 7" + fin, true, 7},
+      {"the break first and last", "Nom \"\nFinDocument\n\" \nApres 7" + fin, true, 7},
+      {"a key of the next line in it", "Apres 7 \nNom \"x\nApres 3 \" " + fin, true, 7},
+      {"an empty string", "Nom \"\" \nApres 7" + fin, true, 7},
+      {"a long string", "Nom \"" + std::string(300, 'z') + "\nFinDocument\" 2 \nApres 7" + fin, true, 7},
+      {"CR LF line ends", "Nom \"a\r\nFinDocument\" \r\nApres 7 \r\nFinDocument Suite", true, 7},
+      // Written before a quote ended a string: the rest of the text stands on the line, and passes with it.
+      {"an older string cut at its quote", "Nom \"a\"b.png\" \nApres 7" + fin, true, 7},
+      // Cut short: the string, and the block, never end.
+      {"cut inside the string", "Nom \"a\nFinDocument ", false, 0},
+      {"cut after the opening quote", "Nom \"", false, 0},
+  };
+  for (Saut saut : {Saut::Ligne, Saut::Mot, Saut::SansGestionnaire}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (saut == Saut::Ligne ? ", by line" : saut == Saut::Mot ? ", by word" : ", no handler"));
+      std::rewind(file_);
+      ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+      Load(c.text);
+      gApres = 0;
+      gSaut = saut;
+      EXPECT_EQ(LitBloc("FinDocument", saut == Saut::SansGestionnaire ? nullptr : ReadPastStrings), c.whole);
+      char w[256] = "";
+      if (c.whole) {
+        EXPECT_TRUE(LitMot(w, 255));
+        EXPECT_STREQ(w, "Suite");
+      }
+      if (saut != Saut::SansGestionnaire) {
+        EXPECT_EQ(gApres, c.apres);
+      }
+    }
+  }
 }
 
 TEST_F(TaggedText, IgnoreLigneKeepsTheLineAfterAWordEndingAtTheBreak) {

@@ -183,6 +183,30 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
   EXPECT_EQ(tout.str(), std::string("gamme.msf\n") + dossier_.path().string() + "\n");
 }
 
+// The scale's page file in a folder whose name holds a line break and the word that ends a result file's
+// document: its result file records the page by that path, and its music holds the scale.
+TEST_F(PageDrivers, APageInAFolderWithALineBreakKeepsItsMusic) {
+  const std::filesystem::path dossier = dossier_.path() / "d\nFinDocument x";
+  std::filesystem::create_directories(dossier);
+  std::snprintf(PageDuDocument(0)->LibPath, sizeof PageDuDocument(0)->LibPath, "%s", dossier.c_str());
+  ListePages.ImageCourante = PageGamme(false, (dossier / "gamme.png").c_str());
+  DialogCapture dialog;
+  ASSERT_TRUE(ReconnaitPage(0));
+  std::ifstream f(dossier_.file("gamme.msb"));
+  std::stringstream resultat;
+  resultat << f.rdbuf();
+  const std::string chemin = std::filesystem::weakly_canonical(dossier / "gamme.png").string();
+  EXPECT_NE(resultat.str().find("AuteurPage \"" + chemin + "\" 1 "), std::string::npos);
+  const Musique m = LitMusique(dossier_.file("gamme.msf"));
+  EXPECT_EQ(m.mesures, 2);
+  ASSERT_EQ(m.notes.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m.notes[i].duree, kDureeNoire);
+    EXPECT_EQ(m.notes[i].hauteur, HauteurMusique(1, kGamme[i]));
+  }
+}
+
 TEST_F(PageDrivers, HeadsWithoutAStemAreKeptOnlyWhenStemsAreNotRequired) {
   // The scale with no stems in its second bar: with stems required (the default) those four heads are
   // no notes; without, they are the quarters the page prints.
@@ -1046,6 +1070,13 @@ TEST_F(PageDrivers, CommandFileRefusesLongLines) {
   DialogCapture dialog;
   const std::string long_(300, 'a');
   EXPECT_FALSE(EcritFichierCommande("x.msf", 0, long_.c_str(), 0));
+  EXPECT_FALSE(FichierCommandeContient("x.msf"));
+  // A line break would put the pairs after it out of step.
+  EXPECT_FALSE(EcritFichierCommande("x\n/tmp\ny.msf", 0, "/tmp", 0));
+  EXPECT_FALSE(EcritFichierCommande("x.msf", 0, "/tmp/d\nFinDocument x", 0));
+  EXPECT_FALSE(EcritFichierCommande("x.msf", 0, "/tmp/d\r", 0));
+  EXPECT_TRUE(
+      dialog.Contains("Can't list 'x.msf' in 'Zidariv2.cmd': a line break in its name or folder would end its line"));
   EXPECT_FALSE(FichierCommandeContient("x.msf"));
   EXPECT_TRUE(EcritFichierCommande("x.msf", 0, "/tmp", 0));
   EXPECT_TRUE(FichierCommandeContient("X.MSF"));

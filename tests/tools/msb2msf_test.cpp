@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,50 @@ TEST(Msb2msf, ConvertsAResultFileIntoTheMusicFileOfItsPage) {
   EXPECT_EQ(WithoutDate(out), WithoutDate(Data("banzai.msf")));
 }
 
+size_t Notes(const std::string& music) {
+  size_t notes = 0;
+  for (size_t at = music.find("DebutNote"); at != std::string::npos; at = music.find("DebutNote", at + 1)) ++notes;
+  return notes;
+}
+
+// A result file's quoted strings are read whole, whatever bytes they hold: the page of
+// clef-changes-in-a-bar.pdf gives its 56 notes (clef-changes-in-a-bar.msf, its music) from a file whose head
+// records a page's path holding line breaks and the word that ends the document, and from the same file as
+// writers before it wrote it: without the run, or with a page name cut at a quote it held.
+TEST(Msb2msf, AResultFilesStringsAreReadWholeWhateverTheyHold) {
+  TempFolder folder;
+  std::ifstream in(std::string(ZINT_TEST_DATA) + "/crashes/H29-result-owner-path-with-newline-converts-to-empty.result",
+                   std::ios::binary);
+  const std::string h29((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string auteur = "\n\t AuteurPage \"/home/user/a\nFinDocument\n.png\" 1 ";
+  const std::string nomPage = "NomPage \"clef-changes-in-a-bar.pdf\" ";
+  ASSERT_NE(h29.find(auteur), std::string::npos);
+  ASSERT_NE(h29.find(nomPage), std::string::npos);
+  std::string sansAuteur = h29, nomCoupe = h29;
+  sansAuteur.erase(h29.find(auteur), auteur.size());
+  nomCoupe.replace(h29.find(nomPage), nomPage.size(), "NomPage \"my \"best\" score.pdf\" ");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"a path with line breaks", h29}, {"no run recorded", sansAuteur}, {"a name cut at its quote", nomCoupe}};
+  const std::string truth = WithoutDate(Data("clef-changes-in-a-bar.msf"));
+  ASSERT_EQ(Notes(truth), 56u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder.file("in.msb"), std::ios::binary) << c.bytes;
+    const std::string out = folder.file("out.msf");
+    fs::remove(out);
+    int status = -1;
+    const std::string said = RunProgram({ZINT_MSB2MSF, folder.file("in.msb"), out}, &status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_EQ(WithoutDate(out), truth);
+  }
+}
+
 TEST(Msb2msf, RefusesBadArgumentsAndFilesWithoutWriting) {
   TempFolder folder;
   std::ofstream(folder.file("cut.msb")) << "DebutDocument\n\tNomDocument \"cut.png\"\nDebutPage\n\tNbPortees 3\n";
+  std::ofstream(folder.file("cut-path.msb")) << "\nDebutDocument \n\t AuteurPage \"/home/user/a\nFinDocument\n";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -47,6 +89,7 @@ TEST(Msb2msf, RefusesBadArgumentsAndFilesWithoutWriting) {
       {"no arguments", {ZINT_MSB2MSF}, 2},
       {"a missing result file", {ZINT_MSB2MSF, folder.file("none.msb"), out}, 1},
       {"a result file cut short", {ZINT_MSB2MSF, folder.file("cut.msb"), out}, 1},
+      {"a result file cut inside a path", {ZINT_MSB2MSF, folder.file("cut-path.msb"), out}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

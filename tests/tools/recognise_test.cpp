@@ -350,6 +350,29 @@ TEST_F(Recognise, WorksFromAFolderOfAbout800Characters) {
   EXPECT_TRUE(Names(spool_.path()).empty());
 }
 
+// A page in a folder whose name holds a line break and the word that ends a result file's document: the
+// result file records the page's path whole, and the music holds the page's notes, in each of its three bars of
+// 2/4 an E4 beamed to a D5, then two E5, all eighths (as its picture shows; pitches in diatonic steps, C4 35).
+TEST_F(Recognise, APageInAFolderWithALineBreakKeepsItsMusic) {
+  const fs::path folder = in_.path() / "d\nFinDocument x";
+  fs::create_directories(folder);
+  fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/staff-banzai-tempo.png", folder / "page.png");
+  const ProgramRun run = Run({"-j", "1", "-o", out_.path().string(), (folder / "page.png").string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Names(out_.path()), (std::set<std::string>{"page.msb", "page.msf"}));
+  const std::string path = fs::weakly_canonical(folder / "page.png").string();
+  EXPECT_NE(ReadAll(out_.file("page.msb")).find("AuteurPage \"" + path + "\" 1 "), std::string::npos);
+  std::ifstream music(out_.file("page.msf"));
+  std::string word, notes;
+  while (music >> word) {
+    if (word == "DebutMesure") notes += "|";
+    else if (word == "DureeNote" || word == "Interligne") notes += (music >> word, " " + word);
+  }
+  EXPECT_EQ(notes, "| 20160 37 20160 43 20160 44 20160 44| 20160 37 20160 43 20160 44 20160 44"
+                   "| 20160 37 20160 43 20160 44 20160 44");
+  EXPECT_TRUE(Names(spool_.path()).empty());
+}
+
 TEST_F(Recognise, WritesTheDumpOfEachPage) {
   TempFolder dump;
   const ProgramRun run = Run({"-o", out_.path().string(), "-d", dump.path().string(), in_.file("a/page.png")});
