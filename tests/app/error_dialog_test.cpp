@@ -141,7 +141,12 @@ class Questions : public AppDialogLayer {
     Start(DialogResources() + Resources("zint_strings.r"));
     idle_ = KivoGetEventHooks().idle;
     KivoGetEventHooks().idle = LookThenCancel;
-    image_ = nullptr;
+    Expect(nullptr);
+  }
+  // The next question is compared with the reference image `image`, when one is given.
+  static void Expect(const char* image) {
+    image_ = image;
+    shown_ = false;
     matched_ = ::testing::AssertionFailure() << "the question was not shown";
     message_.clear();
   }
@@ -152,9 +157,9 @@ class Questions : public AppDialogLayer {
   // The question in front: its picture against the reference image and its message's text.
   static void LookThenCancel(const EventRecord*) {
     auto* d = reinterpret_cast<DialogPtr>(FrontWindow());
-    if (!image_ || !d || KivoHeadlessPending() > 0) return;
-    matched_ = MatchesReferencePng(&d->window.port, "app", image_, 40, 120);
-    image_ = nullptr;
+    if (shown_ || !d || KivoHeadlessPending() > 0) return;
+    shown_ = true;
+    if (image_) matched_ = MatchesReferencePng(&d->window.port, "app", image_, 40, 120);
     for (int16_t i = 1; i <= CountDITL(d); ++i) {
       Handle control = nullptr;
       KivoGetDialogItemControl(d, i, &control);
@@ -164,6 +169,7 @@ class Questions : public AppDialogLayer {
     PlayWhenIdle(KivoStep::Key(kVKEscape, 27));
   }
   static inline const char* image_ = nullptr;
+  static inline bool shown_ = false;
   static inline ::testing::AssertionResult matched_ = ::testing::AssertionSuccess();
   static inline std::string message_;
   void (*idle_)(const EventRecord*) = nullptr;
@@ -192,7 +198,7 @@ TEST_F(Questions, AReplaceQuestionWithLongFoldersShowsWhole) {
     char question[4096];
     RemplaceParametres(GetChaineAlerte(kQuestionPageSurAutrePage), parametres, 2, question, sizeof question);
     ASSERT_GT(std::strlen(question), 255u) << "longer than an item list entry holds";
-    image_ = c.image;
+    Expect(c.image);
     EXPECT_FALSE(DemandeConfirmation(nullptr, 0, question)) << c.image;
     EXPECT_TRUE(matched_) << c.image;
     EXPECT_TRUE(message_.ends_with(c.end)) << message_;
@@ -205,6 +211,28 @@ TEST_F(Questions, AReplaceQuestionWithLongFoldersShowsWhole) {
     EXPECT_EQ(FrontWindow(), nullptr);
     FlushEvents(everyEvent, 0);
   }
+}
+
+// A question longer than the error dialog's text (an untitled document's
+// batch names each of its pages' files) is asked whole: the list of files
+// gives up its middle, and the question still ends with what it asks.
+TEST_F(Questions, AQuestionPastAThousandBytesIsAskedWhole) {
+  std::string pages;
+  for (int i = 1; i <= 30; ++i)
+    pages += (pages.empty() ? "" : ", ") + std::string("/home/anna-magdalena/Scores/Choir parts/page-") +
+             std::to_string(i) + ".png";
+  const char* const parametres[] = {"/home/anna-magdalena/Documents/Velmar Documents/ZInT/Results/page-1-all.msf",
+                                    pages.c_str()};
+  char question[4096];
+  RemplaceParametres(GetChaineAlerte(kQuestionLotSurAutreLot), parametres, 2, question, sizeof question);
+  ASSERT_GT(std::strlen(question), 1024u);
+  Expect(nullptr);
+  EXPECT_FALSE(DemandeConfirmation(nullptr, 0, question));
+  EXPECT_TRUE(shown_);
+  EXPECT_TRUE(message_.ends_with("page-30.png'). Replace it with the music of every page of this document?"))
+      << message_;
+  EXPECT_NE(message_.find("a document ('/home/anna-magdalena/"), std::string::npos) << message_;
+  EXPECT_NE(message_.find("\xE2\x80\xA6"), std::string::npos) << message_;
 }
 
 using ErrorDialogDeathTest = AppDialogLayer;
