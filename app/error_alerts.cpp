@@ -12,6 +12,7 @@
 #include "services/app_strings.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/text/kivo_string.h"
 #include "toolkit/text/text_edit.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/kivo_alert.h"
@@ -22,10 +23,9 @@ namespace {
 constexpr int16_t kItemTexteErreur = 2;
 constexpr int16_t kBaseBoutonsAlerte = 2040;
 constexpr int32_t kMessageMax = 1024;
-constexpr int32_t kEncodageDefaut = 0;
 
-// The text of the error dialog and of the question alerts. A Mac Roman byte
-// takes up to three bytes in UTF-8: the buffer holds a converted message.
+// The text of the error dialog. A Mac Roman byte takes up to three bytes in
+// UTF-8: the buffer holds a converted message.
 char gMessage[3 * kMessageMax];
 
 void CopieMessage(const char* texte, size_t maximum) {
@@ -112,16 +112,20 @@ int16_t AlerteTexte(KivoWindowRecord* fenetre, int16_t genre, int16_t liste, con
     std::snprintf(message.data(), message.size(), "%s", texte);
   }
   CurseurFleche();
-  return KivoAlert(fenetre, genre, message.data(), secondaire, boutons[0], boutons[1], boutons[2], kEncodageDefaut);
+  return KivoAlert(fenetre, genre, message.data(), secondaire, boutons[0], boutons[1], boutons[2], kKivoTextUTF8);
 }
 
 bool DemandeConfirmation(KivoWindowRecord* fenetre, int16_t, const char* texte) {
-  CopieMessage(texte, kMessageMax - 1);
+  // The whole question, for display: a Mac Roman or Shift-JIS byte takes up to three bytes in UTF-8.
+  if (!texte) texte = "";
+  std::vector<char> question(3 * std::strlen(texte) + 1);
+  std::snprintf(question.data(), question.size(), "%s", texte);
+  ConvertitChaineAffichage(question.data(), static_cast<int32_t>(question.size()));
   auto liste = static_cast<int16_t>(kBaseBoutonsAlerte + LangueInterface);
   char bouton[256];
   ChaineListe(liste, 1, bouton);
   if (!bouton[0]) liste = kBaseBoutonsAlerte + kLangueAnglais;  // languages without their own buttons
-  return AlerteTexte(fenetre, 1, liste, gMessage) == 1;
+  return AlerteTexte(fenetre, 1, liste, question.data()) == 1;
 }
 
 bool AlerteIndex(int16_t n) { return DemandeConfirmation(nullptr, 0, GetChaineLangue(n)); }

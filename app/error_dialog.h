@@ -14,8 +14,8 @@ void InitDialogueErreur();
 const char* TexteDialogueErreur();
 
 // A question alert: buttons are strings 1 to 3 of `liste`, string 4 the
-// format of the message (applied to `texte`), string 5 the secondary text.
-// Returns the number of the button pressed.
+// format of the message (applied to `texte`), string 5 the secondary text,
+// all UTF-8. Returns the number of the button pressed.
 int16_t AlerteTexte(KivoWindowRecord* fenetre, int16_t genre, int16_t liste, const char* texte);
 // AlerteTexte(fenetre, 1, 2040 + language, texte); true for button 1.
 bool DemandeConfirmation(KivoWindowRecord* fenetre, int16_t drapeau, const char* texte);

@@ -1,9 +1,7 @@
 // The recognition progress window: dialog 9000 + language, the drawing of its items (texts, the two-picture bar, the coloured line), the stop button and the wait for Ok.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "app/progress_window.h"
 #include "app/app_utilities.h"
@@ -23,6 +21,7 @@
 #include "toolkit/graphics/regions.h"
 #include "toolkit/pictures/pictures.h"
 #include "toolkit/text/text.h"
+#include "toolkit/text/text_shortening.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/controls.h"
 #include "toolkit/ui/events.h"
@@ -74,47 +73,10 @@ float LargeurTexte(const std::string& texte) {
   return KivoTextWidthUtf8(texte.c_str(), 0, static_cast<int32_t>(texte.size()));
 }
 
-// A text wider than `largeur` in the port's font gives up the fewest
-// characters of the file's path it quotes ('...'), a quarter of what stays
-// of the path before them and the rest after, so that the path's start and
-// its file's name show and what is said of the file stays whole; a text
-// without one, or too wide even so, gives up the middle of the whole text.
-// An ellipsis stands for what went.
+// A text wider than `largeur` in the port's font gives up characters of
+// the file's path it quotes, else of its middle, for an ellipsis.
 void AjusteLargeur(char* texte, size_t taille, int16_t largeur) {
-  const std::string entier = texte;
-  if (LargeurTexte(entier) <= largeur) return;
-  // Where each character starts, and the end.
-  std::vector<size_t> bords;
-  for (size_t i = 0; i < entier.size(); ++i)
-    if ((static_cast<unsigned char>(entier[i]) & 0xC0) != 0x80) bords.push_back(i);
-  bords.push_back(entier.size());
-  // The characters [premier, dernier) that may go, what stays of them kept
-  // 1 / `avant` before the ellipsis.
-  const auto raccourci = [&](size_t premier, size_t dernier, size_t avant) -> std::string {
-    const size_t n = dernier - premier;
-    const auto sans = [&](size_t retires) {
-      const size_t debut = premier + (n - retires) / avant;
-      return entier.substr(0, bords[debut]) + "\xE2\x80\xA6" + entier.substr(bords[debut + retires]);
-    };
-    if (n == 0 || LargeurTexte(sans(n)) > largeur) return {};
-    size_t bas = 1, haut = n;
-    while (bas < haut) {
-      const size_t milieu = (bas + haut) / 2;
-      if (LargeurTexte(sans(milieu)) <= largeur) haut = milieu;
-      else bas = milieu + 1;
-    }
-    return sans(bas);
-  };
-  std::string court;
-  const size_t ouvre = entier.find('\''), ferme = ouvre == std::string::npos ? ouvre : entier.find('\'', ouvre + 1);
-  if (ferme != std::string::npos) {
-    const auto caractere = [&](size_t octet) {
-      return static_cast<size_t>(std::lower_bound(bords.begin(), bords.end(), octet) - bords.begin());
-    };
-    court = raccourci(caractere(ouvre) + 1, caractere(ferme), 4);
-  }
-  if (court.empty()) court = raccourci(0, bords.size() - 1, 2);
-  if (court.empty()) court = "\xE2\x80\xA6";
+  const std::string court = KivoShortenText(texte, largeur, LargeurTexte);
   std::snprintf(texte, taille, "%s", court.c_str());
 }
 

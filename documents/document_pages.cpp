@@ -15,7 +15,7 @@
 #include "services/error_reporting.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/string_utils.h"
-#include "toolkit/base/text_encodings.h"
+#include "toolkit/text/kivo_string.h"
 #include "toolkit/ui/kivo_alert.h"
 
 namespace {
@@ -65,7 +65,7 @@ int16_t QuestionAlerte(const char* nom) {
   } else {
     std::snprintf(message, sizeof message, "%s", format);
   }
-  return KivoAlert(nullptr, 2, message, "", boutons[0], boutons[1], boutons[2], kKivoEncodingUTF8);
+  return KivoAlert(nullptr, 2, message, "", boutons[0], boutons[1], boutons[2], kKivoTextUTF8);
 }
 
 // True when the page's file is the file `nom` of `dossier` (the same path, or

@@ -218,9 +218,24 @@ bool EcritAuteurResultat(int16_t run) {
   return true;
 }
 
+namespace {
+
+// What the file holds, in words, for the stopped batch's question, which any run's file may have to answer
+// (alert strings 29 to 31): a page's music, a batch's, or music of a run its result file does not tell.
+std::string DecritDetenteur(const Auteur& auteur) {
+  const int16_t n = auteur.genre == Genre::Page ? 29 : auteur.genre == Genre::Lot ? 30 : 31;
+  const char* const parametres[] = {auteur.description.c_str()};
+  char texte[2400];
+  RemplaceParametres(GetChaineAlerte(n), parametres, 1, texte, sizeof texte);
+  return texte;
+}
+
+}  // namespace
+
 int16_t QuestionRemplacementMusique(int16_t run, const char* musique, char* detenteur, size_t taille) {
   std::string description;
   const int16_t question = Question(run, musique, &description);
+  if (question == kQuestionArretRemplace) description = DecritDetenteur(LitAuteur(musique));
   if (detenteur && taille) std::snprintf(detenteur, taille, "%s", description.c_str());
   return question;
 }

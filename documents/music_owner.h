@@ -20,7 +20,8 @@ bool EcritAuteurResultat(int16_t run);
 
 // The questions of the alert list a run asks before its music replaces a file that another run wrote.
 // ^0 is the music file's full path, ^1 what the file holds (the page's file, the document), as
-// QuestionRemplacementMusique gives it.
+// QuestionRemplacementMusique gives it; the stopped batch's question takes them as ^2 and ^3, after the pages
+// read and the pages of the run.
 constexpr int16_t kQuestionArretRemplace = 11;     // a batch ended early, over any file of its name
 constexpr int16_t kQuestionPageSurLot = 12;        // a page's music over a batch's
 constexpr int16_t kQuestionLotSurPage = 13;        // a batch's over a page's
@@ -37,5 +38,6 @@ constexpr int16_t kQuestionAuteurInconnu = 27;     // over a file whose result f
 // recorded names no folder: asked once, and replaced, it records its run. `detenteur` gets what the file
 // holds, for the question to name: the page's file (its full path, ", page N" after for a later page; its
 // name alone in an older file) or the batch's document (its full path, or an untitled one's page files);
-// empty for none.
+// empty for none. For a batch that ended early, whose question is asked over any file, it says in words
+// which of these the file holds, or that its run is not known.
 int16_t QuestionRemplacementMusique(int16_t run, const char* musique, char* detenteur, size_t taille);

@@ -130,14 +130,14 @@ bool ExisteEnSortie(const char* nom) {
 
 // Message n of the alert list with its parameters: the pages read, the
 // pages of the run, the music file's full path and the page file the run
-// could not read (empty for none).
+// could not read (empty for none), or what the music file holds.
 void TexteArret(int16_t n, int16_t lues, int16_t total, const char* musique, char* texte, size_t taille,
-                const char* illisible = "") {
+                const char* quatrieme = "") {
   char nombre[8], sur[8], chemin[1100];
   std::snprintf(nombre, sizeof nombre, "%d", lues);
   std::snprintf(sur, sizeof sur, "%d", total);
   CheminSortie(musique, chemin, sizeof chemin);
-  const char* const parametres[] = {nombre, sur, chemin, illisible};
+  const char* const parametres[] = {nombre, sur, chemin, quatrieme};
   RemplaceParametres(GetChaineAlerte(n), parametres, 4, texte, taille);
 }
 
@@ -181,10 +181,12 @@ void ReportePages(int16_t nombre) {
 // file of an earlier run and the user says no. True when the music was written.
 bool TermineLotArrete(FILE* flux, const char* intermediaire, const char* musique, int16_t lues) {
   bool accepte = lues > 0;
-  const int16_t question = accepte ? QuestionRemplacementMusique(kRunLotInterrompu, musique, nullptr, 0) : 0;
+  char detenteur[2400];
+  const int16_t question =
+      accepte ? QuestionRemplacementMusique(kRunLotInterrompu, musique, detenteur, sizeof detenteur) : 0;
   if (question) {
-    char texte[1400];
-    TexteArret(question, lues, ListePages.NbPages, musique, texte, sizeof texte);
+    char texte[4096];
+    TexteArret(question, lues, ListePages.NbPages, musique, texte, sizeof texte, detenteur);
     accepte = Crochets().Confirme && Crochets().Confirme(texte);
   }
   if (!accepte) {

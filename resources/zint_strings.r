@@ -199,9 +199,10 @@ STR# 1011 {
 # stopped ended (^0 the pages read, ^1 the pages of the run, ^2 the music
 # file; 8 or 9 on the line that awaits Ok, 10 on the status line when the
 # file of that name is an earlier run's); 11: whether their music replaces
-# an earlier run's file; 12, 13:
+# an earlier run's file (^3 what the file holds, as 29 to 31 say it); 12, 13:
 # whether a page's music replaces a batch's file, and the reverse (^0 the
-# music file, ^1 for 13 the page's file); 14 to 21: the errors of files (^0
+# music file, ^1 the batch's document or its pages' files, for 13 the
+# page's file); 14 to 21: the errors of files (^0
 # the file, ^1 and ^2 for 17 and 21 the pages read, the page of that name and
 # its folder); 22: whether a page's music replaces the music of another page
 # (^0 the music file, ^1 that page's file); 23, 24: how a batch that could
@@ -210,7 +211,9 @@ STR# 1011 {
 # another document's batch (^0 the music file, ^1 that document, or its
 # pages' files); 27: whether a run's music replaces a file whose result file
 # does not tell which run wrote it (^0 the music file); 28: 17 when one page
-# was read.
+# was read; 29 to 31: what a file holds, for 11: a page's music (^0 the
+# page's file), a batch's (^0 its document, or its pages' files), or music
+# whose result file does not tell which run wrote it.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -222,8 +225,8 @@ STR# 1040 {
   "Arrêt après ^0 pages sur ^1 : leur musique a été écrite."  # 8
   "Arrêt après ^0 pages sur ^1 : aucun fichier de musique n'a été écrit."  # 9
   "'^2' vient d'une reconnaissance précédente."  # 10
-  "Arrêt après ^0 pages sur ^1. Remplacer '^2', écrit par une reconnaissance précédente, par leur musique ?"  # 11
-  "'^0' contient la musique de toutes les pages d'un document. La remplacer par la musique de cette page ?"  # 12
+  "Arrêt après ^0 pages sur ^1. Remplacer '^2', qui contient ^3, par leur musique ?"  # 11
+  "'^0' contient la musique de toutes les pages d'un document ('^1'). La remplacer par la musique de cette page ?"  # 12
   "'^0' contient la musique d'une seule page, '^1'. La remplacer par la musique de toutes les pages ?"  # 13
   "Fichier '^0' introuvable"  # 14
   "'^0' n'est pas un fichier graphique valide"  # 15
@@ -240,6 +243,9 @@ STR# 1040 {
   "'^0' contient la musique de toutes les pages d'un document ('^1'). La remplacer par la musique de toutes les pages de ce document ?"  # 26
   "'^0' vient d'une reconnaissance précédente dont le fichier de résultat manque ou est illisible. Le remplacer ?"  # 27
   "Le fichier document '^0' se termine trop tôt : ^1 page a été lue"  # 28
+  "la musique de la page '^0'"  # 29
+  "la musique de toutes les pages d'un document ('^0')"  # 30
+  "la musique d'une reconnaissance précédente dont le fichier de résultat manque ou est illisible"  # 31
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -252,8 +258,8 @@ STR# 1041 {
   "Stopped after ^0 of ^1 pages: their music was written."  # 8
   "Stopped after ^0 of ^1 pages: no music file was written."  # 9
   "'^2' is from an earlier run."  # 10
-  "Stopped after ^0 of ^1 pages. Replace '^2', written by an earlier run, with their music?"  # 11
-  "'^0' holds the music of every page of a document. Replace it with the music of this page?"  # 12
+  "Stopped after ^0 of ^1 pages. Replace '^2', which holds ^3, with their music?"  # 11
+  "'^0' holds the music of every page of a document ('^1'). Replace it with the music of this page?"  # 12
   "'^0' holds the music of one page, '^1'. Replace it with the music of every page?"  # 13
   "File '^0' not found"  # 14
   "'^0' is not a valid graphic file"  # 15
@@ -270,6 +276,9 @@ STR# 1041 {
   "'^0' holds the music of every page of a document ('^1'). Replace it with the music of every page of this document?"  # 26
   "'^0' is from an earlier run whose result file is missing or unreadable. Replace it?"  # 27
   "The document file '^0' ends too soon: ^1 page was read"  # 28
+  "the music of the page '^0'"  # 29
+  "the music of every page of a document ('^0')"  # 30
+  "music of an earlier run whose result file is missing or unreadable"  # 31
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

@@ -7,21 +7,26 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "app/dialog_context.h"
 #include "app/dialog_items.h"
+#include "documents/music_owner.h"
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/graphics/colour.h"
+#include "toolkit/ui/controls.h"
+#include "toolkit/ui/kivo_alert.h"
 
 namespace {
 
-std::string DialogResources() {
-  std::ifstream in(ZINT_TEST_DATA "/../../resources/zint_dialogs.r");
+std::string Resources(const char* name) {
+  std::ifstream in(std::string(ZINT_TEST_DATA "/../../resources/") + name);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
+std::string DialogResources() { return Resources("zint_dialogs.r"); }
 
 class ErrorDialog : public AppDialogLayer {
  protected:
@@ -125,6 +130,109 @@ TEST_F(ErrorDialog, QuestionsAnswerWithTheirButtons) {
     EXPECT_EQ(FrontWindow(), nullptr);
     FlushEvents(everyEvent, 0);
   }
+}
+
+// The questions with the application's strings, each looked at when its
+// alert waits for an answer, then answered Cancel.
+class Questions : public AppDialogLayer {
+ protected:
+  void SetUp() override {
+    AppDialogLayer::SetUp();
+    Start(DialogResources() + Resources("zint_strings.r"));
+    idle_ = KivoGetEventHooks().idle;
+    KivoGetEventHooks().idle = LookThenCancel;
+    Expect(nullptr);
+  }
+  // The next question is compared with the reference image `image`, when one is given.
+  static void Expect(const char* image) {
+    image_ = image;
+    shown_ = false;
+    matched_ = ::testing::AssertionFailure() << "the question was not shown";
+    message_.clear();
+  }
+  void TearDown() override {
+    KivoGetEventHooks().idle = idle_;
+    AppDialogLayer::TearDown();
+  }
+  // The question in front: its picture against the reference image and its message's text.
+  static void LookThenCancel(const EventRecord*) {
+    auto* d = reinterpret_cast<DialogPtr>(FrontWindow());
+    if (shown_ || !d || KivoHeadlessPending() > 0) return;
+    shown_ = true;
+    if (image_) matched_ = MatchesReferencePng(&d->window.port, "app", image_, 40, 120);
+    for (int16_t i = 1; i <= CountDITL(d); ++i) {
+      Handle control = nullptr;
+      KivoGetDialogItemControl(d, i, &control);
+      auto c = reinterpret_cast<ControlHandle>(control);
+      if (c && *c && (*c)->itemDraw == KivoDrawAlertMessageItem) message_ = KivoGetControlText(c);
+    }
+    PlayWhenIdle(KivoStep::Key(kVKEscape, 27));
+  }
+  static inline const char* image_ = nullptr;
+  static inline bool shown_ = false;
+  static inline ::testing::AssertionResult matched_ = ::testing::AssertionSuccess();
+  static inline std::string message_;
+  void (*idle_)(const EventRecord*) = nullptr;
+};
+
+// The question a page's recognition asks before its music replaces the
+// music of a page of the same name in another long folder: the alert shows
+// the whole question, a path longer than two lines shortened in its middle
+// (its start and its file's name kept), and its buttons.
+TEST_F(Questions, AReplaceQuestionWithLongFoldersShowsWhole) {
+  const char* const musique = "/home/anna-magdalena/Documents/Velmar Documents/ZInT/Results/song.msf";
+  const char* const page =
+      "/home/anna-magdalena/Scores for the winter concert season 2026/Choir parts and piano accompaniment/"
+      "Second half of the concert, after the interval/song.png";
+  const struct {
+    int16_t language;
+    const char* image;
+    const char* end;  // how the question ends
+  } cases[] = {
+      {kLangueAnglais, "replace-question-long-folders", "Replace it with the music of this page?"},
+      {kLangueFrancais, "replace-question-long-folders-fr", "La remplacer par la musique de cette page ?"},
+  };
+  for (const auto& c : cases) {
+    LangueInterface = c.language;
+    const char* const parametres[] = {musique, page};
+    char question[4096];
+    RemplaceParametres(GetChaineAlerte(kQuestionPageSurAutrePage), parametres, 2, question, sizeof question);
+    ASSERT_GT(std::strlen(question), 255u) << "longer than an item list entry holds";
+    Expect(c.image);
+    EXPECT_FALSE(DemandeConfirmation(nullptr, 0, question)) << c.image;
+    EXPECT_TRUE(matched_) << c.image;
+    EXPECT_TRUE(message_.ends_with(c.end)) << message_;
+    EXPECT_NE(message_.find("'/home/anna-magdalena/Scores"), std::string::npos) << message_;
+    EXPECT_NE(message_.find("'/home/anna-magdalena/Documents/Velmar Documents/ZInT/Results/song.msf'"),
+              std::string::npos)
+        << "a path of two lines shows whole: " << message_;
+    EXPECT_NE(message_.find("\xE2\x80\xA6"), std::string::npos) << "a longer one gives up its middle: " << message_;
+    EXPECT_NE(message_.find("after the interval/song.png'"), std::string::npos) << message_;
+    EXPECT_EQ(FrontWindow(), nullptr);
+    FlushEvents(everyEvent, 0);
+  }
+}
+
+// A question longer than the error dialog's text (an untitled document's
+// batch names each of its pages' files) is asked whole: the list of files
+// gives up its middle, and the question still ends with what it asks.
+TEST_F(Questions, AQuestionPastAThousandBytesIsAskedWhole) {
+  std::string pages;
+  for (int i = 1; i <= 30; ++i)
+    pages += (pages.empty() ? "" : ", ") + std::string("/home/anna-magdalena/Scores/Choir parts/page-") +
+             std::to_string(i) + ".png";
+  const char* const parametres[] = {"/home/anna-magdalena/Documents/Velmar Documents/ZInT/Results/page-1-all.msf",
+                                    pages.c_str()};
+  char question[4096];
+  RemplaceParametres(GetChaineAlerte(kQuestionLotSurAutreLot), parametres, 2, question, sizeof question);
+  ASSERT_GT(std::strlen(question), 1024u);
+  Expect(nullptr);
+  EXPECT_FALSE(DemandeConfirmation(nullptr, 0, question));
+  EXPECT_TRUE(shown_);
+  EXPECT_TRUE(message_.ends_with("page-30.png'). Replace it with the music of every page of this document?"))
+      << message_;
+  EXPECT_NE(message_.find("a document ('/home/anna-magdalena/"), std::string::npos) << message_;
+  EXPECT_NE(message_.find("\xE2\x80\xA6"), std::string::npos) << message_;
 }
 
 using ErrorDialogDeathTest = AppDialogLayer;

@@ -104,10 +104,20 @@ TEST_F(MusicOwner, EachRunAsksBeforeItReplacesTheMusicOfAnotherRun) {
       {"two pages named: damaged", kP1, "p1.msf",
        debut + auteur("AuteurPage", p1, 1) + auteur("AuteurPage", p1, 1) + page("p1.png") + fin, kQuestionAuteurInconnu,
        ""},
-      // A batch stopped asks before it replaces anything, its own document's music too.
+      // A batch stopped asks before it replaces anything, its own document's music too, and says in words
+      // what the file holds, since any run may have written it.
       {"this document's batch, by a stopped one", kArrete, "doc.msf", debut + auteur("AuteurLot", doc) + fin,
-       kQuestionArretRemplace, doc},
-      {"no result file, by a stopped batch", kArrete, "doc.msf", "", kQuestionArretRemplace, ""},
+       kQuestionArretRemplace, "the music of every page of a document ('" + doc + "')"},
+      {"an untitled document's batch, by a stopped one", kArrete, "doc.msf", debut + pagesDocument + fin,
+       kQuestionArretRemplace, "the music of every page of a document ('" + p1 + ", " + s + "')"},
+      {"a page, by a stopped batch", kArrete, "doc.msf", debut + auteur("AuteurPage", s, 2) + page("s.pdf") + fin,
+       kQuestionArretRemplace, "the music of the page '" + s + ", page 2'"},
+      {"before: a page's, by a stopped batch", kArrete, "doc.msf", "\nDebutDocument " + page("doc.png") + fin,
+       kQuestionArretRemplace, "the music of the page 'doc.png'"},
+      {"no result file, by a stopped batch", kArrete, "doc.msf", "", kQuestionArretRemplace,
+       "music of an earlier run whose result file is missing or unreadable"},
+      {"cut short, by a stopped batch", kArrete, "doc.msf", debut + page("p1.png"), kQuestionArretRemplace,
+       "music of an earlier run whose result file is missing or unreadable"},
       // From before runs were recorded.
       {"before: a page of the music's name", kP1, "p1.msf", debut + page("p1.png") + fin, kQuestionPageSurAutrePage,
        "p1.png"},
@@ -152,6 +162,14 @@ TEST_F(MusicOwner, EachRunAsksBeforeItReplacesTheMusicOfAnotherRun) {
   WriteFile(Path("out/p1.msb"), debut + auteur("AuteurPage", b1, 1) + fin);
   for (RunTest run : {kP1, kDoc, kArrete}) EXPECT_EQ(Question(run, "p1.msf"), 0) << run;
   EXPECT_EQ(Question(kP1, ""), 0);
+
+  // The stopped batch's words are the interface language's.
+  LangueInterface = kLangueFrancais;
+  Musique("doc.msf");
+  WriteFile(Path("out/doc.msb"), debut + auteur("AuteurLot", autreDoc) + fin);
+  std::string detenteur;
+  EXPECT_EQ(Question(kArrete, "doc.msf", &detenteur), kQuestionArretRemplace);
+  EXPECT_EQ(detenteur, "la musique de toutes les pages d'un document ('" + autreDoc + "')");
 }
 
 // What each run writes names it: read back, the run that wrote a music file replaces it unasked, and every

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/ui/support/window_fixture.h"
+#include "toolkit/text/kivo_string.h"
 #include "toolkit/ui/alert_icons.h"
 #include "toolkit/ui/controls.h"
 #include "toolkit/ui/dialog_events.h"
@@ -107,6 +110,48 @@ TEST_F(KivoAlerts, WithoutAnIconTheMessageKeepsItsPlace) {
   EXPECT_EQ((*c)->itemDraw, KivoDrawAlertMessageItem);
   EXPECT_EQ(KivoGetControlText(c), "Done.");
   KivoDisposeAlertDialog(d);
+}
+
+// The message and the informative text keep every byte given, past the 255
+// an item list entry holds, in UTF-8 whatever the caller's encoding: the
+// items draw what the layout measured.
+TEST_F(KivoAlerts, TheItemsHoldTheWholeTextsInUtf8) {
+  std::string question = "'/home/anna/Scores for the winter concert season 2026/Choir parts and piano accompaniment/";
+  question += "Velmar Documents/ZInT/Results/song.msf' holds the music of the page '/home/anna/Scores for the spring";
+  question += " concert season 2026/Choir parts and piano accompaniment/song.png', whose music file has that name too.";
+  question += " Replace it with the music of this page?";
+  ASSERT_GT(question.size(), 300u);
+  const std::string note(280, 'n');
+  const struct {
+    const char* what;
+    std::string message, informative;
+    int32_t encoding;
+    std::string shownMessage, shownInformative;
+  } cases[] = {
+      {"long texts", question, note, kKivoTextUTF8, question, note},
+      {"Mac Roman", "Port\x8E? \x83t\x8E", "\x83" "crire", kKivoTextMacRoman, "Port\xC3\xA9? \xC3\x89t\xC3\xA9",
+       "\xC3\x89" "crire"},
+      {"UTF-8", "Port\xC3\xA9 \xE2\x80\xA6", "", kKivoTextUTF8, "Port\xC3\xA9 \xE2\x80\xA6", ""},
+  };
+  KivoSetAlertIconDrawer(nullptr);
+  for (const auto& c : cases) {
+    int16_t buttons = 0;
+    DialogPtr d = KivoNewAlertDialog(nullptr, 1, c.message.c_str(), c.informative.c_str(), "OK", "Cancel", nullptr,
+                                     c.encoding, &buttons);
+    ASSERT_NE(d, nullptr) << c.what;
+    const int16_t items = CountDITL(d);
+    ASSERT_EQ(items, c.informative.empty() ? 3 : 4) << c.what;
+    const auto text = [&](int16_t item) {
+      Handle control = nullptr;
+      KivoGetDialogItemControl(d, item, &control);
+      return control ? KivoGetControlText(reinterpret_cast<ControlHandle>(control)) : std::string("(no control)");
+    };
+    EXPECT_EQ(text(3), c.shownMessage) << c.what;
+    if (!c.informative.empty()) {
+      EXPECT_EQ(text(4), c.shownInformative) << c.what;
+    }
+    KivoDisposeAlertDialog(d);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "toolkit/base/system_services.h"
 #include "toolkit/text/kivo_string.h"
+#include "toolkit/text/text_shortening.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/alert_icons.h"
 #include "toolkit/graphics/colour.h"
@@ -24,17 +25,42 @@ constexpr uint16_t kButtonFont = 105, kMessageFont = 107;
 
 bool Present(const char* text) { return text && *text; }
 
-int16_t TextWidth(KivoStringRef s) {
-  if (!s) return 0;
-  Point size{0, 0};
-  if (GetThemeTextDimensions(s, kButtonFont, kThemeStateActive, false, &size, nullptr) != noErr) return 0;
-  return size.h;
+// The width of a line of text in the theme font, or its height wrapped in `width`.
+Point Measure(const std::string& utf8, uint16_t font, bool wrap, int16_t width = 0) {
+  KivoStringRef s = KivoStringCreateWithUTF8(utf8.c_str());
+  Point size{static_cast<int16_t>(wrap ? 32767 : 0), width};
+  const bool measured = s && GetThemeTextDimensions(s, font, kThemeStateActive, wrap, &size, nullptr) == noErr;
+  if (s) KivoStringRelease(s);
+  return measured ? size : Point{0, 0};
 }
 
-Point WrappedSize(KivoStringRef s, int16_t width) {
-  Point size{32767, width};
-  if (!s || GetThemeTextDimensions(s, kMessageFont, kThemeStateActive, true, &size, nullptr) != noErr) return Point{0, 0};
-  return size;
+// The text in UTF-8, which the alert's items hold and draw, from the caller's encoding.
+std::string Utf8Text(const char* text, int32_t encoding) {
+  KivoStringRef s = KivoStringCreateWithCString(nullptr, text, encoding);
+  if (!s) return {};
+  std::string utf8(static_cast<size_t>(KivoStringLength(s)) * 3 + 1, '\0');
+  KivoStringGetCString(s, utf8.data(), static_cast<int32_t>(utf8.size()), kKivoTextUTF8);
+  KivoStringRelease(s);
+  utf8.resize(std::strlen(utf8.c_str()));
+  return utf8;
+}
+
+// Each quoted text (a file's path) longer than two of the text's lines gives up its middle for an ellipsis,
+// down to two lines: the question around it shows whole, and of the path its start, most of its folders and
+// its file's name, while the alert keeps to the screen.
+std::string ShortenLongPaths(const std::string& text, int16_t width) {
+  constexpr int kPathLines = 2;
+  const auto lineWidth = [](const std::string& line) {
+    return static_cast<float>(Measure(line, kMessageFont, false).h);
+  };
+  std::string shown;
+  size_t from = 0, open = 0, close = 0;
+  while (KivoFindQuotedText(text, from, &open, &close)) {
+    shown += text.substr(from, open - from) +
+             KivoShortenText(text.substr(open, close + 1 - open), static_cast<float>(kPathLines * width), lineWidth);
+    from = close + 1;
+  }
+  return shown + text.substr(from);
 }
 
 Rect ButtonLeftOf(int16_t right, int16_t textWidth, int16_t top, int16_t bottom) {
@@ -65,7 +91,8 @@ int16_t LineHeight() {
   return height;
 }
 
-// Adds an item whose control the dialog's hooks make; its control.
+// Adds an item whose control the dialog's hooks make; its control. The
+// control holds the whole text, which an item list entry cuts at 255 bytes.
 ControlHandle AddItem(DialogPtr d, uint8_t type, int16_t procID, const Rect& box, const char* title) {
   KivoDITLItem item{};
   item.box = box;
@@ -85,7 +112,10 @@ ControlHandle AddItem(DialogPtr d, uint8_t type, int16_t procID, const Rect& box
   Handle control = KivoNewDialogItemControl(d, number, &spec, &item);
   InsertDialogItem(d, CountDITL(d), type, control, &box);
   auto c = reinterpret_cast<ControlHandle>(control);
-  if (c && *c) (*c)->itemNumber = static_cast<uint32_t>(number);
+  if (c && *c) {
+    (*c)->itemNumber = static_cast<uint32_t>(number);
+    if (title) SetControlData(c, 0, kControlTextTag, static_cast<uint32_t>(std::strlen(title)), title);
+  }
   return c;
 }
 
@@ -161,22 +191,32 @@ void KivoLayoutAlert(int16_t textWidth, int16_t lineHeight, Point message, Point
 DialogPtr KivoNewAlertDialog(WindowPtr parent, int16_t kind, const char* message, const char* informative,
                              const char* defaultText, const char* cancelText, const char* otherText, int32_t encoding,
                              int16_t* buttons) {
-  KivoStringRef strings[5] = {};
-  const char* texts[5] = {message, Present(informative) ? informative : nullptr, defaultText,
+  // The texts in UTF-8, measured as the items draw them.
+  const char* given[5] = {message ? message : "", Present(informative) ? informative : nullptr, defaultText,
                           Present(cancelText) ? cancelText : nullptr, Present(otherText) ? otherText : nullptr};
-  for (int i = 0; i < 5; ++i)
-    if (texts[i]) strings[i] = KivoStringCreateWithCString(nullptr, texts[i], encoding);
-  const int16_t defaultWidth = TextWidth(strings[2]);
-  const int16_t cancelWidth = texts[3] ? TextWidth(strings[3]) : -1;
-  const int16_t otherWidth = texts[4] ? TextWidth(strings[4]) : -1;
+  std::string utf8[5];
+  const char* texts[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    if (!given[i]) continue;
+    utf8[i] = Utf8Text(given[i], encoding);
+    texts[i] = utf8[i].c_str();
+  }
+  const auto buttonWidth = [&](int i) -> int16_t { return texts[i] ? Measure(utf8[i], kButtonFont, false).h : -1; };
+  const int16_t defaultWidth = std::max<int16_t>(buttonWidth(2), 0);
+  const int16_t cancelWidth = buttonWidth(3);
+  const int16_t otherWidth = buttonWidth(4);
   const int16_t parentWidth =
       parent ? static_cast<int16_t>(parent->port.portRect.right - parent->port.portRect.left) : 0;
   const int16_t textWidth = KivoAlertTextWidth(parentWidth, defaultWidth, cancelWidth, otherWidth);
   const int16_t lineHeight = LineHeight();
-  const Point messageSize = WrappedSize(strings[0], static_cast<int16_t>(textWidth - 100));
-  const Point informativeSize = strings[1] ? WrappedSize(strings[1], static_cast<int16_t>(textWidth - 100)) : Point{0, 0};
-  for (KivoStringRef string : strings)
-    if (string) KivoStringRelease(string);
+  const auto wrapWidth = static_cast<int16_t>(textWidth - 100);
+  for (int i = 0; i < 2; ++i) {
+    if (!texts[i]) continue;
+    utf8[i] = ShortenLongPaths(utf8[i], wrapWidth);
+    texts[i] = utf8[i].c_str();
+  }
+  const Point messageSize = Measure(utf8[0], kMessageFont, true, wrapWidth);
+  const Point informativeSize = texts[1] ? Measure(utf8[1], kMessageFont, true, wrapWidth) : Point{0, 0};
   KivoAlertLayout l;
   KivoLayoutAlert(textWidth, lineHeight, messageSize, informativeSize, defaultWidth, cancelWidth, otherWidth, &l);
   if (buttons) *buttons = l.buttons;
@@ -204,7 +244,8 @@ DialogPtr KivoNewAlertDialog(WindowPtr parent, int16_t kind, const char* message
       KivoDisposeOffscreen(icon);
     }
   }
-  if (ControlHandle c = AddItem(d, kUserDialogItem, 1000, l.message, message)) (*c)->itemDraw = KivoDrawAlertMessageItem;
+  if (ControlHandle c = AddItem(d, kUserDialogItem, 1000, l.message, texts[0]))
+    (*c)->itemDraw = KivoDrawAlertMessageItem;
   if (texts[1]) AddItem(d, kStaticTextDialogItem, 288, l.informative, texts[1]);
   return d;
 }

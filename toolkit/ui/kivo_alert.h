@@ -26,6 +26,9 @@ void KivoLayoutAlert(int16_t textWidth, int16_t lineHeight, Point message, Point
 
 // Kinds 0 stop, 1 note, 2 caution (others the note's icon). Texts are
 // zero-terminated in the encoding; an empty cancel or other text is no button.
+// The items hold the texts whole, in UTF-8, as they were measured; a quoted
+// text (a file's path) longer than two lines of the message gives up its
+// middle for an ellipsis (KivoShortenText).
 // Returns 1 for the default button, 2 for cancel, the other's number.
 // Return and Enter answer the default button, Escape and Command-period the
 // cancel button, Command-D the third button (a save question's "Don't Save").

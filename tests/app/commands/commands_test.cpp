@@ -1233,10 +1233,25 @@ TEST_F(Reconnaissances, AMusicFileIsReplacedUnaskedOnlyByTheRunThatWroteIt) {
 
   enum Ecrivain { kPage, kLot, kArrete, kIllisible };
   const char* const kNoms[] = {"a page", "a batch", "a stopped batch", "a batch meeting a page it cannot read"};
-  // What each question says.
-  const std::string autrePage = "holds the music of the page '", lot = "holds the music of every page of a document",
-                    page1 = "holds the music of one page", autreLot = "of every page of this document?",
-                    arret = "Stopped after 1 of 2 pages. Replace", inconnu = "result file is missing";
+  // What each question says: a batch's music names its document, or its pages' files (their names alone
+  // in a file from before runs were recorded); a stopped batch's question says what the file holds.
+  const std::string autrePage = "holds the music of the page '", page1 = "holds the music of one page",
+                    autreLot = "of every page of this document?", inconnu = "result file is missing";
+  const auto chemins = [&](const std::vector<std::string>& fichiers) {
+    std::string texte;
+    for (const std::string& f : fichiers)
+      texte += (texte.empty() ? "" : ", ") + fs::weakly_canonical(dossier_.path() / "pages" / f).string();
+    return texte;
+  };
+  const auto lot = [&](const std::string& document) {
+    return "'" + Fichier("score.msf").string() + "' holds the music of every page of a document ('" +
+           chemins({document}) + "'). Replace it with the music of this page?";
+  };
+  const auto arret = [&](const char* musique, const std::string& detenteur) {
+    return "Stopped after 1 of 2 pages. Replace '" + Fichier(musique).string() + "', which holds " + detenteur +
+           ", with their music?";
+  };
+  const std::string arretInconnu = "music of an earlier run whose result file is missing or unreadable";
   const std::vector<std::string> untitled = {"B/score.png", "B/y.png"}, song = {"B/x.png", "B/y.png"};
   struct Cas {
     const char* quoi;         // who wrote the music file there, in a session of its own
@@ -1255,9 +1270,9 @@ TEST_F(Reconnaissances, AMusicFileIsReplacedUnaskedOnlyByTheRunThatWroteIt) {
       {"the same name in another folder", [&] { ouvre({"A/score.png"}); page("A/score.png"); }, kPage,
        {"B/score.png"}, nullptr, "B/score.png", 1, "score.msf", {autrePage}},
       {"this document's batch", [&] { ouvre({"B/a.png", "B/b.png"}, "B/score.lfs"); ToutesLesPages(); }, kPage,
-       {"B/a.png", "B/b.png", "B/score.png"}, "B/score.lfs", "B/score.png", 1, "score.msf", {lot}},
+       {"B/a.png", "B/b.png", "B/score.png"}, "B/score.lfs", "B/score.png", 1, "score.msf", {lot("B/score.lfs")}},
       {"another document's batch", [&] { ouvre({"A/a.png", "A/b.png"}, "A/score.lfs"); ToutesLesPages(); }, kPage,
-       {"B/score.png"}, nullptr, "B/score.png", 1, "score.msf", {lot}},
+       {"B/score.png"}, nullptr, "B/score.png", 1, "score.msf", {lot("A/score.lfs")}},
       {"a page, before runs were recorded",
        [&] {
          ouvre({"B/score.png"});
@@ -1288,40 +1303,44 @@ TEST_F(Reconnaissances, AMusicFileIsReplacedUnaskedOnlyByTheRunThatWroteIt) {
                    {p.premier, p.second}, nullptr, p.second, 1, p.musique, {autrePage}});
   for (Ecrivain e : {kLot, kArrete, kIllisible}) {
     // A batch ended early asks once more before its music (the pages read) replaces any file.
-    std::vector<std::string> fin;
-    if (e != kLot) fin.push_back(arret);
-    const auto puis = [&](std::vector<std::string> questions) {
-      questions.insert(questions.end(), fin.begin(), fin.end());
+    const auto puis = [&](std::vector<std::string> questions, const char* musique, const std::string& detenteur) {
+      if (e != kLot) questions.push_back(arret(musique, detenteur));
       return questions;
     };
+    const auto lotDe = [&](const std::string& document) {
+      return "the music of every page of a document ('" + document + "')";
+    };
     cas.push_back({"this document's batch", [&] { ouvre(untitled); ToutesLesPages(); }, e, untitled, nullptr, "", 0,
-                   "score-all.msf", puis({})});
+                   "score-all.msf", puis({}, "score-all.msf", lotDe(chemins(untitled)))});
     cas.push_back({"this saved document's batch", [&] { ouvre(song, "B/Song.lfs"); ToutesLesPages(); }, e, song,
-                   "B/Song.lfs", "", 0, "Song.msf", puis({})});
+                   "B/Song.lfs", "", 0, "Song.msf", puis({}, "Song.msf", lotDe(chemins({"B/Song.lfs"})))});
     cas.push_back({"another document's batch", [&] { ouvre({"A/score.png", "A/x.png"}); ToutesLesPages(); }, e,
-                   untitled, nullptr, "", 0, "score-all.msf", puis({autreLot})});
+                   untitled, nullptr, "", 0, "score-all.msf",
+                   puis({autreLot}, "score-all.msf", lotDe(chemins({"A/score.png", "A/x.png"})))});
     cas.push_back({"a document of the same name in another folder",
                    [&] {
                      ouvre({"A/x.png", "A/y.png"}, "A/Song.lfs");
                      ToutesLesPages();
                    },
-                   e, song, "B/Song.lfs", "", 0, "Song.msf", puis({autreLot})});
+                   e, song, "B/Song.lfs", "", 0, "Song.msf",
+                   puis({autreLot}, "Song.msf", lotDe(chemins({"A/Song.lfs"})))});
     cas.push_back({"a page", [&] { ouvre({"A/Song.png"}); page("A/Song.png"); }, e, song, "B/Song.lfs", "", 0,
-                   "Song.msf", puis({page1})});
+                   "Song.msf", puis({page1}, "Song.msf", "the music of the page '" + chemins({"A/Song.png"}) + "'")});
     cas.push_back({"this document's batch, before runs were recorded",
                    [&] {
                      ouvre(untitled);
                      ToutesLesPages();
                      avantLesAuteurs("score-all.msb");
                    },
-                   e, untitled, nullptr, "", 0, "score-all.msf", puis({autreLot})});
+                   e, untitled, nullptr, "", 0, "score-all.msf",
+                   puis({autreLot}, "score-all.msf", lotDe("score.png, y.png"))});
     cas.push_back({"no result file",
                    [&] {
                      ouvre(untitled);
                      ToutesLesPages();
                      fs::remove(Fichier("score-all.msb"));
                    },
-                   e, untitled, nullptr, "", 0, "score-all.msf", puis({inconnu})});
+                   e, untitled, nullptr, "", 0, "score-all.msf", puis({inconnu}, "score-all.msf", arretInconnu)});
   }
 
   for (const Cas& c : cas) {
