@@ -182,7 +182,7 @@ bool SauveDocumentLfs(bool demandeNom) {
   }
   CurseurAttente();
   EcritureFichier ecriture;
-  FILE* flux = DebutEcritureFichier(kDossierSortie, chemin, &ecriture);
+  FILE* flux = DebutEcritureFichier(kCheminDonne, chemin, &ecriture);
   if (!flux) {
     CurseurFleche();
     AfficheErreur("Can't open '%s' for writing", nom);
