@@ -240,6 +240,8 @@ STR# 1040 {
   "'^0' contient la musique de toutes les pages d'un document ('^1'). La remplacer par la musique de toutes les pages de ce document ?"  # 26
   "'^0' vient d'une reconnaissance précédente dont le fichier de résultat manque ou est illisible. Le remplacer ?"  # 27
   "Le fichier document '^0' se termine trop tôt : ^1 page a été lue"  # 28
+  "'^0' est déjà une page du document, sous le nom '^1' dans '^2'."  # 29
+  "'^0' dans '^1' n'est pas ajouté : ce nom ne désigne aucun fichier."  # 30
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -270,6 +272,8 @@ STR# 1041 {
   "'^0' holds the music of every page of a document ('^1'). Replace it with the music of every page of this document?"  # 26
   "'^0' is from an earlier run whose result file is missing or unreadable. Replace it?"  # 27
   "The document file '^0' ends too soon: ^1 page was read"  # 28
+  "'^0' is already a page of the document, as '^1' in '^2'."  # 29
+  "'^0' in '^1' is not added: that name names no file."  # 30
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code
