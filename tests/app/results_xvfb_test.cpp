@@ -354,8 +354,7 @@ TEST_P(ResultsXvfb, APageNamedWithAFolderPartWritesItsMusicInTheResultsFolderOnl
   const std::vector<std::string> expected{results + "/page.msb", results + "/page.msf"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(Results() / "page.msf");
-    fs::remove(Results() / "page.msb");
+    for (const std::string& file : written()) fs::remove(root_ / file);
     std::ofstream(root_ / "documents/h31.lfs") << c.document;
     const std::string window = Start({(root_ / "documents/h31.lfs").string()});
     ASSERT_FALSE(window.empty()) << "the page window";

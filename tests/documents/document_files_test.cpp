@@ -27,22 +27,27 @@ class DocumentFiles : public DocumentsTest {
 // The names a page or a document can lend its music and result files, and
 // where each lands: in the folder, or nowhere.
 TEST_F(DocumentFiles, AFileOfAFolderIsNamedByAPlainNameOnly) {
+  // The output folder two levels down, so that a name that would leave it
+  // still lands in the test's folder.
+  const std::string sortie = Path("work/out");
   const struct {
-    const char* nom;
+    std::string nom;
     bool simple;
   } cas[] = {
       {"page.msf", true},      {".msf", true},          {"..msf", true},         {"a..b.msf", true},
       {"my page.msf", true},   {"\xc3\xa9t\xc3\xa9.msf", true}, {"...", true},  {"", false},
       {".", false},            {"..", false},           {"../page.msf", false},  {"../../page.msf", false},
-      {"sub/page.msf", false}, {"./page.msf", false},   {"/tmp/page.msf", false}, {"page.msf/", false},
+      {"sub/page.msf", false}, {"./page.msf", false},   {Path("page.msf"), false}, {"page.msf/", false},
       {"/", false},            {"a/../page.msf", false},
   };
-  const std::string sortie = Path("out");
+  std::filesystem::create_directories(sortie);
   std::filesystem::create_directories(Path("config/Velmar Preferences"));
   const std::vector<std::string> avant = Everything();
-  for (const auto& c : cas) {
-    SCOPED_TRACE(std::string("'") + c.nom + "'");
-    EXPECT_EQ(NomSimple(c.nom), c.simple);
+  for (const auto& ligne : cas) {
+    const char* nom = ligne.nom.c_str();
+    const bool simple = ligne.simple;
+    SCOPED_TRACE("'" + ligne.nom + "'");
+    EXPECT_EQ(NomSimple(nom), simple);
     const struct {
       int16_t dossier;
       std::string chemin;  // the folder's path, empty for the working folder
@@ -50,23 +55,22 @@ TEST_F(DocumentFiles, AFileOfAFolderIsNamedByAPlainNameOnly) {
     for (const auto& d : dossiers) {
       DefinitDossierSortie(d.dossier == kDossierSortie ? d.chemin.c_str() : sortie.c_str());
       char chemin[1100] = "?";
-      ASSERT_EQ(CheminFichierDossier(d.dossier, c.nom, chemin, sizeof chemin), c.simple) << d.chemin;
-      if (c.simple) {
-        EXPECT_EQ(chemin, d.chemin.empty() ? std::string(c.nom) : d.chemin + "/" + c.nom);
+      const bool nomme = CheminFichierDossier(d.dossier, nom, chemin, sizeof chemin);
+      EXPECT_EQ(nomme, simple) << d.chemin;
+      if (nomme && simple) {
+        EXPECT_EQ(chemin, d.chemin.empty() ? std::string(nom) : d.chemin + "/" + nom);
       }
     }
     DefinitDossierSortie(sortie.c_str());
     // Written whole, or opened: only a plain name opens anything.
     EcritureFichier ecriture;
-    FILE* flux = DebutEcritureFichier(kDossierSortie, c.nom, &ecriture);
-    EXPECT_EQ(flux != nullptr, c.simple);
+    FILE* flux = DebutEcritureFichier(kDossierSortie, nom, &ecriture);
+    EXPECT_EQ(flux != nullptr, simple);
     if (flux) AbandonneEcritureFichier(&ecriture);
-    FILE* ouvert = OuvreFichierDossier(kDossierSortie, c.nom, "ab");
-    EXPECT_EQ(ouvert != nullptr, c.simple);
-    if (ouvert) {
-      std::fclose(ouvert);
-      std::filesystem::remove(std::filesystem::path(sortie) / c.nom);
-    }
+    FILE* ouvert = OuvreFichierDossier(kDossierSortie, nom, "ab");
+    EXPECT_EQ(ouvert != nullptr, simple);
+    if (ouvert) std::fclose(ouvert);
+    if (simple) std::filesystem::remove(std::filesystem::path(sortie) / ligne.nom);
   }
   EXPECT_EQ(Everything(), avant) << "nothing written anywhere, nothing left";
 }
