@@ -93,7 +93,8 @@ bool NommePage(const char* dossier, const char* nom, char (&dossierPage)[sizeof 
                         {nom ? nom : "", dossier ? dossier : ""});
     return false;
   }
-  if (!TexteTient(lieu.c_str(), sizeof dossierPage, "folder") || !TexteTient(fichier.c_str(), sizeof nomPage, "file name"))
+  if (!TexteTient(lieu.c_str(), sizeof dossierPage, "folder") ||
+      !TexteTient(fichier.c_str(), sizeof nomPage, "file name"))
     return false;
   std::memcpy(dossierPage, lieu.c_str(), lieu.size() + 1);
   std::memcpy(nomPage, fichier.c_str(), fichier.size() + 1);
