@@ -149,7 +149,7 @@ bool PageDuScrap(PageDocument* page) {
 // when there is none to paste.
 bool PageACollerAcceptee(PageDocument* page, int16_t remplacee) {
   if (!PageDuScrap(page)) return false;
-  if (PageRefusee(page->LibPath, page->NomFichier, page->NumPage, remplacee) < 0) return true;
+  if (!PageRefusee(page, remplacee)) return true;
   if (page->Aires) DisposeHandle(page->Aires);
   return false;
 }

@@ -258,7 +258,7 @@ int16_t QualiteScan(const char* dossierTemporaire) {
 bool AjouteScan(FILE* source, const std::string& scan, const char* dossier, const char* nom) {
   const std::string cible = Dans(dossier, nom);
   EcritureFichier ecriture;
-  FILE* copie = DebutEcritureFichier(kDossierSortie, cible.c_str(), &ecriture);
+  FILE* copie = DebutEcritureFichier(kCheminDonne, cible.c_str(), &ecriture);
   bool copiee = copie != nullptr;
   char tampon[65536];
   for (size_t lus = 0; copie && (lus = std::fread(tampon, 1, sizeof tampon, source)) > 0;)

@@ -1,10 +1,13 @@
-// Selecting a page of a document: its image read back from the page's spool (the file unchanged) against decoding and cleaning the page file again; a quarter turn of the page, which loads it again, against turning its image alone.
+// Selecting a page of a document: its image read back from the page's spool (the file unchanged) against decoding and cleaning the page file again; a quarter turn of the page, which loads it again, against turning its image alone; the check of a page entering a document of many pages (one file, one page, whatever its name) against comparing names alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/commands/commands.h"
 #include "app/page_window.h"
+#include "bench/support/bench_folder.h"
 #include "bench/support/recognition_start.h"
 #include "documents/document.h"
 #include "documents/page_selection.h"
@@ -12,6 +15,8 @@
 #include "recognition/recognition_offscreens.h"
 #include "recognition/tuning.h"
 #include "services/application_colours.h"
+#include "toolkit/base/memory.h"
+#include "toolkit/base/string_utils.h"
 #include "toolkit/gtk/image_decoding.h"
 
 namespace {
@@ -76,10 +81,69 @@ void BM_QuartDeTourImageSeule(benchmark::State& state) {
   LibereVuePage();
 }
 
+// A document of this many pages, each a file of its own.
+constexpr int16_t kPagesDocument = 200;
+
+// The document of kPagesDocument pages of the bench folder (empty files:
+// the check reads no image), and the entry of another file of that folder.
+bool DocumentDePages(PageDocument* entree) {
+  if (BenchFolder().empty()) return false;
+  VideDocument();
+  ListePages.Pages = NewHandleClear(kPagesDocument * static_cast<int32_t>(sizeof(PageDocument)), FourCC("NHMD"));
+  if (!ListePages.Pages) return false;
+  ListePages.NbPages = kPagesDocument;
+  for (int16_t i = 0; i < kPagesDocument; ++i) {
+    PageDocument* p = PageDuDocument(i);
+    std::snprintf(p->LibPath, sizeof p->LibPath, "%s", BenchFolder().c_str());
+    std::snprintf(p->NomFichier, sizeof p->NomFichier, "page-%03d.png", i);
+    p->NumPage = 1;
+    std::ofstream(BenchFolder() + "/" + p->NomFichier);
+  }
+  *entree = PageDocument{};
+  std::snprintf(entree->LibPath, sizeof entree->LibPath, "%s", BenchFolder().c_str());
+  std::snprintf(entree->NomFichier, sizeof entree->NomFichier, "new.png");
+  entree->NumPage = 1;
+  std::ofstream(BenchFolder() + "/new.png");
+  return true;
+}
+
+// The check of every way in: the entry's name, then whether its file is a
+// page's (the same path, or the same device and inode) or has a page's name.
+void BM_PageEntrantDocument200(benchmark::State& state) {
+  PageDocument entree;
+  if (!DocumentDePages(&entree)) {
+    state.SkipWithError("no bench folder");
+    return;
+  }
+  for (auto _ : state) {
+    if (PageRefusee(&entree, -1)) state.SkipWithError("the new page was refused");
+  }
+  VideDocument();
+}
+
+// Baseline: the pages' names alone compared with the entry's, as the check
+// once passed over every file of another name.
+void BM_NomsSeulsDocument200(benchmark::State& state) {
+  PageDocument entree;
+  if (!DocumentDePages(&entree)) {
+    state.SkipWithError("no bench folder");
+    return;
+  }
+  for (auto _ : state) {
+    int16_t pareils = 0;
+    for (int16_t i = 0; i < ListePages.NbPages; ++i)
+      if (KivoCompareNoCase(PageDuDocument(i)->NomFichier, entree.NomFichier) == 0) ++pareils;
+    benchmark::DoNotOptimize(pareils);
+  }
+  VideDocument();
+}
+
 BENCHMARK(BM_SelectionDepuisSpool)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionRechargeFichier)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuartDeTour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuartDeTourImageSeule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageEntrantDocument200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NomsSeulsDocument200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // durations in ticks, and the conversion of a result file into a music file.
 #pragma once
 
+#include "documents/document_files.h"
 #include "toolkit/base/types.h"
 
 // Durations count ticks: a whole note is 512 x 315, so that halving down to
@@ -117,9 +118,11 @@ struct EtatConversionRecord {
 
 extern EtatConversionRecord EtatConversion;
 
-// Reads the result file and writes the music file (both in the output folder).
-// True when the music file was written whole.
-bool ConvertitFichierIntermediaire(const char* fichierResultat, const char* fichierMusique);
+// Reads the result file and writes the music file, both of the folder
+// `dossier` (documents/document_files.h: the output folder, or kCheminDonne
+// for paths as given). True when the music file was written whole.
+bool ConvertitFichierIntermediaire(const char* fichierResultat, const char* fichierMusique,
+                                   int16_t dossier = kDossierSortie);
 // Carries the model back to the staff table of the current page.
 void ReporteModifs();
 // Frees every bar's notes, every part's bars and the part table.

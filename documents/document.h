@@ -37,20 +37,25 @@ void MarqueDocumentNonModifie();
 bool DemandeSauveDocument();
 
 // The one check of every way a page enters the document (a file added as
-// pages, a page pasted, a page of a document file read): page `numPage` of
-// the file `nom` of `dossier` (0: any page of it) is refused when it is a
-// page of the document already, or when the document has a page of a file
-// of that name (case and accents aside) in another folder, for a page's
-// music file is named after its file; another page of the same file is a
-// page of its own. The reason is said ("already a page of the document", or
-// the other file's folder) and the index of that page returned; -1 when it
-// may enter. The page `laissee` (-1 for none) is left out: the page a pasted
-// one replaces.
-int16_t PageRefusee(const char* dossier, const char* nom, int16_t numPage, int16_t laissee);
+// pages, a page pasted, a page of a document file read). First its name: a
+// page is the file of a plain name in a folder, for its music and result
+// files are named after that name and must land in the output folder; a
+// file name with a folder part ("../page.png", "/scores/page.png") names the
+// file it reaches from the entry's folder, and the entry takes that folder
+// and plain name; one that reaches no file ("", "..", "sub/") is refused.
+// Then its file: page `NumPage` of it (0: any page) is refused when it is
+// a page of the document already, the same file (device and inode) whatever
+// its name, or when the document has a page of a file of that name (case and
+// accents aside) in another folder, for a page's music file is named after
+// its file; another page of the same file is a page of its own. True when
+// refused, the reason said; *existante (when given) the page it is, or has
+// its name, else -1. The page `laissee` (-1 for none) is left out: the page
+// a pasted one replaces.
+bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante = nullptr);
 // Whether the file may be added as pages, as AjoutePage first asks before it
 // reads it (the scan asks before its file is written): refused by
-// PageRefusee (that page is then selected), or for a folder or name an entry
-// or a document file can't keep, with a message. False when refused.
+// PageRefusee (the page it is then selected), or for a folder or name a
+// document file can't keep, with a message. False when refused.
 bool FichierPageAccepte(const char* dossier, const char* nom);
 // Adds an image or PDF file as pages (one per PDF page) and selects the
 // first of them. A file FichierPageAccepte refuses, or one that can't be

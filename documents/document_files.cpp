@@ -92,15 +92,22 @@ void DefinitDossierSortie(const char* chemin) {
 
 const char* DossierSortie() { return gDossierSortie; }
 
+bool NomSimple(const char* nom) {
+  return nom && nom[0] && !std::strchr(nom, '/') && std::strcmp(nom, ".") != 0 && std::strcmp(nom, "..") != 0;
+}
+
 bool CheminFichierDossier(int16_t dossier, const char* nom, char* chemin, size_t taille) {
   if (!nom || !chemin || taille == 0) return false;
-  char dossierChemin[1024];
-  if (dossier == kDossierPreferences) {
-    if (!PreferencesFolder(dossierChemin, sizeof dossierChemin)) return false;
-  } else {
-    std::snprintf(dossierChemin, sizeof dossierChemin, "%s", gDossierSortie);
+  char dossierChemin[1024] = "";
+  if (dossier != kCheminDonne) {
+    if (!NomSimple(nom)) return false;
+    if (dossier == kDossierPreferences) {
+      if (!PreferencesFolder(dossierChemin, sizeof dossierChemin)) return false;
+    } else {
+      std::snprintf(dossierChemin, sizeof dossierChemin, "%s", gDossierSortie);
+    }
   }
-  if (dossierChemin[0] != 0 && nom[0] != '/') return ConstruitChemin(dossierChemin, nom, chemin, taille);
+  if (dossierChemin[0] != 0) return ConstruitChemin(dossierChemin, nom, chemin, taille);
   const int n = std::snprintf(chemin, taille, "%s", nom);
   return n >= 0 && static_cast<size_t>(n) < taille;
 }

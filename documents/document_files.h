@@ -7,17 +7,26 @@
 
 #include "toolkit/base/types.h"
 
-// Folders the documents area opens its files in.
+// Folders the documents area opens its files in. A file of a folder is
+// named by a plain name; kCheminDonne takes a full path, as given.
+constexpr int16_t kCheminDonne = 0;         // a path the user chose (a document, a scan) or a tool was given
 constexpr int16_t kDossierSortie = 1;       // result and music files
 constexpr int16_t kDossierPreferences = 2;  // "Velmar Preferences" in the user's preferences
 
-// The output folder's path; an empty path (the default) takes names as given,
-// relative to the process's working folder.
+// The output folder's path; an empty path (the default) is the process's
+// working folder.
 void DefinitDossierSortie(const char* chemin);
 const char* DossierSortie();
 
-// Full path of a file of one of the folders. False when it does not fit or the
-// folder cannot be found.
+// A plain name: not empty, no '/', neither "." nor "..": a name that stays
+// in the folder it is joined to.
+bool NomSimple(const char* nom);
+// Full path of a file of one of the folders: every file the documents area
+// reads or writes in the output or the preferences folder is named here. A
+// name that is not plain (NomSimple) is refused, so that nothing named after
+// a page or a document lands outside its folder; kCheminDonne gives the path
+// as it is. False when refused, when it does not fit or the folder cannot be
+// found.
 bool CheminFichierDossier(int16_t dossier, const char* nom, char* chemin, size_t taille);
 
 // "folder/name" (the name alone for an empty folder) into the buffer; false

@@ -1,8 +1,10 @@
 // The document's pages: adding files as pages, deleting and inserting pages, page icons and the save question.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "documents/document.h"
 #include "documents/document_files.h"
@@ -68,14 +70,60 @@ int16_t QuestionAlerte(const char* nom) {
   return KivoAlert(nullptr, 2, message, "", boutons[0], boutons[1], boutons[2], kKivoTextUTF8);
 }
 
-// True when the page's file is the file `nom` of `dossier` (the same path, or
-// two names of one file).
-bool MemeFichier(const PageDocument& page, const char* dossier, const char* nom) {
-  char ancien[1040], nouveau[1040];
-  const bool a = ConstruitChemin(page.LibPath, page.NomFichier, ancien, sizeof ancien);
-  const bool b = ConstruitChemin(dossier, nom, nouveau, sizeof nouveau);
-  std::error_code erreur;
-  return a && b && (std::strcmp(ancien, nouveau) == 0 || std::filesystem::equivalent(ancien, nouveau, erreur));
+// The name rule of a page: a page is the file of a plain name (NomSimple)
+// in a folder, for its music and result files are named after that name and
+// must land in the output folder. A name with a folder part names the file
+// it reaches from `dossier`, its "." and ".." taken out as the path reads
+// ("D/sub" and "../page.png": "page.png" in "D"; "" and "/scores/page.png":
+// "page.png" in "/scores"); a plain name leaves the folder as it is. The
+// folder and name into `dossierPage` and `nomPage` (which may be `dossier`
+// and `nom`). False, with the reason said, for a name that reaches no file
+// (empty, ".", "..", a folder's path) or a folder longer than an entry keeps.
+bool NommePage(const char* dossier, const char* nom, char (&dossierPage)[sizeof PageDocument::LibPath],
+               char (&nomPage)[sizeof PageDocument::NomFichier]) {
+  std::string lieu = dossier ? dossier : "", fichier = nom ? nom : "";
+  if (fichier.find('/') != std::string::npos) {
+    const std::string joint = lieu.empty() || lieu.back() == '/' ? lieu + fichier : lieu + "/" + fichier;
+    const std::filesystem::path normal = std::filesystem::path(joint).lexically_normal();
+    lieu = normal.parent_path().string();
+    fichier = normal.filename().string();
+  }
+  if (!NomSimple(fichier.c_str())) {
+    AfficheErreurAlerte(kAlerteNomSansFichier, "'^0' in '^1' is not added: that name names no file.",
+                        {nom ? nom : "", dossier ? dossier : ""});
+    return false;
+  }
+  if (!TexteTient(lieu.c_str(), sizeof dossierPage, "folder") ||
+      !TexteTient(fichier.c_str(), sizeof nomPage, "file name"))
+    return false;
+  std::memcpy(dossierPage, lieu.c_str(), lieu.size() + 1);
+  std::memcpy(nomPage, fichier.c_str(), fichier.size() + 1);
+  return true;
+}
+
+// True when the page's file is the file at `chemin`: the same path, or
+// another name of that file (`fichier`, its status, when `lu`).
+bool MemeFichier(const PageDocument& page, const char* chemin, bool lu, const struct stat& fichier) {
+  char sien[1040];
+  if (!chemin[0] || !ConstruitChemin(page.LibPath, page.NomFichier, sien, sizeof sien)) return false;
+  if (std::strcmp(sien, chemin) == 0) return true;
+  struct stat etat {};
+  return lu && stat(sien, &etat) == 0 && etat.st_dev == fichier.st_dev && etat.st_ino == fichier.st_ino;
+}
+
+// FichierPageAccepte's check; the page's folder and name, as the name rule
+// reads them, in `essai`.
+bool FichierAccepte(const char* dossier, const char* nom, PageDocument* essai) {
+  if (!dossier || !nom) return false;
+  *essai = PageDocument{};
+  if (!NommePage(dossier, nom, essai->LibPath, essai->NomFichier)) return false;
+  int16_t existante = -1;
+  if (PageRefusee(essai, -1, &existante)) {
+    if (existante >= 0) SelectionnePage(existante, false);
+    return false;
+  }
+  return ChampAccepte(essai->LibPath, sizeof PageDocument::LibPath, "folder") &&
+         ChampAccepte(essai->NomFichier, sizeof PageDocument::NomFichier, "file name");
 }
 
 }  // namespace
@@ -147,40 +195,55 @@ void RecalculeLargeursIcones() {
   }
 }
 
-int16_t PageRefusee(const char* dossier, const char* nom, int16_t numPage, int16_t laissee) {
+bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante) {
+  if (existante) *existante = -1;
+  if (!entree || !NommePage(entree->LibPath, entree->NomFichier, entree->LibPath, entree->NomFichier)) return true;
+  const char* nom = entree->NomFichier;
+  const int16_t numPage = entree->NumPage;
+  char chemin[1040];
+  if (!ConstruitChemin(entree->LibPath, nom, chemin, sizeof chemin)) chemin[0] = 0;
+  struct stat fichier {};
+  const bool lu = chemin[0] && stat(chemin, &fichier) == 0;
+  int16_t homonyme = -1;
   for (int16_t i = 0; i < ListePages.NbPages; ++i) {
     const PageDocument& page = *PageDuDocument(i);
-    if (i == laissee || KivoCompareNoCase(page.NomFichier, nom) != 0) continue;
-    const bool meme = MemeFichier(page, dossier, nom);
-    // Another page of the same file (a PDF's) is a page of its own.
-    if (meme && numPage != 0 && page.NumPage != numPage) continue;
-    // A page's music file is named after its file, so a document holds one
-    // file of a name: the other file's folder is named.
-    if (meme)
-      AfficheErreurAlerte(kAlerteDejaPage, "'^0' is already a page of the document.", {nom});
-    else
-      AfficheErreurAlerte(kAlerteNomDejaPage,
-                          "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a "
-                          "page's music file is named after its file.",
-                          {nom, page.NomFichier, page.LibPath});
-    return i;
+    if (i == laissee) continue;
+    if (MemeFichier(page, chemin, lu, fichier)) {
+      // Another page of the same file (a PDF's) is a page of its own.
+      if (numPage != 0 && page.NumPage != numPage) continue;
+      if (KivoCompareNoCase(page.NomFichier, nom) == 0) {
+        AfficheErreurAlerte(kAlerteDejaPage, "'^0' is already a page of the document.", {nom});
+      } else {
+        AfficheErreurAlerte(kAlerteDejaPageAutreNom, "'^0' is already a page of the document, as '^1' in '^2'.",
+                            {nom, page.NomFichier, page.LibPath});
+      }
+      if (existante) *existante = i;
+      return true;
+    }
+    if (homonyme < 0 && KivoCompareNoCase(page.NomFichier, nom) == 0) homonyme = i;
   }
-  return -1;
+  if (homonyme < 0) return false;
+  // A page's music file is named after its file, so a document holds one
+  // file of a name: the other file's folder is named.
+  const PageDocument& autre = *PageDuDocument(homonyme);
+  AfficheErreurAlerte(kAlerteNomDejaPage,
+                      "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a "
+                      "page's music file is named after its file.",
+                      {nom, autre.NomFichier, autre.LibPath});
+  if (existante) *existante = homonyme;
+  return true;
 }
 
 bool FichierPageAccepte(const char* dossier, const char* nom) {
-  if (!dossier || !nom || !nom[0]) return false;
-  const int16_t existante = PageRefusee(dossier, nom, 0, -1);
-  if (existante >= 0) {
-    SelectionnePage(existante, false);
-    return false;
-  }
-  return ChampAccepte(dossier, sizeof PageDocument::LibPath, "folder") &&
-         ChampAccepte(nom, sizeof PageDocument::NomFichier, "file name");
+  PageDocument essai;
+  return FichierAccepte(dossier, nom, &essai);
 }
 
-bool AjoutePage(const char* dossier, const char* nom) {
-  if (!FichierPageAccepte(dossier, nom)) return false;
+bool AjoutePage(const char* dossierDemande, const char* nomDemande) {
+  PageDocument essai;
+  if (!FichierAccepte(dossierDemande, nomDemande, &essai)) return false;
+  const char* dossier = essai.LibPath;
+  const char* nom = essai.NomFichier;
   char chemin[1040];
   ConstruitChemin(dossier, nom, chemin, sizeof chemin);
   if (!FichierExiste(chemin)) {
@@ -239,7 +302,9 @@ void SupprimePageCourante() {
 }
 
 bool InserePageCourante(const PageDocument* entree) {
-  if (!entree || PageRefusee(entree->LibPath, entree->NomFichier, entree->NumPage, -1) >= 0) return false;
+  if (!entree) return false;
+  PageDocument page = *entree;
+  if (PageRefusee(&page, -1)) return false;
   const int16_t courante = ListePages.PageCourante;
   const bool valide = PageDuDocument(courante) != nullptr;
   const int16_t n = AjouteEntreePage();
@@ -248,9 +313,9 @@ bool InserePageCourante(const PageDocument* entree) {
   if (valide) {
     std::memmove(static_cast<void*>(pages + courante + 1), pages + courante,
                  static_cast<size_t>(n - courante) * sizeof(PageDocument));
-    pages[courante] = *entree;
+    pages[courante] = page;
   } else {
-    pages[n] = *entree;
+    pages[n] = page;
     ListePages.PageCourante = n;
   }
   SelectionnePage(ListePages.PageCourante, false);

@@ -182,7 +182,7 @@ bool SauveDocumentLfs(bool demandeNom) {
   }
   CurseurAttente();
   EcritureFichier ecriture;
-  FILE* flux = DebutEcritureFichier(kDossierSortie, chemin, &ecriture);
+  FILE* flux = DebutEcritureFichier(kCheminDonne, chemin, &ecriture);
   if (!flux) {
     CurseurFleche();
     AfficheErreur("Can't open '%s' for writing", nom);
@@ -269,9 +269,13 @@ bool LitListeLfs(const char* cle) {
   }
   BorneReglagesPage(PageDuDocument(n));
   // A page of the document already (a document written with one page twice)
-  // is refused as every way in refuses it.
-  const PageDocument* page = PageDuDocument(n);
-  if (PageRefusee(page->LibPath, page->NomFichier, page->NumPage, n) >= 0) SupprimeEntreePage(n);
+  // is refused as every way in refuses it, and so is a name that reaches no
+  // file; a page refused leaves the document read unmodified.
+  if (PageRefusee(PageDuDocument(n), n)) {
+    const bool modifie = ListePages.Modifie != 0;
+    SupprimeEntreePage(n);
+    if (!modifie) MarqueDocumentNonModifie();
+  }
   return true;
 }
 

@@ -39,8 +39,8 @@ void ClearConversionState() {
 }
 
 // Reads the result file into the model; true when it holds at least one part.
-bool ReadResultFile(const char* fichierResultat) {
-  FILE* flux = OuvreFichierDossier(kDossierSortie, fichierResultat, "rb");
+bool ReadResultFile(int16_t dossier, const char* fichierResultat) {
+  FILE* flux = OuvreFichierDossier(dossier, fichierResultat, "rb");
   if (!flux) return false;
   FILE* previous = SetFluxTexte(flux);
   bool ok = false;
@@ -59,9 +59,9 @@ bool ReadResultFile(const char* fichierResultat) {
   return ok;
 }
 
-bool WriteMusicFile(const char* fichierMusique) {
+bool WriteMusicFile(int16_t dossier, const char* fichierMusique) {
   EcritureFichier ecriture;
-  FILE* flux = DebutEcritureFichier(kDossierSortie, fichierMusique, &ecriture);
+  FILE* flux = DebutEcritureFichier(dossier, fichierMusique, &ecriture);
   if (!flux) {
     AfficheErreur("Can't open result file '%s' for writing", fichierMusique);
     return false;
@@ -171,14 +171,14 @@ bool CompleteTableMesures() {
   return true;
 }
 
-bool ConvertitFichierIntermediaire(const char* fichierResultat, const char* fichierMusique) {
+bool ConvertitFichierIntermediaire(const char* fichierResultat, const char* fichierMusique, int16_t dossier) {
   const uint32_t debut = TickCount();
   AfficheProgression(0);
   AfficheMessageProgression(10);
   ClearConversionState();
   AfficheStatut(nullptr, false, GetChaineAlerte(2), fichierResultat);
-  bool ok = ReadResultFile(fichierResultat);
-  if (ok) ok = WriteMusicFile(fichierMusique);
+  bool ok = ReadResultFile(dossier, fichierResultat);
+  if (ok) ok = WriteMusicFile(dossier, fichierMusique);
   AnalysePage.DureeTraitement =
       static_cast<int16_t>(AnalysePage.DureeTraitement + (TickCount() - debut) / 60);
   return ok;

@@ -246,6 +246,8 @@ STR# 1040 {
   "la musique de la page '^0'"  # 29
   "la musique de toutes les pages d'un document ('^0')"  # 30
   "la musique d'une reconnaissance précédente dont le fichier de résultat manque ou est illisible"  # 31
+  "'^0' est déjà une page du document, sous le nom '^1' dans '^2'."  # 32
+  "'^0' dans '^1' n'est pas ajouté : ce nom ne désigne aucun fichier."  # 33
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -279,6 +281,8 @@ STR# 1041 {
   "the music of the page '^0'"  # 29
   "the music of every page of a document ('^0')"  # 30
   "music of an earlier run whose result file is missing or unreadable"  # 31
+  "'^0' is already a page of the document, as '^1' in '^2'."  # 32
+  "'^0' in '^1' is not added: that name names no file."  # 33
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

@@ -57,6 +57,8 @@ constexpr int16_t kAlertePdfEndommage = 19;
 constexpr int16_t kAlerteDejaPage = 20;
 constexpr int16_t kAlerteNomDejaPage = 21;
 constexpr int16_t kAlerteFichierTronque = 25;
+constexpr int16_t kAlerteDejaPageAutreNom = 32;  // 20, the file reached by another name
+constexpr int16_t kAlerteNomSansFichier = 33;    // a page's name that names no file
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

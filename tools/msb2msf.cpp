@@ -75,15 +75,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstalleMessagesOutil("msb2msf");
-  // Paths are taken as given; settings are the defaults, not the user's files.
-  DefinitDossierSortie("");
+  // Settings are the defaults, not the user's files; the paths are taken as given.
   InitPreferences(&PreferencesApplication);
   InitConfigReconnaissance(&ListePages.Config);
   LangueInterface = kLangueAnglais;
   // The date names of the music file come from the application's resources.
   if (OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr") < 0)
     std::fprintf(stderr, "msb2msf: can't open %s\n", ZINT_APP_DIR "/zint.rsr");
-  const bool ok = ConvertitFichierIntermediaire(result, music);
+  const bool ok = ConvertitFichierIntermediaire(result, music, kCheminDonne);
   LibereTablesConversion();
   if (!ok) {
     std::fprintf(stderr, "msb2msf: can't convert %s into %s: it is no whole result file, or %s can't be written\n",

@@ -193,6 +193,58 @@ TEST_F(PageCommands, PasteOverTheLastPageKeepsItLastAndUndoBringsItBack) {
   EXPECT_STREQ(PageDuDocument(ListePages.PageCourante)->NomFichier, "two.png");
 }
 
+// A pasted page's file name is read as every way in reads it: a name with a
+// folder part is the page it names, and one that names no file is refused
+// with its reason, the document and its undo left as they were.
+TEST_F(PageCommands, APastedPagesFileNameIsThePageItNames) {
+  const std::string d = pages_.path().string();
+  std::filesystem::create_directories(pages_.path() / "sub");
+  MakePng(pages_.file("two.png"), 60, 80, 30, 10, 38, 70);
+  const struct {
+    const char* commande;
+    void (*colle)();
+    std::string dossier, nom;
+    const char* pages;  // the document's pages after it, or null when refused
+  } cas[] = {
+      {"Insert Page", Colle, d + "/sub", "../two.png", "two.png one.png"},
+      {"Paste Over Page", ColleRemplace, d + "/sub", "../two.png", "two.png"},
+      {"Insert Page", Colle, "", d + "/two.png", "two.png one.png"},
+      {"Insert Page", Colle, d, "sub/", nullptr},
+      {"Paste Over Page", ColleRemplace, d + "/sub", "..", nullptr},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.commande) + ": '" + c.dossier + "' '" + c.nom + "'");
+    VideDocument();
+    DisposeAnnulation();
+    AddPage("one.png", 10);
+    PageDocument page;
+    InitPageDocument(&page);
+    page.Icone = nullptr;
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s", c.dossier.c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", c.nom.c_str());
+    page.NumPage = 1;
+    uint8_t entree[kTailleEnteteScrap];
+    ASSERT_EQ(EcritPageScrap(&page, entree, sizeof entree), kTailleEnteteScrap);
+    ZeroScrap();
+    Putscrap(sizeof entree, kTypeScrapPage, entree);
+    errors.clear();
+    c.colle();
+    if (!c.pages) {
+      EXPECT_EQ(Names(), "one.png");
+      EXPECT_EQ(errors, std::vector<std::string>{"'" + c.nom + "' in '" + c.dossier +
+                                                  "' is not added: that name names no file."});
+      EXPECT_FALSE(AnnulationPossible()) << "the undo as it was";
+      continue;
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(Names(), c.pages);
+    const PageDocument* collee = PageDuDocument(0);
+    EXPECT_EQ(std::string(collee->LibPath), d);
+    EXPECT_STREQ(collee->NomFichier, "two.png");
+    EXPECT_NE(ListePages.ImageCourante, nullptr) << "the page's image";
+  }
+}
+
 TEST_F(PageCommands, ADamagedClipboardEntryIsRefusedBeforeAnythingIsRead) {
   AddPage("one.png", 10);
   ASSERT_EQ(AjouteAireCommande(0), 0);
@@ -726,16 +778,20 @@ TEST_F(Scanning, AScannerProgramLeftOpenEndsWithTheNextScanOrTheApplication) {
 }
 
 // Every way a page enters the document makes the check Open Image makes: a
-// second page of one file is refused, and so is a file of a page's name in
-// another folder (a page's music file is named after its file), each with
-// its reason. Nothing changes: the pages, the file, and the folders (a
-// scan is refused before its file is written).
+// second page of one file is refused, by its own name or another (a
+// symbolic or a hard link), and so is a file of a page's name in another
+// folder (a page's music file is named after its file), each with its
+// reason. Nothing changes: the pages, the file, the folders (a scan is
+// refused before its file is written), and the document is not marked
+// modified.
 TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
   const std::filesystem::path autre = pages_.path() / "other";
   std::filesystem::create_directories(autre);
   MakePng(pages_.file("a.png"), 60, 80, 10, 10, 18, 70);
   MakePng(pages_.file("b.png"), 60, 80, 30, 10, 38, 70);
   MakePng((autre / "a.png").string(), 60, 80, 40, 10, 48, 70);
+  std::filesystem::create_symlink("a.png", pages_.file("link.png"));
+  std::filesystem::create_hard_link(pages_.file("a.png"), (autre / "hard.png"));
   setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
   ASSERT_TRUE(InstalleAppleEvents());
   // The application's folder, where the open requests go back to.
@@ -788,6 +844,7 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
          const std::filesystem::path p(chemin);
          const std::string dossier = "\"" + std::string(PageDuDocument(0)->LibPath) + "\"";
          page.replace(page.find(dossier), dossier.size(), "\"" + p.parent_path().string() + "\"");
+         page.replace(page.find("\"a.png\""), 7, "\"" + p.filename().string() + "\"");
          std::ofstream(ListePages.DossierDocument + std::string("/doc.lfs"))
              << document.substr(0, fin) << "\n" << page << document.substr(fin);
          const std::string dossierDocument = ListePages.DossierDocument;
@@ -798,10 +855,15 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
   const struct {
     std::string fichier;
     std::string raison;
+    std::string raisonLigneDeCommande;  // when it differs: the command line names a symbolic link's file
   } fichiers[] = {
-      {pages_.file("a.png"), "'a.png' is already a page of the document."},
+      {pages_.file("a.png"), "'a.png' is already a page of the document.", ""},
       {(autre / "a.png").string(), "'a.png' is not added: the document already has a page of that name ('a.png' in '" +
-                                       pages + "'), and a page's music file is named after its file."},
+                                       pages + "'), and a page's music file is named after its file.", ""},
+      {pages_.file("link.png"), "'link.png' is already a page of the document, as 'a.png' in '" + pages + "'.",
+       "'a.png' is already a page of the document."},
+      {(autre / "hard.png").string(), "'hard.png' is already a page of the document, as 'a.png' in '" + pages + "'.",
+       ""},
   };
   for (const auto& f : fichiers) {
     for (const auto& v : voies) {
@@ -833,7 +895,9 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
       v.entre();
       KivoSetFilePanelProcs(nullptr, SavePanel);
       EXPECT_EQ(Names(), "a.png b.png");
-      EXPECT_EQ(errors, std::vector<std::string>{f.raison});
+      const bool ligne = std::string(v.voie) == "the command line" && !f.raisonLigneDeCommande.empty();
+      EXPECT_EQ(errors, std::vector<std::string>{ligne ? f.raisonLigneDeCommande : f.raison});
+      EXPECT_EQ(ListePages.Modifie, 0) << "nothing changed";
       std::map<std::string, std::string> apres;
       for (const auto& e : std::filesystem::recursive_directory_iterator(pages_.path()))
         if (e.is_regular_file() && e.path().filename() != "doc.lfs") apres[e.path().string()] = Text(e.path().string());

@@ -1,4 +1,4 @@
-// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by a person's press of the Stop button writes the pages it read with their music and says so in the progress window, which waits for Ok; a page of the name in another folder asks before it replaces the music; the summary of a batch whose first page is gone waits in front of the page window, and a click on Ok closes it; an image that cannot be opened changes nothing.
+// End to end under Xvfb, bare and under openbox, what a musician's runs leave: a saved document is reopened by the next start; Half Turn, Recognise, Undo brings the page back upright and not recognised, the page list's close box showing the document's changes; a batch stopped by a person's press of the Stop button writes the pages it read with their music and says so in the progress window, which waits for Ok; a page of the name in another folder asks before it replaces the music; the summary of a batch whose first page is gone waits in front of the page window, and a click on Ok closes it; an image that cannot be opened changes nothing; a document's page named with a folder part has its music written in the results folder and nowhere else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,6 +313,60 @@ TEST_P(ResultsXvfb, AnImageThatCannotBeOpenedChangesNothing) {
       << "an image-quality dialog for the page shown";
   EXPECT_FALSE(WaitTitle(d_, "^ZInT - untitled - p\\.png,[^*]*$").empty()) << "the document unchanged";
   EXPECT_EQ(Quit(*zint_, d_, window), 0) << "nothing to save";
+}
+
+// A document whose page is named with a folder part ("../page.png" from an
+// empty folder beside the page, or the page's full path with no folder):
+// Ctrl+R writes the page's music and result files in the results folder,
+// named after the page, and nothing anywhere else.
+TEST_P(ResultsXvfb, APageNamedWithAFolderPartWritesItsMusicInTheResultsFolderOnly) {
+  if (!Begin()) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const fs::path page = Copy("recognition/staff-anna-beam.png", "page.png");
+  fs::create_directories(root_ / "pages/sub");
+  fs::create_directories(root_ / "documents");
+  const std::string h31 =
+      Content(fs::path(ZINT_TEST_DATA) / "crashes/H31-lfs-page-name-dotdot-writes-music-outside-output-folder.lfs_file");
+  const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string document;
+  } cases[] = {
+      {"'../page.png' from 'sub'", replace(h31, "DOCDIR", (root_ / "pages").string())},
+      {"a full path, no folder",
+       replace(replace(h31, "\"DOCDIR/sub\"", "\"\""), "\"../page.png\"", "\"" + page.string() + "\"")},
+  };
+  // The result and music files under the test's folder, wherever they are.
+  const auto written = [&] {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root_)) {
+      const std::string name = e.path().filename().string();
+      if (name.find(".partial-") == std::string::npos && (name.ends_with(".msf") || name.ends_with(".msb")))
+        files.push_back(fs::relative(e.path(), root_).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const std::string results = fs::relative(Results(), root_).string();
+  const std::vector<std::string> expected{results + "/page.msb", results + "/page.msf"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& file : written()) fs::remove(root_ / file);
+    std::ofstream(root_ / "documents/h31.lfs") << c.document;
+    const std::string window = Start({(root_ / "documents/h31.lfs").string()});
+    ASSERT_FALSE(window.empty()) << "the page window";
+    // Ctrl+R again while nothing is written (a key sent before the window had the focus is lost).
+    for (int attempt = 0; written().size() < 2 && TestMillisecondsLeft() > 0; ++attempt) {
+      Keys(d_, window, "ctrl+r");
+      Within(attempt == 0 ? 20000 : 60000, [&] { return written().size() >= 2; }, 200);
+    }
+    WaitForFiles({Results() / "page.msf", Results() / "page.msb"}, 5000);
+    EXPECT_EQ(written(), expected) << "the page's files, in the results folder only";
+    EXPECT_EQ(Quit(*zint_, d_, window), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ResultsXvfb, Sessions(), XvfbSessionName);

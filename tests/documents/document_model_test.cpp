@@ -11,6 +11,8 @@
 #include "app/page_window.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
+#include "documents/lfs_file.h"
+#include "documents/page_drivers.h"
 #include "documents/page_selection.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_table.h"
@@ -370,6 +372,148 @@ TEST_F(DocumentModel, PathsTooLongOrUnkeepableAreRefusedNotCut) {
     EXPECT_EQ(ListePages.NbPages, 0);
     ASSERT_EQ(Errors().size(), 1u) << c.nom;
     EXPECT_NE(Errors()[0].find(c.message), std::string::npos) << Errors()[0];
+  }
+}
+
+// A page is the file of a plain name in a folder, whatever way its entry
+// comes in: a file name with a folder part is read as the page it names
+// (its folder joined to the entry's), and one that names no file is refused
+// with its reason. A page's music file is named after that plain name.
+TEST_F(DocumentModel, AFileNameWithAFolderPartIsThePageItNames) {
+  const std::string d = Path("D");
+  std::filesystem::create_directories(Path("D/sub"));
+  MakePng(Path("D/page.png"), 200, 150, 80, 60, 120, 90);
+  const struct {
+    std::string dossier, nom;
+    std::string dossierPage;  // the page's folder, or empty when refused
+  } cas[] = {
+      {d + "/sub", "../page.png", d},
+      {d + "/sub/", "../page.png", d},
+      {"", d + "/page.png", d},
+      {"", d + "/sub/../page.png", d},
+      {d, "sub/../page.png", d},
+      {d + "/sub", "./.././page.png", d},
+      {d, "//page.png", d},
+      // A plain name leaves the folder as it is written.
+      {d, "page.png", d},
+      {d + "/", "page.png", d + "/"},
+      {d, "sub/", ""},
+      {d, "..", ""},
+      {d, ".", ""},
+      {d + "/sub", "..", ""},
+      {d, "sub/..", ""},
+      {d, "page.png/.", ""},
+      {d, "", ""},
+  };
+  const struct {
+    const char* voie;
+    std::function<bool(const std::string&, const std::string&)> entre;
+  } voies[] = {
+      {"a file added", [](const std::string& dossier, const std::string& nom) {
+         return AjoutePage(dossier.c_str(), nom.c_str());
+       }},
+      {"an entry inserted", [](const std::string& dossier, const std::string& nom) {
+         PageDocument page;
+         InitPageDocument(&page);
+         page.Icone = nullptr;
+         std::snprintf(page.LibPath, sizeof page.LibPath, "%s", dossier.c_str());
+         std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom.c_str());
+         page.NumPage = 1;
+         return InserePageCourante(&page);
+       }},
+      {"a document file", [this](const std::string& dossier, const std::string& nom) {
+         WriteFile(Path("doc.lfs"), "DebutDocument\n DebutListe\n  DebutPage\n   LibPath \"" + dossier +
+                                        "\"\n   NomFichier \"" + nom + "\"\n   NumPage 1\n  FinPage\n FinListe\nFinDocument\n");
+         return ChargeDocumentLfs(root_.c_str(), "doc.lfs", true) && ListePages.NbPages == 1;
+       }},
+  };
+  for (const auto& v : voies) {
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(v.voie) + ": '" + c.dossier + "' '" + c.nom + "'");
+      VideDocument();
+      Errors().clear();
+      const bool entree = v.entre(c.dossier, c.nom);
+      ASSERT_EQ(entree, !c.dossierPage.empty()) << ::testing::PrintToString(Errors());
+      EXPECT_EQ(ListePages.Modifie, entree && std::string(v.voie) == "an entry inserted") << "nothing changed";
+      if (!entree) {
+        EXPECT_EQ(ListePages.NbPages, 0);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"'" + c.nom + "' in '" + c.dossier +
+                                                      "' is not added: that name names no file."});
+        continue;
+      }
+      EXPECT_EQ(Errors(), std::vector<std::string>{});
+      ASSERT_EQ(ListePages.NbPages, 1);
+      EXPECT_EQ(PageDuDocument(0)->LibPath, c.dossierPage);
+      EXPECT_STREQ(PageDuDocument(0)->NomFichier, "page.png");
+      EXPECT_NE(ListePages.ImageCourante, nullptr) << "the page's image";
+      char musique[300];
+      NomMusiquePage(0, musique, sizeof musique);
+      EXPECT_STREQ(musique, "page.msf");
+    }
+  }
+}
+
+// One file is one page whatever its name: a symbolic or a hard link to a
+// page's file is that page, refused as it is under its own name, and so is
+// a file of a page's name in another folder; another page of one PDF, by
+// whatever name, and a copy of a page's file are pages of their own.
+TEST_F(DocumentModel, OneFileIsOnePageWhateverItsName) {
+  std::filesystem::create_directories(Path("ailleurs"));
+  std::filesystem::create_symlink("page.png", Path("lien.png"));
+  std::filesystem::create_hard_link(Path("page.png"), Path("dur.png"));
+  std::filesystem::create_hard_link(Path("trois.pdf"), Path("ailleurs/quatre.pdf"));
+  std::filesystem::create_directory_symlink(root_, Path("alias"));
+  std::filesystem::copy_file(Path("page.png"), Path("copie.png"));
+  MakePng(Path("ailleurs/page.png"), 200, 150, 10, 10, 40, 40);
+  const std::string ici = root_;
+  const std::string deja = "is already a page of the document, as 'page.png' in '" + ici + "'.";
+  const struct {
+    std::string dossier, nom;
+    int16_t numPage;      // 0: the file added as pages
+    std::string raison;   // empty: entered
+  } cas[] = {
+      {ici, "lien.png", 0, "'lien.png' " + deja},
+      {ici, "dur.png", 0, "'dur.png' " + deja},
+      {ici, "lien.png", 1, "'lien.png' " + deja},
+      {ici, "dur.png", 1, "'dur.png' " + deja},
+      {Path("alias"), "page.png", 0, "'page.png' is already a page of the document."},
+      {Path("ailleurs"), "quatre.pdf", 0, "'quatre.pdf' is already a page of the document, as 'trois.pdf' in '" + ici + "'."},
+      {Path("ailleurs"), "quatre.pdf", 2, "'quatre.pdf' is already a page of the document, as 'trois.pdf' in '" + ici + "'."},
+      {Path("ailleurs"), "page.png", 0,
+       "'page.png' is not added: the document already has a page of that name ('page.png' in '" + ici +
+           "'), and a page's music file is named after its file."},
+      {Path("ailleurs"), "quatre.pdf", 1, ""},
+      {ici, "copie.png", 0, ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.dossier + " " + c.nom + " page " + std::to_string(c.numPage));
+    VideDocument();
+    ASSERT_TRUE(AjoutePage(ici.c_str(), "page.png"));
+    ASSERT_TRUE(AjoutePage(ici.c_str(), "trois.pdf"));
+    // Of the PDF, its page 2 alone.
+    SupprimePageCourante();
+    ASSERT_TRUE(SelectionnePage(2, false));
+    SupprimePageCourante();
+    ASSERT_EQ(ListePages.NbPages, 2);
+    ASSERT_EQ(PageDuDocument(1)->NumPage, 2);
+    MarqueDocumentNonModifie();
+    Errors().clear();
+    bool entree;
+    if (c.numPage == 0) {
+      entree = AjoutePage(c.dossier.c_str(), c.nom.c_str());
+    } else {
+      PageDocument page;
+      InitPageDocument(&page);
+      page.Icone = nullptr;
+      std::snprintf(page.LibPath, sizeof page.LibPath, "%s", c.dossier.c_str());
+      std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", c.nom.c_str());
+      page.NumPage = c.numPage;
+      entree = InserePageCourante(&page);
+    }
+    EXPECT_EQ(entree, c.raison.empty());
+    EXPECT_EQ(ListePages.NbPages, c.raison.empty() ? 3 : 2);
+    EXPECT_EQ(ListePages.Modifie, c.raison.empty() && c.numPage != 0) << "a page refused changes nothing";
+    EXPECT_EQ(Errors(), c.raison.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.raison});
   }
 }
 

@@ -296,14 +296,19 @@ TEST_F(LfsFile, CorruptFilesLoadWhatMakesSense) {
       {"unknown keys skipped",
        "DebutDocument Futur 1 2 3\n DebutListe DebutPage Nouveau \"a b\"\n NomFichier \"p.png\" FinPage FinListe FinDocument",
        1, true},
-      {"numbers that are words", "DebutDocument NumPage abc DebutListe DebutPage Seuil zzz NumPage -- FinPage FinListe FinDocument", 1,
-       true},
+      {"numbers that are words",
+       "DebutDocument NumPage abc DebutListe DebutPage NomFichier \"p.png\" Seuil zzz NumPage -- FinPage FinListe FinDocument",
+       1, true},
       // The folder takes the rest of the file: the page has no file name, and is none.
       {"quote never closed", "DebutDocument DebutListe DebutPage LibPath \"/a/b FinPage FinListe FinDocument", 0, false},
-      {"folder too long", "DebutDocument DebutListe DebutPage LibPath \"" + longue + "\" FinPage FinListe FinDocument", 1, true},
+      {"folder too long",
+       "DebutDocument DebutListe DebutPage LibPath \"" + longue + "\" NomFichier \"p.png\" FinPage FinListe FinDocument", 1,
+       true},
       {"area block outside a page", "DebutDocument \nDebutListe \nDebutAireCommande Aire 1 2 3 4 \nFinAireCommande \nFinListe \nFinDocument ", 0,
        true},
-      {"area with missing keys", "DebutDocument DebutListe DebutPage DebutAireCommande Commande 2 FinAireCommande FinPage FinListe FinDocument",
+      {"area with missing keys",
+       "DebutDocument DebutListe DebutPage NomFichier \"p.png\" DebutAireCommande Commande 2 FinAireCommande FinPage FinListe "
+       "FinDocument",
        1, true},
       // An unknown word skips the rest of its line, here the whole list.
       {"binary bytes", std::string("DebutDocument \x01\xff\x7f DebutListe DebutPage \x80\x81 FinPage FinListe"), 0, false},

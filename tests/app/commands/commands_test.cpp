@@ -1,6 +1,7 @@
 // The application's commands headless: the menu bar of the staged resource file, item states, the Image menu's bounds, the language menu, the page keys, the recognition commands and the added-page rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1096,6 +1097,58 @@ TEST_F(Reconnaissances, ThePagesOfOnePdfWriteMusicFilesOfTheirOwn) {
   EXPECT_TRUE(questions_.empty()) << "a page's own music is replaced unasked: " << questions_.front();
   EXPECT_NE(musiques[0], musiques[1]) << "each page's own music";
   EXPECT_EQ(Contenu("song-2.msf"), musiques[1]) << "page 2's music after page 1 was recognised again";
+}
+
+// A document's page whose file name has a folder part ("../page.png" from
+// the folder "sub", or a full path with no folder) is the page it names:
+// Recognise Page writes its music and result files in the output folder,
+// named after the page's file, and nothing anywhere else.
+TEST_F(Reconnaissances, APageNamedWithAFolderPartWritesItsMusicInTheOutputFolder) {
+  std::ifstream modele(ZINT_TEST_DATA "/crashes/H31-lfs-page-name-dotdot-writes-music-outside-output-folder.lfs_file");
+  const std::string h31((std::istreambuf_iterator<char>(modele)), std::istreambuf_iterator<char>());
+  ASSERT_NE(h31.find("NomFichier \"../page.png\""), std::string::npos);
+  const auto remplace = [](std::string texte, const std::string& de, const std::string& par) {
+    for (size_t at = texte.find(de); at != std::string::npos; at = texte.find(de, at + par.size()))
+      texte.replace(at, de.size(), par);
+    return texte;
+  };
+  const fs::path pages = dossier_.path() / "pages", documents = dossier_.path() / "documents";
+  fs::create_directories(pages / "sub");
+  fs::create_directories(documents);
+  Page("recognition/staff-anna-beam.png", "page.png");
+  const struct {
+    const char* quoi;
+    std::string document;
+  } cas[] = {
+      {"'../page.png' from the folder 'sub'", remplace(h31, "DOCDIR", pages.string())},
+      {"a full path, no folder",
+       remplace(remplace(h31, "\"DOCDIR/sub\"", "\"\""), "\"../page.png\"", "\"" + (pages / "page.png").string() + "\"")},
+  };
+  const auto tout = [&] {
+    std::vector<std::string> chemins;
+    for (const auto& e : fs::recursive_directory_iterator(dossier_.path()))
+      chemins.push_back(fs::relative(e.path(), dossier_.path()).string());
+    std::sort(chemins.begin(), chemins.end());
+    return chemins;
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    for (const auto& e : fs::directory_iterator(dossier_.path() / "out")) fs::remove_all(e.path());
+    std::ofstream(documents / "h31.lfs") << c.document;
+    NouveauDocument();
+    ASSERT_TRUE(ChargeDocumentLfs(documents.c_str(), "h31.lfs", true)) << ::testing::PrintToString(gErreurs);
+    ASSERT_EQ(ListePages.NbPages, 1) << ::testing::PrintToString(gErreurs);
+    EXPECT_EQ(fs::path(PageDuDocument(0)->LibPath), pages);
+    EXPECT_STREQ(PageDuDocument(0)->NomFichier, "page.png");
+    const std::vector<std::string> avant = tout();
+    Page1();
+    ASSERT_TRUE(fs::exists(Fichier("page.msf"))) << ::testing::PrintToString(gErreurs);
+    EXPECT_EQ(PagesDuResultat("page.msb"), (std::vector<std::string>{"page.png"}));
+    std::vector<std::string> attendus = avant;
+    attendus.insert(attendus.end(), {"out/page.msb", "out/page.msf"});
+    std::sort(attendus.begin(), attendus.end());
+    EXPECT_EQ(tout(), attendus) << "the page's music and result files, and nothing else";
+  }
 }
 
 // Two pages of other files can name one music file: a PDF's first page and
