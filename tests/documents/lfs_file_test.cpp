@@ -34,7 +34,9 @@ class LfsFile : public DocumentModelTest {
   void BuildDocument() {
     ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
     ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+    // A scale the user set (the file keeps it as ForceEchellePdf).
     PageDuDocument(0)->ForceEchellePdf = 1.23456f;
+    PageDuDocument(0)->SensEchellePdf = kEchellePdfChoisie;
     PageDuDocument(1)->NbRotations = 1;
     PageDuDocument(1)->VideoInverse = -1;
     PageDuDocument(2)->Seuil = 150000;
