@@ -450,6 +450,14 @@ TEST_F(LfsFile, AnOlderDocumentsPdfScaleIsReadAsItMeantAndSavedAsWhoseItIs) {
   EXPECT_NE(blocs[0].find(attendu), std::string::npos) << blocs[0];
   const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
   const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
+  // A measure that is no number is none: the automatic rule measures the page again.
+  std::string texte = ReadFile(Path("old.lfs"));
+  texte.replace(texte.find("EchellePdfMesuree") + 18, 5, "x.y.z");
+  WriteFile(Path("corrupt.lfs"), texte);
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "corrupt.lfs", true));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), largeur, 1);
+  EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), hauteur, 1);
   ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "old.lfs", true));
   ASSERT_NE(ListePages.ImageCourante, nullptr);
   EXPECT_NEAR(PageDuDocument(0)->ForceEchellePdf, mesuree, 0.0005f);

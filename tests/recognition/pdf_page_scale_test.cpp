@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "documents/document.h"
@@ -81,6 +82,7 @@ struct Cas {
   int16_t largeur, hauteur;
   uint8_t sens;         // SensEchellePdf once loaded
 };
+void PrintTo(const Cas& c, std::ostream* os) { *os << c.quoi; }
 
 // Documents as the program saved them before pages said whose their scale
 // is: the scale used written back as ForceEchellePdf. The scales and sizes
