@@ -5,6 +5,7 @@
 
 #include "documents/page_selection.h"
 #include "recognition/command_areas.h"
+#include "recognition/pdf_page_scale.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/ui/scrap.h"
 
@@ -92,6 +93,8 @@ bool LitPageScrap(const uint8_t* donnees, int32_t taille, PageDocument* page) {
   lue.LibPath[sizeof lue.LibPath - 1] = 0;
   lue.NomFichier[sizeof lue.NomFichier - 1] = 0;
   BorneReglagesPage(&lue);
+  // The entry does not say whose its PDF scale is.
+  SensEchellePdfLu(&lue, false, 0.0f);
   if (n > 0) {
     lue.Aires = NewHandle(kTailleAireScrap * n, FourCC("cbac"));
     if (lue.Aires) std::memcpy(*lue.Aires, donnees + kTailleEnteteScrap, static_cast<size_t>(kTailleAireScrap) * n);

@@ -63,16 +63,19 @@ void BM_LoadPng(benchmark::State& state) {
 
 // A PDF page at scale 1: the fixture page (0), or a page shown sideways by
 // its /Rotate entry and turned upright by the document (1), rendered at the
-// scale of the same page upright.
+// scale of the same page upright; the same page with scale 1 as an older
+// program's document gives it (2), whose staves are measured once to give
+// it its meaning (then rendered at once, as 1).
 void BM_LoadPdf(benchmark::State& state) {
   Start();
   for (auto _ : state) {
     PageDocument p = Page("pdf");
-    if (state.range(0) == 1) {
+    if (state.range(0) >= 1) {
       std::snprintf(p.LibPath, sizeof p.LibPath, "%s/images/", ZINT_TEST_DATA);
       std::snprintf(p.NomFichier, sizeof p.NomFichier, "liszt-rotate-90.pdf");
       p.NbRotations = 3;
     }
+    if (state.range(0) == 2) p.SensEchellePdf = kEchellePdfAncienne;
     KivoOffscreen* image = nullptr;
     if (ChargeFichierGraphique(&p, &image) != 0) state.SkipWithError("the PDF page was not loaded");
     DisposeOffscreen(&image);
@@ -302,7 +305,7 @@ void BM_QualityOfAThresholdedPage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPdf)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBmp8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJpeg)->DenseRange(kJpegGrey, kJpegColourArithmetic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineBmpReadAndCopyRows)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "recognition/page_loading.h"
+#include "recognition/pdf_page_scale.h"
 #include "recognition/recognition_offscreens.h"
 #include "services/app_strings.h"
 #include "services/cursors_keys.h"
@@ -264,7 +265,7 @@ bool AjoutePage(const char* dossierDemande, const char* nomDemande) {
     std::snprintf(entree->LibPath, sizeof entree->LibPath, "%s", dossier);
     std::snprintf(entree->NomFichier, sizeof entree->NomFichier, "%s", nom);
     entree->NumPage = p;
-    entree->ForceEchellePdf = 0.0f;
+    EchellePdfAutomatique(entree);
     MarquePagePdf(dossier, nom, n);
     if (!SelectionnePage(n, false)) {
       // The image can't be read (the load has said why, once): no page for it.

@@ -16,6 +16,7 @@
 #include "documents/page_selection.h"
 #include "documents/recent_files.h"
 #include "documents/tagged_text.h"
+#include "recognition/pdf_page_scale.h"
 #include "services/app_strings.h"
 #include "services/cursors_keys.h"
 #include "services/error_reporting.h"
@@ -28,6 +29,11 @@ namespace {
 DernierDocumentProc gDernierDocument = nullptr;
 // Whether the page block being read gave its file name.
 bool gNomFichierLu = false;
+// Whether the page block being read says whose its PDF scale is (its key
+// EchellePdfMesuree, which older programs did not write), and the scale
+// the automatic rule measured that it gives.
+bool gSensEchelleLu = false;
+float gEchelleMesuree = 0.0f;
 
 constexpr const char* kEntete[] = {
     "ZInT Document File\n",
@@ -154,10 +160,17 @@ void DefinitProcDernierDocument(DernierDocumentProc proc) { gDernierDocument = p
 
 bool EcritPageLfs(const PageDocument* p) {
   const ParametresReconnaissance& r = ListePages.Reglages;
+  // ForceEchellePdf is the user's scale, 0 for the automatic rule's, which
+  // EchellePdfMesuree keeps; a page that does not say whose its scale is
+  // (one of an older program's documents, not loaded since) is written as
+  // it was read.
+  float force = 0.0f, mesuree = 0.0f;
+  const bool sens = EchellesPdfAEcrire(p, &force, &mesuree);
   return DebutBloc("DebutPage") && EcritCleCourt("VolRefNum", p->VolRefNum) && EcritCleEntier("VRefNum", p->VRefNum) &&
          EcritCleChaine("LibPath", p->LibPath) && EcritCleChaine("NomFichier", p->NomFichier) &&
          EcritCleCourt("VideoInverse", p->VideoInverse) && EcritCleCourt("NumPage", p->NumPage) &&
-         EcritCleReel("ForceEchellePdf", p->ForceEchellePdf) && EcritCleCourt("NbRotations", p->NbRotations) &&
+         EcritCleReel("ForceEchellePdf", force) && (!sens || EcritCleReel("EchellePdfMesuree", mesuree)) &&
+         EcritCleCourt("NbRotations", p->NbRotations) &&
          EcritCleCourt("Seuillage", p->Seuillage) && EcritCleEntier("Seuil", p->Seuil) &&
          EcritCleCourt("MangeMarge", p->MangeMarge) && EcritCleCourt("Depoussiere", p->Depoussiere) &&
          EcritCleCourt("NiveauDepoussiere", p->NiveauDepoussiere) &&
@@ -231,6 +244,10 @@ bool LitPageLfs(const char* cle) {
   else if (std::strcmp(cle, "VideoInverse") == 0) p->VideoInverse = LitInversion();
   else if (std::strcmp(cle, "NumPage") == 0) p->NumPage = LitCourt();
   else if (std::strcmp(cle, "ForceEchellePdf") == 0) p->ForceEchellePdf = LitReel();
+  else if (std::strcmp(cle, "EchellePdfMesuree") == 0) {
+    gSensEchelleLu = true;
+    gEchelleMesuree = LitReel();
+  }
   else if (std::strcmp(cle, "NbRotations") == 0) p->NbRotations = LitCourt();
   else if (std::strcmp(cle, "Seuillage") == 0) p->Seuillage = LitBooleen() ? 1 : 0;
   else if (std::strcmp(cle, "Seuil") == 0) p->Seuil = LitEntier();
@@ -256,7 +273,8 @@ bool LitListeLfs(const char* cle) {
     LitBloc("FinPage", nullptr);
     return true;
   }
-  gNomFichierLu = false;
+  gNomFichierLu = gSensEchelleLu = false;
+  gEchelleMesuree = 0.0f;
   const int16_t n = static_cast<int16_t>(ListePages.NbPages - 1);
   if (!LitBloc("FinPage", LitPageLfs) && !gNomFichierLu) {
     // The file ends before the page's file name, or inside it (a name
@@ -268,6 +286,7 @@ bool LitListeLfs(const char* cle) {
     return true;
   }
   BorneReglagesPage(PageDuDocument(n));
+  SensEchellePdfLu(PageDuDocument(n), gSensEchelleLu, gEchelleMesuree);
   // A page of the document already (a document written with one page twice)
   // is refused as every way in refuses it, and so is a name that reaches no
   // file; a page refused leaves the document read unmodified.

@@ -26,6 +26,19 @@ struct ConfigReconnaissance {
   int16_t PourcentGraceNote;
 };
 
+// Whose a page's PDF scale (ForceEchellePdf) is, its SensEchellePdf.
+enum : uint8_t {
+  // The automatic rule's: 0 still to be measured, else the scale it measured
+  // on the page as it stands (scale 1 sets its height once turned).
+  kEchellePdfAutomatique = 0,
+  // The user's own, set by hand in a document file: kept as it is.
+  kEchellePdfChoisie = 1,
+  // Read from a document or a clipboard page that does not say whose it is
+  // (an older program wrote the scale it rendered at): given its meaning
+  // when the page is first loaded (recognition/pdf_page_scale.h).
+  kEchellePdfAncienne = 2,
+};
+
 // One page of the document: an image file or one page of a PDF file, with
 // the settings that steer loading and cleaning its image.
 struct PageDocument {
@@ -35,6 +48,7 @@ struct PageDocument {
   char NomFichier[255];        // name of the page file (image or PDF)
   int16_t NumPage;             // page inside the file, from 1
   float ForceEchellePdf;       // rendering scale of a PDF page; 0 = automatic
+  uint8_t SensEchellePdf;      // whose ForceEchellePdf is: kEchellePdfAutomatique...
   uint8_t IconeFaite;
   KivoPort* Icone;
   int16_t HauteurIcone;

@@ -12,6 +12,7 @@
 #include "recognition/page_image.h"
 #include "recognition/page_list.h"
 #include "recognition/page_quality.h"
+#include "recognition/pdf_page_scale.h"
 #include "recognition/recognition_offscreens.h"
 #include "recognition/staff_finding.h"
 #include "recognition/staff_table.h"
@@ -178,14 +179,14 @@ KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle) {
   return RendPage(chemin, page, &echelle, false, 0);
 }
 
-KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations) {
+KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations, bool mesure) {
   const bool sons = SonsAutorises;
   SonsAutorises = false;
   KivoPort* remembered = qd.thePort;
   const bool automatique = *echelle == 0.0f;
   if (automatique) *echelle = 1.0f;
   KivoOffscreen* image = RendPage(chemin, page, echelle, true, rotations);
-  if (image && automatique) {
+  if (image && (automatique || mesure)) {
     const float interligne = MesureInterligne(image, rotations);
     if (interligne > 0.0f && interligne < 12.0f) {
       // 14 pixels an interline, from the interline at the scale used (held, it may be under 1).
@@ -226,7 +227,7 @@ int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
     image = ChargeBMP(chemin);
     refus = DerniereRefusBMP();
   } else if (EstFichierPdf(page->NomFichier)) {
-    image = ChargePagePdf(chemin, page->NumPage, &page->ForceEchellePdf, page->NbRotations);
+    image = ChargePagePdfDePage(chemin, page);
   } else if ((image = ChargeImageEn8(chemin, compte)) != nullptr) {
     compteFait = true;
   } else if ((refus = KivoImageRowsRefusal()) != noErr) {

@@ -28,8 +28,11 @@ KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle);
 // is rendered again at 14 pixels per interline. A scale that would render
 // more than 2^23 pixels is held to that many (a page's cost stays within
 // 8 MB), whatever the page's shape and size; the scale used is kept in
-// *echelle. A page over 32767 pixels on a side even then is refused.
-KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations = 0);
+// *echelle. A page over 32767 pixels on a side even then is refused. With
+// `mesure`, a scale other than 0 is the first rendering's, measured and
+// rendered again as the automatic one is.
+KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations = 0,
+                             bool mesure = false);
 // 0 loaded, 1 file not found, 2 not a graphic file (or no memory). The image
 // is turned and inverted by the page's settings.
 int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** image);

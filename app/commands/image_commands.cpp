@@ -9,6 +9,7 @@
 #include "documents/page_selection.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
+#include "recognition/pdf_page_scale.h"
 #include "recognition/staff_table.h"
 #include "services/temporary_files.h"
 #include "toolkit/graphics/offscreens.h"
@@ -32,7 +33,7 @@ void TournePage(PageDocument* page, int16_t quarts) {
   page->NbRotations = static_cast<int16_t>((page->NbRotations + quarts) & 3);
   // A PDF page's scale comes back to automatic, measured on the staves as
   // they now stand; a half turn keeps their spacing, and so the scale.
-  if ((quarts & 1) && EstFichierPdf(page->NomFichier)) page->ForceEchellePdf = 0.0f;
+  if ((quarts & 1) && EstFichierPdf(page->NomFichier)) EchellePdfAutomatique(page);
   DisposeFichierTemporaire(page->FichierPortees);
   page->FichierPortees = nullptr;
   EffacePortees();

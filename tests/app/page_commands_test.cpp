@@ -317,6 +317,53 @@ TEST_F(PageCommands, APastedPagesSettingsAreHeldToTheirRanges) {
   EXPECT_STREQ(page.NomFichier, "one.png");
 }
 
+// A page on the clipboard does not say whose its PDF scale is. One an older
+// program put there, its PDF page lying sideways in its file and turned
+// upright at the scale that program rendered it at (1: the page's height as
+// it lay), is pasted at the size of its upright file's page (within 3 %),
+// not 1.41 times smaller; cut and pasted again by this program, it keeps
+// the scale and size it had.
+TEST_F(PageCommands, APastedPdfPageIsReadAtTheSizeItWasCopiedAt) {
+  const std::string anciens = std::string(ZINT_TEST_DATA) + "/documents/old-documents/";
+  for (const char* pdf : {"small-staves-sideways-turned.pdf", "small-staves-upright.pdf"})
+    std::filesystem::copy_file(anciens + pdf, pages_.file(pdf));
+  // The staff search measures with the document's tuning values.
+  InitReglagesDefaut();
+  ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "small-staves-upright.pdf"));
+  const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
+  const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
+  ASSERT_GT(PageDuDocument(0)->ForceEchellePdf, 1.4f) << "rendered again at 14 pixels an interline";
+
+  PageDocument ancienne = *PageDuDocument(0);
+  std::snprintf(ancienne.NomFichier, sizeof ancienne.NomFichier, "%s", "small-staves-sideways-turned.pdf");
+  ancienne.NbRotations = 3;
+  ancienne.ForceEchellePdf = 1.0f;
+  uint8_t entree[kTailleEnteteScrap];
+  ASSERT_EQ(EcritPageScrap(&ancienne, entree, sizeof entree), kTailleEnteteScrap);
+  ZeroScrap();
+  ASSERT_GT(Putscrap(sizeof entree, kTypeScrapPage, entree), -1);
+  Colle();
+  ASSERT_EQ(ListePages.NbPages, 2);
+  const PageDocument* collee = PageDuDocument(ListePages.PageCourante);
+  ASSERT_STREQ(collee->NomFichier, "small-staves-sideways-turned.pdf");
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), largeur, largeur * 3 / 100) << "the upright file's width";
+  EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), hauteur, hauteur * 3 / 100) << "the upright file's height";
+  const float echelle = collee->ForceEchellePdf;
+  const int16_t largeurCollee = KivoOffscreenWidth(ListePages.ImageCourante);
+  const int16_t hauteurCollee = KivoOffscreenHeight(ListePages.ImageCourante);
+
+  Coupe();
+  ASSERT_EQ(ListePages.NbPages, 1);
+  Colle();
+  ASSERT_EQ(ListePages.NbPages, 2);
+  collee = PageDuDocument(ListePages.PageCourante);
+  ASSERT_STREQ(collee->NomFichier, "small-staves-sideways-turned.pdf");
+  EXPECT_FLOAT_EQ(collee->ForceEchellePdf, echelle);
+  EXPECT_EQ(KivoOffscreenWidth(ListePages.ImageCourante), largeurCollee);
+  EXPECT_EQ(KivoOffscreenHeight(ListePages.ImageCourante), hauteurCollee);
+}
+
 // --- The Image menu ---
 
 // Invert Video shows the page's negative, white ink on a black ground, and

@@ -34,7 +34,9 @@ class LfsFile : public DocumentModelTest {
   void BuildDocument() {
     ASSERT_TRUE(AjoutePage(root_.c_str(), "trois.pdf"));
     ASSERT_TRUE(AjoutePage(root_.c_str(), "page.png"));
+    // A scale the user set (the file keeps it as ForceEchellePdf).
     PageDuDocument(0)->ForceEchellePdf = 1.23456f;
+    PageDuDocument(0)->SensEchellePdf = kEchellePdfChoisie;
     PageDuDocument(1)->NbRotations = 1;
     PageDuDocument(1)->VideoInverse = -1;
     PageDuDocument(2)->Seuil = 150000;
@@ -436,6 +438,94 @@ TEST_F(LfsFile, APdfPageCostsNoThirtyTwoBitCopyOfItself) {
   EXPECT_EQ(KivoOffscreenWidth(ListePages.ImageCourante), 2075);
   EXPECT_EQ(KivoOffscreenHeight(ListePages.ImageCourante), 2075);
   EXPECT_LT(heap.largest(), size_t{2075} * 2075 * 2);
+}
+
+// The page blocks of a document file's text, in order.
+std::vector<std::string> BlocsDePage(const std::string& texte) {
+  std::vector<std::string> blocs;
+  for (size_t debut = texte.find("DebutPage"); debut != std::string::npos; debut = texte.find("DebutPage", debut + 1))
+    blocs.push_back(texte.substr(debut, texte.find("FinPage", debut) - debut));
+  return blocs;
+}
+
+// A document an older program saved (tests/data/documents/old-documents),
+// its PDF page lying sideways in its file and turned upright, with the
+// scale 1.000 that program chose written back: opened, its page is read at
+// the upright page's size (the automatic rule's 14 pixels an interline, as
+// the page of its upright file), and saved it says the scale is the
+// automatic rule's: ForceEchellePdf 0 (a program of any age measures it
+// again) and the measure, which this program reads back and renders at
+// once. A page not loaded since the older document was opened is written
+// as it was read, and given its meaning when it is; one whose scale the
+// user set keeps it.
+TEST_F(LfsFile, AnOlderDocumentsPdfScaleIsReadAsItMeantAndSavedAsWhoseItIs) {
+  const std::string anciens = std::string(ZINT_TEST_DATA) + "/documents/old-documents/";
+  for (const char* pdf : {"small-staves-sideways-turned.pdf", "small-staves-upright.pdf"})
+    WriteFile(Path(pdf), ReadFile(anciens + pdf));
+  std::string ancien = ReadFile(anciens + "saved-before-turned-pdf-scale.lfs");
+  ASSERT_NE(ancien.find("LibPath \"DOCDIR\""), std::string::npos);
+  ancien.replace(ancien.find("DOCDIR"), 6, root_);
+  WriteFile(Path("old.lfs"), ancien);
+  Errors().clear();
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "old.lfs", true));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  // The upright file's page is 2088 x 2953 pixels; at scale 1 this page was 1468 x 2075.
+  EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), 2088, 2088 * 3 / 100);
+  EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), 2953, 2953 * 3 / 100);
+  const float mesuree = PageDuDocument(0)->ForceEchellePdf;
+  EXPECT_GT(mesuree, 1.4f);
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  std::vector<std::string> blocs = BlocsDePage(ReadFile(Path("old.lfs")));
+  ASSERT_EQ(blocs.size(), 1u);
+  char attendu[96];
+  std::snprintf(attendu, sizeof attendu, "ForceEchellePdf 0.000 \n\t \t \t EchellePdfMesuree %.3f ", mesuree);
+  EXPECT_NE(blocs[0].find(attendu), std::string::npos) << blocs[0];
+  const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
+  const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
+  // A measure that is no number is none: the automatic rule measures the page again.
+  std::string texte = ReadFile(Path("old.lfs"));
+  texte.replace(texte.find("EchellePdfMesuree") + 18, 5, "x.y.z");
+  WriteFile(Path("corrupt.lfs"), texte);
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "corrupt.lfs", true));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), largeur, 1);
+  EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), hauteur, 1);
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "old.lfs", true));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_NEAR(PageDuDocument(0)->ForceEchellePdf, mesuree, 0.0005f);
+  EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), largeur, 1);
+  EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), hauteur, 1);
+
+  // The upright file before the older page, with a scale set by hand that
+  // the document says is the user's, shown; the older page is not loaded.
+  const size_t debut = ancien.find("DebutPage"), fin = ancien.find("FinPage") + 7;
+  ASSERT_LT(debut, fin);
+  const std::string page = ancien.substr(debut, fin - debut);
+  std::string droite = page;
+  droite.replace(droite.find("small-staves-sideways-turned.pdf"), 32, "small-staves-upright.pdf");
+  droite.replace(droite.find("ForceEchellePdf 1.000"), 21, "ForceEchellePdf 1.300 EchellePdfMesuree 1.423");
+  droite.replace(droite.find("NbRotations 3"), 13, "NbRotations 0");
+  std::string deux = ancien;
+  deux.replace(deux.find(page), page.size(), droite + " \n" + page);
+  WriteFile(Path("two.lfs"), deux);
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "two.lfs", true));
+  ASSERT_EQ(ListePages.NbPages, 2);
+  ASSERT_EQ(ListePages.PageCourante, 0);
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_FLOAT_EQ(PageDuDocument(0)->ForceEchellePdf, 1.3f);
+  EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), 2075 * 1.3, 1);
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  blocs = BlocsDePage(ReadFile(Path("two.lfs")));
+  ASSERT_EQ(blocs.size(), 2u);
+  EXPECT_NE(blocs[0].find("ForceEchellePdf 1.300 \n\t \t \t EchellePdfMesuree 0.000 "), std::string::npos) << blocs[0];
+  EXPECT_NE(blocs[1].find("ForceEchellePdf 1.000 "), std::string::npos) << blocs[1];
+  EXPECT_EQ(blocs[1].find("EchellePdfMesuree"), std::string::npos) << blocs[1];
+  ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "two.lfs", true));
+  ASSERT_TRUE(SelectionnePage(1, false));
+  ASSERT_NE(ListePages.ImageCourante, nullptr);
+  EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), largeur, 1);
+  EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), hauteur, 1);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
 // A hand-edited document whose page asks for despeckling at level 32767 (the

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,6 +305,63 @@ TEST_F(Recognise, ADocumentIsOneBatchOfItsPages) {
   for (size_t at = result.find("DebutPage"); at != std::string::npos; at = result.find("DebutPage", at + 1)) ++pages;
   EXPECT_EQ(pages, 2u) << result;
   EXPECT_NE(run.out.find(in_.file("small.png") + ": 1 page"), std::string::npos) << run.out;
+  EXPECT_TRUE(Names(spool_.path()).empty());
+}
+
+// What a run read of a one-page file: the page's size (its result file's
+// Resolution), its key (its music file's first Tonalite) and the bars the
+// run counted on it.
+struct Lecture {
+  int largeur = 0, hauteur = 0;
+  std::string tonalite;
+  int mesures = -1;
+};
+Lecture LectureDe(const ProgramRun& run, const std::string& entree, const std::string& resultat,
+                  const std::string& musique) {
+  Lecture l;
+  std::istringstream msb(ReadAll(resultat));
+  for (std::string mot; msb >> mot;)
+    if (mot == "Resolution" && msb >> l.largeur >> l.hauteur) break;
+  const std::string msf = ReadAll(musique);
+  const size_t cle = msf.find("Tonalite ");
+  if (cle != std::string::npos) l.tonalite = msf.substr(cle, msf.find_first_of(" \n", cle + 9) - cle);
+  const size_t page = run.out.find(entree + ": 1 page\n  page 1: ok, ");
+  const size_t barres = page == std::string::npos ? page : run.out.find(" bars", page);
+  if (barres != std::string::npos) l.mesures = std::stoi(run.out.substr(run.out.rfind(", ", barres) + 2));
+  return l;
+}
+
+// A document an older program saved, its PDF page lying sideways in its
+// file and turned upright, with the scale that program chose written back
+// into the page as ForceEchellePdf 1.000 (its scale 1 set the page's height
+// as it lay, the upright page's width), reads what the upright file reads:
+// its key, its bars and its size within 3 %. Read at the upright page's
+// height at scale 1, 1.41 times smaller, its four sharps were read as none
+// and its 50 bars as 60.
+TEST_F(Recognise, AnOlderProgramsDocumentReadsWhatTheUprightFileReads) {
+  const std::string fixtures = std::string(ZINT_TEST_DATA) + "/documents/old-documents/";
+  fs::create_directories(in_.path() / "old");
+  for (const char* f : {"small-staves-sideways-turned.pdf", "small-staves-upright.pdf"})
+    fs::copy_file(fixtures + f, in_.file(std::string("old/") + f));
+  std::string document = ReadAll(fixtures + "saved-before-turned-pdf-scale.lfs");
+  const size_t dossier = document.find("DOCDIR");
+  ASSERT_NE(dossier, std::string::npos);
+  document.replace(dossier, 6, (in_.path() / "old").string());
+  WriteAll(in_.file("old/saved-before.lfs"), document);
+
+  const ProgramRun run = Run({"-j", "2", "-o", out_.path().string(), in_.file("old/saved-before.lfs"),
+                              in_.file("old/small-staves-upright.pdf")});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const Lecture droit = LectureDe(run, in_.file("old/small-staves-upright.pdf"), out_.file("small-staves-upright.msb"),
+                                  out_.file("small-staves-upright.msf"));
+  ASSERT_EQ(droit.tonalite, "Tonalite 4") << run.out;
+  ASSERT_EQ(droit.mesures, 50) << run.out;
+  const Lecture lue =
+      LectureDe(run, in_.file("old/saved-before.lfs"), out_.file("saved-before.msb"), out_.file("saved-before.msf"));
+  EXPECT_EQ(lue.tonalite, droit.tonalite);
+  EXPECT_EQ(lue.mesures, droit.mesures) << run.out;
+  EXPECT_NEAR(lue.largeur, droit.largeur, droit.largeur * 0.03) << "the upright file's width";
+  EXPECT_NEAR(lue.hauteur, droit.hauteur, droit.hauteur * 0.03) << "the upright file's height";
   EXPECT_TRUE(Names(spool_.path()).empty());
 }
 

@@ -1557,7 +1557,8 @@ struct Retournement {
 };
 void PrintTo(const Retournement& r, std::ostream* os) { *os << r.quoi; }
 
-class PagesTournees : public Reconnaissances, public ::testing::WithParamInterface<Retournement> {
+// Pages read as a person reads them, and compared with the page of their upright file.
+class LecturesDePages : public Reconnaissances {
  protected:
   struct Lecture {
     std::string musique;
@@ -1591,6 +1592,8 @@ class PagesTournees : public Reconnaissances, public ::testing::WithParamInterfa
     return l;
   }
 };
+
+class PagesTournees : public LecturesDePages, public ::testing::WithParamInterface<Retournement> {};
 
 // Image > Quarter Turn (or Half Turn) leaves the page as the upright file
 // leaves it: Recognise right after the turn reads what the upright file
@@ -1661,6 +1664,57 @@ const Retournement kRetournements[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, PagesTournees, ::testing::ValuesIn(kRetournements),
                          [](const auto& info) { return std::string(info.param.quoi); });
+
+// A document an older program saved (tests/data/documents/old-documents),
+// its PDF page lying sideways in its file, turned upright, with the scale
+// that program used written back (1.000: its scale 1 set the page's height
+// as it lay). Opened, Recognise reads what the upright file reads: its
+// keys, its bars, its notes within 5 % (its glyphs drawn sideways are
+// rasterised at another angle), from an image of its size within 3 %
+// (at scale 1 as the page now stands, 1.41 times smaller, its four sharps
+// were read as none and its 50 bars as 60). The same page as that program
+// showed it, sideways, with the same scale: Image > Quarter Turn
+// anticlockwise stands it upright and it reads the same; and a document
+// saved then says its scale is the automatic rule's, which it measured.
+TEST_F(LecturesDePages, AnOlderProgramsDocumentReadsWhatItsUprightFileReads) {
+  const Lecture attendue = LectureFraiche("documents/old-documents/small-staves-upright.pdf", "upright.pdf");
+  ASSERT_NE(attendue.musique.find("Tonalite 4"), std::string::npos) << "four sharps:\n" << attendue.musique;
+  const Resume droit = Resume_(attendue.musique);
+  ASSERT_GE(droit.notes, 20);
+  Page("documents/old-documents/small-staves-sideways-turned.pdf", "old.pdf");
+  std::ifstream source(fs::path(ZINT_TEST_DATA) / "documents/old-documents/saved-before-turned-pdf-scale.lfs");
+  std::string ancien((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  ancien.replace(ancien.find("DOCDIR"), 6, Pages());
+  ancien.replace(ancien.find("small-staves-sideways-turned.pdf"), 32, "old.pdf");
+  const auto lit = [&](const std::string& document, bool tourne) {
+    SCOPED_TRACE(tourne ? "shown sideways, then turned" : "turned upright");
+    std::ofstream(fs::path(Pages()) / "old.lfs") << document;
+    ASSERT_TRUE(ChargeDocumentLfs(Pages().c_str(), "old.lfs", true));
+    if (tourne) GereMenu(CommandeMenu(IdMenu(kMenuImage), 5));
+    ASSERT_EQ(Courante()->NbRotations, 3);
+    Lecture lue = Chargee();
+    Page1();
+    lue.musique = Musique(Contenu("old.msf"));
+    EXPECT_NEAR(lue.largeur, attendue.largeur, attendue.largeur * 3 / 100) << "the upright file's width";
+    EXPECT_NEAR(lue.hauteur, attendue.hauteur, attendue.hauteur * 3 / 100) << "the upright file's height";
+    const Resume lu = Resume_(lue.musique);
+    EXPECT_EQ(lu.tonalites, droit.tonalites) << "the upright file's keys";
+    EXPECT_EQ(lu.mesures, droit.mesures) << "the upright file's bars";
+    EXPECT_NEAR(lu.notes, droit.notes, droit.notes * 5 / 100) << "the upright file's notes";
+  };
+  lit(ancien, false);
+  std::string couche = ancien;
+  couche.replace(couche.find("NbRotations 3"), 13, "NbRotations 0");
+  lit(couche, true);
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  std::ifstream sauve(fs::path(Pages()) / "old.lfs");
+  const std::string texte((std::istreambuf_iterator<char>(sauve)), std::istreambuf_iterator<char>());
+  char attendu[96];
+  std::snprintf(attendu, sizeof attendu, "ForceEchellePdf 0.000 \n\t \t \t EchellePdfMesuree %.3f ",
+                Courante()->ForceEchellePdf);
+  EXPECT_NE(texte.find(attendu), std::string::npos) << texte;
+  EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
+}
 
 TEST_F(Commandes, SuspendAndResumeFollowTheApplicationInFront) {
   EventRecord reprise = Evenement(osEvt, kResumeMessage);
