@@ -210,7 +210,8 @@ STR# 1011 {
 # another document's batch (^0 the music file, ^1 that document, or its
 # pages' files); 27: whether a run's music replaces a file whose result file
 # does not tell which run wrote it (^0 the music file); 28: 17 when one page
-# was read.
+# was read; 29 to 32: a page's path (^0) that names a folder, a device, a
+# pipe or socket, or a file that can't be opened for reading.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -240,6 +241,10 @@ STR# 1040 {
   "'^0' contient la musique de toutes les pages d'un document ('^1'). La remplacer par la musique de toutes les pages de ce document ?"  # 26
   "'^0' vient d'une reconnaissance précédente dont le fichier de résultat manque ou est illisible. Le remplacer ?"  # 27
   "Le fichier document '^0' se termine trop tôt : ^1 page a été lue"  # 28
+  "'^0' est un dossier, pas un fichier : une page se lit dans un fichier image ou PDF"  # 29
+  "'^0' est un périphérique, pas un fichier : une page se lit dans un fichier image ou PDF"  # 30
+  "'^0' est un tube ou une socket, pas un fichier : une page se lit dans un fichier image ou PDF"  # 31
+  "'^0' ne peut pas être ouvert en lecture"  # 32
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -270,6 +275,10 @@ STR# 1041 {
   "'^0' holds the music of every page of a document ('^1'). Replace it with the music of every page of this document?"  # 26
   "'^0' is from an earlier run whose result file is missing or unreadable. Replace it?"  # 27
   "The document file '^0' ends too soon: ^1 page was read"  # 28
+  "'^0' is a folder, not a file: a page is read from an image or PDF file"  # 29
+  "'^0' is a device, not a file: a page is read from an image or PDF file"  # 30
+  "'^0' is a pipe or a socket, not a file: a page is read from an image or PDF file"  # 31
+  "'^0' can't be opened for reading"  # 32
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

@@ -3,7 +3,6 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
-#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -21,6 +20,8 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
+#include "toolkit/base/system_services.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/gtk/image_cut_checks.h"
 
@@ -712,53 +713,71 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
   gRowsRefusal = noErr;
   // Only this decoder's images can be drawn a band at a time.
   if (!path || KivoGetGraphicsHooks().decodeImage != DecodeImage) return false;
+  // One open, whichever reader takes the file: a name that is no regular
+  // file (a device, a pipe, a folder) is refused for good, and every read
+  // below stays within the size the open gave.
+  int64_t size = 0;
+  OSErr opened = noErr;
+  FILE* file = KivoFOpenRegularFile(path, &size, &opened);
+  if (!file) {
+    if (opened != fnfErr) {
+      gRowsRefusal = opened;
+      SystemDependantLog("KivoReadImageFileRows : %s %s", path, KivoRegularFileReason(opened));
+    }
+    return false;
+  }
   auto* png = new PngRows;
-  png->file = std::fopen(path, "rb");
-  const PngResult plain = png->file ? ReadPlainPng(png, reader) : PngResult::kNotPlain;
+  png->file = file;
+  const PngResult plain = ReadPlainPng(png, reader);
   if (png->png) png_destroy_read_struct(&png->png, png->info ? &png->info : nullptr, nullptr);
-  if (png->file) std::fclose(png->file);
   std::free(png->row);
   std::free(png->words);
   const bool cutShort = png->cutShort;
   delete png;
   if (plain != PngResult::kNotPlain) {
+    std::fclose(file);
     if (cutShort) {
       gRowsRefusal = kImageCutShortErr;
       SystemDependantLog("KivoReadImageFileRows : %s : the PNG data end early", path);
     }
     return plain == PngResult::kRead;
   }
-  if (FILE* file = std::fopen(path, "rb")) {
-    uint8_t signature[2] = {0, 0};
-    struct stat status;
-    const bool jpeg = std::fread(signature, 1, 2, file) == 2 && IsJpeg(signature, 2) &&
-                      fstat(fileno(file), &status) == 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (!jpeg) {
-      std::fclose(file);
-    } else {
-      auto* c = new JpegReading;
-      c->file = file;
-      c->size = status.st_size;
-      const bool read = ReadJpeg(c, reader);
-      if (!read && c->refusal != noErr) {
-        gRowsRefusal = c->refusal;
-        SystemDependantLog("KivoReadImageFileRows : %s : %s", path, c->reason);
-      }
-      DisposeJpegReading(c);
-      return read;
+  uint8_t signature[2] = {0, 0};
+  const bool rewound = std::fseek(file, 0, SEEK_SET) == 0;
+  if (rewound && std::fread(signature, 1, 2, file) == 2 && IsJpeg(signature, 2) && std::fseek(file, 0, SEEK_SET) == 0) {
+    auto* c = new JpegReading;
+    c->file = file;
+    c->size = size;
+    const bool read = ReadJpeg(c, reader);
+    if (!read && c->refusal != noErr) {
+      gRowsRefusal = c->refusal;
+      SystemDependantLog("KivoReadImageFileRows : %s : %s", path, c->reason);
     }
+    DisposeJpegReading(c);
+    return read;
   }
-  gchar* bytes = nullptr;
-  gsize size = 0;
-  if (!g_file_get_contents(path, &bytes, &size, nullptr)) return false;
+  // The other formats are decoded from the whole file, of the size the open
+  // gave and no larger than an image file may be.
+  if (size > KivoMaxImageFileBytes()) {
+    std::fclose(file);
+    gRowsRefusal = kImageTooLargeErr;
+    SystemDependantLog("KivoReadImageFileRows : %s : %lld bytes, more than an image file may hold", path,
+                       static_cast<long long>(size));
+    return false;
+  }
+  std::unique_ptr<uint8_t, decltype(&std::free)> bytes(
+      size > 0 ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size))) : nullptr, std::free);
+  const bool read = bytes && rewound && std::fseek(file, 0, SEEK_SET) == 0 &&
+                    std::fread(bytes.get(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+  std::fclose(file);
+  if (!read) return false;
   char reason[256] = "";
-  KivoPlatformImage* image =
-      size > 0 && size < 0x7FFFFFFF ? DecodeImage(bytes, static_cast<int32_t>(size), reason) : nullptr;
-  g_free(bytes);
+  KivoPlatformImage* image = DecodeImage(bytes.get(), static_cast<int32_t>(size), reason);
+  bytes.reset();
   if (!image) {
     // An image cut short or over the limits is refused for good; other
     // bytes may still be a picture.
-    if (size > 0 && size < 0x7FFFFFFF && gDecodeRefusal != kImageDecodeErr) {
+    if (gDecodeRefusal != kImageDecodeErr) {
       gRowsRefusal = gDecodeRefusal;
       SystemDependantLog("KivoReadImageFileRows : %s : %s", path, reason);
     }
