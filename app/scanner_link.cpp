@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +22,13 @@
 #include "documents/document_files.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
+#include "recognition/page_loading.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/string_utils.h"
 #include "toolkit/gtk/program_windows.h"
 #include "toolkit/ui/apple_events.h"
@@ -255,14 +258,19 @@ int16_t QualiteScan(const char* dossierTemporaire) {
 // takes only once whole, and kept only once it is a page: one that can't be
 // written or read as a page leaves the folder as it was, and a file of that
 // name that the user agreed to replace stays aside, hidden, until then.
-bool AjouteScan(FILE* source, const std::string& scan, const char* dossier, const char* nom) {
+bool AjouteScan(FILE* source, int64_t taille, const std::string& scan, const char* dossier, const char* nom) {
   const std::string cible = Dans(dossier, nom);
   EcritureFichier ecriture;
   FILE* copie = DebutEcritureFichier(kCheminDonne, cible.c_str(), &ecriture);
   bool copiee = copie != nullptr;
   char tampon[65536];
-  for (size_t lus = 0; copie && (lus = std::fread(tampon, 1, sizeof tampon, source)) > 0;)
+  // The scan as its open found it: no more bytes than its size then.
+  for (int64_t reste = taille; copie && reste > 0;) {
+    const size_t lus = std::fread(tampon, 1, static_cast<size_t>(std::min<int64_t>(reste, sizeof tampon)), source);
+    if (lus == 0) break;
     copiee = std::fwrite(tampon, 1, lus, copie) == lus && copiee;
+    reste -= static_cast<int64_t>(lus);
+  }
   std::string ancien;
   struct stat etat {};
   if (copiee && lstat(cible.c_str(), &etat) == 0) {
@@ -294,9 +302,13 @@ bool AjouteScan(FILE* source, const std::string& scan, const char* dossier, cons
 // page of it already) leaves the folder as it was.
 bool GardeScan(const char* dossierTemporaire) {
   const std::string scan = Dans(dossierTemporaire, kFichierScan);
-  FILE* source = std::fopen(scan.c_str(), "rb");
+  // Read as a page is: a regular file only, never waited on.
+  int64_t taille = 0;
+  OSErr ouverture = noErr;
+  FILE* source = KivoFOpenRegularFile(scan.c_str(), &taille, &ouverture);
   if (!source) {
-    AfficheErreur("Can't open '%s' for reading", scan.c_str());
+    if (ouverture == fnfErr) AfficheErreur("Can't open '%s' for reading", scan.c_str());
+    else SignaleFichierPage(scan.c_str(), ouverture);
     return false;
   }
   // The scanned page is a page image: its chooser starts where images were
@@ -311,7 +323,7 @@ bool GardeScan(const char* dossierTemporaire) {
     RetientDossierDialogue(kGenreImages);
     char dossier[kKivoPathBufferSize] = {0};
     KivoGetCurrentFolderPath(dossier);
-    if (FichierPageAccepte(dossier, nom) && AjouteScan(source, scan, dossier, nom)) {
+    if (FichierPageAccepte(dossier, nom) && AjouteScan(source, taille, scan, dossier, nom)) {
       if (PageDocument* page = PageDuDocument(ListePages.PageCourante)) page->Seuillage = 0;
       if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
       AjouteFichierRecent(1, dossier, nom);

@@ -1,9 +1,11 @@
-// Page loading (PNG, PDF, BMP and JPEG), cleaning and staff finding of a fixture page, stage by stage, against a plain pass over the pixels.
+// Page loading (PNG, PDF, BMP, JPEG and TIFF, the page file's check and the TIFF cut check), cleaning and staff finding of a fixture page, stage by stage, against a plain pass over the pixels.
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/application_colours.h"
+#include "toolkit/gtk/image_cut_checks.h"
 #include "toolkit/gtk/image_decoding.h"
 
 // After <cstdio>: jpeglib.h needs FILE and size_t declared.
@@ -199,6 +202,121 @@ void BM_LoadJpeg(benchmark::State& state) {
   }
 }
 
+// The fixture page at 600 dpi (its pixels doubled both ways, 4960 x 7016)
+// as a scanner writes a grey TIFF: 8 bits a pixel, uncompressed, a row a
+// strip (7016 strips, 35 MB), written once beside the benchmark: a large
+// ordinary page file.
+const char* TiffPage() {
+  static const std::string name = [] {
+    const std::string n = "zint-bench-page-600dpi.tif";
+    GdkPixbuf* page = gdk_pixbuf_new_from_file((std::string(ZINT_TEST_DATA) + "/recognition/" + kPage + ".png").c_str(), nullptr);
+    if (!page) return n;
+    const uint32_t width = 2 * static_cast<uint32_t>(gdk_pixbuf_get_width(page));
+    const uint32_t height = 2 * static_cast<uint32_t>(gdk_pixbuf_get_height(page));
+    const int channels = gdk_pixbuf_get_n_channels(page), stride = gdk_pixbuf_get_rowstride(page);
+    const guchar* pixels = gdk_pixbuf_read_pixels(page);
+    std::vector<uint8_t> f;
+    const auto put = [&](uint32_t v, int n) {
+      for (int k = 0; k < n; ++k) f.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
+    f = {'I', 'I', 42, 0};
+    put(8, 4);
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) f.push_back(pixels[(y / 2) * static_cast<size_t>(stride) + (x / 2) * channels]);
+    // The strips' offsets and byte counts, then the directory.
+    const uint32_t offsets = static_cast<uint32_t>(f.size());
+    for (uint32_t y = 0; y < height; ++y) put(8 + y * width, 4);
+    const uint32_t counts = static_cast<uint32_t>(f.size());
+    for (uint32_t y = 0; y < height; ++y) put(width, 4);
+    const uint32_t directory = static_cast<uint32_t>(f.size());
+    f[4] = static_cast<uint8_t>(directory), f[5] = static_cast<uint8_t>(directory >> 8);
+    f[6] = static_cast<uint8_t>(directory >> 16), f[7] = static_cast<uint8_t>(directory >> 24);
+    const uint32_t entries[][4] = {{256, 4, 1, width},        {257, 4, 1, height}, {258, 3, 1, 8},
+                                   {259, 3, 1, 1},            {262, 3, 1, 1},      {273, 4, height, offsets},
+                                   {277, 3, 1, 1},            {278, 4, 1, 1},      {279, 4, height, counts}};
+    put(static_cast<uint32_t>(std::size(entries)), 2);
+    for (const auto& e : entries) put(e[0], 2), put(e[1], 2), put(e[2], 4), put(e[3], 4);
+    put(0, 4);
+    if (FILE* out = std::fopen(n.c_str(), "wb")) {
+      std::fwrite(f.data(), 1, f.size(), out);
+      std::fclose(out);
+    }
+    g_object_unref(page);
+    return n;
+  }();
+  return name.c_str();
+}
+
+std::vector<uint8_t> FileBytes(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* in = std::fopen(path, "rb")) {
+    std::fseek(in, 0, SEEK_END);
+    bytes.resize(static_cast<size_t>(std::max(0L, std::ftell(in))));
+    std::fseek(in, 0, SEEK_SET);
+    if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) bytes.clear();
+    std::fclose(in);
+  }
+  return bytes;
+}
+
+// The cut check of the decoder's bytes on the large TIFF in memory: every
+// strip's offset and byte count read where they stand and checked.
+void BM_TiffCutCheck(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = FileBytes(TiffPage());
+  if (bytes.empty()) state.SkipWithError("no TIFF page");
+  int64_t values = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(TiffCutShort(bytes.data(), static_cast<int32_t>(bytes.size()), &values));
+  }
+  state.counters["values"] = static_cast<double>(values);
+}
+
+// Baseline: the same file read whole into memory (from the page cache), as
+// the decoder's bytes are read before the check.
+void BM_BaselineReadTiffFile(benchmark::State& state) {
+  const char* path = TiffPage();
+  size_t size = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+
+// The large TIFF loaded as the program loads a page (read whole, checked,
+// decoded by gdk-pixbuf, converted to the 8-bit page).
+void BM_LoadTiff(benchmark::State& state) {
+  Start();
+  const char* name = TiffPage();
+  for (auto _ : state) {
+    PageDocument p{};
+    std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s", name);
+    p.NumPage = 1;
+    KivoOffscreen* image = nullptr;
+    if (ChargeFichierGraphique(&p, &image) != 0) state.SkipWithError("the TIFF page was not loaded");
+    DisposeOffscreen(&image);
+  }
+}
+
+// The check every page's load starts with: its file opened without waiting,
+// told a regular file from its descriptor, closed (BM_LoadPng loads the
+// same page whole).
+void BM_PageFileCheck(benchmark::State& state) {
+  const std::string path = std::string(ZINT_TEST_DATA) + "/recognition/" + kPage + ".png";
+  for (auto _ : state) benchmark::DoNotOptimize(EtatFichierPage(path.c_str()));
+}
+
+// Baseline: the same file opened and closed by fopen.
+void BM_BaselineFopenClose(benchmark::State& state) {
+  const std::string path = std::string(ZINT_TEST_DATA) + "/recognition/" + kPage + ".png";
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(f);
+    if (f) std::fclose(f);
+  }
+}
+
 // Baseline: the same file read whole and its rows copied as they are into a
 // page image of its size (no palette, no bottom-up order).
 void BM_BaselineBmpReadAndCopyRows(benchmark::State& state) {
@@ -308,6 +426,11 @@ BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBmp8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJpeg)->DenseRange(kJpegGrey, kJpegColourArithmetic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffCutCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineReadTiffFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFileCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineFopenClose)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineBmpReadAndCopyRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineReadEveryPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Threshold)->Unit(benchmark::kMillisecond);

@@ -247,10 +247,8 @@ bool AjoutePage(const char* dossierDemande, const char* nomDemande) {
   const char* nom = essai.NomFichier;
   char chemin[1040];
   ConstruitChemin(dossier, nom, chemin, sizeof chemin);
-  if (!FichierExiste(chemin)) {
-    AfficheErreurAlerte(kAlerteFichierIntrouvable, "File '^0' not found", {chemin});
-    return false;
-  }
+  // Not found, or no file to read (a folder, a device, a pipe): said why.
+  if (!VerifieFichierPage(chemin)) return false;
   // A file that gives no page leaves the current page shown as it was.
   const int16_t nombre = NbPagesFichier(dossier, nom);
   if (nombre <= 0) return false;

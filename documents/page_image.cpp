@@ -20,6 +20,10 @@ KivoPort* ChargeImagePage(PageDocument* page) {
     char chemin[sizeof page->LibPath + sizeof page->NomFichier + 1];
     ConstruitChemin(page->LibPath, page->NomFichier, chemin, sizeof chemin);
     AfficheErreurAlerte(kAlerteFichierIntrouvable, "File '^0' not found", {chemin});
+  } else if (code == 3) {
+    const char* chemin = "";
+    const OSErr raison = DernierFichierPageRefuse(&chemin);
+    SignaleFichierPage(chemin, raison);
   } else if (code == 2 && DernierePageTronquee()) {
     AfficheErreurAlerte(kAlerteFichierTronque, "'^0' is cut short: its image ends before its last row", {page->NomFichier});
   } else if (code == 2) {

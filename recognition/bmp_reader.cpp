@@ -8,6 +8,7 @@
 #include "recognition/recognition_offscreens.h"
 #include "services/error_reporting.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/offscreens.h"
@@ -123,7 +124,8 @@ RLE8 DecodeRLE8(const uint8_t* p, size_t n, int32_t largeur, int32_t hauteur, co
 }  // namespace
 
 bool EstFichierBMP(const char* chemin) {
-  FILE* f = chemin ? std::fopen(chemin, "rb") : nullptr;
+  int64_t taille = 0;
+  FILE* f = KivoFOpenRegularFile(chemin, &taille, nullptr);
   if (!f) return false;
   char m[2] = {0, 0};
   const bool bmp = std::fread(m, 1, 2, f) == 2 && m[0] == 'B' && m[1] == 'M';
@@ -233,18 +235,25 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur) {
 KivoOffscreen* ChargeBMP(const char* chemin) {
   gErreur[0] = 0;
   gRefus = noErr;
-  FILE* f = chemin ? std::fopen(chemin, "rb") : nullptr;
+  // A regular file only, read to the size its open gave, no larger than an
+  // image file may be.
+  int64_t taille = 0;
+  OSErr ouverture = noErr;
+  FILE* f = KivoFOpenRegularFile(chemin, &taille, &ouverture);
   if (!f) {
-    gRefus = fnfErr;
+    gRefus = ouverture;
     std::snprintf(gErreur, sizeof gErreur, "Can't load data");
     AfficheErreur("Can't load data");
     return nullptr;
   }
-  std::fseek(f, 0, SEEK_END);
-  const long taille = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
   gFichier.clear();
-  if (taille > 0 && taille < 0x7FFFFFFF) {
+  if (taille > KivoMaxImageFileBytes()) {
+    std::fclose(f);
+    gRefus = kImageTooLargeErr;
+    std::snprintf(gErreur, sizeof gErreur, "BMP: file over the size an image file may have.");
+    return nullptr;
+  }
+  if (taille > 0) {
     gFichier.resize(static_cast<size_t>(taille));
     if (std::fread(gFichier.data(), 1, gFichier.size(), f) != gFichier.size()) gFichier.clear();
   }

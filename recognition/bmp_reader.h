@@ -3,7 +3,7 @@
 
 #include "toolkit/graphics/offscreens.h"
 
-// True when the file opens and begins with "BM".
+// True when the file is a regular file that opens and begins with "BM".
 bool EstFichierBMP(const char* chemin);
 // The image as an 8-bit off-screen of colour-table indices, or null.
 KivoOffscreen* ChargeBMP(const char* chemin);
@@ -19,6 +19,7 @@ KivoOffscreen* DrawBMP(const Rect* image, char* erreur);
 const char* DerniereErreurBMP();
 // Why the last ChargeBMP gave no image: kImageCutShortErr when the file ends
 // before its headers, palette or last row; kImageTooLargeErr over the pixel
-// limit; kImageDecodeErr for another refusal, memFullErr, fnfErr when it did
-// not open; noErr after a success.
+// limit, or a file larger than an image file may be; kImageDecodeErr for
+// another refusal, memFullErr, fnfErr when it did not open, or why it is no
+// regular file (KivoOpenRegularFile's reason); noErr after a success.
 OSErr DerniereRefusBMP();

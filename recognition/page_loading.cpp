@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 #include "recognition/bmp_reader.h"
 #include "recognition/page_analysis.h"
@@ -20,6 +21,7 @@
 #include "services/error_reporting.h"
 #include "services/progress.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/gtk/image_decoding.h"
 #include "toolkit/gtk/pdf.h"
 
@@ -60,11 +62,38 @@ float MesureInterligne(KivoOffscreen* image, int16_t rotations) {
 
 }  // namespace
 
-bool FichierExiste(const char* chemin) {
-  FILE* f = chemin ? std::fopen(chemin, "rb") : nullptr;
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+OSErr EtatFichierPage(const char* chemin) {
+  int descripteur = -1;
+  int64_t taille = 0;
+  const OSErr etat = KivoOpenRegularFile(chemin, &descripteur, &taille);
+  if (etat == noErr) close(descripteur);
+  return etat;
+}
+
+bool FichierExiste(const char* chemin) { return EtatFichierPage(chemin) == noErr; }
+
+void SignaleFichierPage(const char* chemin, OSErr raison) {
+  switch (raison) {
+    case noErr: break;
+    case fnfErr: AfficheErreurAlerte(kAlerteFichierIntrouvable, "File '^0' not found", {chemin}); break;
+    case kKivoFolderNotFileErr:
+      AfficheErreurAlerte(kAlerteDossierPasFichier, "'^0' is a folder, not a file: a page is read from an image or PDF file", {chemin});
+      break;
+    case kKivoDeviceNotFileErr:
+      AfficheErreurAlerte(kAlertePeripheriquePasFichier, "'^0' is a device, not a file: a page is read from an image or PDF file", {chemin});
+      break;
+    case kKivoPipeNotFileErr:
+      AfficheErreurAlerte(kAlerteTubePasFichier,
+                          "'^0' is a pipe or a socket, not a file: a page is read from an image or PDF file", {chemin});
+      break;
+    default: AfficheErreurAlerte(kAlerteFichierIllisible, "'^0' can't be opened for reading", {chemin}); break;
+  }
+}
+
+bool VerifieFichierPage(const char* chemin) {
+  const OSErr etat = EtatFichierPage(chemin);
+  SignaleFichierPage(chemin, etat);
+  return etat == noErr;
 }
 
 bool EstFichierPdf(const char* nom) {
@@ -76,7 +105,10 @@ int16_t NbPagesPdf(const char* chemin) {
   KivoPDFDocument* document = KivoOpenPDF(chemin, nullptr);
   if (!document) {
     const OSErr pourquoi = KivoPDFOpenError();
-    if (pourquoi == kPDFLockedErr)
+    if (pourquoi == fnfErr || pourquoi == kKivoFolderNotFileErr || pourquoi == kKivoDeviceNotFileErr ||
+        pourquoi == kKivoPipeNotFileErr || pourquoi == kKivoFileUnreadableErr)
+      SignaleFichierPage(chemin, pourquoi);
+    else if (pourquoi == kPDFLockedErr)
       AfficheErreurAlerte(kAlertePdfVerrouille,
                           "Can't load the PDF file ^0: it is locked (it asks for a password or does not allow "
                           "printing)",
@@ -109,15 +141,23 @@ void MarquePagePdf(const char* dossier, const char* nom, int16_t page) {
 namespace {
 
 // Whether the last page that could not be loaded was refused for its size,
-// or because its file was cut short.
+// or because its file was cut short; the file refused as no file to read,
+// and why.
 bool gPageTropGrande = false;
 bool gPageTronquee = false;
+OSErr gRaisonFichier = noErr;
+char gFichierRefuse[2048] = "";
 
 }  // namespace
 
 bool DernierePageTropGrande() { return gPageTropGrande; }
 
 bool DernierePageTronquee() { return gPageTronquee; }
+
+OSErr DernierFichierPageRefuse(const char** chemin) {
+  if (chemin) *chemin = gFichierRefuse;
+  return gRaisonFichier;
+}
 
 namespace {
 
@@ -208,13 +248,27 @@ KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, i
 int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** sortie) {
   *sortie = nullptr;
   gPageTropGrande = gPageTronquee = false;
+  gRaisonFichier = noErr;
+  gFichierRefuse[0] = 0;
   if (!page) return 1;
   char chemin[2048];
   Chemin(page->LibPath, page->NomFichier, chemin, sizeof chemin);
-  if (!FichierExiste(chemin)) {
-    Chemin(ListePages.DossierDocument, page->NomFichier, chemin, sizeof chemin);
-    if (!ListePages.DossierDocument[0] || !FichierExiste(chemin)) return 1;
-    std::snprintf(page->LibPath, sizeof page->LibPath, "%s", ListePages.DossierDocument);
+  // Only a regular file is read (each reader opens it so again): a device
+  // would be read without end, a pipe waited on for ever. A file not found
+  // is looked for beside the document.
+  OSErr etat = EtatFichierPage(chemin);
+  if (etat == fnfErr && ListePages.DossierDocument[0]) {
+    char aCote[2048];
+    Chemin(ListePages.DossierDocument, page->NomFichier, aCote, sizeof aCote);
+    if ((etat = EtatFichierPage(aCote)) == noErr)
+      std::snprintf(page->LibPath, sizeof page->LibPath, "%s", ListePages.DossierDocument);
+    if (etat != fnfErr) std::snprintf(chemin, sizeof chemin, "%s", aCote);
+  }
+  if (etat == fnfErr) return 1;
+  if (etat != noErr) {
+    gRaisonFichier = etat;
+    std::snprintf(gFichierRefuse, sizeof gFichierRefuse, "%s", chemin);
+    return 3;
   }
   KivoOffscreen* image = nullptr;
   // Pixels of each index, when the loading counted them.

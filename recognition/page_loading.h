@@ -9,7 +9,20 @@ struct PageDocument;
 // turned, for a page that a document turns).
 constexpr float kHauteurPagePdf = 2075.0f;
 
+// What stands at a page file's path (a document's page, a file opened or
+// scanned): noErr for a regular file that opens, else fnfErr or why it is
+// no file to read (a folder, a device, a pipe or socket, unreadable: the
+// reasons of toolkit/base/regular_files.h). Nothing waits: a pipe without a
+// writer is told at once.
+OSErr EtatFichierPage(const char* chemin);
+// True when the path is a regular file that opens (EtatFichierPage).
 bool FichierExiste(const char* chemin);
+// Says through the error path why the page file can't be read, in the
+// interface language: not found, or what the name is instead of a file.
+// Nothing for noErr.
+void SignaleFichierPage(const char* chemin, OSErr raison);
+// EtatFichierPage, and SignaleFichierPage when the file can't be read.
+bool VerifieFichierPage(const char* chemin);
 // The extension after the last '.' is "pdf", whatever its case.
 bool EstFichierPdf(const char* nom);
 // Page count of a PDF; "Can't load the PDF file %s" and 0 when it cannot be opened.
@@ -33,8 +46,9 @@ KivoOffscreen* RendPagePdf(const char* chemin, int16_t page, float echelle);
 // rendered again as the automatic one is.
 KivoOffscreen* ChargePagePdf(const char* chemin, int16_t page, float* echelle, int16_t rotations = 0,
                              bool mesure = false);
-// 0 loaded, 1 file not found, 2 not a graphic file (or no memory). The image
-// is turned and inverted by the page's settings.
+// 0 loaded, 1 file not found, 2 not a graphic file (or no memory), 3 no file
+// to read (a folder, a device, a pipe; DernierFichierPageRefuse says which
+// and why). The image is turned and inverted by the page's settings.
 int32_t ChargeFichierGraphique(PageDocument* page, KivoOffscreen** image);
 // True when the last ChargeFichierGraphique gave no image because the page
 // would pass the image size limit (a PDF page rendered at its scale, an
@@ -44,3 +58,6 @@ bool DernierePageTropGrande();
 // file was cut short: its data end before its image does, whatever its
 // coding (its reader said so).
 bool DernierePageTronquee();
+// After a ChargeFichierGraphique that gave 3: why the page's file was not
+// read (EtatFichierPage's reason) and its path; noErr otherwise.
+OSErr DernierFichierPageRefuse(const char** chemin);

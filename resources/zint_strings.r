@@ -213,7 +213,11 @@ STR# 1011 {
 # does not tell which run wrote it (^0 the music file); 28: 17 when one page
 # was read; 29 to 31: what a file holds, for 11: a page's music (^0 the
 # page's file), a batch's (^0 its document, or its pages' files), or music
-# whose result file does not tell which run wrote it.
+# whose result file does not tell which run wrote it; 32: 20 for a file reached by
+# another name (^1 and ^2 the page of it and its folder); 33: a page's name
+# that names no file (^0 the name, ^1 the folder); 34 to 37: a page's path (^0)
+# that names a folder, a device, a pipe or socket, or a file that can't be
+# opened for reading.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -248,6 +252,10 @@ STR# 1040 {
   "la musique d'une reconnaissance précédente dont le fichier de résultat manque ou est illisible"  # 31
   "'^0' est déjà une page du document, sous le nom '^1' dans '^2'."  # 32
   "'^0' dans '^1' n'est pas ajouté : ce nom ne désigne aucun fichier."  # 33
+  "'^0' est un dossier, pas un fichier : une page se lit dans un fichier image ou PDF"  # 34
+  "'^0' est un périphérique, pas un fichier : une page se lit dans un fichier image ou PDF"  # 35
+  "'^0' est un tube ou une socket, pas un fichier : une page se lit dans un fichier image ou PDF"  # 36
+  "'^0' ne peut pas être ouvert en lecture"  # 37
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -283,6 +291,10 @@ STR# 1041 {
   "music of an earlier run whose result file is missing or unreadable"  # 31
   "'^0' is already a page of the document, as '^1' in '^2'."  # 32
   "'^0' in '^1' is not added: that name names no file."  # 33
+  "'^0' is a folder, not a file: a page is read from an image or PDF file"  # 34
+  "'^0' is a device, not a file: a page is read from an image or PDF file"  # 35
+  "'^0' is a pipe or a socket, not a file: a page is read from an image or PDF file"  # 36
+  "'^0' can't be opened for reading"  # 37
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

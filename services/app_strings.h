@@ -46,7 +46,8 @@ constexpr int16_t kMessageTutorielRecent = 10;
 constexpr int16_t kMessageLectureTutoriel = 11;
 // The errors of the alert list: files not found, unreadable or cut short,
 // locked or damaged PDF files, a document file cut short, a page name
-// already taken.
+// already taken, a page's name that stands for no file to read (a folder, a
+// device, a pipe or socket) or for a file that can't be opened.
 constexpr int16_t kAlerteFichierIntrouvable = 14;
 constexpr int16_t kAlerteFichierGraphique = 15;
 constexpr int16_t kAlerteDocumentIntrouvable = 16;
@@ -59,6 +60,10 @@ constexpr int16_t kAlerteNomDejaPage = 21;
 constexpr int16_t kAlerteFichierTronque = 25;
 constexpr int16_t kAlerteDejaPageAutreNom = 32;  // 20, the file reached by another name
 constexpr int16_t kAlerteNomSansFichier = 33;    // a page's name that names no file
+constexpr int16_t kAlerteDossierPasFichier = 34;
+constexpr int16_t kAlertePeripheriquePasFichier = 35;
+constexpr int16_t kAlerteTubePasFichier = 36;
+constexpr int16_t kAlerteFichierIllisible = 37;
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

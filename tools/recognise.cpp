@@ -36,6 +36,7 @@
 #include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/user_folders.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/gtk/image_decoding.h"
@@ -358,22 +359,30 @@ bool FichierAcceptable(const char* donne, const char* chemin, const std::string&
     std::fprintf(stderr, "recognise: path too long: %s\n", donne);
     return false;
   }
-  struct stat s {};
-  if (stat(chemin, &s) != 0) {
-    if (errno == ENAMETOOLONG) std::fprintf(stderr, "recognise: path too long: %s\n", donne);
-    else if (errno == ENOENT || errno == ENOTDIR) std::fprintf(stderr, "recognise: not found: %s\n", donne);
-    else std::fprintf(stderr, "recognise: can't read %s: %s\n", donne, std::strerror(errno));
+  // Opened as every page is: a regular file only, told from what the open
+  // gave (a device would be read without end, a pipe waited on for ever).
+  int descripteur = -1;
+  int64_t taille = 0;
+  const OSErr etat = KivoOpenRegularFile(chemin, &descripteur, &taille);
+  if (etat == noErr) close(descripteur);
+  const char* autre = etat == kKivoFolderNotFileErr   ? "a folder"
+                      : etat == kKivoDeviceNotFileErr ? "a device"
+                      : etat == kKivoPipeNotFileErr   ? "a pipe or a socket"
+                                                      : nullptr;
+  if (autre) {
+    std::fprintf(stderr, "recognise: %s is %s, not an image or PDF file\n", donne, autre);
     return false;
   }
-  if (S_ISDIR(s.st_mode)) {
-    std::fprintf(stderr, "recognise: %s is a folder, not an image or PDF file\n", donne);
+  if (etat != noErr) {
+    // The look at the name says why it did not open.
+    struct stat s {};
+    const int pourquoi = stat(chemin, &s) != 0 ? errno : access(chemin, R_OK) != 0 ? errno : EIO;
+    if (pourquoi == ENAMETOOLONG) std::fprintf(stderr, "recognise: path too long: %s\n", donne);
+    else if (pourquoi == ENOENT || pourquoi == ENOTDIR) std::fprintf(stderr, "recognise: not found: %s\n", donne);
+    else std::fprintf(stderr, "recognise: can't read %s: %s\n", donne, std::strerror(pourquoi));
     return false;
   }
-  if (access(chemin, R_OK) != 0) {
-    std::fprintf(stderr, "recognise: can't read %s: %s\n", donne, std::strerror(errno));
-    return false;
-  }
-  if (s.st_size == 0) {
+  if (taille == 0) {
     std::fprintf(stderr, "recognise: %s is empty\n", donne);
     return false;
   }

@@ -1,5 +1,6 @@
 // The document commands that reach outside the page list: the page clipboard, scanning through the scanner program, the image-quality dialogs and the about box.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -949,6 +950,97 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(pages_.path()))
         if (e.is_regular_file() && e.path().filename() != "doc.lfs") apres[e.path().string()] = Text(e.path().string());
       EXPECT_EQ(apres, avant) << "every file as it was, and none left";
+    }
+  }
+  DossiersApplication.Application = DossierApp{};
+}
+
+// Every way a file enters the document as a page reads it through the one
+// open of a regular file: a FIFO without a writer (the open waited for
+// ever), /dev/zero (read without end) or a folder is said for what it is,
+// at once, in the interface language; no page is added for it (a page
+// pasted from the clipboard is one of the document, which cannot show it).
+TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
+  MakePng(pages_.file("a.png"), 60, 80, 10, 10, 18, 70);
+  ASSERT_EQ(mkfifo(pages_.file("pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_directory(pages_.file("folder.png"));
+  ASSERT_TRUE(InstalleAppleEvents());
+  TempFolder installation;
+  PushPath();
+  ASSERT_EQ(KivoChdir(installation.path().c_str()), 0);
+  KivoGetVolAndDir(&DossiersApplication.Application.volume, &DossiersApplication.Application.dossier);
+  PopPath();
+  static std::string chemin;
+  const struct {
+    const char* voie;
+    std::function<void()> entre;
+    bool ajoutee;
+  } voies[] = {
+      {"Open Image", [] {
+         KivoSetFilePanelProcs([](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
+           choisi(chemin.c_str(), contexte);
+           return 1;
+         }, nullptr);
+         OuvreFichierDialogue();
+       }, false},
+      {"the desktop's open request", [] {
+         ASSERT_EQ(KivoOpenDocumentEvent(chemin.c_str(), kKivoOpenDocumentRequest), 1);
+         EventRecord e{};
+         ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
+         EXPECT_EQ(AEProcessEvent(&e), noErr);
+       }, false},
+      {"a file dropped", [] { DeposeFichier(nullptr, Point{}, chemin.c_str(), 0); }, false},
+      {"the command line", [] {
+         char* argv[] = {const_cast<char*>("ZInT"), chemin.data()};
+         OuvreFichiersArguments(2, argv);
+       }, false},
+      {"Insert Page", [] {
+         PageDocument page;
+         InitPageDocument(&page);
+         page.Icone = nullptr;
+         const std::filesystem::path p(chemin);
+         std::snprintf(page.LibPath, sizeof page.LibPath, "%s", p.parent_path().c_str());
+         std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", p.filename().c_str());
+         page.NumPage = 1;
+         uint8_t entree[kTailleEnteteScrap];
+         ASSERT_EQ(EcritPageScrap(&page, entree, sizeof entree), kTailleEnteteScrap);
+         ZeroScrap();
+         Putscrap(sizeof entree, kTypeScrapPage, entree);
+         Colle();
+       }, true},
+  };
+  const struct {
+    std::string fichier;
+    int16_t langue;
+    std::string raison;
+  } fichiers[] = {
+      {pages_.file("pipe.png"), kLangueAnglais,
+       "'" + pages_.file("pipe.png") + "' is a pipe or a socket, not a file: a page is read from an image or PDF file"},
+      {"/dev/zero", kLangueAnglais, "'/dev/zero' is a device, not a file: a page is read from an image or PDF file"},
+      {pages_.file("folder.png"), kLangueAnglais,
+       "'" + pages_.file("folder.png") + "' is a folder, not a file: a page is read from an image or PDF file"},
+      {"/dev/zero", kLangueFrancais,
+       "'/dev/zero' est un périphérique, pas un fichier : une page se lit dans un fichier image ou PDF"},
+      {pages_.file("pipe.png"), kLangueFrancais,
+       "'" + pages_.file("pipe.png") + "' est un tube ou une socket, pas un fichier : une page se lit dans un fichier image ou PDF"},
+  };
+  const int16_t langue = LangueInterface;
+  for (const auto& f : fichiers) {
+    for (const auto& v : voies) {
+      SCOPED_TRACE(std::string(v.voie) + ": " + f.fichier + (f.langue == kLangueFrancais ? " (French)" : ""));
+      VideDocument();
+      DisposeAnnulation();
+      LangueInterface = kLangueAnglais;
+      ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "a.png"));
+      LangueInterface = f.langue;
+      chemin = f.fichier;
+      errors.clear();
+      v.entre();
+      LangueInterface = langue;
+      KivoSetFilePanelProcs(nullptr, SavePanel);
+      // A page pasted goes before the current one.
+      EXPECT_EQ(Names(), v.ajoutee ? std::filesystem::path(f.fichier).filename().string() + " a.png" : "a.png");
+      EXPECT_EQ(errors, std::vector<std::string>{f.raison});
     }
   }
   DossiersApplication.Application = DossierApp{};

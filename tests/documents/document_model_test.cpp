@@ -1,6 +1,8 @@
 // The document model: pages added from PDF and image files, selected, deleted, inserted and undone; icons; spools and changed files; the save question.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -174,6 +176,63 @@ TEST_F(DocumentModel, APdfThatCannotBeReadLeavesTheCurrentPageShown) {
     EXPECT_EQ(Interface().OffscreenPage(), image) << c.nom << ": and shown";
     ASSERT_EQ(Errors().size(), 1u) << c.nom;
     EXPECT_NE(Errors()[0].find(c.raison), std::string::npos) << Errors()[0];
+  }
+}
+
+// A document's page whose name stands for no file to read (a FIFO without
+// a writer, /dev/zero) is said for what it is wherever it is loaded, at
+// once: as the document's current page when it opens, when selected, and
+// when a page's file, changed meanwhile, is loaded again as the program
+// becomes active; the icons of the idle step are made without it, saying
+// nothing. The document stays open with its pages, and a page added of
+// such a name is refused.
+TEST_F(DocumentModel, APageThatIsNoFileIsSaidForWhatItIsWhereverItIsLoaded) {
+  ASSERT_EQ(mkfifo(Path("pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder.png"));
+  SetModificationTime(Path("page.png"), time(nullptr) - 1000);
+  const std::string dossier = root_ + "/";
+  WriteFile(Path("doc.lfs"), "ZInT Document File\nDebutDocument\nNumPage 1\nDebutListe\n"
+                             " DebutPage LibPath \"" + dossier + "\" NomFichier \"page.png\" FinPage\n"
+                             " DebutPage LibPath \"" + dossier + "\" NomFichier \"pipe.png\" FinPage\n"
+                             " DebutPage LibPath \"/dev\" NomFichier \"zero\" FinPage\n"
+                             "FinListe\nFinDocument\n");
+  const std::string page = ": a page is read from an image or PDF file";
+  const std::string pipe = "'" + Path("pipe.png") + "' is a pipe or a socket, not a file" + page;
+  const std::string zero = "'/dev/zero' is a device, not a file" + page;
+  Errors().clear();
+  EXPECT_TRUE(ChargeDocumentLfs(root_.c_str(), "doc.lfs", true));
+  EXPECT_EQ(ListePages.NbPages, 3);
+  EXPECT_EQ(ListePages.PageCourante, 1);
+  EXPECT_EQ(ListePages.ImageCourante, nullptr);
+  EXPECT_EQ(Errors(), std::vector<std::string>{pipe}) << "the current page, on opening";
+  Errors().clear();
+  DefinitLargeurIcones(20);
+  for (int i = 0; i < 3; ++i) CreeIconePageSuivante();
+  for (int16_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(PageDuDocument(i)->IconeFaite, 1) << i;
+    EXPECT_EQ(PageDuDocument(i)->Icone != nullptr, i == 0) << i;
+  }
+  EXPECT_TRUE(Errors().empty()) << "the icons say nothing";
+  EXPECT_FALSE(SelectionnePage(2, false));
+  EXPECT_EQ(Errors(), std::vector<std::string>{zero}) << "selected";
+  // page.png, shown, becomes a FIFO: the program, made active, loads it again.
+  ASSERT_TRUE(SelectionnePage(0, false));
+  ASSERT_NE(PageDuDocument(0)->FichierImage, nullptr);
+  std::filesystem::remove(Path("page.png"));
+  ASSERT_EQ(mkfifo(Path("page.png").c_str(), 0600), 0);
+  Errors().clear();
+  VerifieFichiersPagesModifies();
+  EXPECT_EQ(Errors(), std::vector<std::string>{"'" + Path("page.png") + "' is a pipe or a socket, not a file" + page});
+  EXPECT_EQ(ListePages.ImageCourante, nullptr);
+  // Added, such a name is no page.
+  ASSERT_EQ(mkfifo(Path("other.png").c_str(), 0600), 0);
+  for (const auto& [nom, dit] :
+       {std::pair<std::string, std::string>{"other.png", "'" + Path("other.png") + "' is a pipe or a socket, not a file" + page},
+        {"folder.png", "'" + Path("folder.png") + "' is a folder, not a file" + page}}) {
+    Errors().clear();
+    EXPECT_FALSE(AjoutePage(root_.c_str(), nom.c_str()));
+    EXPECT_EQ(Errors(), std::vector<std::string>{dit});
+    EXPECT_EQ(ListePages.NbPages, 3);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreens.h"
+#include "toolkit/gtk/image_cut_checks.h"
 #include "toolkit/gtk/image_decoding.h"
 
 // After <cstdio>: jpeglib.h needs FILE and size_t declared.
@@ -630,9 +631,11 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 // The largest block asked of the C heap while a case records (libpng
 // allocates there, not through the toolkit's memory manager).
 std::atomic<size_t> gLargestMalloc{0};
+std::atomic<size_t> gTotalMalloc{0};
 std::atomic<bool> gRecordMallocs{false};
 void OnMalloc(const volatile void*, size_t size) {
   if (!gRecordMallocs) return;
+  gTotalMalloc += size;
   size_t largest = gLargestMalloc;
   while (size > largest && !gLargestMalloc.compare_exchange_weak(largest, size)) {
   }
@@ -901,17 +904,20 @@ TEST_F(ImageDecoding, HugeDeclaredSizesAreRefusedBeforeDecoding) {
 // The largest block asked of the C heap while `run` runs, where the address
 // sanitizer shows it (0 in other builds).
 template <typename F>
-size_t LargestMallocOf(F run) {
+size_t LargestMallocOf(F run, size_t* total = nullptr) {
 #ifdef __SANITIZE_ADDRESS__
   static const bool hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
   EXPECT_TRUE(hooked);
   gLargestMalloc = 0;
+  gTotalMalloc = 0;
   gRecordMallocs = true;
   run();
   gRecordMallocs = false;
+  if (total) *total = gTotalMalloc;
   return gLargestMalloc;
 #else
   run();
+  if (total) *total = 0;
   return 0;
 #endif
 }
@@ -1018,6 +1024,69 @@ TEST_F(ImageDecoding, APictureFrameOverThePixelLimitIsRefused) {
   EXPECT_EQ(KivoImageToOffscreen(data), nullptr);
   EXPECT_EQ(KivoImageError(), kImageTooLargeErr);
   DisposeHandle(data);
+}
+
+// A TIFF of 4 x 4 grey pixels in one strip, whose directory gives its strip
+// offset twice: first `first`, then `repeat` (the pixels stand at byte 8).
+std::vector<uint8_t> TiffWithTwoStripOffsets(uint32_t first, uint32_t repeat) {
+  std::vector<uint8_t> file = {'I', 'I', 42, 0, 24, 0, 0, 0};
+  for (uint8_t v = 0; v < 16; ++v) file.push_back(static_cast<uint8_t>(v * 16));
+  const auto put = [&](uint32_t v, int n) {
+    for (int k = 0; k < n; ++k) file.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  };
+  const uint32_t entries[][4] = {{256, 3, 1, 4},    {257, 3, 1, 4},      {258, 3, 1, 8},  {259, 3, 1, 1},
+                                 {262, 3, 1, 1},    {273, 4, 1, first},  {273, 4, 1, repeat},
+                                 {277, 3, 1, 1},    {278, 3, 1, 4},      {279, 4, 1, 16}};
+  put(static_cast<uint32_t>(std::size(entries)), 2);
+  for (const auto& e : entries) put(e[0], 2), put(e[1], 2), put(e[2], 4), put(e[3], 4);
+  put(0, 4);
+  return file;
+}
+
+// The decoder reads the first entry of a tag in a TIFF directory and passes
+// its repeats over; the check that the strips lie within the file does the
+// same, reading each offset where it stands. H24 repeats a list of 65534
+// strip offsets 5000 times in 256 KB, H24b 1000 lists of 16382 in 64 KB:
+// every value was copied into one list (2 GB, then an abort; 145 MB), when
+// the first offset, past the file's end, says it is cut short. They are
+// refused so having read one offset and its byte count, with nothing
+// allocated; a repeat past the end after a first entry within the file is
+// passed over as the decoder passes it over, and the image read.
+TEST_F(ImageDecoding, ATiffCutCheckReadsEachStripListOnceWhereItStands) {
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool decoded;
+  };
+  const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
+  const Case cases[] = {
+      {"H24", ReadFile(crashes + "H24-tiff-256kb-5000-strip-offset-lists-2gb-abort.image"), false},
+      {"H24b", ReadFile(crashes + "H24b-tiff-64kb-1000-strip-offset-lists-2.5s.image"), false},
+      {"a repeat past the end after the strip's offset", TiffWithTwoStripOffsets(8, 100000), true},
+      {"the strip's offset past the end, a repeat within the file", TiffWithTwoStripOffsets(100000, 8), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), 8u);
+    const auto size = static_cast<int32_t>(c.bytes.size());
+    int64_t values = -1;
+    size_t total = 0;
+    const size_t largest = LargestMallocOf([&] { EXPECT_EQ(TiffCutShort(c.bytes.data(), size, &values), !c.decoded); }, &total);
+    EXPECT_EQ(values, 2) << "one strip's offset and byte count";
+    EXPECT_EQ(total, 0u) << "the check allocates nothing (largest " << largest << ")";
+    char reason[256] = "";
+    KivoPlatformImage* image = nullptr;
+    const size_t decoding = LargestMallocOf([&] { image = KivoGetGraphicsHooks().decodeImage(c.bytes.data(), size, reason); });
+    EXPECT_EQ(image != nullptr, c.decoded) << reason;
+    if (image) {
+      EXPECT_EQ(image->width, 4);
+      EXPECT_EQ(image->height, 4);
+      KivoGetGraphicsHooks().releaseImage(image);
+    } else {
+      EXPECT_STREQ(reason, "the TIFF data end before the image they describe");
+      EXPECT_LT(decoding, size_t{1} << 20);
+    }
+  }
 }
 
 TEST_F(ImageDecoding, ThePixelLimitCountsTheWholeImage) {

@@ -1,6 +1,8 @@
 // Page loading of the fixture scores (PNG and PDF) with their staff counts, and the loader's rules.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "documents/document.h"
+#include "recognition/bmp_reader.h"
 #include "recognition/page_analysis.h"
 #include "recognition/page_image.h"
 #include "recognition/page_loading.h"
@@ -21,7 +24,9 @@
 #include "tests/support/heap_requests.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/system_services.h"
+#include "toolkit/gtk/image_decoding.h"
 #include "toolkit/gtk/pdf.h"
 
 namespace {
@@ -199,7 +204,10 @@ TEST_F(PageLoading, AJpegPageTheBandReaderRefusesIsNotDecodedAgain) {
 // code before the last row. H22 is the top of a page cut at 45 % of its
 // arithmetic-coded data, its end marker added (it read as "ok, 3 staves");
 // the RLE8 file of 186 bytes ends its bitmap at its tenth row of 10496, and
-// was read as a page of 110 million pixels.
+// was read as a page of 110 million pixels; H24 and H24b are TIFF files whose
+// directory repeats its list of strip offsets thousands of times (the check
+// copied every value: 2 GB and an abort, 145 MB), their first strip past
+// their end.
 TEST_F(PageLoading, APageFileCutShortIsToldSoWhateverItsCoding) {
   TempFolder folder;
   const std::string codings = std::string(ZINT_TEST_DATA) + "/images/codings/";
@@ -267,7 +275,9 @@ TEST_F(PageLoading, APageFileCutShortIsToldSoWhateverItsCoding) {
   }
   const std::string crashes = std::string(ZINT_TEST_DATA) + "/crashes/";
   for (const auto& [name, file] : {std::pair{"page.jpg", "H22-jpeg-arithmetic-cut-short-then-end-marker-accepted.image"},
-                                   std::pair{"page.bmp", "crash-bmp-rle8-ended-early-110m-pixels.bmp"}}) {
+                                   std::pair{"page.bmp", "crash-bmp-rle8-ended-early-110m-pixels.bmp"},
+                                   std::pair{"page.tif", "H24-tiff-256kb-5000-strip-offset-lists-2gb-abort.image"},
+                                   std::pair{"page.tif", "H24b-tiff-64kb-1000-strip-offset-lists-2.5s.image"}}) {
     SCOPED_TRACE(file);
     bool cutShort = false;
     HeapRequests heap;
@@ -275,6 +285,108 @@ TEST_F(PageLoading, APageFileCutShortIsToldSoWhateverItsCoding) {
     EXPECT_TRUE(cutShort);
     EXPECT_LT(heap.largest(), size_t{16} << 20) << "nothing made for rows the data never gave";
   }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+// A page's name that stands for no file to read: a FIFO without a writer
+// (its reader waited for ever), /dev/zero and /dev/urandom (read without
+// end: 2.1 GB and "recognition failed" after 26 s, or still reading after
+// 30 s), a folder, a page file linked to /dev/zero. Each reader of a page's
+// bytes refuses it at once, through the one open of a regular file, with
+// what it is; the page's load tells why, once, naming the path.
+TEST_F(PageLoading, APageThatIsNoFileIsRefusedAtOnceByEveryReaderWithWhatItIs) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(folder.file("pipe.pdf").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.file("folder.png"));
+  std::filesystem::create_symlink("/dev/zero", folder.file("zero.bmp"));
+  const std::string dossier = folder.path().string() + "/";
+  const std::string pipe = "is a pipe or a socket, not a file", device = "is a device, not a file";
+  struct Case {
+    std::string folder, name;
+    OSErr reason;
+    std::string said;
+  };
+  const Case cases[] = {
+      {dossier, "pipe.png", kKivoPipeNotFileErr, pipe},
+      {dossier, "pipe.pdf", kKivoPipeNotFileErr, pipe},
+      {"/dev/", "zero", kKivoDeviceNotFileErr, device},
+      {"/dev/", "urandom", kKivoDeviceNotFileErr, device},
+      {dossier, "folder.png", kKivoFolderNotFileErr, "is a folder, not a file"},
+      {dossier, "zero.bmp", kKivoDeviceNotFileErr, device},
+  };
+  DialogCapture dialogs;
+  for (const Case& c : cases) {
+    const std::string path = c.folder + c.name;
+    SCOPED_TRACE(path);
+    const std::string said = "'" + path + "' " + c.said + ": a page is read from an image or PDF file";
+    EXPECT_EQ(EtatFichierPage(path.c_str()), c.reason);
+    // Each reader on its own.
+    EXPECT_FALSE(EstFichierBMP(path.c_str()));
+    EXPECT_EQ(ChargeBMP(path.c_str()), nullptr);
+    EXPECT_EQ(DerniereRefusBMP(), c.reason);
+    int64_t counts[256];
+    EXPECT_EQ(ChargeImageEn8(path.c_str(), counts), nullptr);
+    EXPECT_EQ(KivoImageRowsRefusal(), c.reason);
+    EXPECT_EQ(KivoLoadImageFileToOffscreen(path.c_str()), nullptr);
+    EXPECT_EQ(KivoImageError(), c.reason);
+    EXPECT_EQ(KivoOpenPDF(path.c_str(), nullptr), nullptr);
+    EXPECT_EQ(KivoPDFOpenError(), c.reason);
+    dialogs.clear();
+    EXPECT_EQ(NbPagesPdf(path.c_str()), 0);
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{said});
+    // The page's load, which goes no further than the check.
+    PageDocument page = Page(c.name.c_str());
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s", c.folder.c_str());
+    KivoOffscreen* image = nullptr;
+    EXPECT_EQ(ChargeFichierGraphique(&page, &image), 3);
+    EXPECT_EQ(image, nullptr);
+    const char* refused = "";
+    EXPECT_EQ(DernierFichierPageRefuse(&refused), c.reason);
+    EXPECT_EQ(refused, path);
+    dialogs.clear();
+    EXPECT_EQ(ChargeImagePage(&page), nullptr);
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{said});
+  }
+  EXPECT_EQ(NbOffscreensVivants(), 0);
+}
+
+// The readers that read a page file whole (the BMP reader, and the decoder's
+// formats other than PNG and JPEG, in bands or whole) take no more bytes than
+// an image file may hold: a file one byte over is refused as over the limits
+// before a byte of it is read or allocated (the limit lowered here to its
+// 16 MB of headers; the files are holes after a few bytes that are no image
+// or a BMP's mark); one at the limit is read, and refused for what it holds.
+TEST_F(PageLoading, AFileOverTheBytesAnImageFileMayHoldIsRefusedUnread) {
+  TempFolder folder;
+  KivoSetMaxImagePixels(1);
+  const int64_t limit = KivoMaxImageFileBytes();
+  ASSERT_EQ(limit, (int64_t{16} << 20) + 8);
+  for (const int64_t size : {limit + 1, limit}) {
+    SCOPED_TRACE(size);
+    const bool over = size > limit;
+    std::ofstream(folder.file("page.gif"), std::ios::binary) << "no image";
+    std::ofstream(folder.file("page.bmp"), std::ios::binary) << "BM";
+    std::filesystem::resize_file(folder.file("page.gif"), static_cast<uintmax_t>(size));
+    std::filesystem::resize_file(folder.file("page.bmp"), static_cast<uintmax_t>(size));
+    int64_t counts[256];
+    {
+      HeapRequests heap;
+      EXPECT_EQ(ChargeImageEn8(folder.file("page.gif").c_str(), counts), nullptr);
+      EXPECT_EQ(KivoImageRowsRefusal() == kImageTooLargeErr, over);
+      EXPECT_EQ(KivoLoadImageFileToOffscreen(folder.file("page.gif").c_str()), nullptr);
+      EXPECT_EQ(KivoImageError() == kImageTooLargeErr, over);
+      EXPECT_EQ(heap.largest() < (size_t{1} << 20), over);
+    }
+    EXPECT_EQ(ChargeBMP(folder.file("page.bmp").c_str()), nullptr);
+    EXPECT_EQ(DerniereRefusBMP() == kImageTooLargeErr, over);
+    PageDocument page = Page("page.gif");
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s/", folder.path().c_str());
+    KivoOffscreen* image = nullptr;
+    EXPECT_EQ(ChargeFichierGraphique(&page, &image), 2);
+    EXPECT_EQ(DernierePageTropGrande(), over);
+  }
+  KivoSetMaxImagePixels(0);
   EXPECT_EQ(NbOffscreensVivants(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,13 +267,54 @@ TEST_F(Recognise, BadInputsTable) {
         said.replace(at, mark.size(), folder);
     const std::string& where = c.status == 0 && c.arguments.size() == 1 ? run.out : run.err;
     EXPECT_NE(where.find(said), std::string::npos) << "expected '" << said << "' in:\n" << where;
+    // What is not said is looked for outside the folders' paths, which may hold any word.
+    std::string both = run.out + run.err;
+    for (const std::string& folder : {in_.path().string(), out_.path().string()})
+      for (size_t at = both.find(folder); at != std::string::npos; at = both.find(folder, at)) both.erase(at, folder.size());
     for (const std::string& notSaid : c.notSaid)
-      EXPECT_EQ((run.out + run.err).find(notSaid), std::string::npos) << notSaid << " in:\n" << run.out << run.err;
+      EXPECT_EQ(both.find(notSaid), std::string::npos) << notSaid << " in:\n" << run.out << run.err;
     if (c.oneLine) {
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(run.err, "recognise: " + said + "\n");
     }
     EXPECT_EQ(Names(out_.path()), c.written);
+    EXPECT_TRUE(Names(spool_.path()).empty());
+  }
+}
+
+// A page's name that stands for no file to read: /dev/zero (read whole:
+// 25.9 s and 2.1 GB, then "recognition failed"), /dev/urandom (still read
+// after 30 s), a FIFO without a writer (waited on for ever), a folder. A
+// document whose page is one, or the name given itself, is refused with
+// what it names, at once, and nothing is written. (Each run is held to
+// a minute and to blocks of 256 MB, so that a read without end fails rather
+// than runs on.)
+TEST_F(Recognise, APageThatIsNoFileIsRefusedWithWhatItIs) {
+  ASSERT_EQ(mkfifo(in_.file("pipe.png").c_str(), 0600), 0);
+  WriteAll(in_.file("zero.lfs"), Document({"/dev/zero"}));
+  WriteAll(in_.file("urandom.lfs"), Document({"/dev/urandom"}));
+  WriteAll(in_.file("pipe.lfs"), Document({"pipe.png"}));
+  WriteAll(in_.file("folder.lfs"), Document({"a folder.png"}));
+  const std::string page = ": a page is read from an image or PDF file\n";
+  const struct {
+    std::string given, said;
+  } cases[] = {
+      {in_.file("zero.lfs"), "recognise: '/dev/zero' is a device, not a file" + page},
+      {in_.file("urandom.lfs"), "recognise: '/dev/urandom' is a device, not a file" + page},
+      {in_.file("pipe.lfs"), "recognise: '" + in_.file("pipe.png") + "' is a pipe or a socket, not a file" + page},
+      {in_.file("folder.lfs"), "recognise: '" + in_.file("a folder.png") + "' is a folder, not a file" + page},
+      {in_.file("pipe.png"), "recognise: " + in_.file("pipe.png") + " is a pipe or a socket, not an image or PDF file\n"},
+      {"/dev/zero", "recognise: /dev/zero is a device, not an image or PDF file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const ProgramRun run =
+        RunProgramApart({"/usr/bin/timeout", "60", ZINT_RECOGNISE, "-j", "1", "-o", out_.path().string(), c.given},
+                        {"TMPDIR=" + spool_.path().string(),
+                         "ASAN_OPTIONS=detect_leaks=0:max_allocation_size_mb=256:allocator_may_return_null=1"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_TRUE(Names(out_.path()).empty());
     EXPECT_TRUE(Names(spool_.path()).empty());
   }
 }

@@ -1,12 +1,13 @@
 // Encoded images and pictures turned into off-screens through the platform's image decoder.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include <cairo.h>
 
 #include "toolkit/base/error_message.h"
-#include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/offscreens.h"
 
@@ -28,6 +29,11 @@ OSErr KivoImageError() { return gImageError; }
 void KivoSetMaxImagePixels(int64_t pixels) { gMaxImagePixels = pixels > 0 ? pixels : kKivoMaxImagePixels; }
 
 int64_t KivoMaxImagePixels() { return gMaxImagePixels; }
+
+int64_t KivoMaxImageFileBytes() {
+  // The decoders take a size that fits in 31 bits.
+  return std::min<int64_t>(8 * gMaxImagePixels + (int64_t{16} << 20), 0x7FFFFFFE);
+}
 
 bool KivoImageSizeAllowed(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= 32767 && height <= 32767 && width * height <= gMaxImagePixels;
@@ -123,26 +129,31 @@ KivoOffscreen* KivoImageToOffscreen(Handle data) {
 
 namespace {
 
-// The whole file in a new handle, or null with gImageError set.
+// The whole file in a new handle, or null with gImageError set: fnfErr, or
+// why the name is no regular file (a device would be read without end, a
+// pipe waited on for ever), kImageTooLargeErr past KivoMaxImageFileBytes.
+// At most the size the open gave is read.
 Handle ReadImageFile(const char* path) {
-  FILE* file = path ? KivoFOpen(path, "rb") : nullptr;
+  int64_t size = 0;
+  OSErr opened = noErr;
+  FILE* file = KivoFOpenRegularFile(path, &size, &opened);
   if (!file) {
-    gImageError = fnfErr;
+    gImageError = opened;
     return nullptr;
   }
-  Handle data = nullptr;
-  bool read = false;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size > 0 && size < 0x7FFFFFFF && std::fseek(file, 0, SEEK_SET) == 0) {
-      data = NewHandle(static_cast<int32_t>(size), FourCC("T277"));
-      read = data && std::fread(*data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    }
+  if (size > KivoMaxImageFileBytes()) {
+    std::fclose(file);
+    SystemDependantLog("ReadImageFile : %s : %lld bytes, more than an image file may hold", path,
+                       static_cast<long long>(size));
+    gImageError = kImageTooLargeErr;
+    return nullptr;
   }
+  Handle data = size > 0 ? NewHandle(static_cast<int32_t>(size), FourCC("T277")) : nullptr;
+  const bool read = data && std::fread(*data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
   std::fclose(file);
   if (!read) {
     if (data) DisposeHandle(data);
-    gImageError = data || MemError() == noErr ? kIoErr : memFullErr;
+    gImageError = data || size == 0 || MemError() == noErr ? kIoErr : memFullErr;
     return nullptr;
   }
   return data;

@@ -25,6 +25,11 @@ constexpr int64_t kKivoMaxImagePixels = int64_t{1} << 27;
 // Tests and fuzzing lower it.
 void KivoSetMaxImagePixels(int64_t pixels);
 int64_t KivoMaxImagePixels();
+// The most bytes a reader takes of an image file it reads whole: 8 bytes
+// for each pixel the limit allows (the widest samples a decoder reads,
+// 16-bit RGBA) and 16 MB of headers, tables and profiles, under 2 GB; a
+// larger file is refused unread (kImageTooLargeErr).
+int64_t KivoMaxImageFileBytes();
 // Whether an image of width x height pixels whose size comes from outside
 // bytes may be made: each side from 1 to 32767 and at most
 // KivoMaxImagePixels() pixels. Every reader asks before it allocates.
@@ -132,12 +137,15 @@ KivoOffscreen* QuartzConvertImageToOffscreen(KivoPlatformImage* image);
 // Encoded image bytes or a picture into a new off-screen, or null.
 KivoOffscreen* KivoImageToOffscreen(Handle data);
 // Reads the file whole and converts it; null when it cannot be opened, read or
-// decoded (KivoImageError tells why).
+// decoded, or is no regular file (KivoImageError tells why).
 KivoOffscreen* KivoLoadImageFileToOffscreen(const char* path);
 // The first image of an image file, decoded by the platform, or null (a null
 // or empty path, a missing file, no image); the caller releases it with the
 // graphics hooks' releaseImage.
 KivoPlatformImage* KivoLoadImage(const char* path);
 // The result of the last image conversion: noErr, fnfErr, ioErr,
-// kImageDecodeErr, kImageTooLargeErr or memFullErr.
+// kImageDecodeErr, kImageTooLargeErr (also for a file of more than
+// KivoMaxImageFileBytes), memFullErr, or a name that is no regular file's
+// (kKivoFolderNotFileErr, kKivoDeviceNotFileErr, kKivoPipeNotFileErr,
+// kKivoFileUnreadableErr of toolkit/base/regular_files.h).
 OSErr KivoImageError();

@@ -3,7 +3,6 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
-#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -21,7 +20,10 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
+#include "toolkit/base/system_services.h"
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/gtk/image_cut_checks.h"
 
 namespace {
 
@@ -66,116 +68,6 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
 bool AllRowsSeen(const RowsSeen& seen, GdkPixbuf* pixbuf) {
   return static_cast<int>(seen.rows.size()) == gdk_pixbuf_get_height(pixbuf) &&
          std::all_of(seen.rows.begin(), seen.rows.end(), [](bool b) { return b; });
-}
-
-// A PNG file ends with its IEND chunk; without it the file was cut short
-// (interlaced files report every row from their first pass on, so the row
-// count alone cannot tell).
-bool PngCutShort(const uint8_t* bytes, int32_t size) {
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return false;
-  const int32_t from = std::max<int32_t>(8, size - 1024);
-  for (int32_t i = size - 4; i >= from; --i)
-    if (std::memcmp(bytes + i, "IEND", 4) == 0) return false;
-  return true;
-}
-
-// A BMP file whose headers, palette or pixel offset lie past its end: the
-// decoder would size its buffers from those fields before announcing the image.
-bool BmpCutShort(const uint8_t* bytes, int32_t size) {
-  if (size < 2 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-  if (size < 18) return true;
-  const auto le32 = [&](int32_t at) {
-    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-  };
-  const uint32_t pixels = le32(10), header = le32(14);
-  if (pixels > static_cast<uint32_t>(size) || header > static_cast<uint32_t>(size) - 14) return true;
-  // The palette too: the decoder sizes it from the colour count first.
-  if (header < 40 || size < 50) return false;
-  const uint64_t palette = 14 + static_cast<uint64_t>(header) + 4 * static_cast<uint64_t>(le32(46));
-  return palette > static_cast<uint64_t>(size);
-}
-
-// An icon file (ICO or CUR) whose directory, or one of the images it lists,
-// lies past its end: the decoder sizes its buffer from an image's declared
-// length before it reads it (a few hundred bytes asked for gigabytes).
-bool IconCutShort(const uint8_t* bytes, int32_t size) {
-  if (size < 4 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) || bytes[3] != 0) return false;
-  if (size < 6) return true;
-  const auto le32 = [&](int64_t at) {
-    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-  };
-  const int64_t count = bytes[4] | bytes[5] << 8;
-  if (6 + 16 * count > size) return true;
-  for (int64_t i = 0; i < count; ++i) {
-    const int64_t entry = 6 + 16 * i;
-    if (static_cast<int64_t>(le32(entry + 12)) + le32(entry + 8) > size) return true;
-  }
-  return false;
-}
-
-// An icon image whose header asks for more than the image's bytes hold: a
-// colour count past what its depth can index, or a header, palette or pixel
-// rows reaching past the image's length in the directory (an image stored as
-// PNG is left to its decoder). The decoder sizes its header buffer from the
-// colour count before it reads the palette (126 bytes asked for a gigabyte)
-// and its row buffer from the width. Run after IconCutShort: each image's
-// bytes lie within the file.
-bool IconImageAsksTooMuch(const uint8_t* bytes, int32_t size) {
-  if (size < 6 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) || bytes[3] != 0) return false;
-  const auto le16 = [&](int64_t at) { return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8; };
-  const auto le32 = [&](int64_t at) { return le16(at) | le16(at + 2) << 16; };
-  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const int64_t count = le16(4);
-  for (int64_t i = 0; i < count; ++i) {
-    const int64_t length = le32(6 + 16 * i + 8), at = le32(6 + 16 * i + 12);
-    if (length >= 8 && std::memcmp(bytes + at, kPngSignature, 8) == 0) continue;
-    if (length < 40) return true;  // not even its header
-    const int64_t width = std::abs(int64_t{static_cast<int32_t>(le32(at + 4))});
-    const int64_t height = std::abs(int64_t{static_cast<int32_t>(le32(at + 8))}) / 2;  // colours, then the mask
-    const int64_t depth = le16(at + 14), colours = le32(at + 32);
-    if (depth <= 8 && colours > (int64_t{1} << depth)) return true;
-    const int64_t palette = colours != 0 ? colours : depth <= 8 ? int64_t{1} << depth : 0;
-    const int64_t rowBytes = (width * depth + 31) / 32 * 4;  // under 2^48
-    if (rowBytes > length || 40 + 4 * palette + rowBytes * height > length) return true;
-  }
-  return false;
-}
-
-// A TIFF file whose first directory, or the strips or tiles of the image it
-// describes, lie past its end: the decoder reads the file whole only when
-// it is closed, and fails on it as on damaged data.
-bool TiffCutShort(const uint8_t* bytes, int32_t size) {
-  if (size < 4) return false;
-  const bool little = bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0;
-  const bool big = bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42;
-  if (!little && !big) return false;
-  const auto u16 = [&](int64_t at) -> uint32_t {
-    return little ? bytes[at] | bytes[at + 1] << 8 : bytes[at] << 8 | bytes[at + 1];
-  };
-  const auto u32 = [&](int64_t at) -> uint32_t { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
-  if (size < 8) return true;
-  const int64_t directory = u32(4);
-  if (directory + 2 > size) return true;
-  const int64_t entries = u16(directory);
-  if (directory + 2 + 12 * entries > size) return true;
-  // The offsets and byte counts of the strips (273, 279) or tiles (324, 325).
-  std::vector<int64_t> offsets, counts;
-  for (int64_t i = 0; i < entries; ++i) {
-    const int64_t entry = directory + 2 + 12 * i;
-    const uint32_t tag = u16(entry), type = u16(entry + 2), count = u32(entry + 4);
-    std::vector<int64_t>* values = tag == 273 || tag == 324 ? &offsets : tag == 279 || tag == 325 ? &counts : nullptr;
-    if (!values || (type != 3 && type != 4)) continue;
-    const int64_t width = type == 3 ? 2 : 4;
-    const int64_t at = width * count <= 4 ? entry + 8 : u32(entry + 8);
-    if (at + width * count > size) return true;
-    for (int64_t k = 0; k < count; ++k) values->push_back(type == 3 ? u16(at + 2 * k) : u32(at + 4 * k));
-  }
-  for (size_t k = 0; k < std::min(offsets.size(), counts.size()); ++k)
-    if (offsets[k] + counts[k] > size) return true;
-  return false;
 }
 
 // JPEG files start with their start-of-image marker; they are read through
@@ -821,53 +713,71 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
   gRowsRefusal = noErr;
   // Only this decoder's images can be drawn a band at a time.
   if (!path || KivoGetGraphicsHooks().decodeImage != DecodeImage) return false;
+  // One open, whichever reader takes the file: a name that is no regular
+  // file (a device, a pipe, a folder) is refused for good, and every read
+  // below stays within the size the open gave.
+  int64_t size = 0;
+  OSErr opened = noErr;
+  FILE* file = KivoFOpenRegularFile(path, &size, &opened);
+  if (!file) {
+    if (opened != fnfErr) {
+      gRowsRefusal = opened;
+      SystemDependantLog("KivoReadImageFileRows : %s %s", path, KivoRegularFileReason(opened));
+    }
+    return false;
+  }
   auto* png = new PngRows;
-  png->file = std::fopen(path, "rb");
-  const PngResult plain = png->file ? ReadPlainPng(png, reader) : PngResult::kNotPlain;
+  png->file = file;
+  const PngResult plain = ReadPlainPng(png, reader);
   if (png->png) png_destroy_read_struct(&png->png, png->info ? &png->info : nullptr, nullptr);
-  if (png->file) std::fclose(png->file);
   std::free(png->row);
   std::free(png->words);
   const bool cutShort = png->cutShort;
   delete png;
   if (plain != PngResult::kNotPlain) {
+    std::fclose(file);
     if (cutShort) {
       gRowsRefusal = kImageCutShortErr;
       SystemDependantLog("KivoReadImageFileRows : %s : the PNG data end early", path);
     }
     return plain == PngResult::kRead;
   }
-  if (FILE* file = std::fopen(path, "rb")) {
-    uint8_t signature[2] = {0, 0};
-    struct stat status;
-    const bool jpeg = std::fread(signature, 1, 2, file) == 2 && IsJpeg(signature, 2) &&
-                      fstat(fileno(file), &status) == 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (!jpeg) {
-      std::fclose(file);
-    } else {
-      auto* c = new JpegReading;
-      c->file = file;
-      c->size = status.st_size;
-      const bool read = ReadJpeg(c, reader);
-      if (!read && c->refusal != noErr) {
-        gRowsRefusal = c->refusal;
-        SystemDependantLog("KivoReadImageFileRows : %s : %s", path, c->reason);
-      }
-      DisposeJpegReading(c);
-      return read;
+  uint8_t signature[2] = {0, 0};
+  const bool rewound = std::fseek(file, 0, SEEK_SET) == 0;
+  if (rewound && std::fread(signature, 1, 2, file) == 2 && IsJpeg(signature, 2) && std::fseek(file, 0, SEEK_SET) == 0) {
+    auto* c = new JpegReading;
+    c->file = file;
+    c->size = size;
+    const bool read = ReadJpeg(c, reader);
+    if (!read && c->refusal != noErr) {
+      gRowsRefusal = c->refusal;
+      SystemDependantLog("KivoReadImageFileRows : %s : %s", path, c->reason);
     }
+    DisposeJpegReading(c);
+    return read;
   }
-  gchar* bytes = nullptr;
-  gsize size = 0;
-  if (!g_file_get_contents(path, &bytes, &size, nullptr)) return false;
+  // The other formats are decoded from the whole file, of the size the open
+  // gave and no larger than an image file may be.
+  if (size > KivoMaxImageFileBytes()) {
+    std::fclose(file);
+    gRowsRefusal = kImageTooLargeErr;
+    SystemDependantLog("KivoReadImageFileRows : %s : %lld bytes, more than an image file may hold", path,
+                       static_cast<long long>(size));
+    return false;
+  }
+  std::unique_ptr<uint8_t, decltype(&std::free)> bytes(
+      size > 0 ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size))) : nullptr, std::free);
+  const bool read = bytes && rewound && std::fseek(file, 0, SEEK_SET) == 0 &&
+                    std::fread(bytes.get(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+  std::fclose(file);
+  if (!read) return false;
   char reason[256] = "";
-  KivoPlatformImage* image =
-      size > 0 && size < 0x7FFFFFFF ? DecodeImage(bytes, static_cast<int32_t>(size), reason) : nullptr;
-  g_free(bytes);
+  KivoPlatformImage* image = DecodeImage(bytes.get(), static_cast<int32_t>(size), reason);
+  bytes.reset();
   if (!image) {
     // An image cut short or over the limits is refused for good; other
     // bytes may still be a picture.
-    if (size > 0 && size < 0x7FFFFFFF && gDecodeRefusal != kImageDecodeErr) {
+    if (gDecodeRefusal != kImageDecodeErr) {
       gRowsRefusal = gDecodeRefusal;
       SystemDependantLog("KivoReadImageFileRows : %s : %s", path, reason);
     }

@@ -31,7 +31,11 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader);
 // format, kImageTooLargeErr when it is over the pixel limit or (a JPEG)
 // would take more memory than a page may; for a JPEG also kImageDecodeErr
 // when it is damaged, holds too few bytes for its size or too many scans,
-// and memFullErr. noErr after rows were read, and after a failure that
-// settles nothing (bytes no decoder reads, which may be a picture, or
-// `begin` refusing). The reason goes to the log.
+// and memFullErr; a file it reads whole (the formats other than PNG and
+// JPEG) is refused over KivoMaxImageFileBytes with kImageTooLargeErr; a
+// name that is no regular file with the reason of KivoOpenRegularFile
+// (toolkit/base/regular_files.h: a folder, a device, a pipe, unreadable).
+// noErr after rows were read, and after a failure that settles nothing (a
+// missing file, bytes no decoder reads, which may be a picture, or `begin`
+// refusing). The reason goes to the log.
 OSErr KivoImageRowsRefusal();

@@ -18,12 +18,13 @@ constexpr OSErr kPDFDamagedErr = -214;  // not a PDF, or one too damaged to read
 // anything else declines.
 using KivoPDFPasswordProc = int (*)(const char* path, char* password);
 
-// The document at a UTF-8 path, or null (not a PDF, unreadable, or locked and
-// not unlocked). A document that needs a password, or does not allow printing,
+// The document at a UTF-8 path, or null (not a PDF, unreadable, no regular
+// file, or locked and not unlocked). A document that needs a password, or does not allow printing,
 // asks the callback; a refused password shows "Invalid password.".
 KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallback);
 // noErr after a KivoOpenPDF that gave a document, else kPDFLockedErr,
-// kPDFDamagedErr or memFullErr.
+// kPDFDamagedErr, memFullErr, or fnfErr or why the path is no regular file
+// (the reasons of KivoOpenRegularFile, toolkit/base/regular_files.h).
 OSErr KivoPDFOpenError();
 int16_t KivoCountPDFPages(KivoPDFDocument* document);
 // The page numbered from 1, or null.

@@ -10,6 +10,7 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 
 struct KivoPDFDocument {
   PopplerDocument* document;
@@ -28,10 +29,19 @@ constexpr int32_t kMaxSide = 32767;
 // Why the last open gave no document.
 OSErr gOpenError = noErr;
 
-// poppler wants a file URI; a path that cannot become one gives null.
-PopplerDocument* OpenWith(const char* uri, const char* password, bool* encrypted) {
+// The document read from the path through the one open of a regular file
+// (a device would be read without end, a pipe waited on for ever): poppler
+// takes the descriptor opened, so the file judged is the file read. Null
+// with *opened set when it is no regular file; *encrypted when it asks for
+// a password.
+PopplerDocument* OpenWith(const char* path, const char* password, bool* encrypted, OSErr* opened) {
+  *encrypted = false;
+  int descriptor = -1;
+  int64_t size = 0;
+  if ((*opened = KivoOpenRegularFile(path, &descriptor, &size)) != noErr) return nullptr;
   GError* error = nullptr;
-  PopplerDocument* document = poppler_document_new_from_file(uri, password, &error);
+  // poppler owns the descriptor from here, whether it gives a document or not.
+  PopplerDocument* document = poppler_document_new_from_fd(descriptor, password, &error);
   *encrypted = error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED;
   if (error) g_error_free(error);
   return document;
@@ -59,14 +69,14 @@ OSErr KivoPDFOpenError() { return gOpenError; }
 KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallback) {
   gOpenError = kPDFDamagedErr;
   if (!path || !*path) return nullptr;
-  gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
-  if (!uri) return nullptr;
   bool encrypted = false;
-  PopplerDocument* document = OpenWith(uri, nullptr, &encrypted);
-  if (!document && !encrypted) {
-    g_free(uri);
-    return nullptr;  // not a PDF: the caller reports it
+  OSErr opened = noErr;
+  PopplerDocument* document = OpenWith(path, nullptr, &encrypted, &opened);
+  if (opened != noErr) {
+    gOpenError = opened;
+    return nullptr;  // no file to read: the caller says why
   }
+  if (!document && !encrypted) return nullptr;  // not a PDF: the caller reports it
   if (!document || !AllowsPrinting(document)) {
     gOpenError = kPDFLockedErr;
     char password[256] = "";
@@ -74,7 +84,7 @@ KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallb
     document = nullptr;
     if (passwordCallback && passwordCallback(path, password) == 1) {
       password[255] = '\0';
-      document = OpenWith(uri, password, &encrypted);
+      document = OpenWith(path, password, &encrypted, &opened);
       if (document && !AllowsPrinting(document)) {
         g_object_unref(document);
         document = nullptr;
@@ -83,7 +93,6 @@ KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallb
     }
     std::memset(password, 0, sizeof password);
   }
-  g_free(uri);
   if (!document) return nullptr;
   auto* result = reinterpret_cast<KivoPDFDocument*>(KivoNewBlockClear(sizeof(KivoPDFDocument), FourCC("kpdf")));
   const int pages = poppler_document_get_n_pages(document);
