@@ -23,6 +23,7 @@
 #include "services/progress.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/regular_files.h"
 
 namespace {
 
@@ -318,9 +319,19 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
     return false;
   }
   char chemin[2048];
-  FILE* flux = CheminDocument(dossier, nom, chemin, sizeof chemin) ? std::fopen(chemin, "rb") : nullptr;
+  // A document is read from a regular file only: a FIFO named "x.lfs" would
+  // hold the program waiting for a writer, a device would be read for ever.
+  OSErr refus = fnfErr;
+  FILE* flux = CheminDocument(dossier, nom, chemin, sizeof chemin) ? KivoFOpenRegularFile(chemin, nullptr, &refus)
+                                                                     : nullptr;
   if (!flux) {
-    if (signaleAbsent) AfficheErreurAlerte(kAlerteDocumentIntrouvable, "File '^0', not found", {nom});
+    if (refus == kKivoFolderNotFileErr || refus == kKivoDeviceNotFileErr || refus == kKivoPipeNotFileErr)
+      AfficheErreurAlerte(kAlerteDocumentPasFichier,
+                          "'^0' is not read: a document is a file, and this is a folder, a device or a pipe", {nom});
+    else if (refus == kKivoFileUnreadableErr)
+      AfficheErreurAlerte(kAlerteFichierIllisible, "'^0' can't be opened for reading", {nom});
+    else if (signaleAbsent)
+      AfficheErreurAlerte(kAlerteDocumentIntrouvable, "File '^0', not found", {nom});
     return false;
   }
   // The standard settings are read before the file takes the stream.

@@ -217,7 +217,7 @@ STR# 1011 {
 # another name (^1 and ^2 the page of it and its folder); 33: a page's name
 # that names no file (^0 the name, ^1 the folder); 34 to 37: a page's path (^0)
 # that names a folder, a device, a pipe or socket, or a file that can't be
-# opened for reading.
+# opened for reading; 38: a document's name (^0) that stands for no file.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -256,6 +256,7 @@ STR# 1040 {
   "'^0' est un périphérique, pas un fichier : une page se lit dans un fichier image ou PDF"  # 35
   "'^0' est un tube ou une socket, pas un fichier : une page se lit dans un fichier image ou PDF"  # 36
   "'^0' ne peut pas être ouvert en lecture"  # 37
+  "'^0' n'est pas lu : un document est un fichier, et ceci est un dossier, un périphérique ou un tube"  # 38
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -295,6 +296,7 @@ STR# 1041 {
   "'^0' is a device, not a file: a page is read from an image or PDF file"  # 35
   "'^0' is a pipe or a socket, not a file: a page is read from an image or PDF file"  # 36
   "'^0' can't be opened for reading"  # 37
+  "'^0' is not read: a document is a file, and this is a folder, a device or a pipe"  # 38
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

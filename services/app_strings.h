@@ -64,6 +64,7 @@ constexpr int16_t kAlerteDossierPasFichier = 34;
 constexpr int16_t kAlertePeripheriquePasFichier = 35;
 constexpr int16_t kAlerteTubePasFichier = 36;
 constexpr int16_t kAlerteFichierIllisible = 37;
+constexpr int16_t kAlerteDocumentPasFichier = 38;  // a document's name that stands for a folder, a device or a pipe
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

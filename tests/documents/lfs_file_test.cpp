@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -220,6 +221,28 @@ TEST_F(LfsFile, FileWithoutDocumentBlockLeavesTheDocumentUntouched) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0], "File 'absent.lfs', not found");
   EXPECT_EQ(ListePages.NbPages, 4);
+}
+
+// A document's name that stands for no file's contents: a FIFO without a
+// writer (whose open waited for ever), a device (read without end) and a
+// folder are refused at once with why, and the open document stays.
+TEST_F(LfsFile, ANameThatIsNoFileIsRefusedAtOnceWithWhy) {
+  BuildDocument();
+  ASSERT_EQ(mkfifo(Path("tube.lfs").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("dossier.lfs"));
+  const std::string refus = "' is not read: a document is a file, and this is a folder, a device or a pipe";
+  const struct {
+    std::string dossier, nom;
+  } cas[] = {{root_, "tube.lfs"}, {root_, "dossier.lfs"}, {"/dev", "zero"}, {"/dev", "null"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Errors().clear();
+    EXPECT_FALSE(ChargeDocumentLfs(c.dossier.c_str(), c.nom.c_str(), false));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "'" + c.nom + refus);
+    EXPECT_EQ(ListePages.NbPages, 4);
+    EXPECT_STREQ(ListePages.NomDocument, "doc.lfs");
+  }
 }
 
 TEST_F(LfsFile, TruncatedFileKeepsThePagesReadAndReportsFailure) {

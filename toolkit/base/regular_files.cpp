@@ -51,6 +51,8 @@ OSErr KivoOpenRegularFile(const char* path, int* descriptor, int64_t* size) {
 
 FILE* KivoFOpenRegularFile(const char* path, int64_t* size, OSErr* error) {
   int fd = -1;
+  int64_t bytes = 0;
+  if (!size) size = &bytes;
   OSErr result = KivoOpenRegularFile(path, &fd, size);
   FILE* file = nullptr;
   if (result == noErr) {

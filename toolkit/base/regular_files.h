@@ -24,7 +24,8 @@ constexpr OSErr kKivoFileUnreadableErr = -9563;  // there, but it can't be opene
 // opened. Once kept, the descriptor reads as a blocking one. Else the
 // reason above, nothing left open.
 OSErr KivoOpenRegularFile(const char* path, int* descriptor, int64_t* size);
-// The same as a stdio stream opened "rb"; null with *error set (error may be null).
+// The same as a stdio stream opened "rb"; null with *error set (size and
+// error may be null).
 FILE* KivoFOpenRegularFile(const char* path, int64_t* size, OSErr* error);
 // What a reason says of the file, in a few English words for the log and
 // the command line ("is a device, not a file").
