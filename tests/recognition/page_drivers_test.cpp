@@ -159,12 +159,8 @@ class PageDrivers : public ::testing::Test {
   TempHome home_;
 };
 
-TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
-  ListePages.ImageCourante = PageGamme(false, (dossier_.path() / "gamme-dessin.png").c_str());
-  DefinitOffscreenPage(ListePages.ImageCourante);
-  ASSERT_TRUE(ReconnaitPage(0));
-  EXPECT_EQ(AnalysePage.NbPortees, 1);
-  const Musique m = LitMusique(dossier_.file("gamme.msf"));
+// The scale's music as printed: eight quarter notes up the scale, in two bars.
+void ExpectGamme(const Musique& m) {
   EXPECT_EQ(m.mesures, 2);
   ASSERT_EQ(m.notes.size(), 8u);
   for (size_t i = 0; i < 8; ++i) {
@@ -172,6 +168,14 @@ TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
     EXPECT_EQ(m.notes[i].duree, kDureeNoire);
     EXPECT_EQ(m.notes[i].hauteur, HauteurMusique(1, kGamme[i]));
   }
+}
+
+TEST_F(PageDrivers, ScaleOnOneStaffGivesItsNotesDurationsAndBars) {
+  ListePages.ImageCourante = PageGamme(false, (dossier_.path() / "gamme-dessin.png").c_str());
+  DefinitOffscreenPage(ListePages.ImageCourante);
+  ASSERT_TRUE(ReconnaitPage(0));
+  EXPECT_EQ(AnalysePage.NbPortees, 1);
+  ExpectGamme(LitMusique(dossier_.file("gamme.msf")));
   // The music file is listed once in the command file, however often it is made.
   EXPECT_TRUE(FichierCommandeContient("gamme.msf"));
   ASSERT_TRUE(ReconnaitPage(0));
@@ -197,14 +201,7 @@ TEST_F(PageDrivers, APageInAFolderWithALineBreakKeepsItsMusic) {
   resultat << f.rdbuf();
   const std::string chemin = std::filesystem::weakly_canonical(dossier / "gamme.png").string();
   EXPECT_NE(resultat.str().find("AuteurPage \"" + chemin + "\" 1 "), std::string::npos);
-  const Musique m = LitMusique(dossier_.file("gamme.msf"));
-  EXPECT_EQ(m.mesures, 2);
-  ASSERT_EQ(m.notes.size(), 8u);
-  for (size_t i = 0; i < 8; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(m.notes[i].duree, kDureeNoire);
-    EXPECT_EQ(m.notes[i].hauteur, HauteurMusique(1, kGamme[i]));
-  }
+  ExpectGamme(LitMusique(dossier_.file("gamme.msf")));
 }
 
 TEST_F(PageDrivers, HeadsWithoutAStemAreKeptOnlyWhenStemsAreNotRequired) {
