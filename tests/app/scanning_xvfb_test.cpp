@@ -1,4 +1,6 @@
 // End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits; a quit or SIGTERM while the Scanning dialog waits ends ZInT and the scanner program.
+//
+// A key or a click that brings a window goes again after a few seconds when nothing came, as a person presses again; a test that fails says what was on the screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -74,6 +76,27 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Xv
     MenuItem(d_, 168, 12, 2, [&] { return !(rexton = Only("^Rexton: ")).empty(); });
     return rexton.empty() ? WaitFor("^Rexton: ") : rexton;
   }
+  // Return presses the scanner program's Scan button, again while no scan
+  // comes; once the file is there, ZInT asks where to save the page: that
+  // save panel.
+  std::string ScanToChooser(const std::string& rexton) {
+    return UntilWindow(d_, [&] { Keys(d_, rexton, "Return"); }, [&] { return Only("^File name :$"); });
+  }
+  // A visible window of ZInT of an alert's size: the save question, a
+  // refusal, GTK's question whether to replace a file.
+  std::string Alert() { return ProgramWindowSized(d_, 400, 700, 100, 200); }
+  // What ZInT shows, for a failure's message (its end, when it has ended):
+  // the screen, its windows, the one with the keyboard, its threads, the
+  // window manager's and the scanner program's (`rexton`, when known), and
+  // the end of its standard error.
+  std::string State(int rexton = 0) {
+    std::vector<std::pair<std::string, pid_t>> others;
+    if (wm_) others.emplace_back("openbox", wm_->pid());
+    if (rexton > 0) others.emplace_back("the scanner program", rexton);
+    const std::string ended =
+        zint_ && !zint_->Running() ? "\nZInT has ended, status " + std::to_string(zint_->Wait(0)) : "";
+    return ended + ProgramState(d_, zint_ ? zint_->pid() : -1, root_ / "stderr.txt", "state.png", others);
+  }
   std::string Only(const std::string& name) {
     const std::vector<std::string> ids = Windows(xdotool_, d_, name);
     return ids.size() == 1 ? ids[0] : std::string();
@@ -126,8 +149,7 @@ TEST_P(ScanningXvfb, TheScannerProgramStandsClearAndInFrontAndGoesWithTheCancel)
   // A click on the page window, away from the scanner program's: the page
   // window (raised by a window manager, active) stays behind it.
   const ScreenBox p = Frame(page);
-  RunTool({xdotool_, "mousemove", "--sync", std::to_string(p.x + p.w - 40), std::to_string(p.y + 60)}, d_);
-  RunTool({xdotool_, "click", "1"}, d_);
+  ClickAt(d_, p.x + p.w - 40, p.y + 60);
   EXPECT_TRUE(WaitUntil([&] { return StandsAbove(d_, std::stoul(rexton), std::stoul(page)); }, 100))
       << "the scanner program stays in front of the page window";
   const std::string shot = (root_ / "in-front.png").string();
@@ -137,9 +159,14 @@ TEST_P(ScanningXvfb, TheScannerProgramStandsClearAndInFrontAndGoesWithTheCancel)
   // button, 56 pixels left of its right edge and 26 above its bottom.
   ASSERT_TRUE(WaitUntil([&] { return WindowOnScreen(d_, std::stoul(dialog)).w > 0 && !Only("^Scanning$").empty(); }));
   const ScreenBox s = WindowOnScreen(d_, std::stoul(dialog));
-  RunTool({xdotool_, "mousemove", "--sync", std::to_string(s.x + s.w - 57), std::to_string(s.y + s.h - 27)}, d_);
-  RunTool({xdotool_, "click", "1"}, d_);
-  EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with the Cancel";
+  // (Clicked again while the dialog stays: a click it did not take.)
+  EXPECT_TRUE(Until(
+      d_,
+      [&] {
+        if (!Only("^Scanning$").empty()) ClickAt(d_, s.x + s.w - 57, s.y + s.h - 27);
+      },
+      [&] { return Ended(pid); }))
+      << "the scanner program ends with the Cancel" << State(pid);
   EXPECT_TRUE(WaitUntil([&] { return Windows(xdotool_, d_, "^Rexton").empty(); })) << "its windows go";
   EXPECT_EQ(Quit(*zint_, d_, page), 0);
 }
@@ -155,25 +182,18 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
   ASSERT_FALSE(rexton.empty()) << "the scanner program's window";
   const int pid = ProcessOf(rexton);
   ASSERT_GT(pid, 0);
-  // Return presses its Scan button; once the file is there, ZInT asks where
-  // to save the page (Return keeps the name proposed).
-  std::string chooser;
-  while (chooser.empty() && TestMillisecondsLeft() > 0) {
-    Keys(d_, rexton, "Return");
-    WaitUntil([&] {
-      chooser = Only("^File name :$");
-      return !chooser.empty() || TestMillisecondsLeft() < 1000;
-    }, 200);
-  }
-  ASSERT_FALSE(chooser.empty()) << "the scan arrived; ZInT said:\n" << ReadFileText(root_ / "stderr.txt");
+  const std::string chooser = ScanToChooser(rexton);
+  ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State(pid);
+  // Return keeps the name proposed (again while the panel stays).
+  KeysUntilClosed(d_, chooser, "^File name :$", {{"key", "Return"}});
   fs::path saved;
   WaitUntil([&] {
-    Keys(d_, chooser, "Return");
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "home/Documents"))
       if (entry.path().filename() == "page-2.png") saved = entry.path();
-    return !saved.empty() && WaitForFiles({saved}, 3000);
-  }, 500);
-  ASSERT_FALSE(saved.empty()) << "the scan saved as the document's second page";
+    return !saved.empty();
+  }, 200);
+  ASSERT_FALSE(saved.empty()) << "the scan saved as the document's second page" << State(pid);
+  ASSERT_TRUE(WaitForFiles({saved}, TestMillisecondsLeft()));
   // The PNG header: width, height, then its bit depth and colour type.
   std::ifstream png(saved, std::ios::binary);
   unsigned char header[26] = {};
@@ -184,21 +204,20 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
 
   // Quit, and not save the document the page was added to: "Don't Save"
   // stands left of Cancel in the save question.
+  // (Ctrl+Q again while no question comes; a ZInT that ended instead says
+  // so at once.)
   std::string question;
-  while (question.empty() && TestMillisecondsLeft() > 0) {
-    Keys(d_, page, "ctrl+q");
-    WaitUntil([&] {
-      question = ProgramWindowSized(d_, 400, 700, 100, 200);
-      return !question.empty() || TestMillisecondsLeft() < 1000;
-    }, 500);
-  }
-  ASSERT_FALSE(question.empty()) << "the save question";
+  Until(
+      d_, [&] { Keys(d_, page, "ctrl+q"); }, [&] { return !(question = Alert()).empty() || !zint_->Running(); });
+  ASSERT_FALSE(question.empty()) << "the save question" << State(pid);
   int status = -1;
-  while (status == -1 && TestMillisecondsLeft() > 0) {
-    ClickIn(d_, question, 310, 90);
-    status = zint_->Wait(5000);
-  }
-  EXPECT_EQ(status, 0) << "ZInT quits";
+  Until(
+      d_,
+      [&] {
+        if (Geometry(xdotool_, d_, question).w > 0) ClickIn(d_, question, 310, 90);
+      },
+      [&] { return (status = zint_->Wait(0)) != -1; });
+  EXPECT_EQ(status, 0) << "ZInT quits" << State(pid);
   EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with ZInT";
 }
 
@@ -225,9 +244,14 @@ TEST_P(ScanningEndXvfb, AQuitOrSigtermDuringTheScanEndsTheScannerProgram) {
       kill(zint_->pid(), SIGTERM);
       zint_->Wait(10000);
     } else {
-      PressCtrlKey(d_, dialog, "q");
-      status = zint_->Wait(20000);
-      EXPECT_EQ(status, 0) << "ZInT quits; it said:\n" << ReadFileText(root_ / "stderr.txt");
+      // (Again while the dialog stays: a press it did not take.)
+      Until(
+          d_,
+          [&] {
+            if (!Only("^Scanning$").empty()) PressCtrlKey(d_, dialog, "q");
+          },
+          [&] { return (status = zint_->Wait(0)) != -1; });
+      EXPECT_EQ(status, 0) << "ZInT quits" << State(pid);
     }
     // (It ends at once; a scanner program left running fails the test in
     // seconds.)
