@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -886,15 +887,33 @@ TEST_F(Scanning, TheProposedNameIsNeitherAPageNorAFileOfTheFolder) {
   }
 }
 
-// A scan is written under a temporary name beside the one chosen, and takes
-// it only once it is a page: a scan that can't be read as a page, or a name
-// the document refuses (a double quote), leaves the folder as it was, a file
-// the user agreed to replace included; one that is a page replaces it.
+// A scan is judged a page under the name chosen before anything is written
+// beside it, then written under a temporary name and takes the name only
+// once it is a page: a scan that can't be read as a page, or a name the
+// document refuses (a double quote), leaves the folder as it was, a file the
+// user agreed to replace included, and while the refusal is said too; one
+// that is a page replaces it, and leaves nothing set aside.
 TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
   static std::string choisi;
   KivoSetFilePanelProcs(nullptr, [](const char*, const char*, const char*, char* chemin, size_t taille, int16_t*) -> int16_t {
     std::snprintf(chemin, taille, "%s", choisi.c_str());
     return 1;
+  });
+  // What the folder holds, its file of the name chosen read: when each
+  // refusal is said, and at the end.
+  static std::function<std::string()> dossier;
+  static std::vector<std::string> alertes;
+  dossier = [&] {
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(pages_.path())) noms.push_back(e.path().filename());
+    std::sort(noms.begin(), noms.end());
+    std::string texte;
+    for (const std::string& n : noms) texte += n + (n == std::filesystem::path(choisi).filename() ? ": " + Text(choisi) : "") + "\n";
+    return texte;
+  };
+  DefinitProcAfficheErreur([](const char* texte) {
+    errors.emplace_back(texte);
+    alertes.push_back(dossier());
   });
   const std::string pasImage = temporaire_.file("not-an-image.png");
   std::ofstream(pasImage) << "no image";
@@ -919,10 +938,17 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
     if (c.ancien) std::ofstream(pages_.file(c.nom)) << c.ancien;
     setenv("FAKE_SCAN_IMAGE", (c.image ? image_ : pasImage).c_str(), 1);
     choisi = pages_.file(c.nom);
+    const std::string avant = dossier();
     errors.clear();
+    alertes.clear();
     EXPECT_EQ(AcquierePages(), c.ajoute);
     EXPECT_EQ(ListePages.NbPages, c.ajoute ? 1 : 0);
     EXPECT_EQ(errors.empty(), c.ajoute) << (errors.empty() ? "" : errors[0]);
+    if (!c.image) {
+      EXPECT_EQ(errors, std::vector<std::string>{"'" + std::string(c.nom) + "' is not a valid graphic file"})
+          << "the scan named as the user typed it";
+    }
+    for (const std::string& vu : alertes) EXPECT_EQ(vu, avant) << "the folder while the refusal is said";
     std::vector<std::string> entrees;
     for (const auto& e : std::filesystem::directory_iterator(pages_.path())) entrees.push_back(e.path().filename());
     EXPECT_EQ(entrees, c.ajoute || c.ancien ? std::vector<std::string>{c.nom} : std::vector<std::string>{})
@@ -932,7 +958,12 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
     } else if (c.ancien) {
       EXPECT_EQ(Text(pages_.file(c.nom)), c.ancien) << "the user's file as it was";
     }
+    EXPECT_EQ(NbFichiersMisDeCote(), 0);
+    for (const auto& e : std::filesystem::directory_iterator(temporaire_.path()))
+      EXPECT_TRUE(e.path().filename() != "Scan" && e.path().filename().string().rfind("Replaced-", 0) != 0)
+          << e.path().filename() << " left in the temporary folder";
   }
+  DefinitProcAfficheErreur(RecordError);
 }
 
 TEST(StartedPrograms, AnEndedProgramIsReapedByTheMainLoop) {

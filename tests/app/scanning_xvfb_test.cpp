@@ -1,11 +1,13 @@
-// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits; a quit or SIGTERM while the Scanning dialog waits ends ZInT and the scanner program.
+// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits; a scan the document refuses, saved over an image of the user's, leaves that image as it was on every answer to the refusal, and the next start puts back a file a killed run left set aside; a quit or SIGTERM while the Scanning dialog waits ends ZInT and the scanner program.
 //
 // A key or a click that brings a window goes again after a few seconds when nothing came, as a person presses again; a test that fails says what was on the screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "services/app_folders.h"
+#include "services/temporary_files.h"
 #include "tests/app/support/zint_program.h"
 #include "tests/support/file_text.h"
 #include "tests/support/x11_windows.h"
+#include "toolkit/base/folders.h"
 
 namespace fs = std::filesystem;
 
@@ -219,6 +224,114 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
       [&] { return (status = zint_->Wait(0)) != -1; });
   EXPECT_EQ(status, 0) << "ZInT quits" << State(pid);
   EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with ZInT";
+}
+
+// A scan the document refuses, saved over an image of the user's that is no
+// page: the refusal is said while that image stands as it was, and it keeps
+// its bytes on every answer, OK, Escape, or ZInT ended by SIGTERM while the
+// refusal is up (a logout). The next start leaves it so, and puts back a
+// file of the user's that a killed run had set aside.
+TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
+  if (!Begin("CloseRexton 1\nScanMode 1\nFileType \"png\"\n")) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  std::string page = StartOnPage();
+  ASSERT_FALSE(page.empty());
+  const fs::path pages = root_ / "pages", score = pages / "score.png";
+  fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/anke.png", score, fs::copy_options::overwrite_existing);
+  const std::string original = ReadFileText(score);
+  // Whether the user's image has its bytes; what it holds otherwise, for the
+  // failure's message.
+  const auto asOriginal = [&]() -> ::testing::AssertionResult {
+    const std::string now = ReadFileText(score);
+    if (now == original) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "score.png holds " << now.size() << " bytes (\""
+                                         << now.substr(0, 12) << "\"), not the user's " << original.size();
+  };
+  const auto folder = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(pages)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> asItWas{"anna-magdalena-05.png", "score.png"};
+  const fs::path temporary = root_ / "home/config/Velmar Preferences/Temporary";
+  for (const std::string answer : {"OK", "Escape", "SIGTERM"}) {
+    SCOPED_TRACE(answer);
+    const std::string rexton = Scan();
+    ASSERT_FALSE(rexton.empty()) << "the scanner program's window" << State();
+    // (Looked at once ZInT has gone on to the next scan: done with the one
+    // before.)
+    EXPECT_TRUE(asOriginal()) << "the user's image after the answer before";
+    EXPECT_EQ(folder(), asItWas);
+    const std::string chooser = ScanToChooser(rexton);
+    ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State();
+    // The scan, there once ZInT asks where to save it, made one no page can
+    // be read from.
+    ASSERT_TRUE(fs::exists(temporary / "VelmarScanFile.tmp"));
+    std::ofstream(temporary / "VelmarScanFile.tmp", std::ios::binary | std::ios::trunc) << "not an image";
+    // The user's image named in the panel, then Return (again while the
+    // name's completion takes it) until GTK asks whether to replace it, and
+    // Return to that question: Replace.
+    ASSERT_EQ(RunTool({xdotool_, "windowfocus", "--sync", chooser}, d_), 0);
+    RunTool({xdotool_, "key", "ctrl+a"}, d_);
+    RunTool({xdotool_, "type", "--delay", "5", score.string()}, d_);
+    const auto closed = [&] { return GoneWithin(d_, chooser, "^File name :$", 0); };
+    const auto returnTo = [&](const std::string& window) {
+      if (!closed() && RunTool({xdotool_, "windowfocus", "--sync", window}, d_) == 0)
+        RunTool({xdotool_, "key", "Return"}, d_);
+    };
+    std::string replace;
+    ASSERT_TRUE(Until(
+        d_, [&] { returnTo(chooser); }, [&] { return !(replace = Alert()).empty() || closed(); }, 1000, 3000))
+        << "GTK's question" << State();
+    EXPECT_TRUE(Until(d_, [&] { returnTo(replace); }, closed, 3000, 3000)) << "the panel closes" << State();
+    std::string refusal;
+    ASSERT_TRUE(WaitUntil([&] { return !(refusal = Alert()).empty() && refusal != replace; }, 200))
+        << "the refusal" << State();
+    EXPECT_TRUE(asOriginal()) << "the user's image while the refusal is up";
+    EXPECT_EQ(folder(), asItWas) << "nothing set aside, nothing beside it";
+    if (answer == "SIGTERM") {
+      kill(zint_->pid(), SIGTERM);
+      EXPECT_EQ(zint_->Wait(), -1) << "ended by the signal";
+      EXPECT_TRUE(asOriginal()) << "the user's image once ZInT has ended";
+      EXPECT_EQ(folder(), asItWas);
+    } else {
+      // OK: its button, 56 pixels left of its right edge and 26 above its
+      // bottom; Escape. Again while the refusal stays.
+      const WindowBox b = Geometry(xdotool_, d_, refusal);
+      EXPECT_TRUE(Until(
+          d_,
+          [&] {
+            if (Geometry(xdotool_, d_, refusal).w == 0) return;
+            if (answer == "OK") ClickIn(d_, refusal, b.w - 56, b.h - 26);
+            else Keys(d_, refusal, "Escape");
+          },
+          [&] { return Alert().empty(); }))
+          << "the refusal answered" << State();
+    }
+  }
+
+  // A run killed while another image of the user's stood aside, a scan in
+  // its place: the next start puts it back.
+  const fs::path earlier = pages / "earlier.png";
+  std::ofstream(earlier, std::ios::binary) << "the user's earlier image";
+  EXPECT_EXIT(
+      {
+        if (KivoChdir(temporary.c_str()) != 0) std::exit(2);
+        KivoGetVolAndDir(&DossiersApplication.Temporaire.volume, &DossiersApplication.Temporaire.dossier);
+        FichierMisDeCote mis;
+        if (!MetFichierDeCote(earlier.c_str(), &mis)) std::exit(3);
+        std::ofstream(earlier, std::ios::binary) << "a scan";
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  ASSERT_EQ(ReadFileText(earlier), "a scan");
+  page = StartOnPage();
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(ReadFileText(earlier), "the user's earlier image") << "put back by the start";
+  EXPECT_TRUE(asOriginal());
+  asItWas.insert(asItWas.begin() + 1, "earlier.png");
+  EXPECT_EQ(folder(), asItWas);
+  EXPECT_EQ(Quit(*zint_, d_, page), 0);
 }
 
 // The scanner program never outlives ZInT: Ctrl+Q while the Scanning dialog
