@@ -28,6 +28,7 @@
 #include "program/startup/main_application.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
@@ -922,6 +923,7 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
     const char* ancien;  // the file of that name already there, or none
     bool image;          // the scanner gives an image
     bool ajoute;
+    bool plein = false;  // the disk fills up while the scan is written
   } cas[] = {
       {"new.png", nullptr, true, true},
       {"old.png", "the user's file", true, true},
@@ -929,10 +931,12 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
       {"new.png", nullptr, false, false},
       {"a\"b.png", nullptr, true, false},
       {"a\"b.png", "the user's file", true, false},
+      {"old.png", "the user's file", true, false, true},
   };
   const std::string scan = Text(image_);
   for (const auto& c : cas) {
-    SCOPED_TRACE(std::string(c.nom) + (c.ancien ? " over a file" : "") + (c.image ? "" : ", no image"));
+    SCOPED_TRACE(std::string(c.nom) + (c.ancien ? " over a file" : "") + (c.image ? "" : ", no image") +
+                 (c.plein ? ", the disk full" : ""));
     VideDocument();
     for (const auto& e : std::filesystem::directory_iterator(pages_.path())) std::filesystem::remove_all(e.path());
     if (c.ancien) std::ofstream(pages_.file(c.nom)) << c.ancien;
@@ -941,12 +945,18 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
     const std::string avant = dossier();
     errors.clear();
     alertes.clear();
+    DefinitLimiteEcritureTest(c.plein ? 10 : -1);
     EXPECT_EQ(AcquierePages(), c.ajoute);
+    DefinitLimiteEcritureTest(-1);
     EXPECT_EQ(ListePages.NbPages, c.ajoute ? 1 : 0);
     EXPECT_EQ(errors.empty(), c.ajoute) << (errors.empty() ? "" : errors[0]);
     if (!c.image) {
       EXPECT_EQ(errors, std::vector<std::string>{"'" + std::string(c.nom) + "' is not a valid graphic file"})
           << "the scan named as the user typed it";
+    }
+    if (c.plein) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].rfind("Can't copy file ", 0), 0u) << errors[0];
     }
     for (const std::string& vu : alertes) EXPECT_EQ(vu, avant) << "the folder while the refusal is said";
     std::vector<std::string> entrees;
