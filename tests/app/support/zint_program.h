@@ -1,4 +1,4 @@
-// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name and their places, keys, clicks, menu items, file choosers, screenshots and the files they make.
+// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name and their places, keys (only to a window that has the keyboard), clicks, menu items, presses again while nothing comes, file choosers, screenshots and the files they make, and what the program shows when a test gives up on it.
 #pragma once
 
 #include <gtest/gtest.h>
