@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/app_utilities.h"
 #include "app/dialog_context.h"
@@ -23,6 +25,7 @@
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
 #include "recognition/page_loading.h"
+#include "recognition/recognition_offscreens.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
 #include "services/temporary_files.h"
@@ -254,61 +257,100 @@ int16_t QualiteScan(const char* dossierTemporaire) {
   return image ? DialogueDetailQualiteImage(image) : 1;
 }
 
-// The scan copied under a temporary name beside `nom` of the folder, which it
-// takes only once whole, and kept only once it is a page: one that can't be
-// written or read as a page leaves the folder as it was, and a file of that
-// name that the user agreed to replace stays aside, hidden, until then.
-bool AjouteScan(FILE* source, int64_t taille, const std::string& scan, const char* dossier, const char* nom) {
+// The folder of the temporary folder where a scan is judged, under the name
+// chosen for it.
+constexpr const char* kDossierJugement = "Scan";
+
+// Empties the folder where scans are judged (one left by a run that ended
+// meanwhile included) and, unless `garde`, removes it.
+void VideDossierJugement(const char* dossierTemporaire, bool garde) {
+  std::error_code erreur;
+  const std::filesystem::path dossier = Dans(dossierTemporaire, kDossierJugement);
+  std::filesystem::remove_all(dossier, erreur);
+  if (garde) std::filesystem::create_directory(dossier, erreur);
+}
+
+// Whether the scan is a page, judged before anything is written beside the
+// user's files: moved, under the name `nom` chosen for it, into a folder of
+// its own in the temporary folder, and loaded there as a page is (a refusal
+// names the file as the user typed it), while the folder chosen is as it
+// was. Its path there when it is a page; empty, once refused.
+std::string ScanJuge(const char* dossierTemporaire, const std::string& scan, const char* nom) {
+  VideDossierJugement(dossierTemporaire, true);
+  const std::string dossier = Dans(dossierTemporaire, kDossierJugement);
+  const std::string juge = Dans(dossier.c_str(), nom);
+  if (juge.empty() || std::rename(scan.c_str(), juge.c_str()) != 0) {
+    AfficheErreur("Can't copy file '%s' to '%s'", scan.c_str(), juge.c_str());
+    return {};
+  }
+  PageDocument page;
+  InitPageDocument(&page);
+  KivoCopyStringMax(page.LibPath, dossier.c_str(), sizeof page.LibPath);
+  KivoCopyStringMax(page.NomFichier, nom, sizeof page.NomFichier);
+  page.NumPage = 1;
+  KivoPort* image = ChargeImagePage(&page);
+  if (!image) return {};
+  DisposeOffscreen(&image);
+  return juge;
+}
+
+// The judged scan copied under a temporary name beside `nom` of the folder,
+// which it takes once whole, and kept once added as a page. A file of that
+// name that the user agreed to replace stands aside meanwhile (see
+// MetFichierDeCote: a stop or a kill never loses it) and comes back when the
+// scan can't be written or added; so does the folder as it was.
+bool AjouteScan(const std::string& juge, const char* dossier, const char* nom) {
   const std::string cible = Dans(dossier, nom);
+  // The judged scan as its open found it: no more bytes than its size then.
+  int64_t taille = 0;
+  FILE* source = KivoFOpenRegularFile(juge.c_str(), &taille, nullptr);
   EcritureFichier ecriture;
-  FILE* copie = DebutEcritureFichier(kCheminDonne, cible.c_str(), &ecriture);
+  FILE* copie = source ? DebutEcritureFichier(kCheminDonne, cible.c_str(), &ecriture) : nullptr;
   bool copiee = copie != nullptr;
   char tampon[65536];
-  // The scan as its open found it: no more bytes than its size then.
-  for (int64_t reste = taille; copie && reste > 0;) {
+  int64_t reste = taille;
+  while (copie && reste > 0) {
     const size_t lus = std::fread(tampon, 1, static_cast<size_t>(std::min<int64_t>(reste, sizeof tampon)), source);
     if (lus == 0) break;
     copiee = std::fwrite(tampon, 1, lus, copie) == lus && copiee;
     reste -= static_cast<int64_t>(lus);
   }
-  std::string ancien;
+  copiee = copiee && reste == 0 && !std::ferror(source);
+  if (source) std::fclose(source);
+  FichierMisDeCote ancien;
   struct stat etat {};
-  if (copiee && lstat(cible.c_str(), &etat) == 0) {
-    ancien = Dans(dossier, std::string(".") + nom + ".replaced-XXXXXX");
-    const int fd = mkstemp(ancien.data());
-    if (fd >= 0) close(fd);
-    copiee = fd >= 0 && std::rename(cible.c_str(), ancien.c_str()) == 0;
-    if (!copiee && fd >= 0) std::remove(ancien.c_str());
-    if (!copiee) ancien.clear();
-  }
+  const bool remplace = copiee && lstat(cible.c_str(), &etat) == 0;
+  if (remplace) copiee = MetFichierDeCote(cible.c_str(), &ancien);
   if (copiee) {
     copiee = TermineEcritureFichier(&ecriture);
   } else if (copie) {
     AbandonneEcritureFichier(&ecriture);
   }
-  const bool ajoute = copiee && AjoutePage(dossier, nom);
-  if (!copiee) AfficheErreur("Can't copy file '%s' to '%s'", scan.c_str(), cible.c_str());
-  if (!ancien.empty()) {
-    if (ajoute) std::remove(ancien.c_str());
-    else std::rename(ancien.c_str(), cible.c_str());
-  } else if (copiee && !ajoute) {
+  if (!copiee) {
+    if (remplace) TermineFichierMisDeCote(&ancien, true);
+    AfficheErreur("Can't copy file '%s' to '%s'", juge.c_str(), cible.c_str());
+    return false;
+  }
+  const bool ajoute = AjoutePage(dossier, nom);
+  if (remplace) {
+    TermineFichierMisDeCote(&ancien, !ajoute);
+  } else if (!ajoute) {
     std::remove(cible.c_str());
   }
   return ajoute;
 }
 
 // Saves the scan under a name the user confirms and adds it as a page. The
-// name is checked before anything is written: one the document refuses (a
-// page of it already) leaves the folder as it was.
+// name is checked, then the scan judged a page under it, before anything is
+// written: a name the document refuses (a page of it already) or a scan it
+// refuses leaves the folder as it was.
 bool GardeScan(const char* dossierTemporaire) {
   const std::string scan = Dans(dossierTemporaire, kFichierScan);
   // Read as a page is: a regular file only, never waited on.
-  int64_t taille = 0;
-  OSErr ouverture = noErr;
-  FILE* source = KivoFOpenRegularFile(scan.c_str(), &taille, &ouverture);
-  if (!source) {
-    if (ouverture == fnfErr) AfficheErreur("Can't open '%s' for reading", scan.c_str());
-    else SignaleFichierPage(scan.c_str(), ouverture);
+  const OSErr etat = EtatFichierPage(scan.c_str());
+  if (etat != noErr) {
+    if (etat == fnfErr) AfficheErreur("Can't open '%s' for reading", scan.c_str());
+    else SignaleFichierPage(scan.c_str(), etat);
     return false;
   }
   // The scanned page is a page image: its chooser starts where images were
@@ -323,15 +365,17 @@ bool GardeScan(const char* dossierTemporaire) {
     RetientDossierDialogue(kGenreImages);
     char dossier[kKivoPathBufferSize] = {0};
     KivoGetCurrentFolderPath(dossier);
-    if (FichierPageAccepte(dossier, nom) && AjouteScan(source, taille, scan, dossier, nom)) {
+    std::string juge;
+    if (FichierPageAccepte(dossier, nom) && !(juge = ScanJuge(dossierTemporaire, scan, nom)).empty() &&
+        AjouteScan(juge, dossier, nom)) {
       if (PageDocument* page = PageDuDocument(ListePages.PageCourante)) page->Seuillage = 0;
       if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
       AjouteFichierRecent(1, dossier, nom);
       MarqueDocumentModifie();
       ajoute = true;
     }
+    VideDossierJugement(dossierTemporaire, false);
   }
-  std::fclose(source);
   return ajoute;
 }
 

@@ -221,6 +221,10 @@ void InitDossiers(void*) {
   } else {
     DossiersApplication.Temporaire = DossierCourant();
     PurgeFichiersTemporaires();
+    // The user's files a run ended by a kill or a crash left set aside go
+    // back under their names.
+    char temporaire[kKivoPathBufferSize] = {0};
+    if (KivoGetCurrentFolderPath(temporaire)) RemetFichiersMisDeCote(temporaire);
   }
 
   Rend(DossiersApplication.Application);

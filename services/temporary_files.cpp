@@ -1,5 +1,6 @@
 // The temporary-file table: each open temporary file with the path it is
-// deleted by; and the partial files, written beside their final names.
+// deleted by; the partial files, written beside their final names; and the
+// user's files set aside while another takes their name.
 //
 // A temporary or partial file is locked (flock) by the process that made it
 // for as long as it is open, and the kernel lets the lock go however the
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -50,6 +52,19 @@ constexpr int32_t kPartielsMax = 16;
 constexpr char kMarquePartiel[] = ".partial-";
 char gPartiels[kPartielsMax][kTailleCheminPartiel];
 volatile sig_atomic_t gPartielsPris[kPartielsMax];
+// The files set aside, as the signal handler reads them (entered whole, as
+// the partial files are). A file that finds the table full is set aside all
+// the same: its record brings it back at the next start.
+constexpr int32_t kMisDeCoteMax = 4;
+constexpr char kMarqueRecord[] = "Replaced-";
+constexpr char kMarqueMisDeCote[] = ".replaced-";
+struct EntreeMisDeCote {
+  char chemin[kTailleCheminPartiel];
+  char cote[kTailleCheminPartiel];
+  char record[kTailleCheminPartiel];
+};
+EntreeMisDeCote gMisDeCote[kMisDeCoteMax];
+volatile sig_atomic_t gMisDeCotePris[kMisDeCoteMax];
 // The program that ends with this one on a signal.
 volatile sig_atomic_t gProgrammeLie = 0;
 // The thread that installed the handler: the one that makes the files and
@@ -103,19 +118,23 @@ EntreeTemporaire* EntreeLibre() {
   return &gTable[taille - 10];
 }
 
+// The application's temporary folder once it is made, else the system's (a
+// program without the application's folders); false when neither is there.
+bool CheminDossierTemporaire(char* dossier) {
+  PushPath();
+  const DossierApp& temporaire = DossiersApplication.Temporaire;
+  const OSErr entre = temporaire.dossier != 0 ? KivoSetCurrentFolder(temporaire.volume, temporaire.dossier)
+                                              : KivoUseTemporaryFolder();
+  const bool pret = entre == noErr && KivoGetCurrentFolderPath(dossier);
+  PopPath();
+  return pret;
+}
+
 }  // namespace
 
 FILE* CreeFichierTemporaire() {
   char dossier[kKivoPathBufferSize] = {0};
-  PushPath();
-  // The application's temporary folder once it is made, else the system's
-  // (a program without the application's folders).
-  const DossierApp& temporaire = DossiersApplication.Temporaire;
-  const OSErr entre = temporaire.dossier != 0 ? KivoSetCurrentFolder(temporaire.volume, temporaire.dossier)
-                                              : KivoUseTemporaryFolder();
-  const bool dossierPret = entre == noErr && KivoGetCurrentFolderPath(dossier);
-  PopPath();
-  EntreeTemporaire* entree = dossierPret ? EntreeLibre() : nullptr;
+  EntreeTemporaire* entree = CheminDossierTemporaire(dossier) ? EntreeLibre() : nullptr;
   if (!entree) {
     AfficheErreur("Can't open temporary file");
     return nullptr;
@@ -290,6 +309,178 @@ int32_t NbFichiersPartiels() {
   return n;
 }
 
+namespace {
+
+// Six letters or digits, as mkostemp makes them.
+bool SuffixeTemporaire(const char* texte, size_t n) {
+  if (n != 6) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(texte[i]))) return false;
+  return true;
+}
+
+// Renames `de` to `vers` where no file has that name (EEXIST otherwise); a
+// file system that can't rename so (NFS) links then unlinks.
+bool RenommeSansRemplacer(const char* de, const char* vers) {
+  if (renameat2(AT_FDCWD, de, AT_FDCWD, vers, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(de, vers) != 0) return false;
+  if (unlink(de) == 0) return true;
+  const int erreur = errno;
+  unlink(vers);
+  errno = erreur;
+  return false;
+}
+
+// The path a record names is its file set aside, and where that file goes
+// back: ".NAME.replaced-" and the record's own six letters, beside NAME.
+// False for any other text (a record cut short, or not one of ours).
+bool CheminRemis(const std::string& cote, const char* suffixe, std::string* chemin) {
+  const size_t barre = cote.rfind('/');
+  if (cote.empty() || cote[0] != '/' || barre == std::string::npos) return false;
+  const std::string nom = cote.substr(barre + 1);
+  const std::string fin = std::string(kMarqueMisDeCote) + suffixe;
+  if (nom.size() <= 1 + fin.size() || nom[0] != '.' || nom.compare(nom.size() - fin.size(), fin.size(), fin) != 0)
+    return false;
+  *chemin = cote.substr(0, barre + 1) + nom.substr(1, nom.size() - 1 - fin.size());
+  return true;
+}
+
+}  // namespace
+
+bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis) {
+  if (!mis) return false;
+  *mis = FichierMisDeCote{};
+  const char* barre = chemin ? std::strrchr(chemin, '/') : nullptr;
+  char dossier[kKivoPathBufferSize] = {0};
+  if (!barre || chemin[0] != '/' || !barre[1] || std::strlen(chemin) >= sizeof mis->chemin ||
+      !CheminDossierTemporaire(dossier))
+    return false;
+  const size_t longueur = std::strlen(dossier);
+  const char* separateur = longueur && dossier[longueur - 1] == '/' ? "" : "/";
+  // From the record's creation to the file's entry in the table, SIGINT and
+  // SIGTERM wait: a stop in between would leave a file that the handler
+  // can't put back.
+  const SignauxFinRetenus retenus;
+  for (int essai = 0; essai < 100; ++essai) {
+    const int n = std::snprintf(mis->record, sizeof mis->record, "%s%s%sXXXXXX", dossier, separateur, kMarqueRecord);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof mis->record) break;
+    const int fd = mkostemp(mis->record, O_CLOEXEC);
+    if (fd < 0) break;
+    // Locked from its first moment; a start-up that took it before the lock
+    // (it holds the lock while it removes) leaves it without a name.
+    struct stat etat {};
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (fstat(fd, &etat) != 0 || etat.st_nlink == 0) {
+      close(fd);
+      continue;
+    }
+    // The file set aside takes the record's six letters: the record names
+    // it whole, on the disk, before it moves.
+    const char* suffixe = mis->record + std::strlen(mis->record) - 6;
+    const int m = std::snprintf(mis->cote, sizeof mis->cote, "%.*s.%s%s%s", static_cast<int>(barre + 1 - chemin),
+                                chemin, barre + 1, kMarqueMisDeCote, suffixe);
+    const size_t taille = std::strlen(mis->cote);
+    bool pret = m > 0 && static_cast<size_t>(m) < sizeof mis->cote;
+    pret = pret && write(fd, mis->cote, taille) == static_cast<ssize_t>(taille) && fsync(fd) == 0;
+    const bool deplace = pret && RenommeSansRemplacer(chemin, mis->cote);
+    const int erreur = errno;
+    if (deplace) {
+      std::memcpy(mis->chemin, chemin, std::strlen(chemin) + 1);
+      for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
+        if (gMisDeCotePris[i]) continue;
+        std::memcpy(&gMisDeCote[i].chemin, mis->chemin, sizeof mis->chemin);
+        std::memcpy(&gMisDeCote[i].cote, mis->cote, sizeof mis->cote);
+        std::memcpy(&gMisDeCote[i].record, mis->record, sizeof mis->record);
+        gMisDeCotePris[i] = 1;
+        break;
+      }
+      mis->fd = fd;
+      return true;
+    }
+    unlink(mis->record);
+    close(fd);
+    // (A file of that name beside it, left by an earlier run: other letters.)
+    if (!pret || erreur != EEXIST) break;
+  }
+  *mis = FichierMisDeCote{};
+  return false;
+}
+
+bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet) {
+  if (!mis || mis->fd < 0) return false;
+  const SignauxFinRetenus retenus;
+  const bool fait = remet ? std::rename(mis->cote, mis->chemin) == 0 : unlink(mis->cote) == 0 || errno == ENOENT;
+  for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
+    if (gMisDeCotePris[i] && std::strcmp(gMisDeCote[i].record, mis->record) == 0) {
+      gMisDeCotePris[i] = 0;
+      break;
+    }
+  }
+  // A file that could not be put back keeps its record: the next start
+  // tries again. One that could not be removed loses it: the next start
+  // must not put it back over the file that took its name.
+  if (fait || !remet) unlink(mis->record);
+  close(mis->fd);
+  *mis = FichierMisDeCote{};
+  return fait;
+}
+
+void RemetFichiersMisDeCote(const char* dossier) {
+  if (!dossier || !dossier[0]) return;
+  const int fdDossier = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fdDossier < 0) return;
+  std::vector<std::string> noms;
+  const size_t marque = sizeof kMarqueRecord - 1;
+  if (DIR* liste = fdopendir(dup(fdDossier))) {
+    while (const dirent* entree = readdir(liste)) {
+      const size_t n = std::strlen(entree->d_name);
+      if (n == marque + 6 && std::strncmp(entree->d_name, kMarqueRecord, marque) == 0 &&
+          SuffixeTemporaire(entree->d_name + marque, 6))
+        noms.emplace_back(entree->d_name);
+    }
+    closedir(liste);
+  }
+  for (const std::string& nom : noms) {
+    const int fd = openat(fdDossier, nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat etat {}, parNom {};
+    // Only a plain record nobody holds: one a running program holds is its
+    // own. Once locked, the name must still be that record's.
+    if (fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(fdDossier, nom.c_str(), &parNom, AT_SYMLINK_NOFOLLOW) == 0 && parNom.st_ino == etat.st_ino &&
+        parNom.st_dev == etat.st_dev) {
+      char texte[kTailleCheminPartiel];
+      ssize_t lus = 0;
+      for (ssize_t n = 0; lus < static_cast<ssize_t>(sizeof texte) &&
+                          (n = read(fd, texte + lus, sizeof texte - static_cast<size_t>(lus))) > 0;)
+        lus += n;
+      const std::string cote(texte, static_cast<size_t>(std::max<ssize_t>(lus, 0)));
+      std::string chemin;
+      struct stat fichier {};
+      // A record cut short, or whose file is no longer aside (kept, or
+      // already back), only goes.
+      if (lus < static_cast<ssize_t>(sizeof texte) && CheminRemis(cote, nom.c_str() + marque, &chemin) &&
+          lstat(cote.c_str(), &fichier) == 0 && S_ISREG(fichier.st_mode)) {
+        if (std::rename(cote.c_str(), chemin.c_str()) == 0)
+          SystemDependantLog("File '%s' set aside by an earlier run put back", chemin.c_str());
+        else
+          SystemDependantLog("File '%s' set aside by an earlier run can't be put back", chemin.c_str());
+      }
+      unlinkat(fdDossier, nom.c_str(), 0);
+    }
+    close(fd);
+  }
+  close(fdDossier);
+}
+
+int32_t NbFichiersMisDeCote() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < kMisDeCoteMax; ++i) n += gMisDeCotePris[i] != 0;
+  return n;
+}
+
 int32_t TailleFichier(FILE* fichier) {
   if (!fichier) return -1;
   const long position = std::ftell(fichier);
@@ -306,6 +497,11 @@ void EffaceFichiersTemporairesSurSignal() {
     if (table[i].fichier && table[i].chemin[0]) unlink(table[i].chemin);
   for (int32_t i = 0; i < kPartielsMax; ++i)
     if (gPartielsPris[i]) unlink(gPartiels[i]);
+  for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
+    if (!gMisDeCotePris[i]) continue;
+    // (Its record stays when it can't be put back: the next start tries.)
+    if (rename(gMisDeCote[i].cote, gMisDeCote[i].chemin) == 0) unlink(gMisDeCote[i].record);
+  }
 }
 
 namespace {

@@ -20,12 +20,13 @@ void DisposeFichierTemporaire(FILE* fichier);
 void PurgeFichiersTemporaires();
 // Length of an open file, -1 for none; the file position is kept.
 int32_t TailleFichier(FILE* fichier);
-// Deletes every temporary and partial file still open, with calls safe in a
-// signal handler (the files themselves are left to the ending process).
+// Deletes every temporary and partial file still open and puts back every
+// file set aside (below), with calls safe in a signal handler (the open
+// files themselves are left to the ending process).
 void EffaceFichiersTemporairesSurSignal();
-// SIGTERM and SIGINT delete the temporary and partial files still open, end
-// the program tied to them (below), then end the program as they would have
-// (one the starter ignores stays ignored).
+// SIGTERM and SIGINT delete the temporary and partial files still open, put
+// back the files set aside, end the program tied to them (below), then end
+// the program as they would have (one the starter ignores stays ignored).
 void EffaceFichiersTemporairesAuxSignaux();
 // A program this one started that must not outlive it (the scanner program
 // while it runs), or 0 for none: SIGTERM and SIGINT send it SIGTERM, when it
@@ -49,6 +50,35 @@ bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, b
 void PurgeFichiersPartiels(const char* dossier);
 // The partial files being written now (for the tests).
 int32_t NbFichiersPartiels();
+
+// A user's file set aside while another file takes its name: renamed to
+// ".NAME.replaced-XXXXXX" beside it, until the new file is kept (the file set
+// aside is then removed) or given up (it is put back under its name). It is
+// recorded as a partial file is: SIGTERM and SIGINT put it back, and a record
+// in the application's temporary folder ("Replaced-XXXXXX", holding the path
+// of the file set aside; the system's temporary folder before the
+// application's folders are made), locked by the process for as long as the
+// file stays aside, lets the next start put back one that a kill or a crash
+// left there.
+struct FichierMisDeCote {
+  int fd = -1;                           // the record's descriptor, which holds its lock
+  char chemin[kTailleCheminPartiel]{};   // the file's own path
+  char cote[kTailleCheminPartiel]{};     // where it stands aside meanwhile
+  char record[kTailleCheminPartiel]{};   // its record
+};
+// Sets aside the file of the absolute path `chemin` (never over another
+// file); false, with nothing moved and nothing recorded, when it can't be.
+bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis);
+// Ends it: put back over whatever has taken its name meanwhile when
+// `remet`, else removed; its record goes with it (one whose file could not
+// be put back stays, for the next start). True when done.
+bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet);
+// Puts back the files of the folder's records (the temporary folder at
+// start-up) that no running program holds: those a run ended by a kill or a
+// crash left aside. Each such record goes.
+void RemetFichiersMisDeCote(const char* dossier);
+// The files set aside now (for the tests).
+int32_t NbFichiersMisDeCote();
 // Entries of the table (10 at the first use, 10 more whenever all are taken).
 int32_t NbEntreesFichiersTemporaires();
 // The full path of an open temporary file; null for a file not in the table.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -244,6 +245,91 @@ TEST_F(TemporaryFolder, PartialResultsGoOnASignalOrAtTheNextStart) {
               "score.msb.Ab12Cd"};
   EXPECT_EQ(restants(), attendus) << "once let go, the other program's partial file goes too";
   DefinitDossierSortie("");
+}
+
+// A file of the user's set aside while another takes its name comes back
+// when that one is given up, at once on SIGTERM or SIGINT, and after a kill
+// at the next start; never one a running program holds aside, nor a file a
+// record does not name as set aside by it. Kept, the new file stays and the
+// one set aside goes.
+TEST_F(TemporaryFolder, AFileSetAsideComesBackOnASignalOrAtTheNextStart) {
+  TempFolder utilisateur;
+  const std::string fichier = utilisateur.file("score.png");
+  const auto ecrit = [](const std::string& chemin, const char* texte) {
+    std::ofstream(chemin, std::ios::binary | std::ios::trunc) << texte;
+  };
+  const auto lit = [](const std::string& chemin) {
+    std::ifstream in(chemin, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const auto noms = [&] {
+    std::vector<std::string> n;
+    for (const auto& e : std::filesystem::directory_iterator(utilisateur.path())) n.push_back(e.path().filename());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  // The program, in a child: the user's file set aside, a scan in its place.
+  const auto remplaceEtArrete = [&](int signal) {
+    EffaceFichiersTemporairesAuxSignaux();
+    FichierMisDeCote mis;
+    if (!MetFichierDeCote(fichier.c_str(), &mis)) std::exit(3);
+    if (NbFichiersMisDeCote() != 1 || std::filesystem::exists(fichier)) std::exit(5);
+    std::ofstream(fichier, std::ios::binary) << "a scan";
+    std::raise(signal);
+    std::exit(4);
+  };
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ecrit(fichier, "the user's");
+    EXPECT_EXIT(remplaceEtArrete(signal), ::testing::KilledBySignal(signal), "");
+    EXPECT_EQ(lit(fichier), "the user's") << "put back at once";
+    EXPECT_EQ(noms(), std::vector<std::string>{"score.png"});
+    EXPECT_EQ(Restants(), std::vector<std::string>{}) << "its record goes";
+  }
+  EXPECT_EXIT(remplaceEtArrete(SIGKILL), ::testing::KilledBySignal(SIGKILL), "");
+  ASSERT_EQ(noms().size(), 2u) << "a kill can't be caught";
+  EXPECT_EQ(lit(fichier), "a scan");
+  ASSERT_EQ(Restants().size(), 1u);
+
+  // This program holding a file aside; records of no file set aside by
+  // them: one whose file has other letters, one naming a plain file, one
+  // cut short.
+  ecrit(utilisateur.file("held.png"), "held");
+  FichierMisDeCote tenu;
+  ASSERT_TRUE(MetFichierDeCote(utilisateur.file("held.png").c_str(), &tenu));
+  ecrit(utilisateur.file(".other.png.replaced-zzzzzz"), "another's");
+  ecrit(dossier_.file("Replaced-abcdef"), utilisateur.file(".other.png.replaced-zzzzzz").c_str());
+  ecrit(utilisateur.file("notes.txt"), "notes");
+  ecrit(dossier_.file("Replaced-ABCDEF"), utilisateur.file("notes.txt").c_str());
+  ecrit(dossier_.file("Replaced-a1b2c3"), "");
+  RemetFichiersMisDeCote(dossier_.path().c_str());
+  EXPECT_EQ(lit(fichier), "the user's") << "the killed run's file back at the next start";
+  EXPECT_FALSE(std::filesystem::exists(utilisateur.file("held.png"))) << "a running program's stays aside";
+  EXPECT_EQ(lit(tenu.cote), "held");
+  EXPECT_EQ(noms(), (std::vector<std::string>{".held.png.replaced-" + std::string(tenu.record).substr(std::strlen(tenu.record) - 6),
+                                              ".other.png.replaced-zzzzzz", "notes.txt", "score.png"}));
+  EXPECT_EQ(Restants(), std::vector<std::string>{std::filesystem::path(tenu.record).filename()})
+      << "the records read go, the one held stays";
+
+  // Given up, the file held comes back over the new one; kept, the new one
+  // stays and the one set aside goes.
+  ecrit(utilisateur.file("held.png"), "new");
+  EXPECT_TRUE(TermineFichierMisDeCote(&tenu, true));
+  EXPECT_EQ(lit(utilisateur.file("held.png")), "held");
+  ASSERT_TRUE(MetFichierDeCote(utilisateur.file("held.png").c_str(), &tenu));
+  ecrit(utilisateur.file("held.png"), "new");
+  EXPECT_TRUE(TermineFichierMisDeCote(&tenu, false));
+  EXPECT_EQ(lit(utilisateur.file("held.png")), "new");
+  EXPECT_EQ(noms(), (std::vector<std::string>{".other.png.replaced-zzzzzz", "held.png", "notes.txt", "score.png"}));
+  EXPECT_EQ(Restants(), std::vector<std::string>{});
+  EXPECT_EQ(NbFichiersMisDeCote(), 0);
+  // No file of that name, or a name that is no absolute path: nothing moves.
+  EXPECT_FALSE(MetFichierDeCote(utilisateur.file("none.png").c_str(), &tenu));
+  EXPECT_FALSE(MetFichierDeCote("score.png", &tenu));
+  EXPECT_EQ(Restants(), std::vector<std::string>{});
+  EXPECT_EQ(NbFichiersMisDeCote(), 0);
 }
 
 // A stop that comes to another thread while the main thread holds it back

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "program/startup/main_application.h"
 #include "documents/command_area_list.h"
 #include "documents/document.h"
+#include "documents/document_files.h"
 #include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "documents/preferences.h"
@@ -1089,15 +1091,33 @@ TEST_F(Scanning, TheProposedNameIsNeitherAPageNorAFileOfTheFolder) {
   }
 }
 
-// A scan is written under a temporary name beside the one chosen, and takes
-// it only once it is a page: a scan that can't be read as a page, or a name
-// the document refuses (a double quote), leaves the folder as it was, a file
-// the user agreed to replace included; one that is a page replaces it.
+// A scan is judged a page under the name chosen before anything is written
+// beside it, then written under a temporary name and takes the name only
+// once it is a page: a scan that can't be read as a page, or a name the
+// document refuses (a double quote), leaves the folder as it was, a file the
+// user agreed to replace included, and while the refusal is said too; one
+// that is a page replaces it, and leaves nothing set aside.
 TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
   static std::string choisi;
   KivoSetFilePanelProcs(nullptr, [](const char*, const char*, const char*, char* chemin, size_t taille, int16_t*) -> int16_t {
     std::snprintf(chemin, taille, "%s", choisi.c_str());
     return 1;
+  });
+  // What the folder holds, its file of the name chosen read: when each
+  // refusal is said, and at the end.
+  static std::function<std::string()> dossier;
+  static std::vector<std::string> alertes;
+  dossier = [&] {
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(pages_.path())) noms.push_back(e.path().filename());
+    std::sort(noms.begin(), noms.end());
+    std::string texte;
+    for (const std::string& n : noms) texte += n + (n == std::filesystem::path(choisi).filename() ? ": " + Text(choisi) : "") + "\n";
+    return texte;
+  };
+  DefinitProcAfficheErreur([](const char* texte) {
+    errors.emplace_back(texte);
+    alertes.push_back(dossier());
   });
   const std::string pasImage = temporaire_.file("not-an-image.png");
   std::ofstream(pasImage) << "no image";
@@ -1106,6 +1126,7 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
     const char* ancien;  // the file of that name already there, or none
     bool image;          // the scanner gives an image
     bool ajoute;
+    bool plein = false;  // the disk fills up while the scan is written
   } cas[] = {
       {"new.png", nullptr, true, true},
       {"old.png", "the user's file", true, true},
@@ -1113,19 +1134,34 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
       {"new.png", nullptr, false, false},
       {"a\"b.png", nullptr, true, false},
       {"a\"b.png", "the user's file", true, false},
+      {"old.png", "the user's file", true, false, true},
   };
   const std::string scan = Text(image_);
   for (const auto& c : cas) {
-    SCOPED_TRACE(std::string(c.nom) + (c.ancien ? " over a file" : "") + (c.image ? "" : ", no image"));
+    SCOPED_TRACE(std::string(c.nom) + (c.ancien ? " over a file" : "") + (c.image ? "" : ", no image") +
+                 (c.plein ? ", the disk full" : ""));
     VideDocument();
     for (const auto& e : std::filesystem::directory_iterator(pages_.path())) std::filesystem::remove_all(e.path());
     if (c.ancien) std::ofstream(pages_.file(c.nom)) << c.ancien;
     setenv("FAKE_SCAN_IMAGE", (c.image ? image_ : pasImage).c_str(), 1);
     choisi = pages_.file(c.nom);
+    const std::string avant = dossier();
     errors.clear();
+    alertes.clear();
+    DefinitLimiteEcritureTest(c.plein ? 10 : -1);
     EXPECT_EQ(AcquierePages(), c.ajoute);
+    DefinitLimiteEcritureTest(-1);
     EXPECT_EQ(ListePages.NbPages, c.ajoute ? 1 : 0);
     EXPECT_EQ(errors.empty(), c.ajoute) << (errors.empty() ? "" : errors[0]);
+    if (!c.image) {
+      EXPECT_EQ(errors, std::vector<std::string>{"'" + std::string(c.nom) + "' is not a valid graphic file"})
+          << "the scan named as the user typed it";
+    }
+    if (c.plein) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].rfind("Can't copy file ", 0), 0u) << errors[0];
+    }
+    for (const std::string& vu : alertes) EXPECT_EQ(vu, avant) << "the folder while the refusal is said";
     std::vector<std::string> entrees;
     for (const auto& e : std::filesystem::directory_iterator(pages_.path())) entrees.push_back(e.path().filename());
     EXPECT_EQ(entrees, c.ajoute || c.ancien ? std::vector<std::string>{c.nom} : std::vector<std::string>{})
@@ -1135,7 +1171,12 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
     } else if (c.ancien) {
       EXPECT_EQ(Text(pages_.file(c.nom)), c.ancien) << "the user's file as it was";
     }
+    EXPECT_EQ(NbFichiersMisDeCote(), 0);
+    for (const auto& e : std::filesystem::directory_iterator(temporaire_.path()))
+      EXPECT_TRUE(e.path().filename() != "Scan" && e.path().filename().string().rfind("Replaced-", 0) != 0)
+          << e.path().filename() << " left in the temporary folder";
   }
+  DefinitProcAfficheErreur(RecordError);
 }
 
 TEST(StartedPrograms, AnEndedProgramIsReapedByTheMainLoop) {

@@ -1,9 +1,13 @@
-// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits; a quit or SIGTERM while the Scanning dialog waits ends ZInT and the scanner program.
+// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits; a scan the document refuses, saved over an image of the user's, leaves that image as it was on every answer to the refusal, and the next start puts back a file a killed run left set aside; a quit or SIGTERM while the Scanning dialog waits ends ZInT and the scanner program.
+//
+// A key or a click that brings a window goes again after a few seconds when nothing came, as a person presses again; a test that fails says what was on the screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "services/app_folders.h"
+#include "services/temporary_files.h"
 #include "tests/app/support/zint_program.h"
 #include "tests/support/file_text.h"
 #include "tests/support/x11_windows.h"
+#include "toolkit/base/folders.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +81,27 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Xv
     MenuItem(d_, 168, 12, 2, [&] { return !(rexton = Only("^Rexton: ")).empty(); });
     return rexton.empty() ? WaitFor("^Rexton: ") : rexton;
   }
+  // Return presses the scanner program's Scan button, again while no scan
+  // comes; once the file is there, ZInT asks where to save the page: that
+  // save panel.
+  std::string ScanToChooser(const std::string& rexton) {
+    return UntilWindow(d_, [&] { Keys(d_, rexton, "Return"); }, [&] { return Only("^File name :$"); });
+  }
+  // A visible window of ZInT of an alert's size: the save question, a
+  // refusal, GTK's question whether to replace a file.
+  std::string Alert() { return ProgramWindowSized(d_, 400, 700, 100, 200); }
+  // What ZInT shows, for a failure's message (its end, when it has ended):
+  // the screen, its windows, the one with the keyboard, its threads, the
+  // window manager's and the scanner program's (`rexton`, when known), and
+  // the end of its standard error.
+  std::string State(int rexton = 0) {
+    std::vector<std::pair<std::string, pid_t>> others;
+    if (wm_) others.emplace_back("openbox", wm_->pid());
+    if (rexton > 0) others.emplace_back("the scanner program", rexton);
+    const std::string ended =
+        zint_ && !zint_->Running() ? "\nZInT has ended, status " + std::to_string(zint_->Wait(0)) : "";
+    return ended + ProgramState(d_, zint_ ? zint_->pid() : -1, root_ / "stderr.txt", "state.png", others);
+  }
   std::string Only(const std::string& name) {
     const std::vector<std::string> ids = Windows(xdotool_, d_, name);
     return ids.size() == 1 ? ids[0] : std::string();
@@ -126,8 +154,7 @@ TEST_P(ScanningXvfb, TheScannerProgramStandsClearAndInFrontAndGoesWithTheCancel)
   // A click on the page window, away from the scanner program's: the page
   // window (raised by a window manager, active) stays behind it.
   const ScreenBox p = Frame(page);
-  RunTool({xdotool_, "mousemove", "--sync", std::to_string(p.x + p.w - 40), std::to_string(p.y + 60)}, d_);
-  RunTool({xdotool_, "click", "1"}, d_);
+  ClickAt(d_, p.x + p.w - 40, p.y + 60);
   EXPECT_TRUE(WaitUntil([&] { return StandsAbove(d_, std::stoul(rexton), std::stoul(page)); }, 100))
       << "the scanner program stays in front of the page window";
   const std::string shot = (root_ / "in-front.png").string();
@@ -137,9 +164,14 @@ TEST_P(ScanningXvfb, TheScannerProgramStandsClearAndInFrontAndGoesWithTheCancel)
   // button, 56 pixels left of its right edge and 26 above its bottom.
   ASSERT_TRUE(WaitUntil([&] { return WindowOnScreen(d_, std::stoul(dialog)).w > 0 && !Only("^Scanning$").empty(); }));
   const ScreenBox s = WindowOnScreen(d_, std::stoul(dialog));
-  RunTool({xdotool_, "mousemove", "--sync", std::to_string(s.x + s.w - 57), std::to_string(s.y + s.h - 27)}, d_);
-  RunTool({xdotool_, "click", "1"}, d_);
-  EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with the Cancel";
+  // (Clicked again while the dialog stays: a click it did not take.)
+  EXPECT_TRUE(Until(
+      d_,
+      [&] {
+        if (!Only("^Scanning$").empty()) ClickAt(d_, s.x + s.w - 57, s.y + s.h - 27);
+      },
+      [&] { return Ended(pid); }))
+      << "the scanner program ends with the Cancel" << State(pid);
   EXPECT_TRUE(WaitUntil([&] { return Windows(xdotool_, d_, "^Rexton").empty(); })) << "its windows go";
   EXPECT_EQ(Quit(*zint_, d_, page), 0);
 }
@@ -155,25 +187,18 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
   ASSERT_FALSE(rexton.empty()) << "the scanner program's window";
   const int pid = ProcessOf(rexton);
   ASSERT_GT(pid, 0);
-  // Return presses its Scan button; once the file is there, ZInT asks where
-  // to save the page (Return keeps the name proposed).
-  std::string chooser;
-  while (chooser.empty() && TestMillisecondsLeft() > 0) {
-    Keys(d_, rexton, "Return");
-    WaitUntil([&] {
-      chooser = Only("^File name :$");
-      return !chooser.empty() || TestMillisecondsLeft() < 1000;
-    }, 200);
-  }
-  ASSERT_FALSE(chooser.empty()) << "the scan arrived; ZInT said:\n" << ReadFileText(root_ / "stderr.txt");
+  const std::string chooser = ScanToChooser(rexton);
+  ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State(pid);
+  // Return keeps the name proposed (again while the panel stays).
+  KeysUntilClosed(d_, chooser, "^File name :$", {{"key", "Return"}});
   fs::path saved;
   WaitUntil([&] {
-    Keys(d_, chooser, "Return");
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "home/Documents"))
       if (entry.path().filename() == "page-2.png") saved = entry.path();
-    return !saved.empty() && WaitForFiles({saved}, 3000);
-  }, 500);
-  ASSERT_FALSE(saved.empty()) << "the scan saved as the document's second page";
+    return !saved.empty();
+  }, 200);
+  ASSERT_FALSE(saved.empty()) << "the scan saved as the document's second page" << State(pid);
+  ASSERT_TRUE(WaitForFiles({saved}, TestMillisecondsLeft()));
   // The PNG header: width, height, then its bit depth and colour type.
   std::ifstream png(saved, std::ios::binary);
   unsigned char header[26] = {};
@@ -184,22 +209,129 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
 
   // Quit, and not save the document the page was added to: "Don't Save"
   // stands left of Cancel in the save question.
+  // (Ctrl+Q again while no question comes; a ZInT that ended instead says
+  // so at once.)
   std::string question;
-  while (question.empty() && TestMillisecondsLeft() > 0) {
-    Keys(d_, page, "ctrl+q");
-    WaitUntil([&] {
-      question = ProgramWindowSized(d_, 400, 700, 100, 200);
-      return !question.empty() || TestMillisecondsLeft() < 1000;
-    }, 500);
-  }
-  ASSERT_FALSE(question.empty()) << "the save question";
+  Until(
+      d_, [&] { Keys(d_, page, "ctrl+q"); }, [&] { return !(question = Alert()).empty() || !zint_->Running(); });
+  ASSERT_FALSE(question.empty()) << "the save question" << State(pid);
   int status = -1;
-  while (status == -1 && TestMillisecondsLeft() > 0) {
-    ClickIn(d_, question, 310, 90);
-    status = zint_->Wait(5000);
-  }
-  EXPECT_EQ(status, 0) << "ZInT quits";
+  Until(
+      d_,
+      [&] {
+        if (Geometry(xdotool_, d_, question).w > 0) ClickIn(d_, question, 310, 90);
+      },
+      [&] { return (status = zint_->Wait(0)) != -1; });
+  EXPECT_EQ(status, 0) << "ZInT quits" << State(pid);
   EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with ZInT";
+}
+
+// A scan the document refuses, saved over an image of the user's that is no
+// page: the refusal is said while that image stands as it was, and it keeps
+// its bytes on every answer, OK, Escape, or ZInT ended by SIGTERM while the
+// refusal is up (a logout). The next start leaves it so, and puts back a
+// file of the user's that a killed run had set aside.
+TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
+  if (!Begin("CloseRexton 1\nScanMode 1\nFileType \"png\"\n")) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  std::string page = StartOnPage();
+  ASSERT_FALSE(page.empty());
+  const fs::path pages = root_ / "pages", score = pages / "score.png";
+  fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/anke.png", score, fs::copy_options::overwrite_existing);
+  const std::string original = ReadFileText(score);
+  // Whether the user's image has its bytes; what it holds otherwise, for the
+  // failure's message.
+  const auto asOriginal = [&]() -> ::testing::AssertionResult {
+    const std::string now = ReadFileText(score);
+    if (now == original) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "score.png holds " << now.size() << " bytes (\""
+                                         << now.substr(0, 12) << "\"), not the user's " << original.size();
+  };
+  const auto folder = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(pages)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> asItWas{"anna-magdalena-05.png", "score.png"};
+  const fs::path temporary = root_ / "home/config/Velmar Preferences/Temporary";
+  for (const std::string answer : {"OK", "Escape", "SIGTERM"}) {
+    SCOPED_TRACE(answer);
+    const std::string rexton = Scan();
+    ASSERT_FALSE(rexton.empty()) << "the scanner program's window" << State();
+    // (Looked at once ZInT has gone on to the next scan: done with the one
+    // before.)
+    EXPECT_TRUE(asOriginal()) << "the user's image after the answer before";
+    EXPECT_EQ(folder(), asItWas);
+    const std::string chooser = ScanToChooser(rexton);
+    ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State();
+    // The scan, there once ZInT asks where to save it, made one no page can
+    // be read from.
+    ASSERT_TRUE(fs::exists(temporary / "VelmarScanFile.tmp"));
+    std::ofstream(temporary / "VelmarScanFile.tmp", std::ios::binary | std::ios::trunc) << "not an image";
+    // The user's image named in the panel, then Return (again while the
+    // name's completion takes it) until GTK asks whether to replace it, and
+    // Return to that question: Replace.
+    ASSERT_EQ(RunTool({xdotool_, "windowfocus", "--sync", chooser}, d_), 0);
+    RunTool({xdotool_, "key", "ctrl+a"}, d_);
+    RunTool({xdotool_, "type", "--delay", "5", score.string()}, d_);
+    const auto closed = [&] { return GoneWithin(d_, chooser, "^File name :$", 0); };
+    const auto returnTo = [&](const std::string& window) {
+      if (!closed() && RunTool({xdotool_, "windowfocus", "--sync", window}, d_) == 0)
+        RunTool({xdotool_, "key", "Return"}, d_);
+    };
+    std::string replace;
+    ASSERT_TRUE(Until(
+        d_, [&] { returnTo(chooser); }, [&] { return !(replace = Alert()).empty() || closed(); }, 1000, 3000))
+        << "GTK's question" << State();
+    EXPECT_TRUE(Until(d_, [&] { returnTo(replace); }, closed, 3000, 3000)) << "the panel closes" << State();
+    std::string refusal;
+    ASSERT_TRUE(WaitUntil([&] { return !(refusal = Alert()).empty() && refusal != replace; }, 200))
+        << "the refusal" << State();
+    EXPECT_TRUE(asOriginal()) << "the user's image while the refusal is up";
+    EXPECT_EQ(folder(), asItWas) << "nothing set aside, nothing beside it";
+    if (answer == "SIGTERM") {
+      kill(zint_->pid(), SIGTERM);
+      EXPECT_EQ(zint_->Wait(), -1) << "ended by the signal";
+      EXPECT_TRUE(asOriginal()) << "the user's image once ZInT has ended";
+      EXPECT_EQ(folder(), asItWas);
+    } else {
+      // OK: its button, 56 pixels left of its right edge and 26 above its
+      // bottom; Escape. Again while the refusal stays.
+      const WindowBox b = Geometry(xdotool_, d_, refusal);
+      EXPECT_TRUE(Until(
+          d_,
+          [&] {
+            if (Geometry(xdotool_, d_, refusal).w == 0) return;
+            if (answer == "OK") ClickIn(d_, refusal, b.w - 56, b.h - 26);
+            else Keys(d_, refusal, "Escape");
+          },
+          [&] { return Alert().empty(); }))
+          << "the refusal answered" << State();
+    }
+  }
+
+  // A run killed while another image of the user's stood aside, a scan in
+  // its place: the next start puts it back.
+  const fs::path earlier = pages / "earlier.png";
+  std::ofstream(earlier, std::ios::binary) << "the user's earlier image";
+  EXPECT_EXIT(
+      {
+        if (KivoChdir(temporary.c_str()) != 0) std::exit(2);
+        KivoGetVolAndDir(&DossiersApplication.Temporaire.volume, &DossiersApplication.Temporaire.dossier);
+        FichierMisDeCote mis;
+        if (!MetFichierDeCote(earlier.c_str(), &mis)) std::exit(3);
+        std::ofstream(earlier, std::ios::binary) << "a scan";
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  ASSERT_EQ(ReadFileText(earlier), "a scan");
+  page = StartOnPage();
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(ReadFileText(earlier), "the user's earlier image") << "put back by the start";
+  EXPECT_TRUE(asOriginal());
+  asItWas.insert(asItWas.begin() + 1, "earlier.png");
+  EXPECT_EQ(folder(), asItWas);
+  EXPECT_EQ(Quit(*zint_, d_, page), 0);
 }
 
 // The scanner program never outlives ZInT: Ctrl+Q while the Scanning dialog
@@ -225,9 +357,14 @@ TEST_P(ScanningEndXvfb, AQuitOrSigtermDuringTheScanEndsTheScannerProgram) {
       kill(zint_->pid(), SIGTERM);
       zint_->Wait(10000);
     } else {
-      PressCtrlKey(d_, dialog, "q");
-      status = zint_->Wait(20000);
-      EXPECT_EQ(status, 0) << "ZInT quits; it said:\n" << ReadFileText(root_ / "stderr.txt");
+      // (Again while the dialog stays: a press it did not take.)
+      Until(
+          d_,
+          [&] {
+            if (!Only("^Scanning$").empty()) PressCtrlKey(d_, dialog, "q");
+          },
+          [&] { return (status = zint_->Wait(0)) != -1; });
+      EXPECT_EQ(status, 0) << "ZInT quits" << State(pid);
     }
     // (It ends at once; a scanner program left running fails the test in
     // seconds.)

@@ -3,13 +3,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -304,46 +301,15 @@ class WindowLifeProgram : public ZintProgram {
     return status == -1 ? zint.Wait(0) : status;
   }
   // What a program that runs on past its quit shows, for the failure's
-  // message: how often the menu opened for Quit, the screen (a file beside
-  // the test's) and its windows, the state of each thread of the program
-  // and of the window manager, and the end of what the program wrote on its
-  // standard error. (Past the test's bound: the tools get their own.)
+  // message: how often the menu opened for Quit, then its state (the screen,
+  // its windows, its threads and the window manager's, the end of its
+  // standard error).
   std::string StateOf(Child& zint) {
-    std::string state = "\nthe menu opened for Quit " + std::to_string(quitMenusOpened_) + " times of " +
-                        std::to_string(quitTries_) + "\nthe screen: ";
-    const std::string shot = (root_ / "still-running.png").string();
-    const std::string display = "DISPLAY=" + d() + " timeout 20 ";
-    state += std::system((display + import_ + " -window root '" + shot + "'").c_str()) == 0 ? shot : "not taken";
-    state += "\nits windows:";
-    if (FILE* names = popen((display + xdotool_ + " search --onlyvisible --name '.*' getwindowname %@ 2>&1").c_str(), "r")) {
-      char line[512];
-      while (std::fgets(line, sizeof line, names)) {
-        line[std::strcspn(line, "\n")] = 0;
-        state += std::string(" [") + line + "]";
-      }
-      pclose(names);
-    }
-    state += Threads("ZInT", zint.pid());
-    if (openbox_) state += Threads("openbox", openbox_->pid());
-    std::ifstream errors(root_ / "zint-errors.txt");
-    std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-    state += "\nits standard error ends with:\n" + text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-    return state;
-  }
-  // Each thread of a process, with what it waits in.
-  static std::string Threads(const std::string& who, pid_t pid) {
-    std::string state;
-    std::error_code error;
-    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", error)) {
-      std::ifstream stat(task.path() / "stat"), wchan(task.path() / "wchan");
-      std::string line, waits;
-      std::getline(stat, line);
-      std::getline(wchan, waits);
-      const size_t name = line.find(')');
-      state += "\n" + who + " thread " + task.path().filename().string() + ": " +
-               (name == std::string::npos ? line : line.substr(0, name + 3)) + " in " + waits;
-    }
-    return state;
+    std::vector<std::pair<std::string, pid_t>> others;
+    if (openbox_) others.emplace_back("openbox", openbox_->pid());
+    return "\nthe menu opened for Quit " + std::to_string(quitMenusOpened_) + " times of " +
+           std::to_string(quitTries_) +
+           ProgramState(d(), zint.pid(), root_ / "zint-errors.txt", "still-running.png", others);
   }
 
   Xvfb server_;

@@ -1,4 +1,4 @@
-// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name and their places, keys, clicks, menu items, file choosers, screenshots and the files they make.
+// Test helpers of the end-to-end tests of the program under Xvfb: a home and a results folder of the test's own in the build tree, the program's environment, the windows found by name and their places, keys (only to a window that has the keyboard), clicks, menu items, presses again while nothing comes, file choosers, screenshots and the files they make, and what the program shows when a test gives up on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,10 +125,16 @@ class ZintProgram : public ::testing::Test {
     const auto pages = PageWindows(display);
     return pages.size() == 1 ? pages[0] : std::string();
   }
-  // Keys to the window; a key sent before the window has the focus is lost.
-  void Keys(const std::string& display, const std::string& window, const std::string& keys) {
-    RunTool({xdotool_, "windowfocus", "--sync", window}, display);
-    RunTool({xdotool_, "key", keys}, display);
+  // Keys to the window once it has the keyboard; false, with nothing sent,
+  // when it does not take it (gone, or not on the screen). A key sent before
+  // the window has the keyboard is lost, and one sent anyway goes to
+  // whichever window has it: a Return meant for a save panel that had just
+  // closed went to the page window, and answered the save question that a
+  // Ctrl+Q pressed after it brought (a key the toolkit takes as a menu's
+  // shortcut overtakes the keys typed before it).
+  bool Keys(const std::string& display, const std::string& window, const std::string& keys) {
+    if (RunTool({xdotool_, "windowfocus", "--sync", window}, display) != 0) return false;
+    return RunTool({xdotool_, "key", keys}, display) == 0;
   }
   // A key to the window until the files are written whole (false when they
   // are not by the test's bound): a key sent while the program is still
@@ -156,6 +164,13 @@ class ZintProgram : public ::testing::Test {
     MovePointerInto(xdotool_, display, window, h, v);
     RunTool({xdotool_, "click", "1"}, display);
   }
+  // A click at a point of the screen. (A step aside first: told the point
+  // where the pointer already stands, xdotool's wait waits 15 seconds for a
+  // move that never comes.)
+  void ClickAt(const std::string& display, int h, int v) {
+    RunTool({xdotool_, "mousemove", std::to_string(h + 1), std::to_string(v + 1)}, display);
+    RunTool({xdotool_, "mousemove", "--sync", std::to_string(h), std::to_string(v), "click", "1"}, display);
+  }
   // A click as a person makes it, the button held 150 ms, at a point of the
   // window.
   void PressIn(const std::string& display, const std::string& window, int h, int v) {
@@ -166,8 +181,9 @@ class ZintProgram : public ::testing::Test {
   }
   // Ctrl and a key pressed as a person presses them, to the window: Ctrl
   // down, the key held about 120 ms, both let go.
+  // (Nothing, when the window does not take the keyboard.)
   void PressCtrlKey(const std::string& display, const std::string& window, const std::string& key) {
-    RunTool({xdotool_, "windowfocus", "--sync", window}, display);
+    if (RunTool({xdotool_, "windowfocus", "--sync", window}, display) != 0) return;
     RunTool({xdotool_, "keydown", "ctrl"}, display);
     RunTool({xdotool_, "keydown", key}, display);
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
@@ -203,10 +219,12 @@ class ZintProgram : public ::testing::Test {
   // opened again until `done` (false when it never is by the test's bound).
   template <typename Done>
   bool MenuItem(const std::string& display, int h, int v, int down, Done done) {
-    while (TestMillisecondsLeft() > 0) {
-      RunTool({xdotool_, "key", "Escape"}, display);
+    for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
+      // (Escape closes the menu a try before may have left open; never sent
+      // at the first, where it would go to whatever window has the keyboard.)
+      if (attempt > 0) RunTool({xdotool_, "key", "Escape"}, display);
       const std::vector<std::string> before = VisibleWindows(display);
-      RunTool({xdotool_, "mousemove", "--sync", std::to_string(h), std::to_string(v), "click", "1"}, display);
+      ClickAt(display, h, v);
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
       const bool opened = WaitUntil([&] {
         return VisibleWindows(display).size() > before.size() || std::chrono::steady_clock::now() >= end;
@@ -345,6 +363,98 @@ class ZintProgram : public ::testing::Test {
       if (!id.empty()) return id;
     }
     return {};
+  }
+  // Does `act` (a key, a click) until `done` holds, and again while it does
+  // not, as a person does: a press that came before the window had the
+  // keyboard, or while the window manager was giving it to another window,
+  // is lost. Again after `first` milliseconds, then every `later` ones, to
+  // the test's bound; false when it never holds. (Each press again is said on
+  // standard error, with the window that had the keyboard.)
+  template <typename Act, typename Done>
+  bool Until(const std::string& display, Act act, Done done, int first = 5000, int later = 10000) {
+    for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
+      if (attempt > 0)
+        std::fprintf(stderr, "nothing came after the press: pressed again (the keyboard in %s)\n",
+                     KeyboardWindow(display).c_str());
+      act();
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(attempt == 0 ? first : later);
+      bool held = false;
+      WaitUntil([&] { return (held = done()) || std::chrono::steady_clock::now() >= end; }, 200);
+      if (held) return true;
+    }
+    return false;
+  }
+  // The same until `find` finds the window the press brings: that window, or
+  // empty.
+  template <typename Act, typename Find>
+  std::string UntilWindow(const std::string& display, Act act, Find find, int first = 5000, int later = 10000) {
+    std::string found;
+    Until(display, act, [&] { return !(found = find()).empty(); }, first, later);
+    return found;
+  }
+  // The window that has the keyboard: its id and name.
+  std::string KeyboardWindow(const std::string& display) {
+    const std::vector<std::string> id = ToolLines({xdotool_, "getwindowfocus"}, display);
+    if (id.empty()) return "no window";
+    const std::vector<std::string> name = ToolLines({xdotool_, "getwindowname", id[0]}, display);
+    return id[0] + " [" + (name.empty() ? std::string() : name[0]) + "]";
+  }
+  // What a program that does not answer shows, for a failure's message: the
+  // screen (`shot`, a file beside the test's), the windows on it by name, the
+  // window that has the keyboard, the state of each thread of the program
+  // and of the other processes named (the window manager, a program it
+  // started), and the end of what it wrote on its standard error (`errors`).
+  // Past the test's bound too: the tools get a bound of their own.
+  std::string ProgramState(const std::string& display, pid_t program, const std::filesystem::path& errors,
+                           const std::string& shot, const std::vector<std::pair<std::string, pid_t>>& others = {}) {
+    const std::string tools = "DISPLAY=" + display + " timeout 20 ";
+    const std::string file = (root_ / shot).string();
+    std::string state = "\nthe screen: ";
+    state += std::system((tools + import_ + " -window root '" + file + "'").c_str()) == 0 ? file : "not taken";
+    // A tool's lines, each in brackets; empty ones left out.
+    const auto lines = [&](const std::string& command) {
+      std::string text;
+      if (FILE* out = popen((tools + command + " 2>&1").c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, out)) {
+          line[std::strcspn(line, "\n")] = 0;
+          if (line[0]) text += std::string(" [") + line + "]";
+        }
+        pclose(out);
+      }
+      return text;
+    };
+    // The windows on the screen that have a name, then the program's that
+    // have none (an alert, a menu) by their sizes.
+    state += "\nthe windows on the screen:" + lines(xdotool_ + " search --onlyvisible --name '.*' getwindowname %@");
+    state += "\nthe program's windows without a name:" +
+             lines("sh -c 'for w in $(" + xdotool_ + " search --onlyvisible --class \"^ZInT$\"); do [ -z \"$(" +
+                   xdotool_ + " getwindowname $w)\" ] && " + xdotool_ +
+                   " getwindowgeometry $w | sed -n \"s/.*Geometry: //p\"; done'");
+    state += "\nthe keyboard in:" + lines(xdotool_ + " getwindowfocus getwindowname");
+    state += ThreadStates("the program", program);
+    for (const auto& [who, pid] : others) state += ThreadStates(who, pid);
+    std::ifstream in(errors);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    state += "\nits standard error ends with:\n" + text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+    return state;
+  }
+  // Each thread of a process, with what it waits in.
+  static std::string ThreadStates(const std::string& who, pid_t pid) {
+    std::string state;
+    std::error_code error;
+    const std::filesystem::path tasks = std::filesystem::path("/proc") / std::to_string(pid) / "task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::ifstream stat(task.path() / "stat"), wchan(task.path() / "wchan");
+      std::string line, waits;
+      std::getline(stat, line);
+      std::getline(wchan, waits);
+      const size_t name = line.find(')');
+      state += "\n" + who + " thread " + task.path().filename().string() + ": " +
+               (name == std::string::npos ? line : line.substr(0, name + 3)) + " in " + waits;
+    }
+    if (state.empty()) state = "\n" + who + ": no process " + std::to_string(pid);
+    return state;
   }
   std::filesystem::path Results() const { return root_ / "home/Documents/Velmar Documents/ZInT/Results"; }
 
