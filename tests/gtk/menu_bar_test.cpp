@@ -1,10 +1,13 @@
 // End to end under Xvfb: the menu-bar window shows the toolkit's bar, clicks with xdotool choose items as menu events, Ctrl shortcuts work from another window, the bar looks as its reference, and a key let go while a menu holds the keyboard is no longer held.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,7 +40,9 @@ class XvfbMenuBar : public ::testing::Test {
   void SetUp() override {
     if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
     if (!server_.ok()) GTEST_SKIP() << "Xvfb is missing or cannot start";
-    probe_ = std::make_unique<Child>(std::vector<std::string>{ZINT_MENU_PROBE},
+    std::vector<std::string> args{ZINT_MENU_PROBE};
+    args.insert(args.end(), probeArgs_.begin(), probeArgs_.end());
+    probe_ = std::make_unique<Child>(args,
                                      std::vector<std::string>{"DISPLAY=" + server_.display(), "GDK_BACKEND=x11",
                                                               "NO_AT_BRIDGE=1", "GTK_THEME=Adwaita", "GDK_SCALE=1"},
                                      true);
@@ -82,6 +87,7 @@ class XvfbMenuBar : public ::testing::Test {
     EXPECT_EQ(probe_->Wait(), 0);
   }
 
+  std::vector<std::string> probeArgs_;
   const std::string xdotool_ = FindProgram("xdotool");
   Xvfb server_;
   std::unique_ptr<Child> probe_;
@@ -117,6 +123,38 @@ TEST_F(XvfbMenuBar, AKeyLetGoWhileAMenuHoldsTheKeyboardIsNoLongerHeld) {
   ChooseQuitItem([&] { Tool({"keyup", "a"}); });
   EXPECT_EQ(LineStarting(*probe_, "KEYS "), "KEYS 0") << "A, let go in the menu, is no longer held";
   OpenByShortcut();
+}
+
+// Keys typed while the program is busy reach it in the order they were
+// typed: a Return typed before Ctrl+O comes before the shortcut's menu event
+// (the shortcut's item was chosen at once, ahead of the Return, which then
+// answered whatever the item brought up: the save question of a Quit).
+class XvfbBusyMenuBar : public XvfbMenuBar {
+ protected:
+  XvfbBusyMenuBar() : idle_(std::filesystem::path(ZINT_BUILD_DIR) / ("menu-probe-idle-" + std::to_string(getpid()))) {
+    std::filesystem::remove(idle_);
+    probeArgs_ = {"--busy", idle_.string()};
+  }
+  ~XvfbBusyMenuBar() override { std::filesystem::remove(idle_); }
+  const std::filesystem::path idle_;
+};
+
+TEST_F(XvfbBusyMenuBar, AShortcutTypedAfterAKeyComesAfterIt) {
+  Tool({"windowfocus", "--sync", window_});
+  ASSERT_EQ(Tool({"key", "Return"}), 0);
+  ASSERT_EQ(Tool({"key", "ctrl+o"}), 0);
+  // The busy probe has handled both keys as GTK gave them (it handles GTK's
+  // events every 10 ms) before it is let go.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::ofstream(idle_) << "idle\n";
+  ASSERT_EQ(LineStarting(*probe_, "IDLE"), "IDLE");
+  std::vector<std::string> seen;
+  for (std::string line = probe_->ReadLine(); !line.empty(); line = probe_->ReadLine()) {
+    if (line.rfind("KEY ", 0) == 0 || line.rfind("24 ", 0) == 0) seen.push_back(line);
+    if (line.rfind("24 ", 0) == 0) break;
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"KEY 13", "24 800001"})) << "the Return, then Ctrl+O's item 1";
+  EXPECT_EQ(probe_->Wait(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/gtk/gtk_platform_ui.h"
@@ -14,9 +15,35 @@
 
 namespace {
 
+// A reference held on a window while an event of it waits its turn.
+class WidgetRef {
+ public:
+  WidgetRef() = default;
+  explicit WidgetRef(GtkWidget* widget) : widget_(widget ? GTK_WIDGET(g_object_ref(widget)) : nullptr) {}
+  WidgetRef(const WidgetRef& other) : WidgetRef(other.widget_) {}
+  WidgetRef(WidgetRef&& other) noexcept : widget_(std::exchange(other.widget_, nullptr)) {}
+  WidgetRef& operator=(WidgetRef other) noexcept {
+    std::swap(widget_, other.widget_);
+    return *this;
+  }
+  ~WidgetRef() {
+    if (widget_) g_object_unref(widget_);
+  }
+  GtkWidget* get() const { return widget_; }
+
+ private:
+  GtkWidget* widget_ = nullptr;
+};
+
 struct Pending {
   KivoNativeEvent event{};
   std::vector<std::string> paths;
+  // A menu shortcut typed after events that still wait: its window, key and
+  // modifiers, tried on the window's accelerators in its turn (else the key
+  // event itself).
+  WidgetRef shortcutWindow;
+  guint shortcutKey = 0;
+  GdkModifierType shortcutModifiers{};
 };
 
 struct Backend {
@@ -113,12 +140,21 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
     }
     default: break;
   }
-  // The menus' shortcuts first: an accelerator of the window's groups takes the key.
-  if (down && (e->state & GDK_CONTROL_MASK) &&
-      gtk_accel_groups_activate(G_OBJECT(widget), e->keyval,
-                                static_cast<GdkModifierType>(e->state & gtk_accelerator_get_default_mod_mask())))
+  // The menus' shortcuts first: an accelerator of the window's groups takes
+  // the key. Its menu event is posted at once, ahead of every event still
+  // waiting here: a shortcut typed after them waits its turn instead (a
+  // Return typed before Ctrl+Q would otherwise answer the save question
+  // that the Quit brings).
+  const auto modifiers = static_cast<GdkModifierType>(e->state & gtk_accelerator_get_default_mod_mask());
+  const bool shortcut = down && (e->state & GDK_CONTROL_MASK);
+  if (shortcut && gBackend.fifo.empty() && gtk_accel_groups_activate(G_OBJECT(widget), e->keyval, modifiers))
     return TRUE;
   Pending p = Base(widget, down ? kNativeKeyDown : kNativeKeyUp, 0, 0, e->state);
+  if (shortcut && !gBackend.fifo.empty()) {
+    p.shortcutWindow = WidgetRef(widget);
+    p.shortcutKey = e->keyval;
+    p.shortcutModifiers = modifiers;
+  }
   LastPointer(&p);
   const uint16_t code = KivoVirtualKeyFromKeyval(e->keyval);
   p.event.keyCode = code == 0xFFFF ? 0 : code;
@@ -135,7 +171,7 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
   // text keys go through the input method, which also composes dead keys.
   const bool special = plain >= 0xF700 || plain < 32 || plain == 127;
   if (special || (e->state & (GDK_CONTROL_MASK | GDK_SUPER_MASK | GDK_MOD4_MASK))) {
-    if (!plain) return TRUE;
+    if (!plain && !p.shortcutWindow.get()) return TRUE;
     p.event.characters[0] = plain;
     p.event.characterCount = 1;
     gBackend.fifo.push_back(p);
@@ -232,10 +268,20 @@ void OnDropReceived(GtkWidget* widget, GdkDragContext* context, gint x, gint y, 
 bool SourcePending() { return !gBackend.fifo.empty() || gtk_events_pending(); }
 
 bool SourceNext(KivoNativeEvent* event) {
-  while (gBackend.fifo.empty() && gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  if (gBackend.fifo.empty()) return false;
-  gBackend.current = std::move(gBackend.fifo.front());
-  gBackend.fifo.pop_front();
+  for (;;) {
+    while (gBackend.fifo.empty() && gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    if (gBackend.fifo.empty()) return false;
+    gBackend.current = std::move(gBackend.fifo.front());
+    gBackend.fifo.pop_front();
+    // A shortcut that waited its turn chooses its item now; a key no
+    // accelerator takes is handed out as the key it is.
+    const Pending& p = gBackend.current;
+    if (!p.shortcutWindow.get()) break;
+    if (!gtk_accel_groups_activate(G_OBJECT(p.shortcutWindow.get()), p.shortcutKey, p.shortcutModifiers) &&
+        p.event.characterCount > 0)
+      break;
+  }
+  gBackend.current.shortcutWindow = WidgetRef();
   gBackend.pathPointers.clear();
   for (const std::string& path : gBackend.current.paths) gBackend.pathPointers.push_back(path.c_str());
   *event = gBackend.current.event;

@@ -3,13 +3,19 @@
 // Prints "READY <bar window id> <window id> <File h> <File v>" once both
 // windows are shown, "QUIT <h> <v>" (the Quit item's centre, root
 // coordinates) once the File menu is open, then "<what> <message>" for every
-// menu event, each followed by "KEYS <the key map's first word, hex>"; ends
-// after a menu event of item 1 or after 30 seconds.
+// menu event, each followed by "KEYS <the key map's first word, hex>", and
+// "KEY <character>" for every key pressed; ends after a menu event of item 1
+// or after 30 seconds. With "--busy FILE" it is busy first, as the program is
+// while it loads or draws: GTK's events are handled (the keys typed wait in
+// the toolkit's source) and none is taken, until FILE exists; then "IDLE".
 #include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "toolkit/base/clock.h"
 #include "toolkit/gtk/gtk_events.h"
@@ -75,6 +81,16 @@ int main(int argc, char** argv) {
   std::printf("READY %lu %lu %d %d\n", KivoGtkWindowXid(KivoGtkMenuBarWindow()), KivoGtkWindowXid(window), h, v);
   std::fflush(stdout);
 
+  if (argc == 3 && std::strcmp(argv[1], "--busy") == 0) {
+    const uint32_t busy = TickCount();
+    while (access(argv[2], F_OK) != 0 && TickCount() - busy < 20 * 60) {
+      while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+      g_usleep(10000);
+    }
+    std::printf("IDLE\n");
+    std::fflush(stdout);
+  }
+
   auto* menu = static_cast<GtkWidget*>((*file)->nativeMenu);
   bool told = false;
   const uint32_t start = TickCount();
@@ -89,7 +105,12 @@ int main(int argc, char** argv) {
       }
     }
     EventRecord e;
-    if (!WaitNextEvent(everyEvent, &e, 4, nullptr) || e.what != kMenuSelectEvent) continue;
+    if (!WaitNextEvent(everyEvent, &e, 4, nullptr)) continue;
+    if (e.what == keyDown) {
+      std::printf("KEY %u\n", static_cast<unsigned>(e.message & 0xFF));
+      std::fflush(stdout);
+    }
+    if (e.what != kMenuSelectEvent) continue;
     std::printf("%u %llx\n", e.what, static_cast<unsigned long long>(e.message));
     // The key map's first word as the item is chosen (the letter keys).
     KeyMap keys;
