@@ -275,32 +275,44 @@ bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, b
   return remplace;
 }
 
-void PurgeFichiersPartiels(const char* dossier) {
+namespace {
+
+// Calls traite(fdDossier, nom, fd) on each file of the folder whose name
+// `retenu` accepts and that a run which ended left there: a plain file that
+// nobody holds (it is locked here, through fd), still under that name (its
+// owner renames or removes it before it lets go). Nothing else is touched.
+template <typename Retenu, typename Traite>
+void PourFichiersLaisses(const char* dossier, Retenu retenu, Traite traite) {
   if (!dossier || !dossier[0]) return;
   const int fdDossier = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fdDossier < 0) return;
   std::vector<std::string> noms;
   if (DIR* liste = fdopendir(dup(fdDossier))) {
     while (const dirent* entree = readdir(liste))
-      if (NomPartiel(entree->d_name)) noms.emplace_back(entree->d_name);
+      if (retenu(entree->d_name)) noms.emplace_back(entree->d_name);
     closedir(liste);
   }
   for (const std::string& nom : noms) {
     const int fd = openat(fdDossier, nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat etat {}, parNom {};
-    // Only a plain file nobody holds: one that a running program writes is
-    // its own. Once locked, the name must still be that file's (its writer
-    // renames or removes it before it lets go).
     if (fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         fstatat(fdDossier, nom.c_str(), &parNom, AT_SYMLINK_NOFOLLOW) == 0 && parNom.st_ino == etat.st_ino &&
-        parNom.st_dev == etat.st_dev) {
-      unlinkat(fdDossier, nom.c_str(), 0);
-      SystemDependantLog("Partial file '%s/%s' left by an earlier run removed", dossier, nom.c_str());
-    }
+        parNom.st_dev == etat.st_dev)
+      traite(fdDossier, nom, fd);
     close(fd);
   }
   close(fdDossier);
+}
+
+}  // namespace
+
+void PurgeFichiersPartiels(const char* dossier) {
+  PourFichiersLaisses(dossier, [](const char* nom) { return NomPartiel(nom); },
+                      [dossier](int fdDossier, const std::string& nom, int) {
+                        unlinkat(fdDossier, nom.c_str(), 0);
+                        SystemDependantLog("Partial file '%s/%s' left by an earlier run removed", dossier, nom.c_str());
+                      });
 }
 
 int32_t NbFichiersPartiels() {
@@ -428,51 +440,32 @@ bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet) {
 }
 
 void RemetFichiersMisDeCote(const char* dossier) {
-  if (!dossier || !dossier[0]) return;
-  const int fdDossier = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fdDossier < 0) return;
-  std::vector<std::string> noms;
   const size_t marque = sizeof kMarqueRecord - 1;
-  if (DIR* liste = fdopendir(dup(fdDossier))) {
-    while (const dirent* entree = readdir(liste)) {
-      const size_t n = std::strlen(entree->d_name);
-      if (n == marque + 6 && std::strncmp(entree->d_name, kMarqueRecord, marque) == 0 &&
-          SuffixeTemporaire(entree->d_name + marque, 6))
-        noms.emplace_back(entree->d_name);
+  const auto record = [marque](const char* nom) {
+    return std::strlen(nom) == marque + 6 && std::strncmp(nom, kMarqueRecord, marque) == 0 &&
+           SuffixeTemporaire(nom + marque, 6);
+  };
+  // A record a running program holds is its own.
+  PourFichiersLaisses(dossier, record, [marque](int fdDossier, const std::string& nom, int fd) {
+    char texte[kTailleCheminPartiel];
+    ssize_t lus = 0;
+    for (ssize_t n = 0; lus < static_cast<ssize_t>(sizeof texte) &&
+                        (n = read(fd, texte + lus, sizeof texte - static_cast<size_t>(lus))) > 0;)
+      lus += n;
+    const std::string cote(texte, static_cast<size_t>(std::max<ssize_t>(lus, 0)));
+    std::string chemin;
+    struct stat fichier {};
+    // A record cut short, or whose file is no longer aside (kept, or
+    // already back), only goes.
+    if (lus < static_cast<ssize_t>(sizeof texte) && CheminRemis(cote, nom.c_str() + marque, &chemin) &&
+        lstat(cote.c_str(), &fichier) == 0 && S_ISREG(fichier.st_mode)) {
+      if (std::rename(cote.c_str(), chemin.c_str()) == 0)
+        SystemDependantLog("File '%s' set aside by an earlier run put back", chemin.c_str());
+      else
+        SystemDependantLog("File '%s' set aside by an earlier run can't be put back", chemin.c_str());
     }
-    closedir(liste);
-  }
-  for (const std::string& nom : noms) {
-    const int fd = openat(fdDossier, nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat etat {}, parNom {};
-    // Only a plain record nobody holds: one a running program holds is its
-    // own. Once locked, the name must still be that record's.
-    if (fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(fdDossier, nom.c_str(), &parNom, AT_SYMLINK_NOFOLLOW) == 0 && parNom.st_ino == etat.st_ino &&
-        parNom.st_dev == etat.st_dev) {
-      char texte[kTailleCheminPartiel];
-      ssize_t lus = 0;
-      for (ssize_t n = 0; lus < static_cast<ssize_t>(sizeof texte) &&
-                          (n = read(fd, texte + lus, sizeof texte - static_cast<size_t>(lus))) > 0;)
-        lus += n;
-      const std::string cote(texte, static_cast<size_t>(std::max<ssize_t>(lus, 0)));
-      std::string chemin;
-      struct stat fichier {};
-      // A record cut short, or whose file is no longer aside (kept, or
-      // already back), only goes.
-      if (lus < static_cast<ssize_t>(sizeof texte) && CheminRemis(cote, nom.c_str() + marque, &chemin) &&
-          lstat(cote.c_str(), &fichier) == 0 && S_ISREG(fichier.st_mode)) {
-        if (std::rename(cote.c_str(), chemin.c_str()) == 0)
-          SystemDependantLog("File '%s' set aside by an earlier run put back", chemin.c_str());
-        else
-          SystemDependantLog("File '%s' set aside by an earlier run can't be put back", chemin.c_str());
-      }
-      unlinkat(fdDossier, nom.c_str(), 0);
-    }
-    close(fd);
-  }
-  close(fdDossier);
+    unlinkat(fdDossier, nom.c_str(), 0);
+  });
 }
 
 int32_t NbFichiersMisDeCote() {

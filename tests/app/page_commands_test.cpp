@@ -565,6 +565,7 @@ class Scanning : public PageCommands {
     unsetenv("FAKE_SCAN_IMAGE");
     DossiersApplication.Temporaire = DossierApp{};
     DossiersApplication.Documents = DossierApp{};
+    DossiersApplication.Application = DossierApp{};
     PageCommands::TearDown();
   }
   // The save panel: the proposed name is kept, in the current folder.
@@ -575,6 +576,15 @@ class Scanning : public PageCommands {
     std::snprintf(chemin, taille, "%s%s", dossier, nom);
     return 1;
   }
+  // The Apple events' handlers, and the application's folder, where the
+  // open requests go back to: one of the test's own.
+  void InstalleDemandes() {
+    ASSERT_TRUE(InstalleAppleEvents());
+    PushPath();
+    ASSERT_EQ(KivoChdir(installation_.path().c_str()), 0);
+    KivoGetVolAndDir(&DossiersApplication.Application.volume, &DossiersApplication.Application.dossier);
+    PopPath();
+  }
   std::vector<std::string> Log() {
     std::vector<std::string> lignes;
     std::ifstream in(log_);
@@ -582,7 +592,7 @@ class Scanning : public PageCommands {
     return lignes;
   }
   static inline std::vector<std::string> proposed_;
-  TempFolder temporaire_;
+  TempFolder temporaire_, installation_;
   std::string log_ = temporaire_.file("scanner.log");
   std::string image_ = temporaire_.file("scanned.png");
 };
@@ -843,13 +853,7 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
   std::filesystem::create_symlink("a.png", pages_.file("link.png"));
   std::filesystem::create_hard_link(pages_.file("a.png"), (autre / "hard.png"));
   setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
-  ASSERT_TRUE(InstalleAppleEvents());
-  // The application's folder, where the open requests go back to.
-  TempFolder installation;
-  PushPath();
-  ASSERT_EQ(KivoChdir(installation.path().c_str()), 0);
-  KivoGetVolAndDir(&DossiersApplication.Application.volume, &DossiersApplication.Application.dossier);
-  PopPath();
+  ASSERT_NO_FATAL_FAILURE(InstalleDemandes());
   static std::string chemin;
   static const auto ouvre = [](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
     choisi(chemin.c_str(), contexte);
@@ -966,12 +970,7 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
   MakePng(pages_.file("a.png"), 60, 80, 10, 10, 18, 70);
   ASSERT_EQ(mkfifo(pages_.file("pipe.png").c_str(), 0600), 0);
   std::filesystem::create_directory(pages_.file("folder.png"));
-  ASSERT_TRUE(InstalleAppleEvents());
-  TempFolder installation;
-  PushPath();
-  ASSERT_EQ(KivoChdir(installation.path().c_str()), 0);
-  KivoGetVolAndDir(&DossiersApplication.Application.volume, &DossiersApplication.Application.dossier);
-  PopPath();
+  ASSERT_NO_FATAL_FAILURE(InstalleDemandes());
   static std::string chemin;
   const struct {
     const char* voie;
