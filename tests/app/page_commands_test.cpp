@@ -70,6 +70,21 @@ std::string SourceVersion() { return Text(ZINT_BUILD_DIR "/resources/zint_versio
 
 // Dialogs on a headless screen, the application's file dialogs and strings,
 // and an empty document whose pages are PNG files of a private folder.
+// The clipboard holds one page: the file `nom` of `dossier`, its first page,
+// with the settings of a new page.
+void MetPageAuPressePapiers(const std::string& dossier, const std::string& nom) {
+  PageDocument page;
+  InitPageDocument(&page);
+  page.Icone = nullptr;
+  std::snprintf(page.LibPath, sizeof page.LibPath, "%s", dossier.c_str());
+  std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom.c_str());
+  page.NumPage = 1;
+  uint8_t entree[kTailleEnteteScrap];
+  ASSERT_EQ(EcritPageScrap(&page, entree, sizeof entree), kTailleEnteteScrap);
+  ZeroScrap();
+  Putscrap(sizeof entree, kTypeScrapPage, entree);
+}
+
 class PageCommands : public AppDialogLayer {
  protected:
   void SetUp() override {
@@ -220,16 +235,7 @@ TEST_F(PageCommands, APastedPagesFileNameIsThePageItNames) {
     VideDocument();
     DisposeAnnulation();
     AddPage("one.png", 10);
-    PageDocument page;
-    InitPageDocument(&page);
-    page.Icone = nullptr;
-    std::snprintf(page.LibPath, sizeof page.LibPath, "%s", c.dossier.c_str());
-    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", c.nom.c_str());
-    page.NumPage = 1;
-    uint8_t entree[kTailleEnteteScrap];
-    ASSERT_EQ(EcritPageScrap(&page, entree, sizeof entree), kTailleEnteteScrap);
-    ZeroScrap();
-    Putscrap(sizeof entree, kTypeScrapPage, entree);
+    ASSERT_NO_FATAL_FAILURE(MetPageAuPressePapiers(c.dossier, c.nom));
     errors.clear();
     c.colle();
     if (!c.pages) {
@@ -930,17 +936,8 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
       std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "doc.lfs");
       ASSERT_TRUE(SauveDocumentLfs(false));
       // The clipboard holds the page of that file.
-      PageDocument page;
-      InitPageDocument(&page);
-      page.Icone = nullptr;
       const std::filesystem::path p(f.fichier);
-      std::snprintf(page.LibPath, sizeof page.LibPath, "%s", p.parent_path().c_str());
-      std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", p.filename().c_str());
-      page.NumPage = 1;
-      uint8_t entree[kTailleEnteteScrap];
-      ASSERT_EQ(EcritPageScrap(&page, entree, sizeof entree), kTailleEnteteScrap);
-      ZeroScrap();
-      Putscrap(sizeof entree, kTypeScrapPage, entree);
+      ASSERT_NO_FATAL_FAILURE(MetPageAuPressePapiers(p.parent_path().string(), p.filename().string()));
       std::map<std::string, std::string> avant;
       for (const auto& e : std::filesystem::recursive_directory_iterator(pages_.path()))
         if (e.is_regular_file() && e.path().filename() != "doc.lfs") avant[e.path().string()] = Text(e.path().string());
@@ -996,17 +993,8 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
          OuvreFichiersArguments(2, argv);
        }, false},
       {"Insert Page", [] {
-         PageDocument page;
-         InitPageDocument(&page);
-         page.Icone = nullptr;
          const std::filesystem::path p(chemin);
-         std::snprintf(page.LibPath, sizeof page.LibPath, "%s", p.parent_path().c_str());
-         std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", p.filename().c_str());
-         page.NumPage = 1;
-         uint8_t entree[kTailleEnteteScrap];
-         ASSERT_EQ(EcritPageScrap(&page, entree, sizeof entree), kTailleEnteteScrap);
-         ZeroScrap();
-         Putscrap(sizeof entree, kTypeScrapPage, entree);
+         MetPageAuPressePapiers(p.parent_path().string(), p.filename().string());
          Colle();
        }, true},
   };
