@@ -68,8 +68,6 @@ std::string Source(const char* nom) { return Text(std::string(ZINT_TEST_DATA "/.
 // The version resource, which the build makes from the project's version.
 std::string SourceVersion() { return Text(ZINT_BUILD_DIR "/resources/zint_version.r"); }
 
-// Dialogs on a headless screen, the application's file dialogs and strings,
-// and an empty document whose pages are PNG files of a private folder.
 // The clipboard holds one page: the file `nom` of `dossier`, its first page,
 // with the settings of a new page.
 void MetPageAuPressePapiers(const std::string& dossier, const std::string& nom) {
@@ -85,6 +83,8 @@ void MetPageAuPressePapiers(const std::string& dossier, const std::string& nom) 
   Putscrap(sizeof entree, kTypeScrapPage, entree);
 }
 
+// Dialogs on a headless screen, the application's file dialogs and strings,
+// and an empty document whose pages are PNG files of a private folder.
 class PageCommands : public AppDialogLayer {
  protected:
   void SetUp() override {
