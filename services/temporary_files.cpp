@@ -221,6 +221,28 @@ bool NomPartiel(const char* nom) {
 
 }  // namespace
 
+namespace {
+
+// Makes a file of the model (its last six "X" replaced) into `chemin`,
+// locked from its first moment: a start-up's clean-up that took it before
+// the lock (it holds the lock while it removes) leaves it without a name,
+// and another name is made. Its descriptor; -1 when none can be made.
+int CreeFichierVerrouille(char* chemin, std::string modele) {
+  for (int essai = 0; essai < 100; ++essai) {
+    std::memcpy(chemin, modele.c_str(), modele.size() + 1);
+    const int fd = mkostemp(chemin, O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat etat {};
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (fstat(fd, &etat) == 0 && etat.st_nlink > 0) return fd;
+    close(fd);
+  }
+  return -1;
+}
+
+}  // namespace
+
 int CreeFichierPartiel(const char* chemin, char* temporaire, size_t taille) {
   if (!chemin || !temporaire || taille == 0) return -1;
   temporaire[0] = 0;
@@ -233,29 +255,18 @@ int CreeFichierPartiel(const char* chemin, char* temporaire, size_t taille) {
   // From the file's creation to its entry in the table, SIGINT and SIGTERM
   // wait: a stop in between would leave a file the handler can't see.
   const SignauxFinRetenus retenus;
-  for (int essai = 0; essai < 100; ++essai) {
-    std::memcpy(temporaire, modele.c_str(), modele.size() + 1);
-    const int fd = mkostemp(temporaire, O_CLOEXEC);
-    if (fd < 0) break;
-    // A purge that took it before the lock (it holds the lock while it
-    // removes) leaves it without a name: another name.
-    struct stat etat {};
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    if (fstat(fd, &etat) != 0 || etat.st_nlink == 0) {
-      close(fd);
-      continue;
-    }
-    for (int32_t i = 0; i < kPartielsMax; ++i) {
-      if (gPartielsPris[i]) continue;
-      std::memcpy(gPartiels[i], temporaire, std::strlen(temporaire) + 1);
-      gPartielsPris[i] = 1;
-      break;
-    }
-    return fd;
+  const int fd = CreeFichierVerrouille(temporaire, modele);
+  if (fd < 0) {
+    temporaire[0] = 0;
+    return -1;
   }
-  temporaire[0] = 0;
-  return -1;
+  for (int32_t i = 0; i < kPartielsMax; ++i) {
+    if (gPartielsPris[i]) continue;
+    std::memcpy(gPartiels[i], temporaire, std::strlen(temporaire) + 1);
+    gPartielsPris[i] = 1;
+    break;
+  }
+  return fd;
 }
 
 bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, bool garde) {
@@ -377,17 +388,8 @@ bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis) {
   for (int essai = 0; essai < 100; ++essai) {
     const int n = std::snprintf(mis->record, sizeof mis->record, "%s%s%sXXXXXX", dossier, separateur, kMarqueRecord);
     if (n < 0 || static_cast<size_t>(n) >= sizeof mis->record) break;
-    const int fd = mkostemp(mis->record, O_CLOEXEC);
+    const int fd = CreeFichierVerrouille(mis->record, mis->record);
     if (fd < 0) break;
-    // Locked from its first moment; a start-up that took it before the lock
-    // (it holds the lock while it removes) leaves it without a name.
-    struct stat etat {};
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    if (fstat(fd, &etat) != 0 || etat.st_nlink == 0) {
-      close(fd);
-      continue;
-    }
     // The file set aside takes the record's six letters: the record names
     // it whole, on the disk, before it moves.
     const char* suffixe = mis->record + std::strlen(mis->record) - 6;
