@@ -54,6 +54,18 @@ KivoOffscreen* ThresholdedPage(const char* piece = kPage) {
   return page;
 }
 
+// The page file `name` loaded as the program loads a page, once a turn.
+void LoadPageFile(benchmark::State& state, const char* name, const char* failure) {
+  for (auto _ : state) {
+    PageDocument p{};
+    std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s", name);
+    p.NumPage = 1;
+    KivoOffscreen* image = nullptr;
+    if (ChargeFichierGraphique(&p, &image) != 0) state.SkipWithError(failure);
+    DisposeOffscreen(&image);
+  }
+}
+
 void BM_LoadPng(benchmark::State& state) {
   Start();
   for (auto _ : state) {
@@ -191,15 +203,7 @@ const char* JpegPage(int kind) {
 // page image. Argument: a JpegKind.
 void BM_LoadJpeg(benchmark::State& state) {
   Start();
-  const char* name = JpegPage(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    PageDocument p{};
-    std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s", name);
-    p.NumPage = 1;
-    KivoOffscreen* image = nullptr;
-    if (ChargeFichierGraphique(&p, &image) != 0) state.SkipWithError("the JPEG page was not loaded");
-    DisposeOffscreen(&image);
-  }
+  LoadPageFile(state, JpegPage(static_cast<int>(state.range(0))), "the JPEG page was not loaded");
 }
 
 // The fixture page at 600 dpi (its pixels doubled both ways, 4960 x 7016)
@@ -288,15 +292,7 @@ void BM_BaselineReadTiffFile(benchmark::State& state) {
 // decoded by gdk-pixbuf, converted to the 8-bit page).
 void BM_LoadTiff(benchmark::State& state) {
   Start();
-  const char* name = TiffPage();
-  for (auto _ : state) {
-    PageDocument p{};
-    std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s", name);
-    p.NumPage = 1;
-    KivoOffscreen* image = nullptr;
-    if (ChargeFichierGraphique(&p, &image) != 0) state.SkipWithError("the TIFF page was not loaded");
-    DisposeOffscreen(&image);
-  }
+  LoadPageFile(state, TiffPage(), "the TIFF page was not loaded");
 }
 
 // The check every page's load starts with: its file opened without waiting,
