@@ -57,6 +57,7 @@ volatile sig_atomic_t gPartielsPris[kPartielsMax];
 // the same: its record brings it back at the next start.
 constexpr int32_t kMisDeCoteMax = 4;
 constexpr char kMarqueRecord[] = "Replaced-";
+constexpr size_t kLongueurMarqueRecord = sizeof kMarqueRecord - 1;
 constexpr char kMarqueMisDeCote[] = ".replaced-";
 struct EntreeMisDeCote {
   char chemin[kTailleCheminPartiel];
@@ -442,13 +443,12 @@ bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet) {
 }
 
 void RemetFichiersMisDeCote(const char* dossier) {
-  const size_t marque = sizeof kMarqueRecord - 1;
-  const auto record = [marque](const char* nom) {
-    return std::strlen(nom) == marque + 6 && std::strncmp(nom, kMarqueRecord, marque) == 0 &&
-           SuffixeTemporaire(nom + marque, 6);
+  const auto record = [](const char* nom) {
+    return std::strlen(nom) == kLongueurMarqueRecord + 6 &&
+           std::strncmp(nom, kMarqueRecord, kLongueurMarqueRecord) == 0 && SuffixeTemporaire(nom + kLongueurMarqueRecord, 6);
   };
   // A record a running program holds is its own.
-  PourFichiersLaisses(dossier, record, [marque](int fdDossier, const std::string& nom, int fd) {
+  PourFichiersLaisses(dossier, record, [](int fdDossier, const std::string& nom, int fd) {
     char texte[kTailleCheminPartiel];
     ssize_t lus = 0;
     for (ssize_t n = 0; lus < static_cast<ssize_t>(sizeof texte) &&
@@ -459,7 +459,7 @@ void RemetFichiersMisDeCote(const char* dossier) {
     struct stat fichier {};
     // A record cut short, or whose file is no longer aside (kept, or
     // already back), only goes.
-    if (lus < static_cast<ssize_t>(sizeof texte) && CheminRemis(cote, nom.c_str() + marque, &chemin) &&
+    if (lus < static_cast<ssize_t>(sizeof texte) && CheminRemis(cote, nom.c_str() + kLongueurMarqueRecord, &chemin) &&
         lstat(cote.c_str(), &fichier) == 0 && S_ISREG(fichier.st_mode)) {
       if (std::rename(cote.c_str(), chemin.c_str()) == 0)
         SystemDependantLog("File '%s' set aside by an earlier run put back", chemin.c_str());
