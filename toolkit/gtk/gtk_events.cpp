@@ -171,9 +171,13 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
   // text keys go through the input method, which also composes dead keys.
   const bool special = plain >= 0xF700 || plain < 32 || plain == 127;
   if (special || (e->state & (GDK_CONTROL_MASK | GDK_SUPER_MASK | GDK_MOD4_MASK))) {
+    // A key without a character is dropped; a shortcut waiting its turn
+    // still goes in, to be dropped in its turn if no accelerator takes it.
     if (!plain && !p.shortcutWindow.get()) return TRUE;
-    p.event.characters[0] = plain;
-    p.event.characterCount = 1;
+    if (plain) {
+      p.event.characters[0] = plain;
+      p.event.characterCount = 1;
+    }
     gBackend.fifo.push_back(p);
     return TRUE;
   }
@@ -274,11 +278,12 @@ bool SourceNext(KivoNativeEvent* event) {
     gBackend.current = std::move(gBackend.fifo.front());
     gBackend.fifo.pop_front();
     // A shortcut that waited its turn chooses its item now; a key no
-    // accelerator takes is handed out as the key it is.
+    // accelerator takes is handed out as the key it is when it has a
+    // character, and dropped otherwise (as with nothing waiting).
     const Pending& p = gBackend.current;
     if (!p.shortcutWindow.get()) break;
     if (!gtk_accel_groups_activate(G_OBJECT(p.shortcutWindow.get()), p.shortcutKey, p.shortcutModifiers) &&
-        p.event.characterCount > 0)
+        p.event.plainCount > 0)
       break;
   }
   gBackend.current.shortcutWindow = WidgetRef();
