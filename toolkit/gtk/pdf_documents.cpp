@@ -88,7 +88,12 @@ KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallb
         g_object_unref(document);
         document = nullptr;
       }
-      if (!document) KivoErrorMessage("Invalid password.");
+      // A file gone or replaced meanwhile is refused for what it has become
+      // (the caller says why), not for its password.
+      if (opened != noErr)
+        gOpenError = opened;
+      else if (!document)
+        KivoErrorMessage("Invalid password.");
     }
     std::memset(password, 0, sizeof password);
   }
