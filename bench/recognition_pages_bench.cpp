@@ -21,7 +21,7 @@
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/application_colours.h"
-#include "toolkit/gtk/image_cut_checks.h"
+#include "toolkit/graphics/image_cut_checks.h"
 #include "toolkit/gtk/image_decoding.h"
 
 // After <cstdio>: jpeglib.h needs FILE and size_t declared.

@@ -17,8 +17,8 @@
 #include "toolkit/base/memory.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/image_cut_checks.h"
 #include "toolkit/graphics/offscreens.h"
-#include "toolkit/gtk/image_cut_checks.h"
 #include "toolkit/gtk/image_decoding.h"
 
 // After <cstdio>: jpeglib.h needs FILE and size_t declared.

@@ -23,7 +23,7 @@
 #include "toolkit/base/regular_files.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/graphics_hooks.h"
-#include "toolkit/gtk/image_cut_checks.h"
+#include "toolkit/graphics/image_cut_checks.h"
 
 namespace {
 
