@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_folder.h"
 #include "bench/support/recognition_start.h"
 #include "documents/document.h"
 #include "recognition/bmp_reader.h"
@@ -21,7 +22,7 @@
 #include "recognition/staff_table.h"
 #include "recognition/tuning.h"
 #include "services/application_colours.h"
-#include "toolkit/gtk/image_cut_checks.h"
+#include "toolkit/graphics/image_cut_checks.h"
 #include "toolkit/gtk/image_decoding.h"
 
 // After <cstdio>: jpeglib.h needs FILE and size_t declared.
@@ -54,10 +55,15 @@ KivoOffscreen* ThresholdedPage(const char* piece = kPage) {
   return page;
 }
 
-// The page file `name` loaded as the program loads a page, once a turn.
+// A file the benchmark writes, in its own folder (removed when it ends).
+std::string InBenchFolder(const char* name) { return BenchFolder() + "/" + name; }
+
+// The page file `name` of the benchmark's folder loaded as the program loads
+// a page, once a turn.
 void LoadPageFile(benchmark::State& state, const char* name, const char* failure) {
   for (auto _ : state) {
     PageDocument p{};
+    std::snprintf(p.LibPath, sizeof p.LibPath, "%s", BenchFolder().c_str());
     std::snprintf(p.NomFichier, sizeof p.NomFichier, "%s", name);
     p.NumPage = 1;
     KivoOffscreen* image = nullptr;
@@ -98,11 +104,12 @@ void BM_LoadPdf(benchmark::State& state) {
 }
 
 // An 8-bit grey BMP of the page's size (a pattern of greys, bottom row
-// first), written once beside the benchmark; its rows start at byte 1078.
+// first), written once in the benchmark's folder (its path); its rows start
+// at byte 1078.
 constexpr int32_t kBmpWidth = 2480, kBmpHeight = 3508, kBmpRowBytes = (kBmpWidth + 3) & ~3;
 const char* GreyBmp() {
-  static const char* const path = [] {
-    const char* name = "zint-bench-page.bmp";
+  static const std::string path = [] {
+    const std::string name = InBenchFolder("page.bmp");
     std::vector<uint8_t> f(1078 + static_cast<size_t>(kBmpRowBytes) * kBmpHeight, 0);
     const auto put = [&](size_t at, uint32_t v, int n) {
       for (int i = 0; i < n; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -119,14 +126,14 @@ const char* GreyBmp() {
     put(46, 256, 4);
     for (uint32_t i = 0; i < 256; ++i) put(54 + 4 * i, i * 0x010101u, 4);
     for (size_t i = 1078; i < f.size(); ++i) f[i] = static_cast<uint8_t>(i * 7 >> 3);
-    FILE* out = std::fopen(name, "wb");
+    FILE* out = std::fopen(name.c_str(), "wb");
     if (out) {
       std::fwrite(f.data(), 1, f.size(), out);
       std::fclose(out);
     }
     return name;
   }();
-  return path;
+  return path.c_str();
 }
 
 void BM_LoadBmp8(benchmark::State& state) {
@@ -140,7 +147,7 @@ void BM_LoadBmp8(benchmark::State& state) {
 }
 
 // The fixture page as a JPEG of the kinds page files come in, written once
-// beside the benchmark: grey (a scanner's grey mode), colour (YCbCr, its
+// in the benchmark's folder (its name there): grey (a scanner's grey mode), colour (YCbCr, its
 // colour halved both ways: a camera's or a colour scan's), each baseline or
 // progressive, CMYK (a print workflow's, its colour whole), and grey or
 // colour arithmetic-coded (whose data end before the page's blank foot).
@@ -159,14 +166,18 @@ const char* JpegPage(int kind) {
   if (!name.empty()) return name.c_str();
   static const char* const names[] = {"grey",  "colour", "grey-progressive", "colour-progressive",
                                       "cmyk", "grey-arithmetic", "colour-arithmetic"};
-  name = std::string("zint-bench-page-") + names[kind] + ".jpg";
+  name = std::string("page-") + names[kind] + ".jpg";
   GdkPixbuf* page = gdk_pixbuf_new_from_file((std::string(ZINT_TEST_DATA) + "/recognition/" + kPage + ".png").c_str(), nullptr);
   if (!page) return name.c_str();
   const bool grey = kind == kJpegGrey || kind == kJpegGreyProgressive || kind == kJpegGreyArithmetic, cmyk = kind == kJpegCmyk;
   const int width = gdk_pixbuf_get_width(page), height = gdk_pixbuf_get_height(page);
   const int channels = gdk_pixbuf_get_n_channels(page), stride = gdk_pixbuf_get_rowstride(page);
   const guchar* pixels = gdk_pixbuf_read_pixels(page);
-  FILE* out = std::fopen(name.c_str(), "wb");
+  FILE* out = std::fopen(InBenchFolder(name.c_str()).c_str(), "wb");
+  if (!out) {
+    g_object_unref(page);
+    return name.c_str();
+  }
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -208,11 +219,11 @@ void BM_LoadJpeg(benchmark::State& state) {
 
 // The fixture page at 600 dpi (its pixels doubled both ways, 4960 x 7016)
 // as a scanner writes a grey TIFF: 8 bits a pixel, uncompressed, a row a
-// strip (7016 strips, 35 MB), written once beside the benchmark: a large
-// ordinary page file.
+// strip (7016 strips, 35 MB), written once in the benchmark's folder (its
+// name there): a large ordinary page file.
 const char* TiffPage() {
   static const std::string name = [] {
-    const std::string n = "zint-bench-page-600dpi.tif";
+    const std::string n = "page-600dpi.tif";
     GdkPixbuf* page = gdk_pixbuf_new_from_file((std::string(ZINT_TEST_DATA) + "/recognition/" + kPage + ".png").c_str(), nullptr);
     if (!page) return n;
     const uint32_t width = 2 * static_cast<uint32_t>(gdk_pixbuf_get_width(page));
@@ -241,7 +252,7 @@ const char* TiffPage() {
     put(static_cast<uint32_t>(std::size(entries)), 2);
     for (const auto& e : entries) put(e[0], 2), put(e[1], 2), put(e[2], 4), put(e[3], 4);
     put(0, 4);
-    if (FILE* out = std::fopen(n.c_str(), "wb")) {
+    if (FILE* out = std::fopen(InBenchFolder(n.c_str()).c_str(), "wb")) {
       std::fwrite(f.data(), 1, f.size(), out);
       std::fclose(out);
     }
@@ -266,7 +277,7 @@ std::vector<uint8_t> FileBytes(const char* path) {
 // The cut check of the decoder's bytes on the large TIFF in memory: every
 // strip's offset and byte count read where they stand and checked.
 void BM_TiffCutCheck(benchmark::State& state) {
-  const std::vector<uint8_t> bytes = FileBytes(TiffPage());
+  const std::vector<uint8_t> bytes = FileBytes(InBenchFolder(TiffPage()).c_str());
   if (bytes.empty()) state.SkipWithError("no TIFF page");
   int64_t values = 0;
   for (auto _ : state) {
@@ -278,10 +289,10 @@ void BM_TiffCutCheck(benchmark::State& state) {
 // Baseline: the same file read whole into memory (from the page cache), as
 // the decoder's bytes are read before the check.
 void BM_BaselineReadTiffFile(benchmark::State& state) {
-  const char* path = TiffPage();
+  const std::string path = InBenchFolder(TiffPage());
   size_t size = 0;
   for (auto _ : state) {
-    const std::vector<uint8_t> bytes = FileBytes(path);
+    const std::vector<uint8_t> bytes = FileBytes(path.c_str());
     size = bytes.size();
     benchmark::DoNotOptimize(bytes.data());
   }

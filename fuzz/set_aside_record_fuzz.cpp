@@ -8,20 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
 #include "services/temporary_files.h"
-
-namespace {
-
-std::string SetAsideText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
+#include "tests/support/file_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 12) return 0;
@@ -38,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RemetFichiersMisDeCote(records.c_str());
   // The record goes; the other file stays; the user's file is back or still aside.
   if (std::filesystem::exists(records / "Replaced-abcdef")) std::abort();
-  if (SetAsideText(user / "other.png") != "another") std::abort();
-  const bool back = SetAsideText(user / "score.png") == "the user's";
+  if (ReadFileText(user / "other.png") != "another") std::abort();
+  const bool back = ReadFileText(user / "score.png") == "the user's";
   if (back == std::filesystem::exists(user / ".score.png.replaced-abcdef")) std::abort();
-  if (!back && SetAsideText(user / "score.png") != "the scan") std::abort();
+  if (!back && ReadFileText(user / "score.png") != "the scan") std::abort();
   std::filesystem::remove_all(root, ignored);
   return 0;
 }

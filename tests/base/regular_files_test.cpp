@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/regular_files.h"
@@ -107,6 +109,60 @@ TEST(RegularFiles, OnlyARegularFileOpensAndAnyOtherNameSaysWhatItIs) {
     EXPECT_EQ(KivoOpenRegularFile(folder.file("page.png").c_str(), &descriptor, &size), kKivoFileUnreadableErr);
     EXPECT_STREQ(KivoRegularFileReason(kKivoFileUnreadableErr), "can't be opened for reading");
   }
+}
+
+// Opening a device can act on it (a tape rewinds when it is closed, a serial
+// line's control lines change): a name that is no regular file is refused
+// from what the name stands for, before any open, as inotify sees (a FIFO
+// and a folder here, which no other process opens; a link to the FIFO); a
+// regular file is opened, and its size may go unasked.
+TEST(RegularFiles, ANameThatIsNoRegularFileIsNotOpened) {
+  TempFolder folder;
+  std::ofstream(folder.file("page.png"), std::ios::binary) << "0123456789";
+  ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
+  fs::create_directory(folder.file("folder.png"));
+  fs::create_symlink(folder.file("pipe.png"), folder.file("link-to-pipe.png"));
+  const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watcher, 0);
+  // The opens of a watched name since the last call.
+  const auto opens = [&] {
+    alignas(inotify_event) char buffer[4096];
+    int n = 0;
+    for (ssize_t got; (got = read(watcher, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->mask & IN_OPEN) ++n;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    return n;
+  };
+  for (const char* name : {"page.png", "pipe.png", "folder.png"})
+    ASSERT_GE(inotify_add_watch(watcher, folder.file(name).c_str(), IN_OPEN), 0) << name;
+  struct Case {
+    const char* name;
+    OSErr error;
+    int opens;
+  };
+  const Case cases[] = {
+      {"pipe.png", kKivoPipeNotFileErr, 0},
+      {"link-to-pipe.png", kKivoPipeNotFileErr, 0},
+      {"folder.png", kKivoFolderNotFileErr, 0},
+      {"page.png", noErr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int descriptor = -1;
+    EXPECT_EQ(KivoOpenRegularFile(folder.file(c.name).c_str(), &descriptor, nullptr), c.error);
+    if (descriptor >= 0) close(descriptor);
+    EXPECT_EQ(opens(), c.opens);
+    OSErr error = noErr;
+    FILE* file = KivoFOpenRegularFile(folder.file(c.name).c_str(), nullptr, &error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(file != nullptr, c.error == noErr);
+    if (file) std::fclose(file);
+    EXPECT_EQ(opens(), c.opens);
+  }
+  close(watcher);
 }
 
 }  // namespace

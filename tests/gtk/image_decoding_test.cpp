@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/heap_requests.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/graphics_hooks.h"
+#include "toolkit/graphics/image_cut_checks.h"
 #include "toolkit/graphics/offscreens.h"
-#include "toolkit/gtk/image_cut_checks.h"
 #include "toolkit/gtk/image_decoding.h"
 
 // After <cstdio>: jpeglib.h needs FILE and size_t declared.
@@ -478,6 +479,43 @@ TEST_F(ImageDecoding, BandsOfBrokenOrRefusedFilesReadNothing) {
   EXPECT_EQ(refused.next, 0) << "no rows after a refusal";
   Gathered missing;
   EXPECT_FALSE(ReadRows(folder.file("none.png"), &missing));
+}
+
+// A file of the formats read whole (BMP, TIFF) that there is no memory to
+// hold is refused by both readers for that reason: the band reader's
+// refusal is for good (its caller would otherwise try the same allocation
+// again through the whole-image loader), and nothing else is asked for.
+TEST_F(ImageDecoding, AFileReadWholeWithoutMemoryForItIsRefusedByBothReaders) {
+  TempFolder folder;
+  // Noise, which no compression makes smaller.
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, 128, 128);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < static_cast<size_t>(gdk_pixbuf_get_rowstride(pixbuf)) * 128; ++i)
+    pixels[i] = static_cast<guchar>((seed = seed * 1103515245u + 12345u) >> 24);
+  for (const char* type : {"bmp", "tiff"}) {
+    SCOPED_TRACE(type);
+    const std::vector<uint8_t> bytes = Encode(pixbuf, type);
+    ASSERT_GT(bytes.size(), size_t{32} << 10);
+    const std::string path = folder.file(std::string("page.") + type);
+    WriteFile(path, bytes);
+    Gathered refused;
+    {
+      HeapRequests heap(size_t{32} << 10);
+      EXPECT_FALSE(ReadRows(path, &refused));
+      EXPECT_EQ(KivoImageRowsRefusal(), memFullErr);
+      EXPECT_EQ(KivoLoadImageFileToOffscreen(path.c_str()), nullptr);
+      EXPECT_EQ(KivoImageError(), memFullErr);
+    }
+    EXPECT_EQ(refused.width, 0) << "no size given to the reader";
+    // With the memory, the same file is read.
+    Gathered read;
+    EXPECT_TRUE(ReadRows(path, &read));
+    EXPECT_EQ(KivoImageRowsRefusal(), noErr);
+    EXPECT_EQ(read.width, 128);
+    EXPECT_EQ(read.next, 128);
+  }
+  g_object_unref(pixbuf);
 }
 
 // A JPEG is whole when its scans hold every row, whatever follows them: its

@@ -157,4 +157,27 @@ TEST_F(XvfbBusyMenuBar, AShortcutTypedAfterAKeyComesAfterIt) {
   EXPECT_EQ(probe_->Wait(), 0);
 }
 
+// A shortcut that no item takes waits its turn as any other; in its turn it
+// is the key it is, and a key without a character (Ctrl+Insert) is no key
+// at all, as when it is typed with nothing waiting: only the Return and
+// Ctrl+O's item come, and Ctrl+B's letter between them.
+TEST_F(XvfbBusyMenuBar, AShortcutNoItemTakesIsItsKeyOnlyWithACharacter) {
+  Tool({"windowfocus", "--sync", window_});
+  ASSERT_EQ(Tool({"key", "Return"}), 0);
+  ASSERT_EQ(Tool({"key", "ctrl+Insert"}), 0);
+  ASSERT_EQ(Tool({"key", "ctrl+b"}), 0);
+  ASSERT_EQ(Tool({"key", "ctrl+o"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::ofstream(idle_) << "idle\n";
+  ASSERT_EQ(LineStarting(*probe_, "IDLE"), "IDLE");
+  std::vector<std::string> seen;
+  for (std::string line = probe_->ReadLine(); !line.empty(); line = probe_->ReadLine()) {
+    if (line.rfind("KEY ", 0) == 0 || line.rfind("24 ", 0) == 0) seen.push_back(line);
+    if (line.rfind("24 ", 0) == 0) break;
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"KEY 13", "KEY 98", "24 800001"}))
+      << "the Return, Ctrl+B's b, then Ctrl+O's item 1; nothing of Ctrl+Insert";
+  EXPECT_EQ(probe_->Wait(), 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "tests/support/error_capture.h"
 #include "tests/support/temp_folder.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/gtk/pdf.h"
 
@@ -264,13 +266,19 @@ const std::string kLockedScore = std::string(ZINT_TEST_DATA) + "/images/score-lo
 
 int gPasswordAsks = 0;
 const char* gPasswordAnswer = nullptr;
-int AnsweringCallback(const char*, char* password) {
+// What becomes of the file while the user types its password.
+void (*gMeanwhile)(const char* path) = nullptr;
+int AnsweringCallback(const char* path, char* password) {
   ++gPasswordAsks;
+  if (gMeanwhile) gMeanwhile(path);
   if (!gPasswordAnswer) return 0;  // the user declines
   std::strcpy(password, gPasswordAnswer);
   return 1;
 }
 
+// A locked document opens with its password only; a file removed or
+// replaced by a pipe while its password is asked for is refused for what it
+// has become, not as a wrong password.
 TEST_F(PdfDocuments, LockedDocumentsAskForTheirPassword) {
   struct Case {
     const char* name;
@@ -279,17 +287,31 @@ TEST_F(PdfDocuments, LockedDocumentsAskForTheirPassword) {
     bool opens;
     const char* message;
     OSErr why;  // the reason given afterwards
+    void (*meanwhile)(const char* path);
   } cases[] = {
-      {"the right password", AnsweringCallback, "secret", true, nullptr, noErr},
-      {"a wrong password", AnsweringCallback, "guess", false, "Invalid password.", kPDFLockedErr},
-      {"the user declines", AnsweringCallback, nullptr, false, nullptr, kPDFLockedErr},
-      {"no callback", nullptr, nullptr, false, nullptr, kPDFLockedErr},
+      {"the right password", AnsweringCallback, "secret", true, nullptr, noErr, nullptr},
+      {"a wrong password", AnsweringCallback, "guess", false, "Invalid password.", kPDFLockedErr, nullptr},
+      {"the user declines", AnsweringCallback, nullptr, false, nullptr, kPDFLockedErr, nullptr},
+      {"no callback", nullptr, nullptr, false, nullptr, kPDFLockedErr, nullptr},
+      {"the file removed meanwhile", AnsweringCallback, "secret", false, nullptr, fnfErr,
+       [](const char* path) { std::filesystem::remove(path); }},
+      {"the file replaced by a pipe meanwhile", AnsweringCallback, "secret", false, nullptr, kKivoPipeNotFileErr,
+       [](const char* path) {
+         std::filesystem::remove(path);
+         mkfifo(path, 0600);
+       }},
   };
+  TempFolder folder;
+  const std::string path = folder.file("locked.pdf");
   for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    std::filesystem::copy_file(kLockedScore, path);
     ErrorCapture errors;
     gPasswordAsks = 0;
     gPasswordAnswer = c.answer;
-    KivoPDFDocument* doc = KivoOpenPDF(kLockedScore.c_str(), c.callback);
+    gMeanwhile = c.meanwhile;
+    KivoPDFDocument* doc = KivoOpenPDF(path.c_str(), c.callback);
+    gMeanwhile = nullptr;
     EXPECT_EQ(doc != nullptr, c.opens) << c.name;
     EXPECT_EQ(KivoPDFOpenError(), c.why) << c.name;
     EXPECT_EQ(gPasswordAsks, c.callback ? 1 : 0) << c.name;
@@ -297,7 +319,7 @@ TEST_F(PdfDocuments, LockedDocumentsAskForTheirPassword) {
       ASSERT_EQ(errors.messages().size(), 1u) << c.name;
       EXPECT_EQ(errors.messages()[0], c.message) << c.name;
     } else {
-      EXPECT_TRUE(errors.messages().empty()) << c.name;
+      EXPECT_TRUE(errors.messages().empty()) << c.name << ": " << (errors.messages().empty() ? "" : errors.messages()[0]);
     }
     if (doc) {
       EXPECT_EQ(KivoCountPDFPages(doc), 1) << c.name;

@@ -17,12 +17,14 @@ constexpr OSErr kKivoPipeNotFileErr = -9562;     // a FIFO or a socket
 constexpr OSErr kKivoFileUnreadableErr = -9563;  // there, but it can't be opened for reading (its rights)
 
 // Opens the file for reading when it is a regular file: noErr, its
-// descriptor and its size in bytes, the one bound of every read of it. The
-// open does not wait (a FIFO without a writer would hold it for ever), and
-// what the file is comes from the descriptor opened, not from a look at the
-// name before: a name given another file meanwhile is judged by what was
-// opened. Once kept, the descriptor reads as a blocking one. Else the
-// reason above, nothing left open.
+// descriptor and its size in bytes (when `size` is given), the one bound of
+// every read of it. A name that stands for anything else is refused before
+// any open (opening a device can act on it: a tape rewinds when closed);
+// the open does not wait (a FIFO put there meanwhile would hold it for
+// ever), and the file is judged again by the descriptor opened: a name
+// given another file meanwhile is judged by what was opened. Once kept, the
+// descriptor reads as a blocking one. Else the reason above, nothing left
+// open.
 OSErr KivoOpenRegularFile(const char* path, int* descriptor, int64_t* size);
 // The same as a stdio stream opened "rb"; null with *error set (size and
 // error may be null).

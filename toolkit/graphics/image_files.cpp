@@ -127,35 +127,50 @@ KivoOffscreen* KivoImageToOffscreen(Handle data) {
   return offscreen;
 }
 
+Handle KivoReadImageFileBytes(FILE* file, int64_t size, const char* path, OSErr* error) {
+  *error = noErr;
+  if (size > KivoMaxImageFileBytes()) {
+    SystemDependantLog("KivoReadImageFileBytes : %s : %lld bytes, more than an image file may hold", path,
+                       static_cast<long long>(size));
+    *error = kImageTooLargeErr;
+    return nullptr;
+  }
+  if (size <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    *error = kIoErr;
+    return nullptr;
+  }
+  Handle data = NewHandle(static_cast<int32_t>(size), FourCC("T277"));
+  if (!data || !*data) {
+    if (data) DisposeHandle(data);
+    SystemDependantLog("KivoReadImageFileBytes : %s : no memory for its %lld bytes", path,
+                       static_cast<long long>(size));
+    *error = memFullErr;
+    return nullptr;
+  }
+  if (std::fread(*data, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
+    DisposeHandle(data);
+    *error = kIoErr;
+    return nullptr;
+  }
+  return data;
+}
+
 namespace {
 
 // The whole file in a new handle, or null with gImageError set: fnfErr, or
 // why the name is no regular file (a device would be read without end, a
-// pipe waited on for ever), kImageTooLargeErr past KivoMaxImageFileBytes.
-// At most the size the open gave is read.
+// pipe waited on for ever), or why KivoReadImageFileBytes gave nothing.
 Handle ReadImageFile(const char* path) {
   int64_t size = 0;
-  OSErr opened = noErr;
-  FILE* file = KivoFOpenRegularFile(path, &size, &opened);
+  OSErr error = noErr;
+  FILE* file = KivoFOpenRegularFile(path, &size, &error);
   if (!file) {
-    gImageError = opened;
+    gImageError = error;
     return nullptr;
   }
-  if (size > KivoMaxImageFileBytes()) {
-    std::fclose(file);
-    SystemDependantLog("ReadImageFile : %s : %lld bytes, more than an image file may hold", path,
-                       static_cast<long long>(size));
-    gImageError = kImageTooLargeErr;
-    return nullptr;
-  }
-  Handle data = size > 0 ? NewHandle(static_cast<int32_t>(size), FourCC("T277")) : nullptr;
-  const bool read = data && std::fread(*data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+  Handle data = KivoReadImageFileBytes(file, size, path, &error);
   std::fclose(file);
-  if (!read) {
-    if (data) DisposeHandle(data);
-    gImageError = data || size == 0 || MemError() == noErr ? kIoErr : memFullErr;
-    return nullptr;
-  }
+  if (!data) gImageError = error;
   return data;
 }
 

@@ -7,6 +7,8 @@
 // by height x scale pixels.
 #pragma once
 
+#include <cstdio>
+
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/quickdraw.h"
 
@@ -30,6 +32,14 @@ int64_t KivoMaxImagePixels();
 // 16-bit RGBA) and 16 MB of headers, tables and profiles, under 2 GB; a
 // larger file is refused unread (kImageTooLargeErr).
 int64_t KivoMaxImageFileBytes();
+// The whole of an image file opened by KivoFOpenRegularFile
+// (toolkit/base/regular_files.h), read from its start into a new handle:
+// `size` bytes, the size the open gave, which no read goes past. Null with
+// *error set to kImageTooLargeErr over KivoMaxImageFileBytes (nothing read
+// nor allocated), memFullErr when no memory holds it, ioErr when the file
+// gives fewer bytes (or is empty); `path` names the file in the log. The
+// file stays open.
+Handle KivoReadImageFileBytes(FILE* file, int64_t size, const char* path, OSErr* error);
 // Whether an image of width x height pixels whose size comes from outside
 // bytes may be made: each side from 1 to 32767 and at most
 // KivoMaxImagePixels() pixels. Every reader asks before it allocates.

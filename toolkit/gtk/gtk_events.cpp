@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,33 +16,13 @@
 
 namespace {
 
-// A reference held on a window while an event of it waits its turn.
-class WidgetRef {
- public:
-  WidgetRef() = default;
-  explicit WidgetRef(GtkWidget* widget) : widget_(widget ? GTK_WIDGET(g_object_ref(widget)) : nullptr) {}
-  WidgetRef(const WidgetRef& other) : WidgetRef(other.widget_) {}
-  WidgetRef(WidgetRef&& other) noexcept : widget_(std::exchange(other.widget_, nullptr)) {}
-  WidgetRef& operator=(WidgetRef other) noexcept {
-    std::swap(widget_, other.widget_);
-    return *this;
-  }
-  ~WidgetRef() {
-    if (widget_) g_object_unref(widget_);
-  }
-  GtkWidget* get() const { return widget_; }
-
- private:
-  GtkWidget* widget_ = nullptr;
-};
-
 struct Pending {
   KivoNativeEvent event{};
   std::vector<std::string> paths;
-  // A menu shortcut typed after events that still wait: its window, key and
-  // modifiers, tried on the window's accelerators in its turn (else the key
-  // event itself).
-  WidgetRef shortcutWindow;
+  // A menu shortcut typed after events that still wait: its window (a
+  // reference held while it waits), key and modifiers, tried on the window's
+  // accelerators in its turn (else the key event itself).
+  std::shared_ptr<GtkWidget> shortcutWindow;
   guint shortcutKey = 0;
   GdkModifierType shortcutModifiers{};
 };
@@ -113,7 +94,7 @@ gboolean OnScroll(GtkWidget* widget, GdkEventScroll* e, gpointer) {
   else
     return TRUE;
   p.event.deltaY = static_cast<float>(-dy);  // positive: the content moves down
-  if (p.event.deltaY != 0) gBackend.fifo.push_back(p);
+  if (p.event.deltaY != 0) gBackend.fifo.push_back(std::move(p));
   return TRUE;
 }
 
@@ -135,7 +116,7 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
     case GDK_KEY_Meta_L: case GDK_KEY_Meta_R: case GDK_KEY_ISO_Level3_Shift: {
       Pending p = Base(widget, kNativeFlagsChanged, 0, 0, e->state);
       LastPointer(&p);
-      gBackend.fifo.push_back(p);
+      gBackend.fifo.push_back(std::move(p));
       return TRUE;
     }
     default: break;
@@ -151,7 +132,7 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
     return TRUE;
   Pending p = Base(widget, down ? kNativeKeyDown : kNativeKeyUp, 0, 0, e->state);
   if (shortcut && !gBackend.fifo.empty()) {
-    p.shortcutWindow = WidgetRef(widget);
+    p.shortcutWindow = std::shared_ptr<GtkWidget>(GTK_WIDGET(g_object_ref(widget)), g_object_unref);
     p.shortcutKey = e->keyval;
     p.shortcutModifiers = modifiers;
   }
@@ -164,17 +145,21 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
     p.event.plainCount = 1;
   }
   if (!down) {
-    if (plain) gBackend.fifo.push_back(p);
+    if (plain) gBackend.fifo.push_back(std::move(p));
     return TRUE;
   }
   // Special keys and keys with Command or Control give their own character;
   // text keys go through the input method, which also composes dead keys.
   const bool special = plain >= 0xF700 || plain < 32 || plain == 127;
   if (special || (e->state & (GDK_CONTROL_MASK | GDK_SUPER_MASK | GDK_MOD4_MASK))) {
+    // A key without a character is dropped; a shortcut waiting its turn
+    // still goes in, to be dropped in its turn if no accelerator takes it.
     if (!plain && !p.shortcutWindow.get()) return TRUE;
-    p.event.characters[0] = plain;
-    p.event.characterCount = 1;
-    gBackend.fifo.push_back(p);
+    if (plain) {
+      p.event.characters[0] = plain;
+      p.event.characterCount = 1;
+    }
+    gBackend.fifo.push_back(std::move(p));
     return TRUE;
   }
   gBackend.committed.clear();
@@ -188,7 +173,7 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
     SetCharacters(p.event.characters, &p.event.characterCount, gBackend.committed);
     // Filtered with nothing committed: a dead key waiting for its letter.
   }
-  gBackend.fifo.push_back(p);
+  gBackend.fifo.push_back(std::move(p));
   return TRUE;
 }
 
@@ -198,7 +183,7 @@ void PushActivation(int16_t subtype) {
   p.event.subtype = subtype;
   LastPointer(&p);
   p.event.modifierFlags = KivoGetNativeModifierFlags();
-  gBackend.fifo.push_back(p);
+  gBackend.fifo.push_back(std::move(p));
 }
 
 // Still active while one of the program's windows (the menu bar and GTK's
@@ -239,7 +224,7 @@ gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer) {
   // carry their own modifiers).
   Pending p = Base(widget, kNativeKeyboardLeft, 0, 0, 0);
   LastPointer(&p);
-  gBackend.fifo.push_back(p);
+  gBackend.fifo.push_back(std::move(p));
   // Focus moving between two of our windows is no deactivation.
   if (!gBackend.deactivateCheck) gBackend.deactivateCheck = g_timeout_add(50, CheckDeactivated, nullptr);
   return FALSE;
@@ -260,7 +245,7 @@ void OnDropReceived(GtkWidget* widget, GdkDragContext* context, gint x, gint y, 
     g_free(path);
   }
   g_strfreev(uris);
-  if (!p.paths.empty()) gBackend.fifo.push_back(p);
+  if (!p.paths.empty()) gBackend.fifo.push_back(std::move(p));
   gtk_drag_finish(context, TRUE, FALSE, time);
 }
 
@@ -274,14 +259,15 @@ bool SourceNext(KivoNativeEvent* event) {
     gBackend.current = std::move(gBackend.fifo.front());
     gBackend.fifo.pop_front();
     // A shortcut that waited its turn chooses its item now; a key no
-    // accelerator takes is handed out as the key it is.
+    // accelerator takes is handed out as the key it is when it has a
+    // character, and dropped otherwise (as with nothing waiting).
     const Pending& p = gBackend.current;
     if (!p.shortcutWindow.get()) break;
     if (!gtk_accel_groups_activate(G_OBJECT(p.shortcutWindow.get()), p.shortcutKey, p.shortcutModifiers) &&
-        p.event.characterCount > 0)
+        p.event.plainCount > 0)
       break;
   }
-  gBackend.current.shortcutWindow = WidgetRef();
+  gBackend.current.shortcutWindow.reset();
   gBackend.pathPointers.clear();
   for (const std::string& path : gBackend.current.paths) gBackend.pathPointers.push_back(path.c_str());
   *event = gBackend.current.event;
@@ -380,7 +366,7 @@ void KivoGtkQueueWindowEvent(GtkWidget* window, int16_t type, int16_t subtype) {
   p.event.window = OwnerOf(window);
   LastPointer(&p);
   p.event.modifierFlags = KivoGetNativeModifierFlags();
-  gBackend.fifo.push_back(p);
+  gBackend.fifo.push_back(std::move(p));
 }
 
 void* KivoGtkToolkitWindowOf(GtkWidget* window) { return window ? OwnerOf(window) : nullptr; }

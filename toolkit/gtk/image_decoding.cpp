@@ -23,7 +23,7 @@
 #include "toolkit/base/regular_files.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/graphics/graphics_hooks.h"
-#include "toolkit/gtk/image_cut_checks.h"
+#include "toolkit/graphics/image_cut_checks.h"
 
 namespace {
 
@@ -756,24 +756,19 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader) 
     DisposeJpegReading(c);
     return read;
   }
-  // The other formats are decoded from the whole file, of the size the open
-  // gave and no larger than an image file may be.
-  if (size > KivoMaxImageFileBytes()) {
-    std::fclose(file);
-    gRowsRefusal = kImageTooLargeErr;
-    SystemDependantLog("KivoReadImageFileRows : %s : %lld bytes, more than an image file may hold", path,
-                       static_cast<long long>(size));
+  // The other formats are decoded from the whole file, read as the
+  // whole-image loader reads it: a file over the limit or without the memory
+  // to hold it is refused for good (that loader would be refused the same).
+  OSErr readError = noErr;
+  Handle bytes = rewound ? KivoReadImageFileBytes(file, size, path, &readError) : nullptr;
+  std::fclose(file);
+  if (!bytes) {
+    if (readError == kImageTooLargeErr || readError == memFullErr) gRowsRefusal = readError;
     return false;
   }
-  std::unique_ptr<uint8_t, decltype(&std::free)> bytes(
-      size > 0 ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size))) : nullptr, std::free);
-  const bool read = bytes && rewound && std::fseek(file, 0, SEEK_SET) == 0 &&
-                    std::fread(bytes.get(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-  std::fclose(file);
-  if (!read) return false;
   char reason[256] = "";
-  KivoPlatformImage* image = DecodeImage(bytes.get(), static_cast<int32_t>(size), reason);
-  bytes.reset();
+  KivoPlatformImage* image = DecodeImage(*bytes, GetHandleSize(bytes), reason);
+  DisposeHandle(bytes);
   if (!image) {
     // An image cut short or over the limits is refused for good; other
     // bytes may still be a picture.

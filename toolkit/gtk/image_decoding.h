@@ -32,8 +32,9 @@ bool KivoReadImageFileRows(const char* path, const KivoImageRowsReader& reader);
 // would take more memory than a page may; for a JPEG also kImageDecodeErr
 // when it is damaged, holds too few bytes for its size or too many scans,
 // and memFullErr; a file it reads whole (the formats other than PNG and
-// JPEG) is refused over KivoMaxImageFileBytes with kImageTooLargeErr; a
-// name that is no regular file with the reason of KivoOpenRegularFile
+// JPEG) is refused as KivoReadImageFileBytes refuses it, over
+// KivoMaxImageFileBytes with kImageTooLargeErr and without the memory to
+// hold it with memFullErr; a name that is no regular file with the reason of KivoOpenRegularFile
 // (toolkit/base/regular_files.h: a folder, a device, a pipe, unreadable).
 // noErr after rows were read, and after a failure that settles nothing (a
 // missing file, bytes no decoder reads, which may be a picture, or `begin`

@@ -20,7 +20,9 @@ using KivoPDFPasswordProc = int (*)(const char* path, char* password);
 
 // The document at a UTF-8 path, or null (not a PDF, unreadable, no regular
 // file, or locked and not unlocked). A document that needs a password, or does not allow printing,
-// asks the callback; a refused password shows "Invalid password.".
+// asks the callback; a refused password shows "Invalid password." (a file
+// removed or replaced meanwhile is no refused password: its open's reason is
+// kept, and nothing shown).
 KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallback);
 // noErr after a KivoOpenPDF that gave a document, else kPDFLockedErr,
 // kPDFDamagedErr, memFullErr, or fnfErr or why the path is no regular file

@@ -37,8 +37,7 @@ OSErr gOpenError = noErr;
 PopplerDocument* OpenWith(const char* path, const char* password, bool* encrypted, OSErr* opened) {
   *encrypted = false;
   int descriptor = -1;
-  int64_t size = 0;
-  if ((*opened = KivoOpenRegularFile(path, &descriptor, &size)) != noErr) return nullptr;
+  if ((*opened = KivoOpenRegularFile(path, &descriptor, nullptr)) != noErr) return nullptr;
   GError* error = nullptr;
   // poppler owns the descriptor from here, whether it gives a document or not.
   PopplerDocument* document = poppler_document_new_from_fd(descriptor, password, &error);
@@ -89,7 +88,12 @@ KivoPDFDocument* KivoOpenPDF(const char* path, KivoPDFPasswordProc passwordCallb
         g_object_unref(document);
         document = nullptr;
       }
-      if (!document) KivoErrorMessage("Invalid password.");
+      // A file gone or replaced meanwhile is refused for what it has become
+      // (the caller says why), not for its password.
+      if (opened != noErr)
+        gOpenError = opened;
+      else if (!document)
+        KivoErrorMessage("Invalid password.");
     }
     std::memset(password, 0, sizeof password);
   }

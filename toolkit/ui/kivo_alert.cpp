@@ -195,13 +195,11 @@ DialogPtr KivoNewAlertDialog(WindowPtr parent, int16_t kind, const char* message
   const char* given[5] = {message ? message : "", Present(informative) ? informative : nullptr, defaultText,
                           Present(cancelText) ? cancelText : nullptr, Present(otherText) ? otherText : nullptr};
   std::string utf8[5];
-  const char* texts[5] = {};
-  for (int i = 0; i < 5; ++i) {
-    if (!given[i]) continue;
-    utf8[i] = Utf8Text(given[i], encoding);
-    texts[i] = utf8[i].c_str();
-  }
-  const auto buttonWidth = [&](int i) -> int16_t { return texts[i] ? Measure(utf8[i], kButtonFont, false).h : -1; };
+  for (int i = 0; i < 5; ++i)
+    if (given[i]) utf8[i] = Utf8Text(given[i], encoding);
+  // Each text as it stands now, null when not given.
+  const auto text = [&](int i) -> const char* { return given[i] ? utf8[i].c_str() : nullptr; };
+  const auto buttonWidth = [&](int i) -> int16_t { return given[i] ? Measure(utf8[i], kButtonFont, false).h : -1; };
   const int16_t defaultWidth = std::max<int16_t>(buttonWidth(2), 0);
   const int16_t cancelWidth = buttonWidth(3);
   const int16_t otherWidth = buttonWidth(4);
@@ -210,13 +208,10 @@ DialogPtr KivoNewAlertDialog(WindowPtr parent, int16_t kind, const char* message
   const int16_t textWidth = KivoAlertTextWidth(parentWidth, defaultWidth, cancelWidth, otherWidth);
   const int16_t lineHeight = LineHeight();
   const auto wrapWidth = static_cast<int16_t>(textWidth - 100);
-  for (int i = 0; i < 2; ++i) {
-    if (!texts[i]) continue;
-    utf8[i] = ShortenLongPaths(utf8[i], wrapWidth);
-    texts[i] = utf8[i].c_str();
-  }
+  for (int i = 0; i < 2; ++i)
+    if (given[i]) utf8[i] = ShortenLongPaths(utf8[i], wrapWidth);
   const Point messageSize = Measure(utf8[0], kMessageFont, true, wrapWidth);
-  const Point informativeSize = texts[1] ? Measure(utf8[1], kMessageFont, true, wrapWidth) : Point{0, 0};
+  const Point informativeSize = given[1] ? Measure(utf8[1], kMessageFont, true, wrapWidth) : Point{0, 0};
   KivoAlertLayout l;
   KivoLayoutAlert(textWidth, lineHeight, messageSize, informativeSize, defaultWidth, cancelWidth, otherWidth, &l);
   if (buttons) *buttons = l.buttons;
@@ -226,15 +221,15 @@ DialogPtr KivoNewAlertDialog(WindowPtr parent, int16_t kind, const char* message
   KivoPlaceWindowRect(7, &bounds, 0x1000);
   DialogPtr d = NewDialog(nullptr, &bounds, "", false, 7, kInFrontOfAll, false, 0, nullptr);
   if (!d) return nullptr;
-  AddItem(d, kButtonDialogItem, 368, l.defaultButton, texts[2]);
+  AddItem(d, kButtonDialogItem, 368, l.defaultButton, text(2));
   SetDialogDefaultItem(d, 1);
-  if (texts[3]) {
-    AddItem(d, kButtonDialogItem, 368, l.cancelButton, texts[3]);
+  if (text(3)) {
+    AddItem(d, kButtonDialogItem, 368, l.cancelButton, text(3));
     SetDialogCancelItem(d, 2);
   } else {
     SetDialogCancelItem(d, 0);
   }
-  if (texts[4]) AddItem(d, kButtonDialogItem, 368, l.otherButton, texts[4]);
+  if (text(4)) AddItem(d, kButtonDialogItem, 368, l.otherButton, text(4));
   // Without an icon image there is no icon item; the message keeps its place.
   if (KivoOffscreen* icon = AlertIconImage(kind >= 0 && kind <= 2 ? kind : 1, KivoGetPortScale(&d->window.port))) {
     if (ControlHandle c = AddItem(d, kIconDialogItem | 1, 1000, l.icon, nullptr)) {
@@ -244,9 +239,9 @@ DialogPtr KivoNewAlertDialog(WindowPtr parent, int16_t kind, const char* message
       KivoDisposeOffscreen(icon);
     }
   }
-  if (ControlHandle c = AddItem(d, kUserDialogItem, 1000, l.message, texts[0]))
+  if (ControlHandle c = AddItem(d, kUserDialogItem, 1000, l.message, text(0)))
     (*c)->itemDraw = KivoDrawAlertMessageItem;
-  if (texts[1]) AddItem(d, kStaticTextDialogItem, 288, l.informative, texts[1]);
+  if (text(1)) AddItem(d, kStaticTextDialogItem, 288, l.informative, text(1));
   return d;
 }
 

@@ -1,5 +1,5 @@
 // The checks of encoded image bytes made before decoding: each a pass over the bytes in place at most.
-#include "toolkit/gtk/image_cut_checks.h"
+#include "toolkit/graphics/image_cut_checks.h"
 
 #include <algorithm>
 #include <cstdlib>
