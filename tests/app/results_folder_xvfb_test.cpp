@@ -45,13 +45,15 @@ class ResultsFolderXvfb : public ZintSession {
     return n;
   }
   // The key to the page window until the log says the run was refused once
-  // more (a key sent before the window had the focus is lost); then the
+  // more (a key sent before the window had the focus is lost), or a result
+  // or music file is written (`written`, the test's look for one); then the
   // alert that says why, once it shows (empty when none came).
-  std::string RefusedBy(const std::string& window, const std::string& key) {
+  template <typename Written>
+  std::string RefusedBy(const std::string& window, const std::string& key, Written written) {
     const int before = Refusals();
     while (Refusals() == before && TestMillisecondsLeft() > 0) {
       Keys(d_, window, key);
-      Within(8000, [&] { return Refusals() > before; });
+      if (Within(8000, [&] { return Refusals() > before || written(); }) && Refusals() == before) return {};
     }
     return WaitUnnamed(420, 150);
   }
@@ -84,6 +86,16 @@ TEST_P(ResultsFolderXvfb, WithoutItsResultsFolderARunSaysWhyAndWritesNothing) {
     fs::remove_all(results);
     c.make(results, nowhere);
     const std::vector<std::string> application = Written(ZINT_APP_DIR), here = Written(root_);
+    // Whatever a run writes by mistake beside zint.rsr goes with the test,
+    // so that it is not taken for the next test's.
+    struct Cleaner {
+      const std::vector<std::string>& before;
+      ~Cleaner() {
+        for (const std::string& file : Written(ZINT_APP_DIR))
+          if (std::find(before.begin(), before.end(), file) == before.end()) fs::remove(file);
+      }
+    } cleaner{application};
+    const auto written = [&] { return Written(ZINT_APP_DIR) != application || Written(root_) != here; };
     // Started from a folder of the test's own, the current one of the program's start.
     const fs::path previous = fs::current_path();
     fs::current_path(started);
@@ -95,7 +107,8 @@ TEST_P(ResultsFolderXvfb, WithoutItsResultsFolderARunSaysWhyAndWritesNothing) {
     int runs = 0;
     for (const char* key : {"ctrl+r", "ctrl+t"}) {
       ++runs;
-      const std::string alert = RefusedBy(window, key);
+      const std::string alert = RefusedBy(window, key, written);
+      EXPECT_FALSE(written()) << key << ": nothing written";
       ASSERT_FALSE(alert.empty()) << key << ": the alert that says why";
       const std::string shot = (root_ / (std::string(c.what) + "-" + key + ".png")).string();
       EXPECT_TRUE(Shot(d_, alert, shot)) << shot;
@@ -106,11 +119,7 @@ TEST_P(ResultsFolderXvfb, WithoutItsResultsFolderARunSaysWhyAndWritesNothing) {
     EXPECT_TRUE(WaitUnnamed(420, 150, 3000).empty()) << "no other alert";
     EXPECT_EQ(Quit(*zint_, d_, window), 0);
     EXPECT_EQ(Refusals(), before + 2);
-    const std::vector<std::string> afterApplication = Written(ZINT_APP_DIR);
-    EXPECT_EQ(afterApplication, application) << "nothing written in the application's folder";
-    // (A file written there by mistake would stay for the next test.)
-    for (const std::string& file : afterApplication)
-      if (std::find(application.begin(), application.end(), file) == application.end()) fs::remove(file);
+    EXPECT_EQ(Written(ZINT_APP_DIR), application) << "nothing written in the application's folder";
     EXPECT_EQ(Written(root_), here) << "nothing written anywhere else";
     EXPECT_TRUE(fs::exists(fs::symlink_status(results)) && !fs::is_directory(results)) << "the user's entry as it was";
   }
