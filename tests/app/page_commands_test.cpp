@@ -1218,6 +1218,7 @@ TEST_F(Scanning, AScanIsJudgedOnlyInAFolderMadeForIt) {
   // The user's folder and everything in it, with each file's text.
   const auto contenu = [](const fs::path& dossier) {
     std::vector<std::string> tout;
+    if (!fs::is_directory(dossier)) return std::vector<std::string>{"(no folder)"};
     for (const auto& e : fs::recursive_directory_iterator(dossier))
       tout.push_back(fs::relative(e.path(), dossier).string() + (e.is_regular_file() ? ": " + Text(e.path()) : ""));
     std::sort(tout.begin(), tout.end());
