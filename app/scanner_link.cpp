@@ -8,11 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "app/app_utilities.h"
 #include "app/dialog_context.h"
@@ -28,6 +27,7 @@
 #include "recognition/recognition_offscreens.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
+#include "services/scan_folders.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/folders.h"
@@ -257,35 +257,20 @@ int16_t QualiteScan(const char* dossierTemporaire) {
   return image ? DialogueDetailQualiteImage(image) : 1;
 }
 
-// The folder of the temporary folder where a scan is judged, under the name
-// chosen for it.
-constexpr const char* kDossierJugement = "Scan";
-
-// Empties the folder where scans are judged (one left by a run that ended
-// meanwhile included) and, unless `garde`, removes it.
-void VideDossierJugement(const char* dossierTemporaire, bool garde) {
-  std::error_code erreur;
-  const std::filesystem::path dossier = Dans(dossierTemporaire, kDossierJugement);
-  std::filesystem::remove_all(dossier, erreur);
-  if (garde) std::filesystem::create_directory(dossier, erreur);
-}
-
 // Whether the scan is a page, judged before anything is written beside the
-// user's files: moved, under the name `nom` chosen for it, into a folder of
-// its own in the temporary folder, and loaded there as a page is (a refusal
-// names the file as the user typed it), while the folder chosen is as it
-// was. Its path there when it is a page; empty, once refused.
-std::string ScanJuge(const char* dossierTemporaire, const std::string& scan, const char* nom) {
-  VideDossierJugement(dossierTemporaire, true);
-  const std::string dossier = Dans(dossierTemporaire, kDossierJugement);
-  const std::string juge = Dans(dossier.c_str(), nom);
+// user's files: moved, under the name `nom` chosen for it, into its own
+// folder (made for it in the temporary folder), and loaded there as a page
+// is (a refusal names the file as the user typed it), while the folder
+// chosen is as it was. Its path there when it is a page; empty, once refused.
+std::string ScanJuge(const DossierScan& dossier, const std::string& scan, const char* nom) {
+  const std::string juge = Dans(dossier.chemin, nom);
   if (juge.empty() || std::rename(scan.c_str(), juge.c_str()) != 0) {
     AfficheErreur("Can't copy file '%s' to '%s'", scan.c_str(), juge.c_str());
     return {};
   }
   PageDocument page;
   InitPageDocument(&page);
-  KivoCopyStringMax(page.LibPath, dossier.c_str(), sizeof page.LibPath);
+  KivoCopyStringMax(page.LibPath, dossier.chemin, sizeof page.LibPath);
   KivoCopyStringMax(page.NomFichier, nom, sizeof page.NomFichier);
   page.NumPage = 1;
   KivoPort* image = ChargeImagePage(&page);
@@ -365,8 +350,14 @@ bool GardeScan(const char* dossierTemporaire) {
     RetientDossierDialogue(kGenreImages);
     char dossier[kKivoPathBufferSize] = {0};
     KivoGetCurrentFolderPath(dossier);
+    // The scan is judged only in a folder made for it: without one it is given up.
+    DossierScan jugement;
+    const bool accepte = FichierPageAccepte(dossier, nom);
+    if (accepte && !CreeDossierScan(dossierTemporaire, &jugement))
+      AfficheErreur("The scan is given up: no folder for it can be made in '%s' (%s)", dossierTemporaire,
+                    std::strerror(errno));
     std::string juge;
-    if (FichierPageAccepte(dossier, nom) && !(juge = ScanJuge(dossierTemporaire, scan, nom)).empty() &&
+    if (accepte && jugement.fd >= 0 && !(juge = ScanJuge(jugement, scan, nom)).empty() &&
         AjouteScan(juge, dossier, nom)) {
       if (PageDocument* page = PageDuDocument(ListePages.PageCourante)) page->Seuillage = 0;
       if (Crochets().TitreFenetrePage) Crochets().TitreFenetrePage();
@@ -374,7 +365,7 @@ bool GardeScan(const char* dossierTemporaire) {
       MarqueDocumentModifie();
       ajoute = true;
     }
-    VideDossierJugement(dossierTemporaire, false);
+    SupprimeDossierScan(&jugement, nom);
   }
   return ajoute;
 }
@@ -387,8 +378,16 @@ bool AcquierePages() {
   bool resultat = false;
   for (bool encore = true; encore;) {
     encore = false;
-    SetTemporaryPath();
-    KivoGetCurrentFolderPath(temporaire);
+    // The scanner program writes into the temporary folder (made again
+    // when it was removed), never into another: without it the scan is
+    // given up before the scanner program starts.
+    char raison[2400];
+    if (!AssureDossierTemporaire(temporaire, sizeof temporaire, raison, sizeof raison) || KivoChdir(temporaire) != 0) {
+      if (temporaire[0]) std::snprintf(raison, sizeof raison, "'%s' can't be entered (%s)", temporaire, std::strerror(errno));
+      AfficheErreur("The scan is given up: %s", raison);
+      temporaire[0] = 0;
+      break;
+    }
     std::remove(Dans(temporaire, kFichierScan).c_str());
     int16_t profondeur = 0;
     int16_t resolution = 0;

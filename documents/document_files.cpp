@@ -10,14 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "services/app_folders.h"
 #include "services/error_reporting.h"
 #include "services/temporary_files.h"
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 
 namespace {
 
 char gDossierSortie[1024] = "";
+// The folder holding the output folder, as far as a missing one is made again.
+char gRacineSortie[1024] = "";
 int64_t gLimiteEcriture = -1;
 int16_t gFluxEpargnes = 0;
 
@@ -86,8 +90,29 @@ bool TexteTient(const char* texte, size_t taille, const char* quoi) {
   return false;
 }
 
-void DefinitDossierSortie(const char* chemin) {
-  std::snprintf(gDossierSortie, sizeof gDossierSortie, "%s", chemin ? chemin : "");
+void DefinitDossierSortie(const char* chemin, const char* racine) {
+  // A path that does not fit names no folder rather than another one.
+  if (std::snprintf(gDossierSortie, sizeof gDossierSortie, "%s", chemin ? chemin : "") >=
+      static_cast<int>(sizeof gDossierSortie))
+    gDossierSortie[0] = 0;
+  if (std::snprintf(gRacineSortie, sizeof gRacineSortie, "%s", racine ? racine : "") >=
+      static_cast<int>(sizeof gRacineSortie))
+    gRacineSortie[0] = 0;
+}
+
+bool DossierSortieUtilisable() {
+  char raison[2400];
+  if (!gDossierSortie[0]) {
+    std::snprintf(raison, sizeof raison, "There is no folder for the results: they can't be written");
+  } else if (AssureDossier(gDossierSortie, gRacineSortie[0] ? gRacineSortie : nullptr, raison, sizeof raison)) {
+    return true;
+  } else {
+    const size_t n = std::strlen(raison);
+    std::snprintf(raison + n, sizeof raison - n, ": the results can't be written");
+  }
+  SystemDependantLog("Results folder refused: %s", raison);
+  AfficheErreur("%s", raison);
+  return false;
 }
 
 const char* DossierSortie() { return gDossierSortie; }
@@ -104,6 +129,8 @@ bool CheminFichierDossier(int16_t dossier, const char* nom, char* chemin, size_t
     if (dossier == kDossierPreferences) {
       if (!PreferencesFolder(dossierChemin, sizeof dossierChemin)) return false;
     } else {
+      // No output folder: no file of it, never one of the working folder.
+      if (!gDossierSortie[0]) return false;
       std::snprintf(dossierChemin, sizeof dossierChemin, "%s", gDossierSortie);
     }
   }

@@ -13,10 +13,19 @@ constexpr int16_t kCheminDonne = 0;         // a path the user chose (a document
 constexpr int16_t kDossierSortie = 1;       // result and music files
 constexpr int16_t kDossierPreferences = 2;  // "Velmar Preferences" in the user's preferences
 
-// The output folder's path; an empty path (the default) is the process's
-// working folder.
-void DefinitDossierSortie(const char* chemin);
+// The output folder: every result and music file is written there, and
+// nowhere else. `chemin` names it; with none (an empty path, the default)
+// nothing is written at all, never into the working folder. `racine`, a
+// folder holding it, bounds what is made again when it is missing (null:
+// the output folder alone).
+void DefinitDossierSortie(const char* chemin, const char* racine = nullptr);
 const char* DossierSortie();
+// Asked by every run before it writes a result or a music file: true when
+// the output folder is a folder it can write into, made again when it was
+// removed (as the start makes it). Otherwise shows why, once ("'/home/a/
+// Results' is a file, not a folder: the results can't be written"), logs
+// it, and answers false: the run writes nothing.
+bool DossierSortieUtilisable();
 
 // A plain name: not empty, no '/', neither "." nor "..": a name that stays
 // in the folder it is joined to.
@@ -26,7 +35,7 @@ bool NomSimple(const char* nom);
 // name that is not plain (NomSimple) is refused, so that nothing named after
 // a page or a document lands outside its folder; kCheminDonne gives the path
 // as it is. False when refused, when it does not fit or the folder cannot be
-// found.
+// found (there is no output folder).
 bool CheminFichierDossier(int16_t dossier, const char* nom, char* chemin, size_t taille);
 
 // "folder/name" (the name alone for an empty folder) into the buffer; false

@@ -124,8 +124,7 @@ void CheminSortie(const char* nom, char* chemin, size_t taille) {
 
 bool ExisteEnSortie(const char* nom) {
   char chemin[1100];
-  CheminSortie(nom, chemin, sizeof chemin);
-  return FichierExiste(chemin);
+  return CheminFichierDossier(kDossierSortie, nom, chemin, sizeof chemin) && FichierExiste(chemin);
 }
 
 // Message n of the alert list with its parameters: the pages read, the
@@ -397,6 +396,9 @@ bool ReconnaitPage(int16_t indice) {
   SetInterruption(false);
   PageDocument* page = PageDuDocument(indice);
   if (!page) return false;
+  // Without its output folder the run would write nowhere: it says why and
+  // does not start.
+  if (!DossierSortieUtilisable()) return false;
   // A page whose image could not be loaded is loaded again: a file still
   // missing or unreadable says so, as in a batch, and nothing is run.
   if (!ListePages.ImageCourante && !SelectionnePage(indice, true)) return false;
@@ -456,6 +458,7 @@ bool ReconnaitLot(const char* nom) {
   const uint32_t debut = TickCount();
   gDerniereMusique[0] = 0;
   SetInterruption(false);
+  if (!DossierSortieUtilisable()) return false;
   RazCompteurNotes();
   RazNumeroLiaison();
   char musique[800], intermediaire[800];

@@ -24,14 +24,16 @@ bool FichierCommandeContient(const char* nomMusique);
 // (NomFichierPage); empty for no such page.
 void NomMusiquePage(int16_t page, char* musique, size_t taille);
 // Recognises page `page` of the document into its result and music files.
-// Stopped by the user, it writes nothing and says so.
+// Stopped by the user, it writes nothing and says so. Without an output
+// folder (DossierSortieUtilisable) it says why and runs nothing.
 bool ReconnaitPage(int16_t page);
 // Recognises every page of the document into one result and music file,
 // named after `nom` (its extension replaced), or after the document when
 // `nom` is null or empty. Stopped by the user, it writes the pages read
 // before the stop as its music (asking first through the document's
 // Confirme hook when that replaces a file of the name) and says what it
-// wrote; the result is then false.
+// wrote; the result is then false. Without an output folder it says why
+// and runs nothing.
 bool ReconnaitLot(const char* nom = nullptr);
 // The full path of the music file that the last page or batch recognition
 // wrote (also named on the status line); empty when it wrote none.

@@ -1,11 +1,18 @@
 // The application's folders: found or made once at start-up, and made current by name before a file is opened.
 #include "services/app_folders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "services/app_strings.h"
 #include "services/error_reporting.h"
+#include "services/scan_folders.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
@@ -108,6 +115,13 @@ bool Sous(const char* nom, DossierApp* dossier) {
   return entre;
 }
 
+// The folder's path without its final '/' (the root keeps it).
+std::string SansBarreFinale(const char* chemin) {
+  std::string p = chemin ? chemin : "";
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
 void InitDocuments() {
   if (!RendDossierUtilisateur() && !RendDossierSysteme(FourCC("docs"), true)) {
     DossiersApplication.RacineDocuments = DossierApp{-1, 0};
@@ -115,6 +129,15 @@ void InitDocuments() {
   }
   DossiersApp& d = DossiersApplication;
   d.RacineDocuments = DossierCourant();
+  // The results folder's place is known before any of it is made: a part
+  // that can't be made is named when a run would write there.
+  char racine[kKivoPathBufferSize] = {0};
+  if (KivoGetCurrentFolderPath(racine)) {
+    const std::string r = SansBarreFinale(racine);
+    const std::string sortie = (r == "/" ? "" : r) + "/Velmar Documents/ZInT/Results";
+    std::snprintf(d.CheminRacine, sizeof d.CheminRacine, "%s", r.c_str());
+    if (sortie.size() < sizeof d.CheminSortie) std::snprintf(d.CheminSortie, sizeof d.CheminSortie, "%s", sortie.c_str());
+  }
   if (!Sous("Velmar Documents", &d.DocumentsFabricant) || !Rend(d.DocumentsFabricant)) return;
   if (!Sous("ZInT", &d.Produit) || !Rend(d.Produit)) return;
   Sous("Results", &d.Sortie);
@@ -215,16 +238,27 @@ void InitDossiers(void*) {
     if (d->dossier != 0 && KivoGetFolderPath(d->volume, d->dossier, chemin)) PurgeFichiersPartiels(chemin);
   }
 
-  Rend(DossiersApplication.Preferences);
+  if (Rend(DossiersApplication.Preferences)) {
+    char preferences[kKivoPathBufferSize] = {0};
+    if (KivoGetCurrentFolderPath(preferences)) {
+      const std::string t = SansBarreFinale(preferences) + "/Temporary";
+      if (t.size() < sizeof DossiersApplication.CheminTemporaire)
+        std::snprintf(DossiersApplication.CheminTemporaire, sizeof DossiersApplication.CheminTemporaire, "%s", t.c_str());
+    }
+  }
   if (!EntreOuCree("Temporary")) {
     AfficheErreur("Can't create folder '%s'", "Temporary/");
   } else {
     DossiersApplication.Temporaire = DossierCourant();
     PurgeFichiersTemporaires();
-    // The user's files a run ended by a kill or a crash left set aside go
-    // back under their names.
     char temporaire[kKivoPathBufferSize] = {0};
-    if (KivoGetCurrentFolderPath(temporaire)) RemetFichiersMisDeCote(temporaire);
+    if (KivoGetCurrentFolderPath(temporaire)) {
+      // The scans a stopped run left being judged.
+      PurgeDossiersScan(temporaire);
+      // The user's files a run ended by a kill or a crash left set aside go
+      // back under their names.
+      RemetFichiersMisDeCote(temporaire);
+    }
   }
 
   Rend(DossiersApplication.Application);
@@ -252,6 +286,80 @@ void InitDossiers(void*) {
 
   EcritCheminApplication();
   FFixeChemin(DossiersApplication.Application.dossier, "Rsrc");
+}
+
+bool AssureDossier(const char* chemin, const char* racine, char* raison, size_t taille) {
+  const auto dit = [&](const std::string& texte) {
+    if (raison && taille) std::snprintf(raison, taille, "%s", texte.c_str());
+    return false;
+  };
+  dit("");
+  const std::string p = SansBarreFinale(chemin);
+  if (p.empty()) return dit("no folder is named");
+  const std::string nom = "'" + p + "'";
+  struct stat etat {};
+  if (lstat(p.c_str(), &etat) == 0) {
+    if (S_ISLNK(etat.st_mode) && stat(p.c_str(), &etat) != 0) {
+      if (errno != ENOENT) return dit(nom + " can't be reached (" + std::strerror(errno) + ")");
+      char cible[PATH_MAX] = {0};
+      const ssize_t n = readlink(p.c_str(), cible, sizeof cible - 1);
+      cible[n > 0 ? n : 0] = 0;
+      return dit(nom + " is a link to '" + cible + "', which is missing");
+    }
+    if (S_ISDIR(etat.st_mode)) {
+      if (access(p.c_str(), W_OK | X_OK) == 0) return true;
+      return dit(nom + " is a folder that can't be written into (" + std::strerror(errno) + ")");
+    }
+    if (S_ISREG(etat.st_mode)) return dit(nom + " is a file, not a folder");
+    if (S_ISFIFO(etat.st_mode) || S_ISSOCK(etat.st_mode)) return dit(nom + " is a pipe or a socket, not a folder");
+    if (S_ISCHR(etat.st_mode) || S_ISBLK(etat.st_mode)) return dit(nom + " is a device, not a folder");
+    return dit(nom + " is not a folder");
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return dit(nom + " can't be reached (" + std::strerror(errno) + ")");
+  // Missing: the folders above it first, within the root.
+  const std::string r = SansBarreFinale(racine);
+  const size_t barre = p.rfind('/');
+  const std::string parent = barre == std::string::npos || barre == 0 ? std::string() : p.substr(0, barre);
+  const bool dansRacine = !r.empty() && parent.size() > r.size() && parent.compare(0, r.size(), r) == 0 &&
+                          (r == "/" || parent[r.size()] == '/');
+  if (dansRacine && !AssureDossier(parent.c_str(), r.c_str(), raison, taille)) return false;
+  if (mkdir(p.c_str(), 0777) != 0 && errno != EEXIST)
+    return dit(nom + " can't be made (" + std::strerror(errno) + ")");
+  SystemDependantLog("Folder made: [%s]", p.c_str());
+  // Made now, or by another program meanwhile: what stands there is judged.
+  if (stat(p.c_str(), &etat) == 0 && S_ISDIR(etat.st_mode)) return true;
+  return dit(nom + " is not a folder");
+}
+
+void CheminDossierResultats(char* chemin, size_t taille, char* racine, size_t tailleRacine) {
+  if (chemin && taille) std::snprintf(chemin, taille, "%s", DossiersApplication.CheminSortie);
+  if (racine && tailleRacine) std::snprintf(racine, tailleRacine, "%s", DossiersApplication.CheminRacine);
+}
+
+bool AssureDossierTemporaire(char* chemin, size_t taille, char* raison, size_t tailleRaison) {
+  DossierApp& temporaire = DossiersApplication.Temporaire;
+  char connu[kKivoPathBufferSize] = {0};
+  if (temporaire.dossier == 0 || !KivoGetDirPath(temporaire.dossier, connu))
+    std::snprintf(connu, sizeof connu, "%s", DossiersApplication.CheminTemporaire);
+  const std::string p = SansBarreFinale(connu);
+  if (chemin && taille) chemin[0] = 0;
+  if (p.empty()) {
+    if (raison && tailleRaison) std::snprintf(raison, tailleRaison, "the program has no temporary folder");
+    return false;
+  }
+  if (!AssureDossier(p.c_str(), nullptr, raison, tailleRaison)) return false;
+  if (!chemin || std::snprintf(chemin, taille, "%s", p.c_str()) >= static_cast<int>(taille)) {
+    if (raison && tailleRaison) std::snprintf(raison, tailleRaison, "'%s' is too long a path", p.c_str());
+    if (chemin && taille) chemin[0] = 0;
+    return false;
+  }
+  // Made only now: the folder has its id from here on.
+  if (temporaire.dossier == 0) {
+    PushPath();
+    if (Entre(p.c_str())) temporaire = DossierCourant();
+    PopPath();
+  }
+  return true;
 }
 
 void SetApplicationPath() { Setter(DossiersApplication.Application, "Can't set application path : err %d"); }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "toolkit/base/files.h"
 #include "toolkit/base/types.h"
 
 // A folder as the toolkit names it: a volume reference and a folder id.
@@ -25,6 +26,14 @@ struct DossiersApp {
   DossierApp Sortie;             // "Results" in the product folder
   DossierApp Documents;          // "Documents" in the product folder
   DossierApp Video;              // "Video/" in the product folder
+  // The paths the start wanted for the temporary and the results folders,
+  // whether or not it could make them, and the documents root the results
+  // folder stands in (each empty when the folder above it was not found):
+  // a folder removed since is made again there, and one that can't be is
+  // named with its reason.
+  char CheminTemporaire[kKivoPathBufferSize];
+  char CheminSortie[kKivoPathBufferSize];
+  char CheminRacine[kKivoPathBufferSize];
 };
 extern DossiersApp DossiersApplication;
 
@@ -49,6 +58,24 @@ void SetSoundsPath();
 // error number. The folder id and the created flag are given when asked for;
 // the current folder is the same afterwards.
 OSErr CreeRepertoire(const char* nom, int32_t* dossier, bool* cree);
+
+// Whether the path names a folder the program can write into. One that is
+// missing (and not named by a link) is made, with the folders missing above
+// it as far as `racine`, a folder holding it (null, or one that does not
+// hold it: the path's own folder alone). False when there is none, with
+// why in `raison`, naming the path that stands in the way ("'/home/a/Results'
+// is a file, not a folder").
+bool AssureDossier(const char* chemin, const char* racine, char* raison, size_t taille);
+
+// The results folder's path and the documents root it stands in, as the
+// start wanted them (made or not): empty when no documents folder was found.
+void CheminDossierResultats(char* chemin, size_t taille, char* racine, size_t tailleRacine);
+
+// The temporary folder's path (no final '/'), made again when it was removed
+// since the start: the program's own files go there, never into another
+// folder. False, with why in `raison`, when there is none (never made, or
+// its name now stands for something that is no folder).
+bool AssureDossierTemporaire(char* chemin, size_t taille, char* raison, size_t tailleRaison);
 
 // Opens a file of the preferences folder; the current folder is the same
 // afterwards. Null when it cannot be opened.

@@ -84,6 +84,8 @@ void ReconnaitPageCourante() {
   if (!PageDuDocument(ListePages.PageCourante) && PageDuDocument(ListePages.PageMarquee))
     SelectionnePage(ListePages.PageMarquee, false);
   if (!PageDuDocument(ListePages.PageCourante)) return;
+  // Without its output folder nothing is asked and nothing run: why is said once.
+  if (!DossierSortieUtilisable()) return;
   char musique[sizeof PageDocument::NomFichier + 8];
   NomMusiquePage(ListePages.PageCourante, musique, sizeof musique);
   if (!RemplacementAccepte(ListePages.PageCourante, musique)) return;
@@ -97,7 +99,7 @@ void ReconnaitPageCourante() {
 }
 
 bool ReconnaitToutesPages() {
-  if (ListePages.NbPages == 0) return false;
+  if (ListePages.NbPages == 0 || !DossierSortieUtilisable()) return false;
   char musique[sizeof ListePages.NomDocument + 16];
   NomMusiqueLot(musique, sizeof musique);
   if (!RemplacementAccepte(kRunLot, musique) || !DemandeArmature()) return false;

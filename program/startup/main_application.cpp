@@ -67,14 +67,13 @@ char gTitreApplication[256] = "ZInT - 64 bit";
 // relative to it.
 char gDossierDepart[2048] = "";
 
-// Recognition writes its result and music files into the results folder.
-void DefinitDossierResultats() {
-  char chemin[kKivoPathBufferSize] = {0};
-  if (KivoGetFolderPath(DossiersApplication.Sortie.volume, DossiersApplication.Sortie.dossier, chemin) && chemin[0])
-    DefinitDossierSortie(chemin);
-}
-
 }  // namespace
+
+void DefinitDossierResultats() {
+  char chemin[kKivoPathBufferSize] = {0}, racine[kKivoPathBufferSize] = {0};
+  CheminDossierResultats(chemin, sizeof chemin, racine, sizeof racine);
+  DefinitDossierSortie(chemin, racine);
+}
 
 bool ArgumentFichier(int argc, char** argv, int i) {
   if (i <= 0 || i >= argc || !argv[i] || !argv[i][0]) return false;

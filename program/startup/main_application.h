@@ -17,6 +17,10 @@ void InitApplication();
 // resource file. A negative reference when it cannot: "Can't found
 // %s/zint.rsr exiting" has then been printed with the current folder.
 int16_t OuvreFichierRessourcesApplication();
+// Recognition writes its result and music files into the results folder
+// that InitDossiers wanted, even one it could not make: a run then says why,
+// and never writes into another folder.
+void DefinitDossierResultats();
 // Installs the application's fonts (every "*.ttf" of its Fonts folder).
 void InitPolices();
 // The font id of the music-symbol font "STambrel" (0 until InitTambrel).

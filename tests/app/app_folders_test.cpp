@@ -1,6 +1,9 @@
 // Application folders: the tree made on a first start, the old preferences name, "PathUser.cfg", and the setters.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -183,6 +186,135 @@ TEST_F(AppFolders, SettersBeforeStartShowTheirMessage) {
   SetFontsPath();
   ASSERT_EQ(gErreurs.size(), 1u) << "the fonts setter says nothing";
   EXPECT_EQ(gErreurs[0].rfind("Can't set output path : err ", 0), 0u) << gErreurs[0];
+}
+
+// The results and temporary folders the start could not make (a file, a
+// FIFO, a link to nothing in their place) are still known by the paths it
+// wanted, so that what writes there says why instead of writing elsewhere;
+// once their place is free they are made, the temporary folder as it is
+// asked for, and its setter works again.
+TEST_F(AppFolders, AFolderTheStartCouldNotMakeIsKnownByItsPath) {
+  const fs::path racine = fs::canonical(documents_), resultats = racine / "Velmar Documents/ZInT/Results";
+  const fs::path temporaire = Preferences() / "Temporary";
+  const fs::path nulle = root_.path() / "nowhere";
+  const struct {
+    const char* quoi;
+    void (*fait)(const fs::path& chemin, const fs::path& nulle);
+    std::string raison;
+  } cas[] = {
+      {"a file", [](const fs::path& p, const fs::path&) { Ecrit(p, "the user's"); }, "is a file, not a folder"},
+      {"a FIFO", [](const fs::path& p, const fs::path&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "is a pipe or a socket, not a folder"},
+      {"a link to nothing", [](const fs::path& p, const fs::path& n) { fs::create_symlink(n, p); },
+       "is a link to '" + nulle.string() + "', which is missing"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    fs::remove_all(documents_ / "Velmar Documents");
+    fs::remove_all(Preferences());
+    fs::create_directories(resultats.parent_path());
+    fs::create_directories(Preferences());
+    c.fait(resultats, nulle);
+    c.fait(fs::canonical(Preferences()) / "Temporary", nulle);
+    gErreurs.clear();
+    Demarre();
+    EXPECT_EQ(gErreurs, std::vector<std::string>{"Can't create folder 'Temporary/'"});
+    char chemin[kKivoPathBufferSize], dossier[kKivoPathBufferSize], raison[2048];
+    CheminDossierResultats(chemin, sizeof chemin, dossier, sizeof dossier);
+    EXPECT_EQ(std::string(chemin), resultats.string());
+    EXPECT_EQ(std::string(dossier), racine.string());
+    const std::string t = (fs::canonical(Preferences()) / "Temporary").string();
+    EXPECT_FALSE(AssureDossierTemporaire(chemin, sizeof chemin, raison, sizeof raison));
+    EXPECT_EQ(std::string(raison), "'" + t + "' " + c.raison);
+    EXPECT_EQ(chemin[0], 0) << "no folder named";
+    EXPECT_EQ(DossiersApplication.Temporaire.dossier, 0);
+
+    // Its place free, the temporary folder is made, and is current when set.
+    fs::remove(temporaire);
+    ASSERT_TRUE(AssureDossierTemporaire(chemin, sizeof chemin, raison, sizeof raison)) << raison;
+    EXPECT_EQ(std::string(chemin), t);
+    EXPECT_TRUE(fs::is_directory(temporaire));
+    gErreurs.clear();
+    SetTemporaryPath();
+    EXPECT_EQ(Courant(), t);
+    EXPECT_TRUE(gErreurs.empty());
+  }
+}
+
+// What makes a folder the program writes into, and what it says when it
+// can't: the folders missing above it are made only within the root given.
+TEST_F(AppFolders, AFolderIsMadeWithinItsRootOrTheReasonIsGiven) {
+  const fs::path r = fs::canonical(root_.path());
+  Ecrit(r / "file", "the user's");
+  ASSERT_EQ(mkfifo((r / "fifo").c_str(), 0600), 0);
+  fs::create_directories(r / "folder");
+  fs::create_directory_symlink(r / "folder", r / "link");
+  fs::create_symlink("/dev/null", r / "device");
+  const struct {
+    fs::path chemin;
+    fs::path racine;  // empty: none
+    std::string raison;  // empty: a folder, made when missing
+  } cas[] = {
+      {r / "folder", "", ""},
+      {r / "folder/", "", ""},
+      {r / "link", "", ""},
+      {r / "new", "", ""},
+      {r / "a/b/c", r, ""},
+      {r / "x/y", "", "'" + (r / "x/y").string() + "' can't be made (No such file or directory)"},
+      {r / "x/y", r / "elsewhere", "'" + (r / "x/y").string() + "' can't be made (No such file or directory)"},
+      {r / "file", "", "'" + (r / "file").string() + "' is a file, not a folder"},
+      {r / "file/sub", r, "'" + (r / "file").string() + "' is a file, not a folder"},
+      {r / "fifo", "", "'" + (r / "fifo").string() + "' is a pipe or a socket, not a folder"},
+      {r / "device", "", "'" + (r / "device").string() + "' is a device, not a folder"},
+      {"", "", "no folder is named"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.chemin.string() + " within " + c.racine.string());
+    char raison[2048] = "?";
+    const bool pret = AssureDossier(c.chemin.c_str(), c.racine.empty() ? nullptr : c.racine.c_str(), raison, sizeof raison);
+    EXPECT_EQ(pret, c.raison.empty());
+    EXPECT_EQ(std::string(raison), c.raison);
+    if (pret) {
+      EXPECT_TRUE(fs::is_directory(c.chemin));
+    }
+  }
+  EXPECT_FALSE(fs::exists(r / "x")) << "nothing made outside the root";
+  EXPECT_EQ(ReadFileText(r / "file"), "the user's");
+}
+
+// A start removes the scan folders a stopped run left in its temporary
+// folder (a scan it refused as it was killed), files and all, and the folder
+// "Scan" where earlier versions judged their scans; never one a running
+// program holds, a link, a folder within one, another file of the
+// temporary folder, nor a folder of the user's named "Scan" in the folder
+// current at the start.
+TEST_F(AppFolders, AStartRemovesTheScansAStoppedRunLeft) {
+  const fs::path temporaire = Preferences() / "Temporary";
+  Ecrit(temporaire / "Scan-a1B2c3/page-1.png", "a refused scan");
+  Ecrit(temporaire / "Scan/page-2.png", "an earlier version's scan");
+  Ecrit(temporaire / "Scan-held12/page-3.png", "held by a running program");
+  Ecrit(temporaire / "Scan-sub123/sub/page-4.png", "within a folder");
+  Ecrit(temporaire / "Scan-sub123/page-5.png", "a scan");
+  Ecrit(temporaire / "ScanNotes.txt", "kept");
+  Ecrit(root_.path() / "Mine/notes.txt", "the user's");
+  fs::create_directory_symlink(root_.path() / "Mine", temporaire / "Scan-link12");
+  Ecrit(app_ / "Scan/notes.txt", "the user's");
+  // The lock a running program's scan folder holds (its own open of it).
+  const int tenu = open((temporaire / "Scan-held12").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(tenu, 0);
+  ASSERT_EQ(flock(tenu, LOCK_EX | LOCK_NB), 0);
+  Demarre();
+  close(tenu);
+  EXPECT_FALSE(fs::exists(temporaire / "Scan-a1B2c3"));
+  EXPECT_FALSE(fs::exists(temporaire / "Scan"));
+  EXPECT_EQ(ReadFileText(temporaire / "Scan-held12/page-3.png"), "held by a running program");
+  EXPECT_EQ(ReadFileText(temporaire / "Scan-sub123/sub/page-4.png"), "within a folder");
+  EXPECT_FALSE(fs::exists(temporaire / "Scan-sub123/page-5.png"));
+  EXPECT_EQ(ReadFileText(temporaire / "ScanNotes.txt"), "kept");
+  EXPECT_TRUE(fs::is_symlink(temporaire / "Scan-link12"));
+  EXPECT_EQ(ReadFileText(root_.path() / "Mine/notes.txt"), "the user's");
+  EXPECT_EQ(ReadFileText(app_ / "Scan/notes.txt"), "the user's");
+  EXPECT_TRUE(gErreurs.empty());
 }
 
 // The help opener hands the desktop a page of the interface language's help

@@ -1160,10 +1160,120 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
     }
     EXPECT_EQ(NbFichiersMisDeCote(), 0);
     for (const auto& e : std::filesystem::directory_iterator(temporaire_.path()))
-      EXPECT_TRUE(e.path().filename() != "Scan" && e.path().filename().string().rfind("Replaced-", 0) != 0)
+      EXPECT_TRUE(e.path().filename().string().rfind("Scan", 0) != 0 &&
+                  e.path().filename().string().rfind("Replaced-", 0) != 0)
           << e.path().filename() << " left in the temporary folder";
   }
   DefinitProcAfficheErreur(RecordError);
+}
+
+// The scanner program is pointed at the temporary folder, and a scan judged
+// in a folder made for it there, never in another folder: a temporary
+// folder removed since the start is made again; one that can't be (a file
+// in its place) or that the program never had gives the scan up with why
+// before the scanner program starts; one removed while the scan's name is
+// asked gives it up with why. In each case the user's folder named "Scan" in
+// the current folder, the one the page is saved in, keeps its files, and
+// nothing of the scan stays behind.
+TEST_F(Scanning, AScanIsJudgedOnlyInAFolderMadeForIt) {
+  namespace fs = std::filesystem;
+  const fs::path temporaire = fs::canonical(temporaire_.path());
+  // The scanner's image and what it writes, outside the temporary folder.
+  const std::string lancements = installation_.file("runs"), image = installation_.file("scanned.png"),
+                    arguments = installation_.file("arguments");
+  fs::copy_file(image_, image);
+  setenv("FAKE_SCAN_IMAGE", image.c_str(), 1);
+  setenv("FAKE_SCAN_RUNS", lancements.c_str(), 1);
+  setenv("FAKE_SCAN_LOG", arguments.c_str(), 1);
+  static bool retireAuNom;
+  static std::string aRetirer;
+  aRetirer = temporaire.string();
+  KivoSetFilePanelProcs(nullptr, [](const char* invite, const char* nom, const char* type, char* chemin, size_t taille,
+                                    int16_t* volume) -> int16_t {
+    if (retireAuNom) fs::remove_all(aRetirer);
+    return SavePanel(invite, nom, type, chemin, taille, volume);
+  });
+  const struct {
+    const char* quoi;
+    std::function<void()> avant;  // done before Scan Pages
+    bool auNom;                   // the temporary folder removed while the name is asked
+    std::string erreur;           // empty: the scan becomes a page
+    bool lance;                   // the scanner program started
+  } cas[] = {
+      {"removed since the start", [&] { fs::remove_all(temporaire); }, false, "", true},
+      {"a file in its place", [&] {
+         fs::remove_all(temporaire);
+         std::ofstream(temporaire) << "the user's";
+       }, false, "The scan is given up: '" + temporaire.string() + "' is a file, not a folder", false},
+      {"never had", [&] {
+         DossiersApplication.Temporaire = DossierApp{};
+         DossiersApplication.CheminTemporaire[0] = 0;
+       }, false,
+       "The scan is given up: the program has no temporary folder", false},
+      {"removed while the name is asked", [] {}, true,
+       "The scan is given up: no folder for it can be made in '" + temporaire.string() + "' (No such file or directory)",
+       true},
+  };
+  const fs::path scan = pages_.path() / "Scan";
+  // The user's folder and everything in it, with each file's text.
+  const auto contenu = [](const fs::path& dossier) {
+    std::vector<std::string> tout;
+    if (!fs::is_directory(dossier)) return std::vector<std::string>{"(no folder)"};
+    for (const auto& e : fs::recursive_directory_iterator(dossier))
+      tout.push_back(fs::relative(e.path(), dossier).string() + (e.is_regular_file() ? ": " + Text(e.path()) : ""));
+    std::sort(tout.begin(), tout.end());
+    return tout;
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    VideDocument();
+    for (const auto& e : fs::directory_iterator(pages_.path())) fs::remove_all(e.path());
+    fs::create_directories(scan / "sub");
+    std::ofstream(scan / "notes.txt") << "the user's notes";
+    std::ofstream(scan / "sub/page-1.png") << "the user's page";
+    const std::vector<std::string> avant = contenu(scan);
+    if (!fs::is_directory(temporaire)) fs::remove(temporaire);
+    fs::create_directories(temporaire);
+    PushPath();
+    ASSERT_EQ(KivoChdir(temporaire.c_str()), 0);
+    KivoGetVolAndDir(&DossiersApplication.Temporaire.volume, &DossiersApplication.Temporaire.dossier);
+    PopPath();
+    fs::remove(lancements);
+    c.avant();
+    retireAuNom = c.auNom;
+    // Scan Pages from the folder the page is saved in, the current one.
+    ASSERT_EQ(KivoChdir(pages_.path().c_str()), 0);
+    errors.clear();
+    const bool ajoute = AcquierePages();
+    retireAuNom = false;
+    EXPECT_EQ(ajoute, c.erreur.empty());
+    EXPECT_EQ(errors, c.erreur.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.erreur});
+    EXPECT_EQ(fs::exists(lancements), c.lance) << "the scanner program started";
+    EXPECT_EQ(contenu(scan), avant) << "the user's folder named Scan as it was";
+    std::vector<std::string> noms;
+    for (const auto& e : fs::directory_iterator(pages_.path())) noms.push_back(e.path().filename());
+    std::sort(noms.begin(), noms.end());
+    const std::vector<std::string> attendus =
+        c.erreur.empty() ? std::vector<std::string>{"Scan", "page-1.png"} : std::vector<std::string>{"Scan"};
+    EXPECT_EQ(noms, attendus) << "the page saved, and nothing else";
+    if (c.erreur.empty()) {
+      std::ifstream dit(arguments);
+      std::string option, dossier;
+      std::getline(dit, option);
+      std::getline(dit, dossier);
+      EXPECT_EQ(option + " " + dossier, "-path " + temporaire.string() + "/") << "the scanner program's folder, made again";
+      EXPECT_EQ(Text(pages_.file("page-1.png")), Text(image));
+    }
+    // (The page's own temporary files stay while it is a page.)
+    if (fs::is_directory(temporaire)) {
+      for (const auto& e : fs::directory_iterator(temporaire)) {
+        for (const char* debut : {"Scan", "VelmarScanFile", "Rexton"})
+          EXPECT_NE(e.path().filename().string().rfind(debut, 0), 0u) << e.path().filename() << " left in the temporary folder";
+      }
+    }
+  }
+  unsetenv("FAKE_SCAN_RUNS");
+  setenv("FAKE_SCAN_LOG", log_.c_str(), 1);
 }
 
 TEST(StartedPrograms, AnEndedProgramIsReapedByTheMainLoop) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/documents/support/documents_fixture.h"
+#include "tests/support/current_folder.h"
 
 namespace {
 
@@ -50,15 +51,16 @@ TEST_F(DocumentFiles, AFileOfAFolderIsNamedByAPlainNameOnly) {
     EXPECT_EQ(NomSimple(nom), simple);
     const struct {
       int16_t dossier;
-      std::string chemin;  // the folder's path, empty for the working folder
+      std::string chemin;  // the folder's path, empty for no output folder
     } dossiers[] = {{kDossierSortie, sortie}, {kDossierPreferences, Path("config/Velmar Preferences")}, {kDossierSortie, ""}};
     for (const auto& d : dossiers) {
       DefinitDossierSortie(d.dossier == kDossierSortie ? d.chemin.c_str() : sortie.c_str());
       char chemin[1100] = "?";
       const bool nomme = CheminFichierDossier(d.dossier, nom, chemin, sizeof chemin);
-      EXPECT_EQ(nomme, simple) << d.chemin;
-      if (nomme && simple) {
-        EXPECT_EQ(chemin, d.chemin.empty() ? std::string(nom) : d.chemin + "/" + nom);
+      // No output folder names no file, not even one of the working folder.
+      EXPECT_EQ(nomme, simple && !d.chemin.empty()) << d.chemin;
+      if (nomme) {
+        EXPECT_EQ(chemin, d.chemin + "/" + nom);
       }
     }
     DefinitDossierSortie(sortie.c_str());
@@ -73,6 +75,52 @@ TEST_F(DocumentFiles, AFileOfAFolderIsNamedByAPlainNameOnly) {
     if (simple) std::filesystem::remove(std::filesystem::path(sortie) / ligne.nom);
   }
   EXPECT_EQ(Everything(), avant) << "nothing written anywhere, nothing left";
+}
+
+// The output folder is asked for before a run writes: a folder (made again
+// when it was removed, within the folder holding it) takes the files; with
+// none, or a name that stands for no folder, the run is told why and
+// nothing is written, not in the working folder either.
+TEST_F(DocumentFiles, WithoutAnOutputFolderNothingIsWritten) {
+  const CurrentFolderSaver courant;
+  std::filesystem::create_directories(Path("work"));
+  std::filesystem::current_path(Path("work"));
+  WriteFile(Path("file"), "the user's");
+  std::filesystem::create_directories(Path("docs"));
+  const struct {
+    std::string sortie;
+    std::string racine;
+    std::string dit;  // empty: the folder takes the files
+  } cas[] = {
+      {Path("made"), "", ""},
+      {Path("docs/ZInT/Results"), Path("docs"), ""},
+      {"", "", "There is no folder for the results: they can't be written"},
+      {Path("file"), "", "'" + Path("file") + "' is a file, not a folder: the results can't be written"},
+      {Path("missing/Results"), Path("elsewhere"),
+       "'" + Path("missing/Results") + "' can't be made (No such file or directory): the results can't be written"},
+  };
+  const std::vector<std::string> avant = Everything();
+  for (const auto& c : cas) {
+    SCOPED_TRACE("'" + c.sortie + "'");
+    Errors().clear();
+    DefinitDossierSortie(c.sortie.c_str(), c.racine.empty() ? nullptr : c.racine.c_str());
+    EXPECT_EQ(DossierSortieUtilisable(), c.dit.empty());
+    EXPECT_EQ(Errors(), c.dit.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.dit});
+    EcritureFichier ecriture;
+    FILE* flux = DebutEcritureFichier(kDossierSortie, "page.msb", &ecriture);
+    EXPECT_EQ(flux != nullptr, c.dit.empty());
+    if (flux) {
+      std::fputs("DebutDocument", flux);
+      EXPECT_TRUE(TermineEcritureFichier(&ecriture));
+      EXPECT_EQ(ReadFile(c.sortie + "/page.msb"), "DebutDocument");
+    }
+    FILE* ouvert = OuvreFichierDossier(kDossierSortie, "page.msf", "ab");
+    EXPECT_EQ(ouvert != nullptr, c.dit.empty());
+    if (ouvert) std::fclose(ouvert);
+    // What was made, the folder below the root, goes.
+    if (c.dit.empty()) std::filesystem::remove_all(c.racine.empty() ? c.sortie : Path("docs/ZInT"));
+    EXPECT_EQ(Everything(), avant) << "nothing written anywhere";
+  }
 }
 
 // A path the user chose (a document saved, a scan kept) or a tool was

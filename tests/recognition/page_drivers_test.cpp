@@ -33,6 +33,7 @@
 #include "services/temporary_files.h"
 #include "tests/recognition/support/glyph_staff.h"
 #include "tests/recognition/support/recognition_setup.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
@@ -924,6 +925,50 @@ TEST_F(PageDrivers, FailedResultWriteLeavesNoPartialResultFile) {
     ++fichiers;
   }
   EXPECT_EQ(fichiers, 1u) << "the old result file alone, no temporary file";
+}
+
+// Every run asks for its output folder first: with none, or a file where it
+// should be, the page and the batch each say why once, run nothing and write
+// nothing, in the working folder neither; a folder removed meanwhile is made
+// again and takes the page's files.
+TEST_F(PageDrivers, WithoutItsOutputFolderARunSaysWhyAndWritesNothing) {
+  namespace fs = std::filesystem;
+  const CurrentFolderSaver courant;
+  fs::create_directories(dossier_.path() / "work");
+  fs::current_path(dossier_.path() / "work");
+  const fs::path fichier = dossier_.path() / "Results", retire = dossier_.path() / "removed";
+  std::ofstream(fichier) << "the user's";
+  const struct {
+    std::string sortie;
+    std::string dit;  // empty: the run writes its files there
+  } cas[] = {
+      {"", "There is no folder for the results: they can't be written"},
+      {fichier.string(), "'" + fichier.string() + "' is a file, not a folder: the results can't be written"},
+      {retire.string(), ""},
+  };
+  const auto tout = [&] {
+    std::vector<std::string> chemins;
+    for (const auto& e : fs::recursive_directory_iterator(dossier_.path())) chemins.push_back(e.path().string());
+    std::sort(chemins.begin(), chemins.end());
+    return chemins;
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE("'" + c.sortie + "'");
+    DefinitDossierSortie(c.sortie.c_str());
+    ListePages.ImageCourante = PageGamme(false, (dossier_.path() / "gamme-dessin.png").c_str());
+    const std::vector<std::string> avant = tout();
+    DialogCapture dialog;
+    EXPECT_EQ(ReconnaitPage(0), c.dit.empty());
+    if (c.dit.empty()) {
+      ExpectGamme(LitMusique((retire / "gamme.msf").string()));
+      EXPECT_TRUE(dialog.messages().empty());
+      continue;
+    }
+    EXPECT_FALSE(ReconnaitLot());
+    EXPECT_EQ(dialog.messages(), (std::vector<std::string>{c.dit, c.dit})) << "each run says why, once";
+    EXPECT_EQ(tout(), avant) << "nothing written anywhere";
+    LiberePageCourante();
+  }
 }
 
 TEST_F(PageDrivers, BlankPageFailsAndLeavesThePageUnchanged) {

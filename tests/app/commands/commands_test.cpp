@@ -1,6 +1,8 @@
 // The application's commands headless: the menu bar of the staged resource file, item states, the Image menu's bounds, the language menu, the page keys, the recognition commands and the added-page rule.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -1148,6 +1150,86 @@ TEST_F(Reconnaissances, APageNamedWithAFolderPartWritesItsMusicInTheOutputFolder
     attendus.insert(attendus.end(), {"out/page.msb", "out/page.msf"});
     std::sort(attendus.begin(), attendus.end());
     EXPECT_EQ(tout(), attendus) << "the page's music and result files, and nothing else";
+  }
+}
+
+// Without its results folder, where the start would make it, a file, a
+// FIFO or a link to nothing (or one that became a file after the start),
+// Recognise Page and Recognise All Pages each say why, once, ask nothing and
+// write nothing anywhere: not beside zint.rsr in the application's folder,
+// nor in the current folder. A results folder removed after the start, or
+// its whole product folder, is made again as the start makes it, and takes
+// the files.
+TEST_F(Reconnaissances, WithoutItsResultsFolderARunSaysWhyAndWritesNothing) {
+  const fs::path application = dossier_.path() / "ZInT";
+  fs::create_directories(application / "bin");
+  std::ofstream(application / "bin/ZInT") << "";
+  fs::create_directory_symlink(".", application / "Rsrc");
+  fs::create_directories(home_.home() / "Documents");
+  std::ofstream(home_.preferences() / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+  const fs::path documents = fs::canonical(home_.home() / "Documents");
+  const fs::path produit = documents / "Velmar Documents/ZInT", resultats = produit / "Results";
+  const fs::path nulle = dossier_.path() / "nowhere";
+  const struct {
+    const char* quoi;
+    bool apresDemarrage;  // made so after the start, else before it
+    std::function<void()> fait;
+    std::string raison;   // empty: the run writes its files in the results folder
+  } cas[] = {
+      {"a file", false, [&] { std::ofstream(resultats) << "the user's"; }, "is a file, not a folder"},
+      {"a FIFO", false, [&] { ASSERT_EQ(mkfifo(resultats.c_str(), 0600), 0); }, "is a pipe or a socket, not a folder"},
+      {"a link to nothing", false, [&] { fs::create_symlink(nulle, resultats); },
+       "is a link to '" + nulle.string() + "', which is missing"},
+      {"a file after the start", true, [&] {
+         fs::remove_all(resultats);
+         std::ofstream(resultats) << "the user's";
+       }, "is a file, not a folder"},
+      {"removed after the start", true, [&] { fs::remove_all(resultats); }, ""},
+      {"its product folder removed after the start", true, [&] { fs::remove_all(produit); }, ""},
+  };
+  // The result and music files under the test's folders and in the current one.
+  const auto ecrits = [&] {
+    std::vector<std::string> fichiers;
+    for (const fs::path& racine : {dossier_.path(), home_.home(), fs::current_path()})
+      for (const auto& e : fs::recursive_directory_iterator(racine)) {
+        const std::string nom = e.path().filename().string();
+        if (nom.find(".msf") != std::string::npos || nom.find(".msb") != std::string::npos)
+          fichiers.push_back(e.path().string());
+      }
+    std::sort(fichiers.begin(), fichiers.end());
+    fichiers.erase(std::unique(fichiers.begin(), fichiers.end()), fichiers.end());
+    return fichiers;
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    fs::remove_all(documents / "Velmar Documents");
+    fs::create_directories(produit);
+    if (!c.apresDemarrage) c.fait();
+    // The start, from the application's folder.
+    AppFileName((application / "bin/ZInT").c_str());
+    ASSERT_EQ(KivoChdir(application.c_str()), 0);
+    InitDossiers(nullptr);
+    DefinitDossierResultats();
+    if (c.apresDemarrage) c.fait();
+    NouveauDocument();
+    ASSERT_NO_FATAL_FAILURE(Document(2));
+    gErreurs.clear();
+    questions_.clear();
+    Page1();
+    ToutesLesPages();
+    EXPECT_TRUE(questions_.empty()) << questions_.front();
+    if (c.raison.empty()) {
+      EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
+      std::vector<std::string> attendus;
+      for (const char* nom : {"p1-all.msb", "p1-all.msf", "p1.msb", "p1.msf"}) attendus.push_back((resultats / nom).string());
+      EXPECT_EQ(ecrits(), attendus);
+    } else {
+      const std::string dit = "'" + resultats.string() + "' " + c.raison + ": the results can't be written";
+      EXPECT_EQ(gErreurs, (std::vector<std::string>{dit, dit})) << "each command says why, once";
+      EXPECT_EQ(ecrits(), std::vector<std::string>{}) << "nothing written anywhere";
+      EXPECT_FALSE(fs::is_directory(resultats)) << "the user's entry stays as it was";
+    }
+    EXPECT_TRUE(fs::exists(fs::symlink_status(resultats)));
   }
 }
 
