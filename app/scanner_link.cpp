@@ -283,7 +283,8 @@ std::string ScanJuge(const DossierScan& dossier, const std::string& scan, const 
 // which it takes once whole, and kept once added as a page. A file of that
 // name that the user agreed to replace stands aside meanwhile (see
 // MetFichierDeCote: a stop or a kill never loses it) and comes back when the
-// scan can't be written or added; so does the folder as it was.
+// scan can't be written or added, over the scan only (a file saved under
+// that name meanwhile keeps it); so does the folder as it was.
 bool AjouteScan(const std::string& juge, const char* dossier, const char* nom) {
   const std::string cible = Dans(dossier, nom);
   // The judged scan as its open found it: no more bytes than its size then.
@@ -307,7 +308,13 @@ bool AjouteScan(const std::string& juge, const char* dossier, const char* nom) {
   const bool remplace = copiee && lstat(cible.c_str(), &etat) == 0;
   if (remplace) copiee = MetFichierDeCote(cible.c_str(), &ancien);
   if (copiee) {
+    // The scan takes the name, and the record of the file set aside learns
+    // which file took it, with no stop in between: a stop or a kill from
+    // then on puts the user's file back over the scan only, never over a
+    // file saved under that name since.
+    const SignauxFinRetenus retenus;
     copiee = TermineEcritureFichier(&ecriture);
+    if (copiee && remplace) NoteRemplacantMisDeCote(&ancien);
   } else if (copie) {
     AbandonneEcritureFichier(&ecriture);
   }

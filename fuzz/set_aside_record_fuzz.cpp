@@ -3,16 +3,25 @@
 // Input: the record's text after the path of a folder of the harness's own,
 // which holds a file set aside with the record's letters, the file that took
 // its name and a file of another name. Whatever the record says, the start
-// puts back at most that one file, and the record goes.
+// moves at most that one file: back over the file that took its name, or
+// beside it under a name the user sees; the record goes.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
+#include "services/error_reporting.h"
 #include "services/temporary_files.h"
 #include "tests/support/file_text.h"
+
+namespace {
+
+void Silence(const char*) {}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 12) return 0;
@@ -27,12 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(records / "Replaced-abcdef", std::ios::binary)
       << user.string() << '/' << std::string(reinterpret_cast<const char*>(data), size);
   RemetFichiersMisDeCote(records.c_str());
-  // The record goes; the other file stays; the user's file is back or still aside.
+  const AfficheErreurProc before = DefinitProcAfficheErreur(Silence);
+  SignaleFichiersNonRemis();
+  DefinitProcAfficheErreur(before);
+  // The record goes; the user's folder is as it was, or the user's file is
+  // back over the scan, or beside it as "score (earlier).png".
   if (std::filesystem::exists(records / "Replaced-abcdef")) std::abort();
-  if (ReadFileText(user / "other.png") != "another") std::abort();
-  const bool back = ReadFileText(user / "score.png") == "the user's";
-  if (back == std::filesystem::exists(user / ".score.png.replaced-abcdef")) std::abort();
-  if (!back && ReadFileText(user / "score.png") != "the scan") std::abort();
+  std::map<std::string, std::string> folder;
+  for (const auto& entry : std::filesystem::directory_iterator(user))
+    folder[entry.path().filename()] = ReadFileText(entry.path());
+  using Folder = std::map<std::string, std::string>;
+  const Folder asItWas{{".score.png.replaced-abcdef", "the user's"}, {"score.png", "the scan"}, {"other.png", "another"}};
+  const Folder back{{"score.png", "the user's"}, {"other.png", "another"}};
+  const Folder beside{{"score (earlier).png", "the user's"}, {"score.png", "the scan"}, {"other.png", "another"}};
+  if (folder != asItWas && folder != back && folder != beside) std::abort();
   std::filesystem::remove_all(root, ignored);
   return 0;
 }

@@ -217,7 +217,11 @@ STR# 1011 {
 # another name (^1 and ^2 the page of it and its folder); 33: a page's name
 # that names no file (^0 the name, ^1 the folder); 34 to 37: a page's path (^0)
 # that names a folder, a device, a pipe or socket, or a file that can't be
-# opened for reading; 38: a document's name (^0) that stands for no file.
+# opened for reading; 38: a document's name (^0) that stands for no file;
+# 39 to 41: a file of the user's (^0) set aside while a scan was saved under
+# its name that did not go back under it: 39 left beside the newer file
+# that has the name (^1 its name there); 40 its folder gone (^1 its name
+# aside); 41 still aside (^1 that name, ^2 why).
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -257,6 +261,9 @@ STR# 1040 {
   "'^0' est un tube ou une socket, pas un fichier : une page se lit dans un fichier image ou PDF"  # 36
   "'^0' ne peut pas être ouvert en lecture"  # 37
   "'^0' n'est pas lu : un document est un fichier, et ceci est un dossier, un périphérique ou un tube"  # 38
+  "'^0' avait été mis de côté pendant qu'un scan était enregistré sous son nom, et un fichier plus récent porte ce nom : il est gardé, et l'ancien est à côté, sous le nom '^1'."  # 39
+  "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et son dossier n'est plus là : il n'a pas été remis. Si le dossier a été déplacé, le fichier y est sous ce nom."  # 40
+  "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et il ne peut pas être remis (^2) : il garde ce nom."  # 41
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -297,6 +304,9 @@ STR# 1041 {
   "'^0' is a pipe or a socket, not a file: a page is read from an image or PDF file"  # 36
   "'^0' can't be opened for reading"  # 37
   "'^0' is not read: a document is a file, and this is a folder, a device or a pipe"  # 38
+  "'^0' was set aside while a scan was saved under its name, and a newer file has that name now: the newer file is kept, and the earlier one is beside it as '^1'."  # 39
+  "'^0' was set aside as '^1' while a scan was saved under its name, and its folder is gone: it was not put back. If the folder was moved, the file is in it under that name."  # 40
+  "'^0' was set aside as '^1' while a scan was saved under its name, and it can't be put back (^2): it stays under that name."  # 41
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

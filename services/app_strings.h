@@ -65,6 +65,13 @@ constexpr int16_t kAlertePeripheriquePasFichier = 35;
 constexpr int16_t kAlerteTubePasFichier = 36;
 constexpr int16_t kAlerteFichierIllisible = 37;
 constexpr int16_t kAlerteDocumentPasFichier = 38;  // a document's name that stands for a folder, a device or a pipe
+// A file of the user's set aside while a scan was saved under its name that
+// could not go back under it (see services/temporary_files.h): left beside
+// the newer file that has the name; its folder gone; or still aside, with
+// the reason.
+constexpr int16_t kAlerteMisDeCoteACote = 39;
+constexpr int16_t kAlerteMisDeCoteDossierParti = 40;
+constexpr int16_t kAlerteMisDeCoteBloque = 41;
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "services/app_folders.h"
+#include "services/app_strings.h"
 #include "services/error_reporting.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
@@ -63,6 +64,8 @@ struct EntreeMisDeCote {
   char chemin[kTailleCheminPartiel];
   char cote[kTailleCheminPartiel];
   char record[kTailleCheminPartiel];
+  bool remplacantConnu;
+  IdentiteFichier remplacant;
 };
 EntreeMisDeCote gMisDeCote[kMisDeCoteMax];
 volatile sig_atomic_t gMisDeCotePris[kMisDeCoteMax];
@@ -82,24 +85,6 @@ void NettoieTemporaires() {
   gTable = nullptr;
   gTaille = 0;
 }
-
-// Holds SIGINT and SIGTERM back for its lifetime, in this thread.
-class SignauxFinRetenus {
- public:
-  SignauxFinRetenus() {
-    sigset_t fin;
-    sigemptyset(&fin);
-    sigaddset(&fin, SIGINT);
-    sigaddset(&fin, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &fin, &avant_);
-  }
-  ~SignauxFinRetenus() { pthread_sigmask(SIG_SETMASK, &avant_, nullptr); }
-  SignauxFinRetenus(const SignauxFinRetenus&) = delete;
-  SignauxFinRetenus& operator=(const SignauxFinRetenus&) = delete;
-
- private:
-  sigset_t avant_;
-};
 
 EntreeTemporaire* EntreeLibre() {
   if (!gTable) std::atexit(NettoieTemporaires);
@@ -132,6 +117,16 @@ bool CheminDossierTemporaire(char* dossier) {
 }
 
 }  // namespace
+
+SignauxFinRetenus::SignauxFinRetenus() {
+  sigset_t fin;
+  sigemptyset(&fin);
+  sigaddset(&fin, SIGINT);
+  sigaddset(&fin, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &fin, &avant_);
+}
+
+SignauxFinRetenus::~SignauxFinRetenus() { pthread_sigmask(SIG_SETMASK, &avant_, nullptr); }
 
 FILE* CreeFichierTemporaire() {
   char dossier[kKivoPathBufferSize] = {0};
@@ -344,7 +339,8 @@ bool SuffixeTemporaire(const char* texte, size_t n) {
 }
 
 // Renames `de` to `vers` where no file has that name (EEXIST otherwise); a
-// file system that can't rename so (NFS) links then unlinks.
+// file system that can't rename so (NFS) links then unlinks. Safe in a
+// signal handler.
 bool RenommeSansRemplacer(const char* de, const char* vers) {
   if (renameat2(AT_FDCWD, de, AT_FDCWD, vers, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
@@ -356,18 +352,212 @@ bool RenommeSansRemplacer(const char* de, const char* vers) {
   return false;
 }
 
-// The path a record names is its file set aside, and where that file goes
-// back: ".NAME.replaced-" and the record's own six letters, beside NAME.
-// False for any other text (a record cut short, or not one of ours).
-bool CheminRemis(const std::string& cote, const char* suffixe, std::string* chemin) {
+IdentiteFichier IdentiteDe(const struct stat& etat) {
+  return {static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino),
+          static_cast<int64_t>(etat.st_ctim.tv_sec), static_cast<int64_t>(etat.st_ctim.tv_nsec)};
+}
+
+bool MemeFichier(const struct stat& etat, const IdentiteFichier& identite) {
+  const IdentiteFichier la = IdentiteDe(etat);
+  return la.dev == identite.dev && la.ino == identite.ino && la.sec == identite.sec && la.nsec == identite.nsec;
+}
+
+// The record's line of the file that took the name, after the path: "taken
+// by DEVICE INODE SECONDS.NANOSECONDS" (its change time) between two line
+// ends. Its length, 0 when it does not fit.
+size_t LigneRemplacant(const IdentiteFichier& identite, char* ligne, size_t taille) {
+  const int n = std::snprintf(ligne, taille, "\ntaken by %llu %llu %lld.%09lld\n",
+                              static_cast<unsigned long long>(identite.dev),
+                              static_cast<unsigned long long>(identite.ino), static_cast<long long>(identite.sec),
+                              static_cast<long long>(identite.nsec));
+  return n > 0 && static_cast<size_t>(n) < taille ? static_cast<size_t>(n) : 0;
+}
+
+// Reads the line of the file that took the name, as LigneRemplacant writes
+// it, to the byte; false for any other text.
+bool LitLigneRemplacant(const std::string& ligne, IdentiteFichier* identite) {
+  static constexpr char kDebut[] = "\ntaken by ";
+  constexpr size_t kLongueurDebut = sizeof kDebut - 1;
+  if (ligne.compare(0, kLongueurDebut, kDebut) != 0) return false;
+  // The device, the inode, the seconds (signed) and nanoseconds of the
+  // change time, each ended by its own character.
+  static constexpr char kFins[4] = {' ', ' ', '.', '\n'};
+  uint64_t champs[4] = {};
+  bool negatif = false;
+  size_t i = kLongueurDebut;
+  for (int k = 0; k < 4; ++k) {
+    if (k == 2 && i < ligne.size() && ligne[i] == '-') {
+      negatif = true;
+      ++i;
+    }
+    const size_t debut = i;
+    for (; i < ligne.size() && ligne[i] >= '0' && ligne[i] <= '9'; ++i) {
+      const uint64_t chiffre = static_cast<uint64_t>(ligne[i] - '0');
+      if (champs[k] > (UINT64_MAX - chiffre) / 10) return false;
+      champs[k] = champs[k] * 10 + chiffre;
+    }
+    if (i == debut || i >= ligne.size() || ligne[i] != kFins[k]) return false;
+    ++i;
+  }
+  if (i != ligne.size() || champs[2] > static_cast<uint64_t>(INT64_MAX) || champs[3] > 999999999) return false;
+  const int64_t secondes = static_cast<int64_t>(champs[2]);
+  *identite = {champs[0], champs[1], negatif ? -secondes : secondes, static_cast<int64_t>(champs[3])};
+  char relue[96];
+  const size_t longueur = LigneRemplacant(*identite, relue, sizeof relue);
+  return longueur == ligne.size() && ligne.compare(0, longueur, relue, longueur) == 0;
+}
+
+// The whole rule of a put-back: whether the file set aside at `cote` may go
+// back under `chemin`, and then putting it back. It may where no file has
+// that name (never over one made meanwhile), or over the very file
+// `remplacant` names as it was then (null: the file that took the name is
+// unknown). 1 when it is back; 0 when the name is held by another file (it
+// stays aside); -1 when it can't be moved (errno says why). Only calls safe
+// in a signal handler.
+int RemetSousSonNom(const char* cote, const char* chemin, const IdentiteFichier* remplacant) {
+  struct stat nom {};
+  if (fstatat(AT_FDCWD, chemin, &nom, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return -1;
+    if (RenommeSansRemplacer(cote, chemin)) return 1;
+    return errno == EEXIST ? 0 : -1;
+  }
+  if (!remplacant || !MemeFichier(nom, *remplacant)) return 0;
+  return rename(cote, chemin) == 0 ? 1 : -1;
+}
+
+// Moves the file set aside beside `chemin` under a name the user sees, its
+// extension last so that it opens as the file did: "NAME (earlier).EXT", or
+// "NAME (earlier 2).EXT" and on when taken, never over a file. Its new path;
+// empty when none could be had (errno says why).
+std::string LaisseACote(const std::string& cote, const std::string& chemin) {
+  const size_t barre = chemin.rfind('/');
+  const std::string dossier = chemin.substr(0, barre + 1), nom = chemin.substr(barre + 1);
+  const size_t point = nom.rfind('.');
+  const bool extension = point != std::string::npos && point > 0;
+  const std::string base = extension ? nom.substr(0, point) : nom, fin = extension ? nom.substr(point) : "";
+  for (int n = 1; n < 100; ++n) {
+    const std::string vers =
+        dossier + base + (n == 1 ? std::string(" (earlier)") : " (earlier " + std::to_string(n) + ")") + fin;
+    if (RenommeSansRemplacer(cote.c_str(), vers.c_str())) return vers;
+    if (errno != EEXIST) return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
+std::string NomDe(const std::string& chemin) { return chemin.substr(chemin.rfind('/') + 1); }
+
+// An alert about a file set aside that did not go back under its name.
+struct AlerteMisDeCote {
+  int16_t numero;
+  const char* anglais;
+  std::string parametres[3];
+};
+
+void Affiche(const AlerteMisDeCote& alerte) {
+  AfficheErreurAlerte(alerte.numero, alerte.anglais,
+                      {alerte.parametres[0].c_str(), alerte.parametres[1].c_str(), alerte.parametres[2].c_str()});
+}
+
+// Where a file set aside that could not go back under its name stands now,
+// said: beside it (`aCote`, its new path), or still aside (`erreur`, why).
+AlerteMisDeCote AlerteNonRemis(const std::string& chemin, const std::string& cote, const std::string& aCote,
+                               int erreur) {
+  if (!aCote.empty())
+    return {kAlerteMisDeCoteACote,
+            "'^0' was set aside while a scan was saved under its name, and a newer file has that name now: the newer "
+            "file is kept, and the earlier one is beside it as '^1'.",
+            {chemin, NomDe(aCote), {}}};
+  return {kAlerteMisDeCoteBloque,
+          "'^0' was set aside as '^1' while a scan was saved under its name, and it can't be put back (^2): it stays "
+          "under that name.",
+          {chemin, NomDe(cote), std::strerror(erreur)}};
+}
+
+// The alerts of the start, shown once they can be seen.
+std::vector<AlerteMisDeCote>& AlertesEnAttente() {
+  static std::vector<AlerteMisDeCote> alertes;
+  return alertes;
+}
+
+// What a record says: the file set aside, where it goes back, and the file
+// that took its name when it is recorded.
+struct RecordMisDeCote {
+  std::string cote;
+  std::string chemin;
+  bool remplacantConnu = false;
+  IdentiteFichier remplacant;
+};
+
+// Reads a record of the letters `suffixe` (`n` bytes of `texte`, the whole
+// file): text with no NUL, the path of ".NAME.replaced-" and those letters
+// in an absolute folder, then the line of the file that took its name, or
+// nothing (a record made before that file had the name). False for
+// anything else (a record cut short, or not one of ours).
+bool LitRecordMisDeCote(const char* texte, size_t n, const char* suffixe, RecordMisDeCote* record) {
+  if (std::memchr(texte, 0, n)) return false;
+  const std::string tout(texte, n), fin = std::string(kMarqueMisDeCote) + suffixe;
+  const auto finitPar = [&fin](const std::string& t) {
+    return t.size() > fin.size() && t.compare(t.size() - fin.size(), fin.size(), fin) == 0;
+  };
+  std::string cote = tout;
+  if (!finitPar(tout)) {
+    // The path, then its line, between the last two line ends.
+    const size_t derniere = tout.size() ? tout.size() - 1 : 0;
+    const size_t ligne = derniere > 0 ? tout.rfind('\n', derniere - 1) : std::string::npos;
+    if (tout.empty() || tout[derniere] != '\n' || ligne == std::string::npos) return false;
+    cote = tout.substr(0, ligne);
+    if (!finitPar(cote) || !LitLigneRemplacant(tout.substr(ligne), &record->remplacant)) return false;
+    record->remplacantConnu = true;
+  }
   const size_t barre = cote.rfind('/');
-  if (cote.empty() || cote[0] != '/' || barre == std::string::npos) return false;
+  if (cote[0] != '/' || barre == std::string::npos) return false;
   const std::string nom = cote.substr(barre + 1);
-  const std::string fin = std::string(kMarqueMisDeCote) + suffixe;
-  if (nom.size() <= 1 + fin.size() || nom[0] != '.' || nom.compare(nom.size() - fin.size(), fin.size(), fin) != 0)
-    return false;
-  *chemin = cote.substr(0, barre + 1) + nom.substr(1, nom.size() - 1 - fin.size());
+  if (nom.size() <= 1 + fin.size() || nom[0] != '.') return false;
+  const std::string remis = nom.substr(1, nom.size() - 1 - fin.size());
+  if (remis == "." || remis == "..") return false;
+  record->cote = cote;
+  record->chemin = cote.substr(0, barre + 1) + remis;
   return true;
+}
+
+// The start's put-back of the file a record names (read whole): back under
+// its name, or beside the file that has it now, or left where it is; what
+// did not go back is said later.
+void RemetFichierLaisse(const RecordMisDeCote& record) {
+  struct stat fichier {};
+  if (lstat(record.cote.c_str(), &fichier) != 0) {
+    // No longer aside (kept, or already back): nothing to do; unless its
+    // folder has gone, the file with it, wherever it is now.
+    const bool absent = errno == ENOENT || errno == ENOTDIR;
+    struct stat dossier {};
+    const std::string parent = record.cote.substr(0, record.cote.rfind('/') + 1);
+    if (absent && (stat(parent.c_str(), &dossier) != 0 || !S_ISDIR(dossier.st_mode))) {
+      SystemDependantLog("File '%s' set aside by an earlier run: its folder is gone", record.chemin.c_str());
+      AlertesEnAttente().push_back(
+          {kAlerteMisDeCoteDossierParti,
+           "'^0' was set aside as '^1' while a scan was saved under its name, and its folder is gone: it was not put "
+           "back. If the folder was moved, the file is in it under that name.",
+           {record.chemin, NomDe(record.cote), {}}});
+    }
+    return;
+  }
+  if (!S_ISREG(fichier.st_mode)) return;
+  const int remis = RemetSousSonNom(record.cote.c_str(), record.chemin.c_str(),
+                                    record.remplacantConnu ? &record.remplacant : nullptr);
+  if (remis == 1) {
+    SystemDependantLog("File '%s' set aside by an earlier run put back", record.chemin.c_str());
+    return;
+  }
+  int erreur = errno;
+  std::string aCote;
+  if (remis == 0) {
+    aCote = LaisseACote(record.cote, record.chemin);
+    erreur = errno;
+  }
+  SystemDependantLog("File '%s' set aside by an earlier run not put back: %s", record.chemin.c_str(),
+                     aCote.empty() ? std::strerror(erreur) : aCote.c_str());
+  AlertesEnAttente().push_back(AlerteNonRemis(record.chemin, record.cote, aCote, erreur));
 }
 
 }  // namespace
@@ -408,6 +598,7 @@ bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis) {
         std::memcpy(&gMisDeCote[i].chemin, mis->chemin, sizeof mis->chemin);
         std::memcpy(&gMisDeCote[i].cote, mis->cote, sizeof mis->cote);
         std::memcpy(&gMisDeCote[i].record, mis->record, sizeof mis->record);
+        gMisDeCote[i].remplacantConnu = false;
         gMisDeCotePris[i] = 1;
         break;
       }
@@ -423,23 +614,67 @@ bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis) {
   return false;
 }
 
-bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet) {
+bool NoteRemplacantMisDeCote(FichierMisDeCote* mis) {
   if (!mis || mis->fd < 0) return false;
+  struct stat etat {};
+  if (lstat(mis->chemin, &etat) != 0 || !S_ISREG(etat.st_mode)) return false;
+  const IdentiteFichier identite = IdentiteDe(etat);
+  char ligne[96];
+  const size_t n = LigneRemplacant(identite, ligne, sizeof ligne);
+  const off_t debut = static_cast<off_t>(std::strlen(mis->cote));
   const SignauxFinRetenus retenus;
-  const bool fait = remet ? std::rename(mis->cote, mis->chemin) == 0 : unlink(mis->cote) == 0 || errno == ENOENT;
+  // On the disk before the program relies on it; a line not written whole
+  // is taken back (a record cut there is read as not knowing the file).
+  if (n == 0 || pwrite(mis->fd, ligne, n, debut) != static_cast<ssize_t>(n) ||
+      ftruncate(mis->fd, debut + static_cast<off_t>(n)) != 0 || fsync(mis->fd) != 0) {
+    if (ftruncate(mis->fd, debut) == 0) fsync(mis->fd);
+    return false;
+  }
+  mis->remplacant = identite;
+  mis->remplacantConnu = true;
   for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
     if (gMisDeCotePris[i] && std::strcmp(gMisDeCote[i].record, mis->record) == 0) {
-      gMisDeCotePris[i] = 0;
+      gMisDeCote[i].remplacant = identite;
+      gMisDeCote[i].remplacantConnu = true;
       break;
     }
   }
-  // A file that could not be put back keeps its record: the next start
-  // tries again. One that could not be removed loses it: the next start
-  // must not put it back over the file that took its name.
-  if (fait || !remet) unlink(mis->record);
-  close(mis->fd);
+  return true;
+}
+
+bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet) {
+  if (!mis || mis->fd < 0) return false;
+  int fait = 0;
+  int erreur = 0;
+  std::string aCote;
+  {
+    const SignauxFinRetenus retenus;
+    if (remet) {
+      fait = RemetSousSonNom(mis->cote, mis->chemin, mis->remplacantConnu ? &mis->remplacant : nullptr);
+      erreur = errno;
+      if (fait == 0) {
+        aCote = LaisseACote(mis->cote, mis->chemin);
+        erreur = errno;
+      }
+    } else {
+      fait = unlink(mis->cote) == 0 || errno == ENOENT ? 1 : -1;
+    }
+    for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
+      if (gMisDeCotePris[i] && std::strcmp(gMisDeCote[i].record, mis->record) == 0) {
+        gMisDeCotePris[i] = 0;
+        break;
+      }
+    }
+    // A file that could not be moved keeps its record: the next start tries
+    // again. One that could not be removed loses it: the next start must
+    // not put it back over the file kept under its name.
+    if (fait != -1 || !remet) unlink(mis->record);
+    close(mis->fd);
+  }
+  // Said once the signals are let go (the alert waits for the user).
+  if (fait == 0) Affiche(AlerteNonRemis(mis->chemin, mis->cote, aCote, erreur));
   *mis = FichierMisDeCote{};
-  return fait;
+  return fait == 1;
 }
 
 void RemetFichiersMisDeCote(const char* dossier) {
@@ -449,25 +684,26 @@ void RemetFichiersMisDeCote(const char* dossier) {
   };
   // A record a running program holds is its own.
   PourFichiersLaisses(dossier, record, [](int fdDossier, const std::string& nom, int fd) {
-    char texte[kTailleCheminPartiel];
+    char texte[kTailleCheminPartiel + 96];
     ssize_t lus = 0;
     for (ssize_t n = 0; lus < static_cast<ssize_t>(sizeof texte) &&
                         (n = read(fd, texte + lus, sizeof texte - static_cast<size_t>(lus))) > 0;)
       lus += n;
-    const std::string cote(texte, static_cast<size_t>(std::max<ssize_t>(lus, 0)));
-    std::string chemin;
-    struct stat fichier {};
-    // A record cut short, or whose file is no longer aside (kept, or
-    // already back), only goes.
-    if (lus < static_cast<ssize_t>(sizeof texte) && CheminRemis(cote, nom.c_str() + kLongueurMarqueRecord, &chemin) &&
-        lstat(cote.c_str(), &fichier) == 0 && S_ISREG(fichier.st_mode)) {
-      if (std::rename(cote.c_str(), chemin.c_str()) == 0)
-        SystemDependantLog("File '%s' set aside by an earlier run put back", chemin.c_str());
-      else
-        SystemDependantLog("File '%s' set aside by an earlier run can't be put back", chemin.c_str());
-    }
+    RecordMisDeCote lu;
+    if (lus >= 0 && lus < static_cast<ssize_t>(sizeof texte) &&
+        LitRecordMisDeCote(texte, static_cast<size_t>(lus), nom.c_str() + kLongueurMarqueRecord, &lu))
+      RemetFichierLaisse(lu);
+    else
+      SystemDependantLog("Record '%s' names no file set aside: removed, nothing moved", nom.c_str());
     unlinkat(fdDossier, nom.c_str(), 0);
   });
+}
+
+void SignaleFichiersNonRemis() {
+  // (Taken first: an alert's own events never show one twice.)
+  std::vector<AlerteMisDeCote> alertes;
+  alertes.swap(AlertesEnAttente());
+  for (const AlerteMisDeCote& alerte : alertes) Affiche(alerte);
 }
 
 int32_t NbFichiersMisDeCote() {
@@ -486,6 +722,7 @@ int32_t TailleFichier(FILE* fichier) {
 }
 
 void EffaceFichiersTemporairesSurSignal() {
+  const int erreur = errno;
   EntreeTemporaire* table = gTable;
   const int32_t taille = gTaille;
   for (int32_t i = 0; table && i < taille; ++i)
@@ -494,9 +731,13 @@ void EffaceFichiersTemporairesSurSignal() {
     if (gPartielsPris[i]) unlink(gPartiels[i]);
   for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
     if (!gMisDeCotePris[i]) continue;
-    // (Its record stays when it can't be put back: the next start tries.)
-    if (rename(gMisDeCote[i].cote, gMisDeCote[i].chemin) == 0) unlink(gMisDeCote[i].record);
+    // Back where the put-back's rule lets it go; otherwise its record stays
+    // and the next start does the rest, and says it.
+    const EntreeMisDeCote& mis = gMisDeCote[i];
+    if (RemetSousSonNom(mis.cote, mis.chemin, mis.remplacantConnu ? &mis.remplacant : nullptr) == 1)
+      unlink(mis.record);
   }
+  errno = erreur;
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // The program's temporary files: created in the temporary folder, closed and deleted by their owner.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "toolkit/base/types.h"
@@ -21,8 +23,9 @@ void PurgeFichiersTemporaires();
 // Length of an open file, -1 for none; the file position is kept.
 int32_t TailleFichier(FILE* fichier);
 // Deletes every temporary and partial file still open and puts back every
-// file set aside (below), with calls safe in a signal handler (the open
-// files themselves are left to the ending process).
+// file set aside that may go back (below: one that may not stays aside with
+// its record, for the next start), with calls safe in a signal handler (the
+// open files themselves are left to the ending process).
 void EffaceFichiersTemporairesSurSignal();
 // SIGTERM and SIGINT delete the temporary and partial files still open, put
 // back the files set aside, end the program tied to them (below), then end
@@ -53,30 +56,74 @@ int32_t NbFichiersPartiels();
 
 // A user's file set aside while another file takes its name: renamed to
 // ".NAME.replaced-XXXXXX" beside it, until the new file is kept (the file set
-// aside is then removed) or given up (it is put back under its name). It is
+// aside is then removed) or given up (it goes back under its name). It is
 // recorded as a partial file is: SIGTERM and SIGINT put it back, and a record
-// in the application's temporary folder ("Replaced-XXXXXX", holding the path
-// of the file set aside; the system's temporary folder before the
-// application's folders are made), locked by the process for as long as the
-// file stays aside, lets the next start put back one that a kill or a crash
-// left there.
+// in the application's temporary folder ("Replaced-XXXXXX"; the system's
+// temporary folder before the application's folders are made), locked by the
+// process for as long as the file stays aside, lets the next start put back
+// one that a kill or a crash left there. The record is text: the path of the
+// file set aside, then, once the new file has the name, a line with that
+// file's identity.
+//
+// A file set aside goes back under its name only where no file has that
+// name, or over the very file its record names as the one that took it, as
+// it was then (the same device, inode and change time: a file saved there
+// since, or changed since, is the user's newer work). Otherwise it is left
+// beside that file under a name the user sees, "NAME (earlier).EXT" (or
+// "NAME (earlier 2).EXT" and on, never over a file), and the user is told,
+// once.
+struct IdentiteFichier {
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  int64_t sec = 0;   // its change time
+  int64_t nsec = 0;
+};
 struct FichierMisDeCote {
   int fd = -1;                           // the record's descriptor, which holds its lock
   char chemin[kTailleCheminPartiel]{};   // the file's own path
   char cote[kTailleCheminPartiel]{};     // where it stands aside meanwhile
   char record[kTailleCheminPartiel]{};   // its record
+  bool remplacantConnu = false;          // the file that took its name is recorded:
+  IdentiteFichier remplacant{};          // this one
 };
 // Sets aside the file of the absolute path `chemin` (never over another
 // file); false, with nothing moved and nothing recorded, when it can't be.
 bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis);
-// Ends it: put back over whatever has taken its name meanwhile when
-// `remet`, else removed; its record goes with it (one whose file could not
-// be put back stays, for the next start). True when done.
+// Records the file that now has the name (the new file, once renamed into
+// place), on the disk before it returns; false when it can't be (the file
+// that took the name then stays unknown: the file set aside goes back only
+// where the name is free).
+bool NoteRemplacantMisDeCote(FichierMisDeCote* mis);
+// Ends it: put back under its name when `remet` (as said above: otherwise
+// left beside the file that has the name, and said), else removed. Its
+// record goes with it, but for a file that could not be moved at all: that
+// one stays for the next start. True when it is back, or removed.
 bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet);
 // Puts back the files of the folder's records (the temporary folder at
 // start-up) that no running program holds: those a run ended by a kill or a
-// crash left aside. Each such record goes.
+// crash left aside. Each such record goes. A record that is not such a
+// text, with no NUL, naming a file this program set aside (".NAME.replaced-"
+// and the record's own six letters, in an absolute folder), moves nothing.
+// What can't go back under its name, and a file set aside whose folder is
+// gone, wait to be said by SignaleFichiersNonRemis.
 void RemetFichiersMisDeCote(const char* dossier);
+// Shows the alerts of the files RemetFichiersMisDeCote could not put back
+// (where they are now), one each, and forgets them: called once the alerts
+// can be seen.
+void SignaleFichiersNonRemis();
+// Holds SIGINT and SIGTERM back in this thread for its lifetime: a step that
+// the handler must see whole (a new file taking a name and its record
+// learning which file it is) is done under it.
+class SignauxFinRetenus {
+ public:
+  SignauxFinRetenus();
+  ~SignauxFinRetenus();
+  SignauxFinRetenus(const SignauxFinRetenus&) = delete;
+  SignauxFinRetenus& operator=(const SignauxFinRetenus&) = delete;
+
+ private:
+  sigset_t avant_;
+};
 // The files set aside now (for the tests).
 int32_t NbFichiersMisDeCote();
 // Entries of the table (10 at the first use, 10 more whenever all are taken).

@@ -285,6 +285,10 @@ void MainApplication(int16_t argc, char** argv) {
     RangeFenetreListePages();
   }
   MetAJourMenus();
+  // A user's file that a run ended by a kill or a crash left set aside and
+  // the start could not put back under its name (the folders are read
+  // before any window can show an alert): said now, once, over the windows.
+  SignaleFichiersNonRemis();
   // Being started is being made active: the requests that started the
   // program (or that waited for it) are read now, with or without a window
   // manager to give it the focus.

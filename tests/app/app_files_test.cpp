@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "documents/document_files.h"
 #include "services/app_folders.h"
 #include "services/temporary_files.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -277,6 +280,7 @@ TEST_F(TemporaryFolder, AFileSetAsideComesBackOnASignalOrAtTheNextStart) {
     if (!MetFichierDeCote(fichier.c_str(), &mis)) std::exit(3);
     if (NbFichiersMisDeCote() != 1 || std::filesystem::exists(fichier)) std::exit(5);
     std::ofstream(fichier, std::ios::binary) << "a scan";
+    if (!NoteRemplacantMisDeCote(&mis)) std::exit(6);
     std::raise(signal);
     std::exit(4);
   };
@@ -316,6 +320,7 @@ TEST_F(TemporaryFolder, AFileSetAsideComesBackOnASignalOrAtTheNextStart) {
   // Given up, the file held comes back over the new one; kept, the new one
   // stays and the one set aside goes.
   ecrit(utilisateur.file("held.png"), "new");
+  ASSERT_TRUE(NoteRemplacantMisDeCote(&tenu));
   EXPECT_TRUE(TermineFichierMisDeCote(&tenu, true));
   EXPECT_EQ(lit(utilisateur.file("held.png")), "held");
   ASSERT_TRUE(MetFichierDeCote(utilisateur.file("held.png").c_str(), &tenu));
@@ -330,6 +335,236 @@ TEST_F(TemporaryFolder, AFileSetAsideComesBackOnASignalOrAtTheNextStart) {
   EXPECT_FALSE(MetFichierDeCote("score.png", &tenu));
   EXPECT_EQ(Restants(), std::vector<std::string>{});
   EXPECT_EQ(NbFichiersMisDeCote(), 0);
+}
+
+// What a folder holds: each name with its bytes.
+using Contenu = std::map<std::string, std::string>;
+Contenu ContenuDe(const std::filesystem::path& dossier) {
+  Contenu contenu;
+  for (const auto& e : std::filesystem::directory_iterator(dossier)) contenu[e.path().filename()] = ReadFileText(e.path());
+  return contenu;
+}
+
+// Saved as a program saves a file: written whole under another name, then
+// renamed over it (a new file, whatever held the name).
+void Sauve(const std::filesystem::path& chemin, const std::string& texte) {
+  const std::filesystem::path provisoire = chemin.string() + ".saving";
+  std::ofstream(provisoire, std::ios::binary) << texte;
+  std::filesystem::rename(provisoire, chemin);
+}
+
+// Written into the file itself, as an editor that saves in place does: the
+// same file, changed (again while its change time has not moved on, so
+// that the change is seen whatever the clock's grain).
+void ChangeEnPlace(const std::filesystem::path& chemin, const std::string& texte) {
+  struct stat avant {}, apres {};
+  ASSERT_EQ(lstat(chemin.c_str(), &avant), 0);
+  for (int essai = 0; essai < 2000; ++essai) {
+    std::ofstream(chemin, std::ios::binary | std::ios::trunc) << texte;
+    ASSERT_EQ(lstat(chemin.c_str(), &apres), 0);
+    ASSERT_EQ(apres.st_ino, avant.st_ino);
+    if (apres.st_ctim.tv_sec != avant.st_ctim.tv_sec || apres.st_ctim.tv_nsec != avant.st_ctim.tv_nsec) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  FAIL() << "the change time never moved on";
+}
+
+// The user's page, a scan saved over it meanwhile, set aside by the program;
+// what has its name when the file set aside is to go back, and how it goes
+// back: given up by the running program, on SIGTERM, or at the start after a
+// kill. Where the name is free, or held by the very scan that took it, the
+// user's page is back; where a newer file has it (saved over the scan, or
+// the scan changed in place, or a scan the record does not name: the record
+// of an earlier version, or a kill before the line was written), the newer
+// file keeps its bytes and the user's page is beside it, visible, said once.
+TEST_F(TemporaryFolder, AFileSetAsideGoesBackOnlyWhereItsNameIsFreeOrHeldByTheFileThatTookIt) {
+  enum class Nom { Libre, LeScan, Nouveau, ScanChange, ScanInconnu, NouveauEtACotePris };
+  enum class Fin { Abandon, Sigterm, Kill };
+  const char* const kPage = "the user's page";
+  const struct {
+    const char* quoi;
+    Nom nom;
+    Contenu attendu;  // the folder at the end; one alert unless the page is back
+  } cas[] = {
+      {"the name free", Nom::Libre, {{"page.png", kPage}}},
+      {"the scan that took it", Nom::LeScan, {{"page.png", kPage}}},
+      {"a newer file saved over the scan", Nom::Nouveau,
+       {{"page.png", "newer work"}, {"page (earlier).png", kPage}}},
+      {"the scan changed in place", Nom::ScanChange, {{"page.png", "the scan, changed"}, {"page (earlier).png", kPage}}},
+      {"a scan its record does not name", Nom::ScanInconnu, {{"page.png", "a scan"}, {"page (earlier).png", kPage}}},
+      {"a newer file, the earlier name taken too", Nom::NouveauEtACotePris,
+       {{"page.png", "newer work"}, {"page (earlier).png", "another"}, {"page (earlier 2).png", kPage}}},
+  };
+  for (const Fin fin : {Fin::Abandon, Fin::Sigterm, Fin::Kill}) {
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(c.quoi) + (fin == Fin::Abandon ? ", given up" : fin == Fin::Sigterm ? ", SIGTERM" : ", a kill"));
+      TempFolder utilisateur;
+      const std::filesystem::path page = utilisateur.path() / "page.png";
+      std::ofstream(page, std::ios::binary) << kPage;
+      gErreurs.clear();
+      // What happens to the name while the page stands aside.
+      const auto change = [&] {
+        switch (c.nom) {
+          case Nom::Libre: std::filesystem::remove(page); break;
+          case Nom::LeScan: case Nom::ScanInconnu: break;
+          case Nom::Nouveau: Sauve(page, "newer work"); break;
+          case Nom::ScanChange: ChangeEnPlace(page, "the scan, changed"); break;
+          case Nom::NouveauEtACotePris:
+            Sauve(page, "newer work");
+            std::ofstream(utilisateur.path() / "page (earlier).png", std::ios::binary) << "another";
+            break;
+        }
+      };
+      // The program: the page set aside, the scan saved in its place and
+      // recorded (but for a scan the record does not name).
+      const auto scanSauve = [&](FichierMisDeCote* mis) {
+        if (!MetFichierDeCote(page.c_str(), mis)) return false;
+        Sauve(page, "a scan");
+        return c.nom == Nom::ScanInconnu || NoteRemplacantMisDeCote(mis);
+      };
+      if (fin == Fin::Abandon) {
+        FichierMisDeCote mis;
+        ASSERT_TRUE(scanSauve(&mis));
+        change();
+        EXPECT_EQ(TermineFichierMisDeCote(&mis, true), c.attendu.at("page.png") == kPage);
+        EXPECT_EQ(NbFichiersMisDeCote(), 0);
+      } else if (fin == Fin::Sigterm) {
+        // (A change in place waits for the clock: done before the stop.)
+        EXPECT_EXIT(
+            {
+              EffaceFichiersTemporairesAuxSignaux();
+              FichierMisDeCote mis;
+              if (!scanSauve(&mis)) std::exit(3);
+              change();
+              std::raise(SIGTERM);
+              std::exit(4);
+            },
+            ::testing::KilledBySignal(SIGTERM), "");
+      } else {
+        EXPECT_EXIT(
+            {
+              FichierMisDeCote mis;
+              if (!scanSauve(&mis)) std::exit(3);
+              std::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        change();
+      }
+      // The next start, which says what it could not put back; and the one
+      // after it, which has nothing to do or say.
+      for (int depart = 0; depart < 2; ++depart) {
+        RemetFichiersMisDeCote(dossier_.path().c_str());
+        SignaleFichiersNonRemis();
+      }
+      EXPECT_EQ(ContenuDe(utilisateur.path()), c.attendu);
+      EXPECT_EQ(Restants(), std::vector<std::string>{}) << "no record left";
+      const bool remis = c.attendu.at("page.png") == kPage;
+      EXPECT_EQ(gErreurs.size(), remis ? 0u : 1u);
+      if (!remis && gErreurs.size() == 1) {
+        const std::string aCote = c.attendu.count("page (earlier 2).png") ? "page (earlier 2).png" : "page (earlier).png";
+        EXPECT_NE(gErreurs[0].find(page.string()), std::string::npos) << gErreurs[0];
+        EXPECT_NE(gErreurs[0].find("'" + aCote + "'"), std::string::npos) << gErreurs[0];
+      }
+    }
+  }
+}
+
+// At a start, a record whose file's folder is gone says so once, naming the
+// file as it stands aside; a record cut short, in its path or in its line,
+// moves nothing and says nothing. Each record goes.
+TEST_F(TemporaryFolder, AStartSaysWhereAFileSetAsideWhoseFolderIsGoneIs) {
+  const struct {
+    const char* quoi;
+    bool deplace;    // the user's folder moved after the kill
+    size_t coupe;    // bytes the record loses at its end
+    bool annonce;
+  } cas[] = {
+      {"its folder moved", true, 0, true},
+      {"its record's line cut short", false, 5, false},
+      {"its record's path cut short", false, 60, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    TempFolder racine;
+    const std::filesystem::path pages = racine.path() / "pages", deplace = racine.path() / "moved";
+    std::filesystem::create_directories(pages);
+    std::ofstream(pages / "page.png", std::ios::binary) << "the user's page";
+    gErreurs.clear();
+    EXPECT_EXIT(
+        {
+          FichierMisDeCote mis;
+          if (!MetFichierDeCote((pages / "page.png").c_str(), &mis)) std::exit(3);
+          Sauve(pages / "page.png", "a scan");
+          if (!NoteRemplacantMisDeCote(&mis)) std::exit(4);
+          std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const std::vector<std::string> records = Restants();
+    ASSERT_EQ(records.size(), 1u);
+    const std::string cache = ".page.png.replaced-" + records[0].substr(records[0].size() - 6);
+    const Contenu laisse{{cache, "the user's page"}, {"page.png", "a scan"}};
+    if (c.coupe) std::filesystem::resize_file(dossier_.path() / records[0], std::filesystem::file_size(dossier_.path() / records[0]) - c.coupe);
+    if (c.deplace) std::filesystem::rename(pages, deplace);
+    for (int depart = 0; depart < 2; ++depart) {
+      RemetFichiersMisDeCote(dossier_.path().c_str());
+      SignaleFichiersNonRemis();
+    }
+    EXPECT_EQ(ContenuDe(c.deplace ? deplace : pages), laisse) << "nothing moved";
+    EXPECT_EQ(Restants(), std::vector<std::string>{});
+    EXPECT_EQ(gErreurs.size(), c.annonce ? 1u : 0u);
+    if (c.annonce && gErreurs.size() == 1) {
+      EXPECT_NE(gErreurs[0].find((pages / "page.png").string()), std::string::npos) << gErreurs[0];
+      EXPECT_NE(gErreurs[0].find("'" + cache + "'"), std::string::npos) << gErreurs[0];
+    }
+  }
+}
+
+// A record that is not the text of a file this program set aside (a NUL in
+// it, another file's path, a relative path, a line it never writes) moves
+// nothing at a start: a dotfile is not renamed over the plain file of its
+// name, and the file set aside and the scan keep theirs. It goes, unsaid.
+TEST_F(TemporaryFolder, ARecordThatNamesNoFileSetAsideMovesNothing) {
+  TempFolder utilisateur;
+  const std::string dir = utilisateur.path().string() + "/";
+  const Contenu avant{{".notes", "the dotfile's"},
+                      {"notes", "the plain file's"},
+                      {".page.png.replaced-abcdef", "the user's page"},
+                      {".page.png.replaced-zzzzzz", "another page"},
+                      {"page.png", "a scan"}};
+  // The crafted record: "/DIR/.notes", a NUL, ".replaced-abcdef".
+  std::string nul = ReadFileText(std::string(ZINT_TEST_DATA) +
+                                 "/crashes/H32-set-aside-record-nul-in-name-renames-dotfile-over-plain-file.record");
+  ASSERT_EQ(nul.rfind("/DIR/", 0), 0u);
+  nul.replace(0, 5, dir);
+  const std::string aside = dir + ".page.png.replaced-abcdef";
+  const std::string textes[] = {
+      nul,
+      aside + std::string(1, '\0'),
+      std::string(1, '\0') + aside,
+      dir + ".page.png.replaced-zzzzzz",
+      dir + "notes",
+      ".page.png.replaced-abcdef",
+      "pages/.page.png.replaced-abcdef",
+      dir + ".replaced-abcdef",
+      aside + "\n",
+      aside + "\ntaken by 1 2 3.4\n",
+      aside + "\ntaken by 1 2 3.000000004",
+      aside + "\ntaken by 1 2 x.000000004\n",
+      aside + "\ntaken by 1 2 3.000000004\n\n",
+      aside + "\ntaken by +1 2 3.000000004\n",
+      aside + "\ntaken by 99999999999999999999999 2 3.000000004\n",
+  };
+  for (const std::string& texte : textes) {
+    SCOPED_TRACE(::testing::PrintToString(texte));
+    for (const auto& [nom, octets] : avant) std::ofstream(utilisateur.path() / nom, std::ios::binary) << octets;
+    std::ofstream(dossier_.file("Replaced-abcdef"), std::ios::binary) << texte;
+    gErreurs.clear();
+    RemetFichiersMisDeCote(dossier_.path().c_str());
+    SignaleFichiersNonRemis();
+    EXPECT_EQ(ContenuDe(utilisateur.path()), avant);
+    EXPECT_EQ(Restants(), std::vector<std::string>{});
+    EXPECT_EQ(gErreurs, std::vector<std::string>{});
+  }
 }
 
 // A stop that comes to another thread while the main thread holds it back

@@ -321,6 +321,7 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
         FichierMisDeCote mis;
         if (!MetFichierDeCote(earlier.c_str(), &mis)) std::exit(3);
         std::ofstream(earlier, std::ios::binary) << "a scan";
+        if (!NoteRemplacantMisDeCote(&mis)) std::exit(4);
         std::raise(SIGKILL);
       },
       ::testing::KilledBySignal(SIGKILL), "");
