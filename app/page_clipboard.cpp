@@ -14,7 +14,8 @@ static_assert(sizeof(AireCommande) == kTailleAireScrap);
 namespace {
 
 // The page record's fields in the entry's order; the four handle fields
-// (icon, image spool, staff spool, areas) take 8 zero bytes each.
+// (icon, image spool, staff spool, areas) take 8 zero bytes each, and the
+// byte after them says whose its PDF scale is (kOctetSensEchellePdf).
 template <bool kEcrit>
 struct Champs {
   using Octets = std::conditional_t<kEcrit, uint8_t*, const uint8_t*>;
@@ -35,7 +36,7 @@ struct Champs {
 };
 
 template <bool kEcrit, typename Page>
-void ParcourtPage(Page& e, Champs<kEcrit>& c) {
+void ParcourtPage(Page& e, uint8_t& sensDit, Champs<kEcrit>& c) {
   c.Champ(e.VolRefNum);
   c.Champ(e.VRefNum);
   c.Champ(e.LibPath);
@@ -60,6 +61,7 @@ void ParcourtPage(Page& e, Champs<kEcrit>& c) {
   c.Champ(e.QualiteConnue);
   c.Champ(e.Qualite);
   c.Poignee();
+  c.Champ(sensDit);
 }
 
 int16_t NbAires(const PageDocument* page) {
@@ -75,8 +77,9 @@ int32_t EcritPageScrap(const PageDocument* page, uint8_t* tampon, int32_t taille
   if (taille < total) return 0;
   std::memset(tampon, 0, static_cast<size_t>(total));
   PageDocument copie = *page;
+  uint8_t sensDit = static_cast<uint8_t>(page->SensEchellePdf + 1);
   Champs<true> c{tampon};
-  ParcourtPage(copie, c);
+  ParcourtPage(copie, sensDit, c);
   std::memcpy(tampon + kTaillePageScrap, &n, sizeof n);
   if (n > 0) std::memcpy(tampon + kTailleEnteteScrap, *page->Aires, static_cast<size_t>(kTailleAireScrap) * n);
   return total;
@@ -88,13 +91,15 @@ bool LitPageScrap(const uint8_t* donnees, int32_t taille, PageDocument* page) {
   std::memcpy(&n, donnees + kTaillePageScrap, sizeof n);
   if (n < 0 || taille != kTailleEnteteScrap + kTailleAireScrap * n) return false;
   PageDocument lue{};
+  uint8_t sensDit = 0;
   Champs<false> c{donnees};
-  ParcourtPage(lue, c);
+  ParcourtPage(lue, sensDit, c);
   lue.LibPath[sizeof lue.LibPath - 1] = 0;
   lue.NomFichier[sizeof lue.NomFichier - 1] = 0;
   BorneReglagesPage(&lue);
-  // The entry does not say whose its PDF scale is.
-  SensEchellePdfLu(&lue, false, 0.0f);
+  // The scale as the page held it, the user's or the automatic rule's
+  // measure, or (an older program's entry, whose byte is 0) unsaid.
+  SensEchellePdfRecu(&lue, sensDit - 1);
   if (n > 0) {
     lue.Aires = NewHandle(kTailleAireScrap * n, FourCC("cbac"));
     if (lue.Aires) std::memcpy(*lue.Aires, donnees + kTailleEnteteScrap, static_cast<size_t>(kTailleAireScrap) * n);

@@ -9,8 +9,11 @@
 constexpr uint32_t kTypeScrapPage = 0x54736673;  // 'Tsfs'
 // The entry: the page record in 1110 bytes (its handle fields zero), a
 // 16-bit count n of command areas, then the n areas of 16 bytes each; in the
-// machine's own byte order (the entry never leaves the machine).
+// machine's own byte order (the entry never leaves the machine). The
+// record's byte kOctetSensEchellePdf says whose its PDF scale is: its
+// SensEchellePdf plus 1; older programs left it 0, unsaid.
 constexpr int32_t kTaillePageScrap = 1110;
+constexpr int32_t kOctetSensEchellePdf = 1107;
 constexpr int32_t kTailleEnteteScrap = kTaillePageScrap + 2;
 constexpr int32_t kTailleAireScrap = 16;
 

@@ -164,13 +164,15 @@ bool EcritPageLfs(const PageDocument* p) {
   // ForceEchellePdf is the user's scale, 0 for the automatic rule's, which
   // EchellePdfMesuree keeps; a page that does not say whose its scale is
   // (one of an older program's documents, not loaded since) is written as
-  // it was read.
+  // it was read. Each is written to read back as this very scale: a page's
+  // rows follow from it, and one pixel more or less reads other music.
   float force = 0.0f, mesuree = 0.0f;
   const bool sens = EchellesPdfAEcrire(p, &force, &mesuree);
   return DebutBloc("DebutPage") && EcritCleCourt("VolRefNum", p->VolRefNum) && EcritCleEntier("VRefNum", p->VRefNum) &&
          EcritCleChaine("LibPath", p->LibPath) && EcritCleChaine("NomFichier", p->NomFichier) &&
          EcritCleCourt("VideoInverse", p->VideoInverse) && EcritCleCourt("NumPage", p->NumPage) &&
-         EcritCleReel("ForceEchellePdf", force) && (!sens || EcritCleReel("EchellePdfMesuree", mesuree)) &&
+         EcritCleReelExact("ForceEchellePdf", force) &&
+         (!sens || EcritCleReelExact("EchellePdfMesuree", mesuree)) &&
          EcritCleCourt("NbRotations", p->NbRotations) &&
          EcritCleCourt("Seuillage", p->Seuillage) && EcritCleEntier("Seuil", p->Seuil) &&
          EcritCleCourt("MangeMarge", p->MangeMarge) && EcritCleCourt("Depoussiere", p->Depoussiere) &&

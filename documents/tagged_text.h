@@ -28,6 +28,10 @@ bool FinBlocNumero(const char* mot, int16_t numero);
 bool EcritEntier(int32_t valeur);
 bool EcritCourt(int16_t valeur);
 bool EcritReel(float valeur);            // "%.3f"
+// The shortest figure of 3 decimals or more that LitReel reads back as this
+// very float ("%.3f" for every value that one keeps, as 1.3 or 0), without
+// an exponent, so that readers of "%.3f" figures read it too.
+bool EcritReelExact(float valeur);
 // A rectangle is written left, top, right, bottom.
 bool EcritRect(int16_t top, int16_t left, int16_t bottom, int16_t right);
 // A quoted string: quote, the text's bytes, quote, blank. It holds every byte
@@ -38,6 +42,7 @@ bool ChaineEnregistrable(const char* texte);  // true when EcritChaine writes th
 bool EcritCleEntier(const char* cle, int32_t valeur);
 bool EcritCleCourt(const char* cle, int16_t valeur);
 bool EcritCleReel(const char* cle, float valeur);
+bool EcritCleReelExact(const char* cle, float valeur);
 bool EcritCleRect(const char* cle, int16_t top, int16_t left, int16_t bottom, int16_t right);
 bool EcritCleMot(const char* cle, const char* mot);
 bool EcritCleChaine(const char* cle, const char* texte);

@@ -1,5 +1,8 @@
 // Tagged-text writer: lines of a key word and its values, blocks by depth.
+#include <bit>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "documents/tagged_text.h"
@@ -66,6 +69,20 @@ bool EcritReel(float valeur) {
   return EcritTexte(texte);
 }
 
+bool EcritReelExact(float valeur) {
+  // A plain figure (no exponent: a reader's word ends at its '-'), with as
+  // many decimals as it takes; 60 reach the smallest float.
+  const auto relu = [valeur](const char* texte) {
+    return std::bit_cast<uint32_t>(std::strtof(texte, nullptr)) == std::bit_cast<uint32_t>(valeur);
+  };
+  char texte[255];
+  int decimales = 3;
+  std::snprintf(texte, sizeof texte, "%.*f", decimales, static_cast<double>(valeur));
+  while (std::isfinite(valeur) && decimales < 60 && !relu(texte))
+    std::snprintf(texte, sizeof texte, "%.*f", ++decimales, static_cast<double>(valeur));
+  return EcritTexte(texte);
+}
+
 bool EcritRect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
   char texte[255];
   std::snprintf(texte, sizeof texte, "%d %d %d %d", left, top, right, bottom);
@@ -89,6 +106,8 @@ bool EcritCleEntier(const char* cle, int32_t valeur) { return EcritMot(cle) && E
 bool EcritCleCourt(const char* cle, int16_t valeur) { return EcritMot(cle) && EcritCourt(valeur); }
 
 bool EcritCleReel(const char* cle, float valeur) { return EcritMot(cle) && EcritReel(valeur); }
+
+bool EcritCleReelExact(const char* cle, float valeur) { return EcritMot(cle) && EcritReelExact(valeur); }
 
 bool EcritCleRect(const char* cle, int16_t top, int16_t left, int16_t bottom, int16_t right) {
   return EcritMot(cle) && EcritRect(top, left, bottom, right);

@@ -32,6 +32,17 @@ void SensEchellePdfLu(PageDocument* page, bool dit, float mesuree) {
   }
 }
 
+void SensEchellePdfRecu(PageDocument* page, int sens) {
+  if (!page) return;
+  if (sens == kEchellePdfAutomatique) {
+    const float mesuree = page->ForceEchellePdf;
+    page->ForceEchellePdf = 0.0f;
+    SensEchellePdfLu(page, true, mesuree);
+  } else {
+    SensEchellePdfLu(page, sens == kEchellePdfChoisie, 0.0f);
+  }
+}
+
 bool EchellesPdfAEcrire(const PageDocument* page, float* force, float* mesuree) {
   const bool automatique = page->SensEchellePdf == kEchellePdfAutomatique;
   *force = automatique ? 0.0f : page->ForceEchellePdf;

@@ -18,6 +18,13 @@ void EchellePdfAutomatique(PageDocument* page);
 // units, or a hand-edited one: kEchellePdfAncienne.
 void SensEchellePdfLu(PageDocument* page, bool dit, float mesuree);
 
+// The same for a record that keeps a page's scale as the page held it
+// (ForceEchellePdf, the automatic rule's measure itself when it is that
+// rule's) beside whose it is, as the page clipboard's does: `sens` is that
+// SensEchellePdf, or any other value when the record does not say (an
+// older program's), which reads as SensEchellePdfLu reads an older page.
+void SensEchellePdfRecu(PageDocument* page, int sens);
+
 // The scales a document file keeps of the page: the user's (`force`, 0 for
 // the automatic rule) and the automatic rule's measure (`mesuree`, 0 when
 // none). False when the page's scale is still kEchellePdfAncienne: the file

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -326,8 +327,8 @@ TEST_F(PageCommands, APastedPagesSettingsAreHeldToTheirRanges) {
   EXPECT_STREQ(page.NomFichier, "one.png");
 }
 
-// A page on the clipboard does not say whose its PDF scale is. One an older
-// program put there, its PDF page lying sideways in its file and turned
+// A page an older program put on the clipboard does not say whose its PDF
+// scale is (its record's byte for it is 0). One such page, its PDF page lying sideways in its file and turned
 // upright at the scale that program rendered it at (1: the page's height as
 // it lay), is pasted at the size of its upright file's page (within 3 %),
 // not 1.41 times smaller; cut and pasted again by this program, it keeps
@@ -349,6 +350,7 @@ TEST_F(PageCommands, APastedPdfPageIsReadAtTheSizeItWasCopiedAt) {
   ancienne.ForceEchellePdf = 1.0f;
   uint8_t entree[kTailleEnteteScrap];
   ASSERT_EQ(EcritPageScrap(&ancienne, entree, sizeof entree), kTailleEnteteScrap);
+  entree[kOctetSensEchellePdf] = 0;
   ZeroScrap();
   ASSERT_GT(Putscrap(sizeof entree, kTypeScrapPage, entree), -1);
   Colle();
@@ -371,6 +373,137 @@ TEST_F(PageCommands, APastedPdfPageIsReadAtTheSizeItWasCopiedAt) {
   EXPECT_FLOAT_EQ(collee->ForceEchellePdf, echelle);
   EXPECT_EQ(KivoOffscreenWidth(ListePages.ImageCourante), largeurCollee);
   EXPECT_EQ(KivoOffscreenHeight(ListePages.ImageCourante), hauteurCollee);
+}
+
+// The clipboard's page says whose its PDF scale is: its record's byte
+// kOctetSensEchellePdf holds its meaning plus 1, and the scale is kept as
+// the page held it, bit for bit. A byte of 0 (an older program's entry) or
+// one that is no meaning reads as an older program's scale; an entry cut
+// short, before or after that byte, is refused.
+TEST_F(PageCommands, AClipboardEntrySaysWhoseItsPdfScaleIs) {
+  AddPage("one.png", 10);
+  const struct {
+    uint8_t sens;
+    float force;
+  } pages[] = {
+      {kEchellePdfAutomatique, 1.4284955f},
+      {kEchellePdfAutomatique, 0.0f},
+      {kEchellePdfChoisie, 0.8f},
+      {kEchellePdfAncienne, 1.0f},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(testing::Message() << "meaning " << int{p.sens} << ", scale " << p.force);
+    PageDocument source = *PageDuDocument(0);
+    source.SensEchellePdf = p.sens;
+    source.ForceEchellePdf = p.force;
+    uint8_t entree[kTailleEnteteScrap];
+    ASSERT_EQ(EcritPageScrap(&source, entree, sizeof entree), kTailleEnteteScrap);
+    EXPECT_EQ(entree[kOctetSensEchellePdf], p.sens + 1);
+    PageDocument page{};
+    ASSERT_TRUE(LitPageScrap(entree, sizeof entree, &page));
+    EXPECT_EQ(page.SensEchellePdf, p.sens);
+    EXPECT_EQ(std::memcmp(&page.ForceEchellePdf, &p.force, sizeof p.force), 0);
+    EXPECT_STREQ(page.NomFichier, "one.png");
+  }
+  const struct {
+    const char* quoi;
+    uint8_t octet;
+    float force;
+    uint8_t sens;  // once read
+  } octets[] = {
+      {"an older program's page", 0, 1.0f, kEchellePdfAncienne},
+      {"an older program's page without a scale", 0, 0.0f, kEchellePdfAutomatique},
+      {"a byte that is no meaning", 4, 1.0f, kEchellePdfAncienne},
+      {"the last byte", 255, 0.8f, kEchellePdfAncienne},
+      {"the user's, without a scale", 1 + kEchellePdfChoisie, 0.0f, kEchellePdfAutomatique},
+  };
+  for (const auto& o : octets) {
+    SCOPED_TRACE(o.quoi);
+    PageDocument source = *PageDuDocument(0);
+    source.ForceEchellePdf = o.force;
+    uint8_t entree[kTailleEnteteScrap];
+    ASSERT_EQ(EcritPageScrap(&source, entree, sizeof entree), kTailleEnteteScrap);
+    entree[kOctetSensEchellePdf] = o.octet;
+    PageDocument page{};
+    ASSERT_TRUE(LitPageScrap(entree, sizeof entree, &page));
+    EXPECT_EQ(page.SensEchellePdf, o.sens);
+    EXPECT_EQ(page.ForceEchellePdf, o.force);
+  }
+  PageDocument source = *PageDuDocument(0);
+  source.SensEchellePdf = kEchellePdfChoisie;
+  source.ForceEchellePdf = 0.8f;
+  uint8_t entree[kTailleEnteteScrap];
+  ASSERT_EQ(EcritPageScrap(&source, entree, sizeof entree), kTailleEnteteScrap);
+  for (const int32_t taille : {kOctetSensEchellePdf, kOctetSensEchellePdf + 1, kTailleEnteteScrap - 1}) {
+    PageDocument page{};
+    page.ForceEchellePdf = 2.0f;
+    EXPECT_FALSE(LitPageScrap(entree, taille, &page)) << taille << " bytes";
+    EXPECT_EQ(page.ForceEchellePdf, 2.0f) << "the page untouched";
+  }
+}
+
+// A PDF page turned a quarter from how its file lays it, whose scale a
+// document says is the user's (0.8, which renders it 1174 x 1660, or 0.5)
+// or the automatic rule's: Cut then Paste gives it back at the same scale,
+// with the same meaning, at the same size, and the next save writes the
+// scale as whose it is. (The clipboard once said nothing of it: the user's
+// 0.8 pasted was measured again as an older program's scale, 2097 x 2965,
+// and the user's 0.5 was saved as the automatic rule's measure.)
+TEST_F(PageCommands, APastedPdfPageKeepsItsScaleAndWhoseItIs) {
+  const std::string anciens = std::string(ZINT_TEST_DATA) + "/documents/old-documents/";
+  std::filesystem::copy_file(anciens + "small-staves-sideways-turned.pdf", pages_.file("sideways.pdf"));
+  std::string document = Text(anciens + "saved-before-turned-pdf-scale.lfs");
+  document.replace(document.find("DOCDIR"), 6, pages_.path().string());
+  document.replace(document.find("small-staves-sideways-turned.pdf"), 32, "sideways.pdf");
+  const size_t echelle = document.find("ForceEchellePdf 1.000");
+  ASSERT_NE(echelle, std::string::npos);
+  const struct {
+    const char* force;  // the document's scale keys
+    uint8_t sens;
+    const char* ecrit;  // how the next save writes it (the measure follows)
+  } cas[] = {
+      {"ForceEchellePdf 0.800 EchellePdfMesuree 0.000", kEchellePdfChoisie,
+       "ForceEchellePdf 0.800 \n\t \t \t EchellePdfMesuree 0.000 "},
+      {"ForceEchellePdf 0.5 EchellePdfMesuree 0", kEchellePdfChoisie,
+       "ForceEchellePdf 0.500 \n\t \t \t EchellePdfMesuree 0.000 "},
+      {"ForceEchellePdf 0 EchellePdfMesuree 0", kEchellePdfAutomatique,
+       "ForceEchellePdf 0.000 \n\t \t \t EchellePdfMesuree "},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.force);
+    std::string texte = document;
+    texte.replace(echelle, 21, c.force);
+    std::ofstream(pages_.file("doc.lfs")) << texte;
+    ASSERT_TRUE(ChargeDocumentLfs(pages_.path().c_str(), "doc.lfs", true));
+    ASSERT_EQ(ListePages.NbPages, 1);
+    ASSERT_EQ(PageDuDocument(0)->NbRotations, 3);
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    const float force = PageDuDocument(0)->ForceEchellePdf;
+    ASSERT_EQ(PageDuDocument(0)->SensEchellePdf, c.sens);
+    const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
+    const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
+
+    Coupe();
+    ASSERT_EQ(ListePages.NbPages, 0);
+    Colle();
+    ASSERT_EQ(ListePages.NbPages, 1);
+    const PageDocument* collee = PageDuDocument(0);
+    ASSERT_STREQ(collee->NomFichier, "sideways.pdf");
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    EXPECT_EQ(collee->ForceEchellePdf, force);
+    EXPECT_EQ(collee->SensEchellePdf, c.sens);
+    EXPECT_EQ(KivoOffscreenWidth(ListePages.ImageCourante), largeur);
+    EXPECT_EQ(KivoOffscreenHeight(ListePages.ImageCourante), hauteur);
+
+    ASSERT_TRUE(SauveDocumentLfs(false));
+    const std::string sauve = Text(pages_.file("doc.lfs"));
+    const size_t trouve = sauve.find(c.ecrit);
+    ASSERT_NE(trouve, std::string::npos) << c.ecrit << "\n" << sauve;
+    if (c.sens == kEchellePdfAutomatique) {
+      const size_t figure = sauve.find("EchellePdfMesuree ", trouve) + 18;
+      EXPECT_EQ(std::strtof(sauve.c_str() + figure, nullptr), force) << "the measure itself";
+    }
+  }
 }
 
 // --- The Image menu ---

@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "documents/recent_files.h"
+#include "recognition/pdf_page_scale.h"
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
 #include "tests/support/heap_requests.h"
@@ -89,7 +92,7 @@ TEST_F(LfsFile, SavedAndLoadedKeepsEveryPageSettingAndArea) {
   const std::string texte = ReadFile(Path("doc.lfs"));
   EXPECT_EQ(texte.rfind("ZInT Document File\n", 0), 0u) << texte.substr(0, 40);
   EXPECT_NE(texte.find("\n\t Version 1.0 "), std::string::npos);
-  EXPECT_NE(texte.find("\n\t \t \t ForceEchellePdf 1.235 "), std::string::npos);
+  EXPECT_NE(texte.find("\n\t \t \t ForceEchellePdf 1.23456 "), std::string::npos) << "the user's scale as it is";
 
   VideDocument();
   ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "doc.lfs", true));
@@ -112,7 +115,7 @@ TEST_F(LfsFile, SavedAndLoadedKeepsEveryPageSettingAndArea) {
     EXPECT_EQ(p->NumPage, i < 3 ? i + 1 : 1);
     EXPECT_EQ(p->Icone, nullptr) << "icons are built again by the idle step";
   }
-  EXPECT_FLOAT_EQ(PageDuDocument(0)->ForceEchellePdf, 1.235f);
+  EXPECT_EQ(PageDuDocument(0)->ForceEchellePdf, 1.23456f);
   EXPECT_EQ(PageDuDocument(1)->NbRotations, 1);
   EXPECT_EQ(PageDuDocument(1)->VideoInverse, -1) << "still to be decided at loading";
   EXPECT_EQ(PageDuDocument(2)->Seuil, 150000);
@@ -500,14 +503,16 @@ TEST_F(LfsFile, AnOlderDocumentsPdfScaleIsReadAsItMeantAndSavedAsWhoseItIs) {
   ASSERT_TRUE(SauveDocumentLfs(false));
   std::vector<std::string> blocs = BlocsDePage(ReadFile(Path("old.lfs")));
   ASSERT_EQ(blocs.size(), 1u);
-  char attendu[96];
-  std::snprintf(attendu, sizeof attendu, "ForceEchellePdf 0.000 \n\t \t \t EchellePdfMesuree %.3f ", mesuree);
-  EXPECT_NE(blocs[0].find(attendu), std::string::npos) << blocs[0];
+  const std::string cle = "ForceEchellePdf 0.000 \n\t \t \t EchellePdfMesuree ";
+  const size_t figure = blocs[0].find(cle);
+  ASSERT_NE(figure, std::string::npos) << blocs[0];
+  EXPECT_EQ(std::strtof(blocs[0].c_str() + figure + cle.size(), nullptr), mesuree) << "the measure itself";
   const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
   const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
   // A measure that is no number is none: the automatic rule measures the page again.
   std::string texte = ReadFile(Path("old.lfs"));
-  texte.replace(texte.find("EchellePdfMesuree") + 18, 5, "x.y.z");
+  const size_t debutMesure = texte.find("EchellePdfMesuree") + 18;
+  texte.replace(debutMesure, texte.find(' ', debutMesure) - debutMesure, "x.y.z");
   WriteFile(Path("corrupt.lfs"), texte);
   ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "corrupt.lfs", true));
   ASSERT_NE(ListePages.ImageCourante, nullptr);
@@ -515,9 +520,9 @@ TEST_F(LfsFile, AnOlderDocumentsPdfScaleIsReadAsItMeantAndSavedAsWhoseItIs) {
   EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), hauteur, 1);
   ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "old.lfs", true));
   ASSERT_NE(ListePages.ImageCourante, nullptr);
-  EXPECT_NEAR(PageDuDocument(0)->ForceEchellePdf, mesuree, 0.0005f);
-  EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), largeur, 1);
-  EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), hauteur, 1);
+  EXPECT_EQ(PageDuDocument(0)->ForceEchellePdf, mesuree);
+  EXPECT_EQ(KivoOffscreenWidth(ListePages.ImageCourante), largeur);
+  EXPECT_EQ(KivoOffscreenHeight(ListePages.ImageCourante), hauteur);
 
   // The upright file before the older page, with a scale set by hand that
   // the document says is the user's, shown; the older page is not loaded.
@@ -548,6 +553,67 @@ TEST_F(LfsFile, AnOlderDocumentsPdfScaleIsReadAsItMeantAndSavedAsWhoseItIs) {
   ASSERT_NE(ListePages.ImageCourante, nullptr);
   EXPECT_NEAR(KivoOffscreenWidth(ListePages.ImageCourante), largeur, 1);
   EXPECT_NEAR(KivoOffscreenHeight(ListePages.ImageCourante), hauteur, 1);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+// A PDF page read at the automatic rule's scale, whose measure is no
+// multiple of 0.001, saved in a document and opened again: it is read at
+// that very scale, at the pixels it was first read at (a page's rows follow
+// from its scale: at 1.423, the 3 decimals a document once kept of the
+// upright page's 1.42270..., it reads 2089 x 2953 instead of 2088 x 2953,
+// and other music). A document that kept 3 decimals reads at them, as it
+// did, without measuring the page again.
+TEST_F(LfsFile, AMeasuredPdfScaleReadsBackAtThePixelsItWasReadAt) {
+  const struct {
+    const char* fichier;  // under tests/data
+    int16_t rotations;
+  } cas[] = {
+      {"documents/old-documents/small-staves-upright.pdf", 0},
+      {"documents/old-documents/small-staves-sideways-turned.pdf", 3},
+      {"recognition/bass-clef-study.pdf", 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.fichier);
+    VideDocument();
+    const std::string nom = std::filesystem::path(c.fichier).filename();
+    WriteFile(Path(nom), ReadFile(std::string(ZINT_TEST_DATA) + "/" + c.fichier));
+    ASSERT_TRUE(AjoutePage(root_.c_str(), nom.c_str()));
+    if (c.rotations) {
+      // Turned as Image > Quarter Turn turns it: measured again as it stands.
+      PageDuDocument(0)->NbRotations = c.rotations;
+      EchellePdfAutomatique(PageDuDocument(0));
+      ASSERT_TRUE(SelectionnePage(0, true));
+    }
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    const float mesuree = PageDuDocument(0)->ForceEchellePdf;
+    const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
+    const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
+    char troisDecimales[32];
+    std::snprintf(troisDecimales, sizeof troisDecimales, "%.3f", static_cast<double>(mesuree));
+    ASSERT_NE(std::strtof(troisDecimales, nullptr), mesuree) << "a measure 3 decimals do not keep";
+    std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
+    std::strcpy(ListePages.NomDocument, "doc.lfs");
+    ASSERT_TRUE(SauveDocumentLfs(false));
+
+    ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "doc.lfs", true));
+    ASSERT_EQ(ListePages.NbPages, 1);
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    EXPECT_EQ(PageDuDocument(0)->ForceEchellePdf, mesuree);
+    EXPECT_EQ(PageDuDocument(0)->SensEchellePdf, kEchellePdfAutomatique);
+    EXPECT_EQ(KivoOffscreenWidth(ListePages.ImageCourante), largeur) << "the width it was first read at";
+    EXPECT_EQ(KivoOffscreenHeight(ListePages.ImageCourante), hauteur) << "the height it was first read at";
+
+    // The document as the program wrote it before: the measure's 3 decimals.
+    std::string texte = ReadFile(Path("doc.lfs"));
+    const size_t debut = texte.find("EchellePdfMesuree ") + 18;
+    ASSERT_LT(debut, texte.size());
+    texte.replace(debut, texte.find(' ', debut) - debut, troisDecimales);
+    WriteFile(Path("before.lfs"), texte);
+    ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "before.lfs", true));
+    ASSERT_NE(ListePages.ImageCourante, nullptr);
+    EXPECT_EQ(PageDuDocument(0)->ForceEchellePdf, std::strtof(troisDecimales, nullptr)) << "not measured again";
+    EXPECT_EQ(PageDuDocument(0)->SensEchellePdf, kEchellePdfAutomatique);
+  }
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 

@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "documents/tagged_text.h"
 
@@ -145,6 +149,65 @@ TEST_F(TaggedText, RoundTripOfEveryValueForm) {
   EXPECT_EQ(v.bottom, 220);
   EXPECT_EQ(v.right, 110);
   EXPECT_TRUE(FinFluxTexte() || !LitMot(v.text, 255) || v.text[0] == 0);
+}
+
+// A figure written to read back as the very float it was: with 3 decimals
+// where they keep it (as every "%.3f" reader expects them), with as many as
+// it takes otherwise, never with an exponent (a word ends at its '-'). The
+// floats of the scales a page is read at, swept, each read back bit for bit.
+TEST_F(TaggedText, AnExactFigureReadsBackAsTheVeryFloatItWas) {
+  const struct {
+    float valeur;
+    const char* texte;
+  } cas[] = {
+      {0.0f, "0.000"},
+      {-0.0f, "-0.000"},
+      {1.3f, "1.300"},
+      {0.8f, "0.800"},
+      {1.23456f, "1.23456"},
+      {1.4227049350738525f, "1.4227049"},  // a scale the automatic rule measured
+      {1.0f + 0x1p-23f, "1.0000001"},
+      {-0.0005f, "-0.0005"},
+      {1e-7f, "0.0000001"},
+      {0x1p-149f, "0.000000000000000000000000000000000000000000001"},
+      {3.4028234663852886e38f, "340282346638528859811704183484516925440.000"},
+  };
+  for (const auto& c : cas) {
+    ASSERT_TRUE(EcritReelExact(c.valeur));
+    EXPECT_TRUE(EcritTexte("\n"));
+  }
+  std::vector<float> balayees;
+  for (float v = 0x1p-7f; v < 64.0f; v = std::nextafter(v + v * 0x1p-12f, 64.0f)) balayees.push_back(v);
+  DebutBloc("DebutReels");
+  for (const float v : balayees) EcritCleReelExact("Reel", v);
+  FinBloc("FinReels");
+  const std::string texte = Contents();
+  StartReading();
+  for (const auto& c : cas) {
+    char mot[256];
+    ASSERT_TRUE(LitMot(mot, 255));
+    EXPECT_STREQ(mot, c.texte);
+    const float lue = std::strtof(mot, nullptr);
+    EXPECT_EQ(std::memcmp(&lue, &c.valeur, sizeof lue), 0) << c.texte;
+  }
+  std::vector<float> lues;
+  static std::vector<float>* gLues = nullptr;
+  gLues = &lues;
+  ASSERT_TRUE(LitBloc("DebutReels", nullptr));
+  ASSERT_TRUE(LitBloc("FinReels", [](const char* cle) {
+    if (!std::strcmp(cle, "Reel")) gLues->push_back(LitReel());
+    return true;
+  }));
+  ASSERT_EQ(lues.size(), balayees.size());
+  EXPECT_EQ(std::memcmp(lues.data(), balayees.data(), lues.size() * sizeof(float)), 0);
+  std::istringstream mots(texte);
+  for (std::string mot; mots >> mot;) {
+    if (mot != "Reel" || !(mots >> mot)) continue;
+    const size_t point = mot.find('.');
+    ASSERT_NE(point, std::string::npos) << mot;
+    EXPECT_GE(mot.size() - point - 1, 3u) << mot;
+    EXPECT_EQ(mot.find_first_not_of("0123456789.", mot[0] == '-'), std::string::npos) << mot;
+  }
 }
 
 TEST_F(TaggedText, WordRules) {

@@ -21,6 +21,8 @@ namespace {
 // The sideways page of smaller staves turned upright (tests/data/documents/old-documents).
 constexpr const char* kCouche = "documents/old-documents/small-staves-sideways-turned.pdf";
 constexpr const char* kDroit = "documents/old-documents/small-staves-upright.pdf";
+// The same page printed sideways the other way, which a clockwise turn stands upright.
+constexpr const char* kCoucheAutreSens = "documents/old-documents/small-staves-sideways-acw.pdf";
 
 class EchellePdf : public ::testing::Test {
  protected:
@@ -113,6 +115,10 @@ const Cas kCas[] = {
     {"older_a_page_printed_sideways_turned_upright_at_scale_1", kCouche, 3, 1.000f, false, 0, 0, 0, 0,
      kEchellePdfAutomatique},
     {"older_a_page_printed_sideways_turned_upright_held", kCouche, 3, 1.174f, false, 0, 0, 0, 0, kEchellePdfAutomatique},
+    {"older_a_page_printed_sideways_the_other_way_turned_upright_at_scale_1", kCoucheAutreSens, 1, 1.000f, false, 0, 0, 0,
+     0, kEchellePdfAutomatique},
+    {"older_a_page_printed_sideways_the_other_way_turned_upright_held", kCoucheAutreSens, 1, 1.174f, false, 0, 0, 0, 0,
+     kEchellePdfAutomatique},
     // Set by hand.
     {"by_hand_an_upright_page", kDroit, 0, 1.300f, false, 0, 1.300f, 1909, 2697, kEchellePdfAncienne},
     {"by_hand_a_page_turned_upright_its_staves_12_pixels_apart_or_more", kCouche, 3, 1.600f, false, 0, 1.600f, 2349,
@@ -215,6 +221,32 @@ TEST_F(EchellePdf, AScaleIsWrittenAsWhoseItIs) {
     SensEchellePdfLu(&lue, c.dit, mesuree);
     EXPECT_EQ(lue.SensEchellePdf, c.sens);
     EXPECT_EQ(lue.ForceEchellePdf, 1.428f);
+  }
+  // A record that keeps the scale as the page held it beside whose it is
+  // (the page clipboard's) gives it the same meaning; one that does not say
+  // (-1), or says what is no meaning, reads as an older program's.
+  const struct {
+    int sens;
+    float force;
+    uint8_t lu;
+    float echelle;
+  } recus[] = {
+      {kEchellePdfAutomatique, 1.4284955f, kEchellePdfAutomatique, 1.4284955f},
+      {kEchellePdfAutomatique, 0.0f, kEchellePdfAutomatique, 0.0f},
+      {kEchellePdfChoisie, 0.8f, kEchellePdfChoisie, 0.8f},
+      {kEchellePdfChoisie, 0.0f, kEchellePdfAutomatique, 0.0f},
+      {kEchellePdfAncienne, 1.0f, kEchellePdfAncienne, 1.0f},
+      {-1, 1.0f, kEchellePdfAncienne, 1.0f},
+      {-1, 0.0f, kEchellePdfAutomatique, 0.0f},
+      {199, 0.8f, kEchellePdfAncienne, 0.8f},
+  };
+  for (const auto& r : recus) {
+    SCOPED_TRACE(testing::Message() << "received " << r.sens << " " << r.force);
+    PageDocument page = Page(kCouche, 3);
+    page.ForceEchellePdf = r.force;
+    SensEchellePdfRecu(&page, r.sens);
+    EXPECT_EQ(page.SensEchellePdf, r.lu);
+    EXPECT_EQ(page.ForceEchellePdf, r.echelle);
   }
   // A measure that is no scale is none.
   for (const float mesuree : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1791,10 +1793,51 @@ TEST_F(LecturesDePages, AnOlderProgramsDocumentReadsWhatItsUprightFileReads) {
   ASSERT_TRUE(SauveDocumentLfs(false));
   std::ifstream sauve(fs::path(Pages()) / "old.lfs");
   const std::string texte((std::istreambuf_iterator<char>(sauve)), std::istreambuf_iterator<char>());
-  char attendu[96];
-  std::snprintf(attendu, sizeof attendu, "ForceEchellePdf 0.000 \n\t \t \t EchellePdfMesuree %.3f ",
-                Courante()->ForceEchellePdf);
-  EXPECT_NE(texte.find(attendu), std::string::npos) << texte;
+  const std::string cle = "ForceEchellePdf 0.000 \n\t \t \t EchellePdfMesuree ";
+  const size_t figure = texte.find(cle);
+  ASSERT_NE(figure, std::string::npos) << texte;
+  EXPECT_EQ(std::strtof(texte.c_str() + figure + cle.size(), nullptr), Courante()->ForceEchellePdf) << "the measure itself";
+  EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
+}
+
+// A music file but for its date line (and the computing time it holds).
+std::string SansDate(const std::string& musique) {
+  std::string reste;
+  std::istringstream lignes(musique);
+  for (std::string ligne; std::getline(lignes, ligne);)
+    if (ligne.find("DureeTraitement ") == std::string::npos) reste += ligne + "\n";
+  return reste;
+}
+
+// A PDF page read at the automatic rule's scale, whose measure is no
+// multiple of 0.001 (1.42270..., 2088 x 2953 pixels: its rows follow from
+// its scale), in a document saved and opened again: read at the scale and
+// the pixels it was first read at, Recognise writes the same music file
+// but for its date. (Kept with 3 decimals, 1.423, the page was read at
+// 2089 x 2953, and its staves, bars and ties read otherwise.)
+TEST_F(LecturesDePages, ASavedDocumentReadsItsPdfPageAtThePixelsItRead) {
+  NouveauDocument();
+  ASSERT_TRUE(AjouteFichierPages(Pages().c_str(),
+                                 Page("documents/old-documents/small-staves-upright.pdf", "upright.pdf").c_str(), false));
+  ASSERT_TRUE(SelectionnePage(0, false));
+  std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", Pages().c_str());
+  std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "%s", "upright.lfs");
+  ASSERT_TRUE(SauveDocumentLfs(false));
+  const Lecture premiere = Chargee();
+  char troisDecimales[32];
+  std::snprintf(troisDecimales, sizeof troisDecimales, "%.3f", static_cast<double>(premiere.echelle));
+  ASSERT_NE(std::strtof(troisDecimales, nullptr), premiere.echelle) << "a measure 3 decimals do not keep";
+  Page1();
+  const std::string avant = SansDate(Contenu("upright.msf"));
+  ASSERT_NE(avant.find("DebutMesure"), std::string::npos) << avant;
+
+  ASSERT_TRUE(ChargeDocumentLfs(Pages().c_str(), "upright.lfs", true));
+  const Lecture lue = Chargee();
+  EXPECT_EQ(lue.echelle, premiere.echelle);
+  EXPECT_EQ(lue.largeur, premiere.largeur) << "the width it was first read at";
+  EXPECT_EQ(lue.hauteur, premiere.hauteur) << "the height it was first read at";
+  Page1();
+  EXPECT_EQ(SansDate(Contenu("upright.msf")), avant) << "the music it first gave";
   EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
 }
 
