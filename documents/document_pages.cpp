@@ -223,21 +223,25 @@ bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante, Inde
   if (!entree || !NommePage(entree->LibPath, entree->NomFichier, entree->LibPath, entree->NomFichier)) return true;
   const char* nom = entree->NomFichier;
   const FichierPage fichier = FichierDeLaPage(*entree);
-  // Without the pages read with it, the document's pages are read now: a
-  // page's file may have been replaced, removed or made since it entered,
-  // and an identity kept from then could refuse this page or let a second
-  // page of one file in.
-  IndexFichiersPages document;
-  if (!lues) {
-    document.Prevoit(ListePages.NbPages);
-    for (int16_t i = 0; i < ListePages.NbPages; ++i) {
+  // The first page the entry is, else the first page of its name. Without
+  // the pages read with it, each page's file is read now: a page's file may
+  // have been replaced, removed or made since it entered, and an identity
+  // kept from then could refuse this page or let a second page of one file
+  // in.
+  int16_t meme = -1, homonyme = -1;
+  if (lues) {
+    meme = lues->PageDuFichier(fichier, entree->NumPage);
+    if (meme < 0) homonyme = lues->Homonyme(fichier, nom);
+  } else {
+    for (int16_t i = 0; i < ListePages.NbPages && meme < 0; ++i) {
       const PageDocument& page = *PageDuDocument(i);
-      if (i != laissee) document.Ajoute(i, FichierDeLaPage(page), page.NumPage, page.NomFichier);
+      if (i == laissee) continue;
+      const FichierPage sien = FichierDeLaPage(page);
+      if (EstPageDuFichier(sien, page.NumPage, fichier, entree->NumPage)) meme = i;
+      else if (homonyme < 0 && EstHomonyme(sien, page.NomFichier, fichier, nom)) homonyme = i;
     }
   }
-  const IndexFichiersPages& pages = lues ? *lues : document;
-  // Another page of the same file (a PDF's) is a page of its own.
-  if (const int16_t meme = pages.PageDuFichier(fichier, entree->NumPage); meme >= 0) {
+  if (meme >= 0) {
     const PageDocument& page = *PageDuDocument(meme);
     if (KivoCompareNoCase(page.NomFichier, nom) == 0) {
       AfficheErreurAlerte(kAlerteDejaPage, "'^0' is already a page of the document.", {nom});
@@ -250,7 +254,7 @@ bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante, Inde
   }
   // A page's music file is named after its file, so a document holds one
   // file of a name: the other file's folder is named.
-  if (const int16_t homonyme = pages.Homonyme(fichier, nom); homonyme >= 0) {
+  if (homonyme >= 0) {
     const PageDocument& autre = *PageDuDocument(homonyme);
     AfficheErreurAlerte(kAlerteNomDejaPage,
                         "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a "

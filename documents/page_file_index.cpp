@@ -43,6 +43,14 @@ bool MemeFichierPage(const FichierPage& a, const FichierPage& b) {
   return (!a.Chemin.empty() && a.Chemin == b.Chemin) || MemeIdentite(a.Identite, b.Identite);
 }
 
+bool EstPageDuFichier(const FichierPage& page, int16_t numPageDeLaPage, const FichierPage& fichier, int16_t numPage) {
+  return (numPage == 0 || numPageDeLaPage == numPage) && MemeFichierPage(page, fichier);
+}
+
+bool EstHomonyme(const FichierPage& page, const char* nomDeLaPage, const FichierPage& fichier, const char* nom) {
+  return KivoCompareNoCase(nomDeLaPage, nom) == 0 && !MemeFichierPage(page, fichier);
+}
+
 size_t IndexFichiersPages::Hache::operator()(const CleIdentite& cle) const {
   return Melange(Melange(std::hash<int32_t>{}(cle.Page), cle.Identite.Peripherique), cle.Identite.Inode);
 }
@@ -61,15 +69,6 @@ void IndexFichiersPages::Retient(std::unordered_map<CleChemin, int16_t, Hache>& 
                                  int16_t index) {
   auto [place, nouvelle] = table.emplace(cle, index);
   if (!nouvelle) place->second = std::min(place->second, index);
-}
-
-void IndexFichiersPages::Prevoit(int16_t pages) {
-  if (pages <= 0) return;
-  // Two keys a page in each table: its page number, and any page.
-  parIdentite_.reserve(2 * static_cast<size_t>(pages));
-  parChemin_.reserve(2 * static_cast<size_t>(pages));
-  parNom_.reserve(static_cast<size_t>(pages));
-  fichiers_.reserve(static_cast<size_t>(pages));
 }
 
 void IndexFichiersPages::Ajoute(int16_t index, const FichierPage& fichier, int16_t numPage, const char* nom) {

@@ -1,4 +1,4 @@
-// A file's identity (device and inode) and the index of a document's pages by their files and names that the check of a page entering looks up.
+// A file's identity (device and inode), the rule that tells a page entering from a page of the document by file and name, and the index of a document's pages that answers it for many pages at once.
 #pragma once
 
 #include <cstdint>
@@ -30,14 +30,21 @@ struct FichierPage {
 // One file: the same path (not empty), or the same identity.
 bool MemeFichierPage(const FichierPage& a, const FichierPage& b);
 
+// The rule between a page of the document (its file, page number and name)
+// and a page entering. The entry is that page when it is page `numPage` of
+// the page's file (0: any page of it): another page of a file (a PDF's) is a
+// page of its own.
+bool EstPageDuFichier(const FichierPage& page, int16_t numPageDeLaPage, const FichierPage& fichier, int16_t numPage);
+// The entry has the page's name when the names are one, case and accents
+// aside (KivoCompareNoCase), and the files are two.
+bool EstHomonyme(const FichierPage& page, const char* nomDeLaPage, const FichierPage& fichier, const char* nom);
+
 // Pages by their files and names, each page put in once with its file read
-// once: a page entering is looked up in a time that does not grow with the
-// pages, where comparing it with every page makes the reading of a
-// document of n pages cost n * n comparisons.
+// once: a page entering is looked up, by the rule above, in a time that does
+// not grow with the pages, where comparing it with every page makes the
+// reading of a document of n pages cost n * n comparisons.
 class IndexFichiersPages {
  public:
-  // Room made for this many pages, put in at once.
-  void Prevoit(int16_t pages);
   // Page `index` of the document: its file, its page number in the file and its name.
   void Ajoute(int16_t index, const FichierPage& fichier, int16_t numPage, const char* nom);
   // The first page (the lowest index) that is page `numPage` of the file

@@ -1,7 +1,9 @@
-// The comparison of two files' identities and the index of a document's pages by file and name, on identities made up for them.
+// The comparison of two files' identities, the rule between a page and a page entering, and the index of a document's pages by file and name, on identities made up for them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "documents/page_file_index.h"
 
@@ -76,6 +78,68 @@ TEST(FileIdentity, TheFirstPageIsFound) {
   EXPECT_EQ(index.PageDuFichier({"/a/p.pdf", Id(1, 1)}, 0), 2);
   EXPECT_EQ(index.PageDuFichier({"/a/p.pdf", kInconnue}, 2), 5) << "by its path alone";
   EXPECT_EQ(index.Homonyme({"/c/p.pdf", Id(1, 2)}, "P.pdf"), 2);
+}
+
+// The index answers as the rule does page by page, in seeded random
+// documents of a small world of files (several paths to one file as links
+// make, one inode number on two devices, paths that reach no file, a page
+// whose path was too long to build), each case replayable by its seed.
+TEST(FileIdentity, TheIndexAnswersAsTheRulePageByPage) {
+  struct Page {
+    FichierPage fichier;
+    int16_t numPage;
+    std::string nom;
+  };
+  const char* const noms[] = {"a.png", "A.PNG", "b.png", "\x8E.png", "E.png"};
+  for (uint32_t graine = 1; graine <= 300; ++graine) {
+    std::mt19937 hasard(graine);
+    const auto tirage = [&hasard](int n) { return static_cast<int>(hasard() % static_cast<uint32_t>(n)); };
+    // The world: path i reaches file fichierDe[i] (-1: none); file k is
+    // inode 7 + k / 2 of device 1 + k % 2.
+    std::vector<std::string> chemins;
+    std::vector<int> fichierDe;
+    for (int dossier = 0; dossier < 4; ++dossier)
+      for (int n = 0; n < 5; ++n) {
+        chemins.push_back("/d" + std::to_string(dossier) + "/" + noms[n]);
+        fichierDe.push_back(tirage(6) - 1);
+      }
+    const auto unePage = [&]() {
+      Page page;
+      if (tirage(20) == 0) {
+        page.nom = noms[tirage(5)];
+      } else {
+        const int i = tirage(static_cast<int>(chemins.size()));
+        page.fichier.Chemin = chemins[static_cast<size_t>(i)];
+        page.nom = page.fichier.Chemin.substr(page.fichier.Chemin.rfind('/') + 1);
+        const int k = fichierDe[static_cast<size_t>(i)];
+        if (k >= 0) page.fichier.Identite = Id(1 + static_cast<uint64_t>(k % 2), 7 + static_cast<uint64_t>(k / 2));
+      }
+      page.numPage = static_cast<int16_t>(tirage(4));
+      return page;
+    };
+    std::vector<Page> pages;
+    IndexFichiersPages index;
+    for (int essai = 0; essai < 40; ++essai) {
+      const Page entree = unePage();
+      int16_t meme = -1, homonyme = -1;
+      for (size_t i = 0; i < pages.size(); ++i) {
+        const Page& page = pages[i];
+        if (meme < 0 && EstPageDuFichier(page.fichier, page.numPage, entree.fichier, entree.numPage))
+          meme = static_cast<int16_t>(i);
+        if (homonyme < 0 && EstHomonyme(page.fichier, page.nom.c_str(), entree.fichier, entree.nom.c_str()))
+          homonyme = static_cast<int16_t>(i);
+      }
+      ASSERT_EQ(index.PageDuFichier(entree.fichier, entree.numPage), meme) << "seed " << graine << ", entry " << essai;
+      ASSERT_EQ(index.Homonyme(entree.fichier, entree.nom.c_str()), homonyme)
+          << "seed " << graine << ", entry " << essai;
+      // Most entries join the pages, refused or not: the index answers for
+      // any pages, as the rule does.
+      if (tirage(4) != 0) {
+        index.Ajoute(static_cast<int16_t>(pages.size()), entree.fichier, entree.numPage, entree.nom.c_str());
+        pages.push_back(entree);
+      }
+    }
+  }
 }
 
 }  // namespace
