@@ -2,8 +2,8 @@
 #include "documents/document.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "documents/command_area_list.h"

@@ -470,16 +470,18 @@ TEST_F(DocumentModel, AFileNameWithAFolderPartIsThePageItNames) {
   const std::string d = Path("D");
   std::filesystem::create_directories(Path("D/sub"));
   MakePng(Path("D/page.png"), 200, 150, 80, 60, 120, 90);
+  // A ".." is followed by the system: the folder is then its full path.
+  const std::string reel = std::filesystem::canonical(d).string();
   const struct {
     std::string dossier, nom;
     std::string dossierPage;  // the page's folder, or empty when refused
   } cas[] = {
-      {d + "/sub", "../page.png", d},
-      {d + "/sub/", "../page.png", d},
+      {d + "/sub", "../page.png", reel},
+      {d + "/sub/", "../page.png", reel},
       {"", d + "/page.png", d},
-      {"", d + "/sub/../page.png", d},
-      {d, "sub/../page.png", d},
-      {d + "/sub", "./.././page.png", d},
+      {"", d + "/sub/../page.png", reel},
+      {d, "sub/../page.png", reel},
+      {d + "/sub", "./.././page.png", reel},
       {d, "//page.png", d},
       // A plain name leaves the folder as it is written.
       {d, "page.png", d},
@@ -531,7 +533,7 @@ TEST_F(DocumentModel, AFolderPartIsFollowedThroughItsLinks) {
   std::filesystem::create_directory_symlink("real/sub", Path("D/link"));
   MakePng(Path("D/page.png"), 200, 150, 80, 60, 120, 90);
   MakePng(Path("D/real/page.png"), 120, 90, 10, 10, 30, 30);
-  const std::string reel = Path("D/real");
+  const std::string reel = std::filesystem::canonical(Path("D/real")).string();
   const struct {
     std::string dossier, nom;
     bool entre;
