@@ -1,7 +1,8 @@
-// Selecting a page of a document: its image read back from the page's spool (the file unchanged) against decoding and cleaning the page file again; a quarter turn of the page, which loads it again, against turning its image alone; the check of a page entering a document of many pages (one file, one page, whatever its name) against comparing names alone.
+// Selecting a page of a document: its image read back from the page's spool (the file unchanged) against decoding and cleaning the page file again; a quarter turn of the page, which loads it again, against turning its image alone; the check of a page entering a document of many pages (one file, one page, whatever its name), and the reading of a document file of thousands of pages, each checked so, against comparing names alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "bench/support/bench_folder.h"
 #include "bench/support/recognition_start.h"
 #include "documents/document.h"
+#include "documents/lfs_file.h"
 #include "documents/page_selection.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
@@ -81,21 +83,19 @@ void BM_QuartDeTourImageSeule(benchmark::State& state) {
   LibereVuePage();
 }
 
-// A document of this many pages, each a file of its own.
-constexpr int16_t kPagesDocument = 200;
-
-// The document of kPagesDocument pages of the bench folder (empty files:
-// the check reads no image), and the entry of another file of that folder.
-bool DocumentDePages(PageDocument* entree) {
+// The document of `nombre` pages of the bench folder, each a file of its
+// own (empty files: the check reads no image), and the entry of another
+// file of that folder.
+bool DocumentDePages(PageDocument* entree, int16_t nombre) {
   if (BenchFolder().empty()) return false;
   VideDocument();
-  ListePages.Pages = NewHandleClear(kPagesDocument * static_cast<int32_t>(sizeof(PageDocument)), FourCC("NHMD"));
+  ListePages.Pages = NewHandleClear(nombre * static_cast<int32_t>(sizeof(PageDocument)), FourCC("NHMD"));
   if (!ListePages.Pages) return false;
-  ListePages.NbPages = kPagesDocument;
-  for (int16_t i = 0; i < kPagesDocument; ++i) {
+  ListePages.NbPages = nombre;
+  for (int16_t i = 0; i < nombre; ++i) {
     PageDocument* p = PageDuDocument(i);
     std::snprintf(p->LibPath, sizeof p->LibPath, "%s", BenchFolder().c_str());
-    std::snprintf(p->NomFichier, sizeof p->NomFichier, "page-%03d.png", i);
+    std::snprintf(p->NomFichier, sizeof p->NomFichier, "page-%04d.png", i);
     p->NumPage = 1;
     std::ofstream(BenchFolder() + "/" + p->NomFichier);
   }
@@ -108,10 +108,11 @@ bool DocumentDePages(PageDocument* entree) {
 }
 
 // The check of every way in: the entry's name, then whether its file is a
-// page's (the same path, or the same device and inode) or has a page's name.
-void BM_PageEntrantDocument200(benchmark::State& state) {
+// page's (the same path, or the same device and inode, each page's file
+// read at the check) or has a page's name.
+void PageEntrant(benchmark::State& state, int16_t nombre) {
   PageDocument entree;
-  if (!DocumentDePages(&entree)) {
+  if (!DocumentDePages(&entree, nombre)) {
     state.SkipWithError("no bench folder");
     return;
   }
@@ -123,9 +124,9 @@ void BM_PageEntrantDocument200(benchmark::State& state) {
 
 // Baseline: the pages' names alone compared with the entry's, as the check
 // once passed over every file of another name.
-void BM_NomsSeulsDocument200(benchmark::State& state) {
+void NomsSeuls(benchmark::State& state, int16_t nombre) {
   PageDocument entree;
-  if (!DocumentDePages(&entree)) {
+  if (!DocumentDePages(&entree, nombre)) {
     state.SkipWithError("no bench folder");
     return;
   }
@@ -138,12 +139,79 @@ void BM_NomsSeulsDocument200(benchmark::State& state) {
   VideDocument();
 }
 
+void BM_PageEntrantDocument200(benchmark::State& state) { PageEntrant(state, 200); }
+void BM_NomsSeulsDocument200(benchmark::State& state) { NomsSeuls(state, 200); }
+void BM_PageEntrantDocument2000(benchmark::State& state) { PageEntrant(state, 2000); }
+void BM_NomsSeulsDocument2000(benchmark::State& state) { NomsSeuls(state, 2000); }
+
+// A document file of this many pages, each a file of its own.
+constexpr int16_t kPagesLecture = 2000;
+
+// The folder of the document file of kPagesLecture pages (empty files: the
+// reading reads no image, no page being current), written once; empty when
+// it can't be made.
+const std::string& DocumentLecture() {
+  static const std::string dossier = [] {
+    if (BenchFolder().empty()) return std::string();
+    const std::string d = BenchFolder() + "/lecture";
+    std::filesystem::create_directories(d);
+    std::ofstream document(d + "/grand.lfs");
+    document << "DebutDocument\nNumPage -1\nDebutListe\n";
+    for (int16_t i = 0; i < kPagesLecture; ++i) {
+      char nom[32];
+      std::snprintf(nom, sizeof nom, "p%04d.png", i);
+      std::ofstream(d + "/" + nom);
+      document << "DebutPage LibPath \"" << d << "\" NomFichier \"" << nom << "\" NumPage 1 FinPage\n";
+    }
+    document << "FinListe\nFinDocument\n";
+    return document ? d : std::string();
+  }();
+  return dossier;
+}
+
+// Opening the document: each page read and checked as it enters (its name,
+// then whether its file is a page's, or has a page's name).
+void BM_LectureDocument2000(benchmark::State& state) {
+  Start();
+  if (DocumentLecture().empty()) {
+    state.SkipWithError("no bench folder");
+    return;
+  }
+  for (auto _ : state) {
+    if (!ChargeDocumentLfs(DocumentLecture().c_str(), "grand.lfs", true) || ListePages.NbPages != kPagesLecture)
+      state.SkipWithError("the document was not read whole");
+  }
+  VideDocument();
+}
+
+// Baseline: the same pairs compared by name alone, each page's name with
+// the names of the pages before it, in the document read.
+void BM_NomsSeulsLecture2000(benchmark::State& state) {
+  Start();
+  if (DocumentLecture().empty() || !ChargeDocumentLfs(DocumentLecture().c_str(), "grand.lfs", true)) {
+    state.SkipWithError("no bench folder");
+    return;
+  }
+  for (auto _ : state) {
+    int32_t pareils = 0;
+    for (int16_t n = 0; n < ListePages.NbPages; ++n)
+      for (int16_t i = 0; i < n; ++i)
+        if (KivoCompareNoCase(PageDuDocument(i)->NomFichier, PageDuDocument(n)->NomFichier) == 0) ++pareils;
+    benchmark::DoNotOptimize(pareils);
+  }
+  VideDocument();
+}
+
 BENCHMARK(BM_SelectionDepuisSpool)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionRechargeFichier)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuartDeTour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuartDeTourImageSeule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageEntrantDocument200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NomsSeulsDocument200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageEntrantDocument2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NomsSeulsDocument2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LectureDocument2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NomsSeulsLecture2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

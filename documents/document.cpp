@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "documents/command_area_list.h"
 #include "documents/page_selection.h"
 #include "recognition/page_image.h"
 #include "recognition/recognition_offscreens.h"
-#include "recognition/record_tables.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/memory.h"
 
@@ -60,11 +60,25 @@ void BorneReglagesPage(PageDocument* entree) {
 }
 
 int16_t AjouteEntreePage() {
-  const int16_t n =
-      AjouteEnregistrement(&ListePages.Pages, &ListePages.NbPages, sizeof(PageDocument), FourCC("NHM6"));
-  if (n < 0) return -1;
+  constexpr auto kTaille = static_cast<int64_t>(sizeof(PageDocument));
+  const int16_t n = ListePages.NbPages;
+  if (n < 0 || n == INT16_MAX) return -1;
+  const int64_t voulue = (n + 1) * kTaille;
+  if (!ListePages.Pages) {
+    ListePages.Pages = NewHandleClear(static_cast<int32_t>(voulue), FourCC("NHM6"));
+    if (!ListePages.Pages) return -1;
+  } else if (GetHandleSize(ListePages.Pages) < voulue) {
+    // The table grows by half its entries at a time, not by one: a document
+    // read page by page would otherwise copy its whole table for each page.
+    const int64_t place = std::min<int64_t>(std::max<int64_t>(voulue, (n + n / 2 + 1) * kTaille), INT16_MAX * kTaille);
+    SetHandleSize(ListePages.Pages, static_cast<int32_t>(place));
+    if (MemError() != noErr || GetHandleSize(ListePages.Pages) != place) {
+      SetHandleSize(ListePages.Pages, static_cast<int32_t>(voulue));
+      if (MemError() != noErr || GetHandleSize(ListePages.Pages) < voulue) return -1;
+    }
+  }
+  std::memset(static_cast<void*>(reinterpret_cast<PageDocument*>(*ListePages.Pages) + n), 0, sizeof(PageDocument));
   // The new entry is filled from the pages before it, then counted.
-  ListePages.NbPages = n;
   InitPageDocument(reinterpret_cast<PageDocument*>(*ListePages.Pages) + n);
   ListePages.NbPages = static_cast<int16_t>(n + 1);
   return n;

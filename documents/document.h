@@ -10,6 +10,7 @@
 #include "toolkit/graphics/quickdraw.h"
 
 struct KivoPort;
+class IndexFichiersPages;
 
 // Fills a new page entry: the defaults for the document's first page, else a
 // copy of the last page's settings; never inverted yet, no spools, no areas.
@@ -41,17 +42,24 @@ bool DemandeSauveDocument();
 // page is the file of a plain name in a folder, for its music and result
 // files are named after that name and must land in the output folder; a
 // file name with a folder part ("../page.png", "/scores/page.png") names the
-// file it reaches from the entry's folder, and the entry takes that folder
-// and plain name; one that reaches no file ("", "..", "sub/") is refused.
-// Then its file: page `NumPage` of it (0: any page) is refused when it is
-// a page of the document already, the same file (device and inode) whatever
-// its name, or when the document has a page of a file of that name (case and
-// accents aside) in another folder, for a page's music file is named after
-// its file; another page of the same file is a page of its own. True when
-// refused, the reason said; *existante (when given) the page it is, or has
-// its name, else -1. The page `laissee` (-1 for none) is left out: the page
-// a pasted one replaces.
-bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante = nullptr);
+// file the system reaches by it from the entry's folder, and the entry
+// takes that folder and plain name (a ".." after a symbolic link leaves the
+// folder the link leads to); one that reaches no file ("", "..", "sub/",
+// "missing/../page.png") is refused. Then its file: page `NumPage` of it
+// (0: any page) is refused when it is a page of the document already, the
+// same path or the same file (device and inode) whatever its name, or when
+// the document has a page of a file of that name (case and accents aside)
+// in another folder, for a page's music file is named after its file;
+// another page of the same file is a page of its own. True when refused,
+// the reason said; *existante (when given) the page it is, or has its
+// name, else -1. The page `laissee` (-1 for none) is left out: the page a
+// pasted one replaces. The document's pages' files are read at the call;
+// while a document file is read, `lues` holds instead the pages read
+// before the entry, which is page `laissee`, and the entry joins it once
+// accepted: each page's file is read once, and a document of n pages is
+// checked in a time that grows as n, not n * n.
+bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante = nullptr,
+                 IndexFichiersPages* lues = nullptr);
 // Whether the file may be added as pages, as AjoutePage first asks before it
 // reads it (the scan asks before its file is written): refused by
 // PageRefusee (the page it is then selected), or for a folder or name a

@@ -1,7 +1,7 @@
 // The document's pages: adding files as pages, deleting and inserting pages, page icons and the save question.
-#include <sys/stat.h>
-
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,6 +9,7 @@
 #include "documents/document.h"
 #include "documents/document_files.h"
 #include "documents/lfs_file.h"
+#include "documents/page_file_index.h"
 #include "documents/page_selection.h"
 #include "recognition/page_loading.h"
 #include "recognition/pdf_page_scale.h"
@@ -71,25 +72,48 @@ int16_t QuestionAlerte(const char* nom) {
   return KivoAlert(nullptr, 2, message, "", boutons[0], boutons[1], boutons[2], kKivoTextUTF8);
 }
 
+// Whether a folder's path has a ".." among its parts.
+bool RemonteDossier(const std::string& dossier) {
+  for (const std::filesystem::path& partie : std::filesystem::path(dossier))
+    if (partie == "..") return true;
+  return false;
+}
+
 // The name rule of a page: a page is the file of a plain name (NomSimple)
 // in a folder, for its music and result files are named after that name and
 // must land in the output folder. A name with a folder part names the file
-// it reaches from `dossier`, its "." and ".." taken out as the path reads
-// ("D/sub" and "../page.png": "page.png" in "D"; "" and "/scores/page.png":
-// "page.png" in "/scores"); a plain name leaves the folder as it is. The
-// folder and name into `dossierPage` and `nomPage` (which may be `dossier`
-// and `nom`). False, with the reason said, for a name that reaches no file
-// (empty, ".", "..", a folder's path) or a folder longer than an entry keeps.
+// the system reaches from `dossier` by it: "D/sub" and "../page.png" is
+// "page.png" in "D"; "" and "/scores/page.png" is "page.png" in "/scores".
+// A folder part with ".." is resolved by the file system, whose ".." leaves
+// the folder a symbolic link leads to, not the one holding the link: with
+// "link" a link to "real/sub", "link/../page.png" is "page.png" in "real"
+// (the folder's full path, its links resolved), and a folder part that
+// reaches no folder names no file. Without "..", only "." and doubled "/"
+// are taken out, which changes no file reached. A plain name leaves the
+// folder as it is. The folder and name into `dossierPage` and `nomPage`
+// (which may be `dossier` and `nom`). False, with the reason said, for a
+// name that reaches no file (empty, ".", "..", a folder's path, a folder
+// part through a missing folder) or a folder longer than an entry keeps.
 bool NommePage(const char* dossier, const char* nom, char (&dossierPage)[sizeof PageDocument::LibPath],
                char (&nomPage)[sizeof PageDocument::NomFichier]) {
   std::string lieu = dossier ? dossier : "", fichier = nom ? nom : "";
+  bool atteint = true;
   if (fichier.find('/') != std::string::npos) {
     const std::string joint = lieu.empty() || lieu.back() == '/' ? lieu + fichier : lieu + "/" + fichier;
-    const std::filesystem::path normal = std::filesystem::path(joint).lexically_normal();
-    lieu = normal.parent_path().string();
-    fichier = normal.filename().string();
+    const size_t barre = joint.rfind('/');
+    const std::string partie = barre == 0 ? "/" : joint.substr(0, barre);
+    if (RemonteDossier(partie)) {
+      fichier = joint.substr(barre + 1);
+      char resolu[PATH_MAX];
+      atteint = realpath(partie.c_str(), resolu) != nullptr;
+      lieu = atteint ? resolu : "";
+    } else {
+      const std::filesystem::path normal = std::filesystem::path(joint).lexically_normal();
+      lieu = normal.parent_path().string();
+      fichier = normal.filename().string();
+    }
   }
-  if (!NomSimple(fichier.c_str())) {
+  if (!atteint || !NomSimple(fichier.c_str())) {
     AfficheErreurAlerte(kAlerteNomSansFichier, "'^0' in '^1' is not added: that name names no file.",
                         {nom ? nom : "", dossier ? dossier : ""});
     return false;
@@ -102,14 +126,12 @@ bool NommePage(const char* dossier, const char* nom, char (&dossierPage)[sizeof 
   return true;
 }
 
-// True when the page's file is the file at `chemin`: the same path, or
-// another name of that file (`fichier`, its status, when `lu`).
-bool MemeFichier(const PageDocument& page, const char* chemin, bool lu, const struct stat& fichier) {
-  char sien[1040];
-  if (!chemin[0] || !ConstruitChemin(page.LibPath, page.NomFichier, sien, sizeof sien)) return false;
-  if (std::strcmp(sien, chemin) == 0) return true;
-  struct stat etat {};
-  return lu && stat(sien, &etat) == 0 && etat.st_dev == fichier.st_dev && etat.st_ino == fichier.st_ino;
+// The page's file as the check compares it: its path, and its identity
+// read now.
+FichierPage FichierDeLaPage(const PageDocument& page) {
+  char chemin[1040];
+  if (!ConstruitChemin(page.LibPath, page.NomFichier, chemin, sizeof chemin)) return {};
+  return {chemin, LitIdentiteFichier(chemin)};
 }
 
 // FichierPageAccepte's check; the page's folder and name, as the name rule
@@ -196,43 +218,53 @@ void RecalculeLargeursIcones() {
   }
 }
 
-bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante) {
+bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante, IndexFichiersPages* lues) {
   if (existante) *existante = -1;
   if (!entree || !NommePage(entree->LibPath, entree->NomFichier, entree->LibPath, entree->NomFichier)) return true;
   const char* nom = entree->NomFichier;
-  const int16_t numPage = entree->NumPage;
-  char chemin[1040];
-  if (!ConstruitChemin(entree->LibPath, nom, chemin, sizeof chemin)) chemin[0] = 0;
-  struct stat fichier {};
-  const bool lu = chemin[0] && stat(chemin, &fichier) == 0;
-  int16_t homonyme = -1;
-  for (int16_t i = 0; i < ListePages.NbPages; ++i) {
-    const PageDocument& page = *PageDuDocument(i);
-    if (i == laissee) continue;
-    if (MemeFichier(page, chemin, lu, fichier)) {
-      // Another page of the same file (a PDF's) is a page of its own.
-      if (numPage != 0 && page.NumPage != numPage) continue;
-      if (KivoCompareNoCase(page.NomFichier, nom) == 0) {
-        AfficheErreurAlerte(kAlerteDejaPage, "'^0' is already a page of the document.", {nom});
-      } else {
-        AfficheErreurAlerte(kAlerteDejaPageAutreNom, "'^0' is already a page of the document, as '^1' in '^2'.",
-                            {nom, page.NomFichier, page.LibPath});
-      }
-      if (existante) *existante = i;
-      return true;
+  const FichierPage fichier = FichierDeLaPage(*entree);
+  // The first page the entry is, else the first page of its name. Without
+  // the pages read with it, each page's file is read now: a page's file may
+  // have been replaced, removed or made since it entered, and an identity
+  // kept from then could refuse this page or let a second page of one file
+  // in.
+  int16_t meme = -1, homonyme = -1;
+  if (lues) {
+    meme = lues->PageDuFichier(fichier, entree->NumPage);
+    if (meme < 0) homonyme = lues->Homonyme(fichier, nom);
+  } else {
+    for (int16_t i = 0; i < ListePages.NbPages && meme < 0; ++i) {
+      const PageDocument& page = *PageDuDocument(i);
+      if (i == laissee) continue;
+      const FichierPage sien = FichierDeLaPage(page);
+      if (EstPageDuFichier(sien, page.NumPage, fichier, entree->NumPage)) meme = i;
+      else if (homonyme < 0 && EstHomonyme(sien, page.NomFichier, fichier, nom)) homonyme = i;
     }
-    if (homonyme < 0 && KivoCompareNoCase(page.NomFichier, nom) == 0) homonyme = i;
   }
-  if (homonyme < 0) return false;
+  if (meme >= 0) {
+    const PageDocument& page = *PageDuDocument(meme);
+    if (KivoCompareNoCase(page.NomFichier, nom) == 0) {
+      AfficheErreurAlerte(kAlerteDejaPage, "'^0' is already a page of the document.", {nom});
+    } else {
+      AfficheErreurAlerte(kAlerteDejaPageAutreNom, "'^0' is already a page of the document, as '^1' in '^2'.",
+                          {nom, page.NomFichier, page.LibPath});
+    }
+    if (existante) *existante = meme;
+    return true;
+  }
   // A page's music file is named after its file, so a document holds one
   // file of a name: the other file's folder is named.
-  const PageDocument& autre = *PageDuDocument(homonyme);
-  AfficheErreurAlerte(kAlerteNomDejaPage,
-                      "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a "
-                      "page's music file is named after its file.",
-                      {nom, autre.NomFichier, autre.LibPath});
-  if (existante) *existante = homonyme;
-  return true;
+  if (homonyme >= 0) {
+    const PageDocument& autre = *PageDuDocument(homonyme);
+    AfficheErreurAlerte(kAlerteNomDejaPage,
+                        "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a "
+                        "page's music file is named after its file.",
+                        {nom, autre.NomFichier, autre.LibPath});
+    if (existante) *existante = homonyme;
+    return true;
+  }
+  if (lues) lues->Ajoute(laissee, fichier, entree->NumPage, nom);
+  return false;
 }
 
 bool FichierPageAccepte(const char* dossier, const char* nom) {

@@ -13,6 +13,7 @@
 #include "documents/command_area_list.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/page_file_index.h"
 #include "documents/page_selection.h"
 #include "documents/recent_files.h"
 #include "documents/tagged_text.h"
@@ -35,6 +36,9 @@ bool gNomFichierLu = false;
 // the automatic rule measured that it gives.
 bool gSensEchelleLu = false;
 float gEchelleMesuree = 0.0f;
+// The pages of the document file being read, by their files and names:
+// each page entering is checked against them once.
+IndexFichiersPages* gPagesLues = nullptr;
 
 constexpr const char* kEntete[] = {
     "ZInT Document File\n",
@@ -293,7 +297,7 @@ bool LitListeLfs(const char* cle) {
   // A page of the document already (a document written with one page twice)
   // is refused as every way in refuses it, and so is a name that reaches no
   // file; a page refused leaves the document read unmodified.
-  if (PageRefusee(PageDuDocument(n), n)) {
+  if (PageRefusee(PageDuDocument(n), n, nullptr, gPagesLues)) {
     const bool modifie = ListePages.Modifie != 0;
     SupprimeEntreePage(n);
     if (!modifie) MarqueDocumentNonModifie();
@@ -353,7 +357,10 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
   Trace("Chargement de la liste '%s'", nom);
   std::strcpy(ListePages.DossierDocument, dossier);
   std::strcpy(ListePages.NomDocument, nom);
+  IndexFichiersPages lues;
+  gPagesLues = &lues;
   const bool ok = LitBloc("FinDocument", LitDocumentLfs);
+  gPagesLues = nullptr;
   SetFluxTexte(precedent);
   std::fclose(flux);
   if (!ok) {

@@ -44,6 +44,34 @@ class DocumentModel : public DocumentModelTest {
     return InserePageCourante(&page);
   }
   int16_t NumPage(int16_t n) { return PageDuDocument(n) ? PageDuDocument(n)->NumPage : -99; }
+  // The ways a file name enters the document, each given the entry's folder
+  // and name: true when the page entered.
+  struct Voie {
+    const char* voie;
+    std::function<bool(const std::string&, const std::string&)> entre;
+  };
+  std::vector<Voie> Voies() {
+    return {
+        {"a file added", [](const std::string& dossier, const std::string& nom) {
+           return AjoutePage(dossier.c_str(), nom.c_str());
+         }},
+        {"an entry inserted", [](const std::string& dossier, const std::string& nom) {
+           PageDocument page;
+           InitPageDocument(&page);
+           page.Icone = nullptr;
+           std::snprintf(page.LibPath, sizeof page.LibPath, "%s", dossier.c_str());
+           std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom.c_str());
+           page.NumPage = 1;
+           return InserePageCourante(&page);
+         }},
+        {"a document file", [this](const std::string& dossier, const std::string& nom) {
+           WriteFile(Path("doc.lfs"), "DebutDocument\n DebutListe\n  DebutPage\n   LibPath \"" + dossier +
+                                          "\"\n   NomFichier \"" + nom +
+                                          "\"\n   NumPage 1\n  FinPage\n FinListe\nFinDocument\n");
+           return ChargeDocumentLfs(root_.c_str(), "doc.lfs", true) && ListePages.NbPages == 1;
+         }},
+    };
+  }
 };
 
 TEST_F(DocumentModel, PdfAndPngAddedSelectedDeletedAndUndone) {
@@ -442,16 +470,18 @@ TEST_F(DocumentModel, AFileNameWithAFolderPartIsThePageItNames) {
   const std::string d = Path("D");
   std::filesystem::create_directories(Path("D/sub"));
   MakePng(Path("D/page.png"), 200, 150, 80, 60, 120, 90);
+  // A ".." is followed by the system: the folder is then its full path.
+  const std::string reel = std::filesystem::canonical(d).string();
   const struct {
     std::string dossier, nom;
     std::string dossierPage;  // the page's folder, or empty when refused
   } cas[] = {
-      {d + "/sub", "../page.png", d},
-      {d + "/sub/", "../page.png", d},
+      {d + "/sub", "../page.png", reel},
+      {d + "/sub/", "../page.png", reel},
       {"", d + "/page.png", d},
-      {"", d + "/sub/../page.png", d},
-      {d, "sub/../page.png", d},
-      {d + "/sub", "./.././page.png", d},
+      {"", d + "/sub/../page.png", reel},
+      {d, "sub/../page.png", reel},
+      {d + "/sub", "./.././page.png", reel},
       {d, "//page.png", d},
       // A plain name leaves the folder as it is written.
       {d, "page.png", d},
@@ -464,28 +494,7 @@ TEST_F(DocumentModel, AFileNameWithAFolderPartIsThePageItNames) {
       {d, "page.png/.", ""},
       {d, "", ""},
   };
-  const struct {
-    const char* voie;
-    std::function<bool(const std::string&, const std::string&)> entre;
-  } voies[] = {
-      {"a file added", [](const std::string& dossier, const std::string& nom) {
-         return AjoutePage(dossier.c_str(), nom.c_str());
-       }},
-      {"an entry inserted", [](const std::string& dossier, const std::string& nom) {
-         PageDocument page;
-         InitPageDocument(&page);
-         page.Icone = nullptr;
-         std::snprintf(page.LibPath, sizeof page.LibPath, "%s", dossier.c_str());
-         std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom.c_str());
-         page.NumPage = 1;
-         return InserePageCourante(&page);
-       }},
-      {"a document file", [this](const std::string& dossier, const std::string& nom) {
-         WriteFile(Path("doc.lfs"), "DebutDocument\n DebutListe\n  DebutPage\n   LibPath \"" + dossier +
-                                        "\"\n   NomFichier \"" + nom + "\"\n   NumPage 1\n  FinPage\n FinListe\nFinDocument\n");
-         return ChargeDocumentLfs(root_.c_str(), "doc.lfs", true) && ListePages.NbPages == 1;
-       }},
-  };
+  const std::vector<Voie> voies = Voies();
   for (const auto& v : voies) {
     for (const auto& c : cas) {
       SCOPED_TRACE(std::string(v.voie) + ": '" + c.dossier + "' '" + c.nom + "'");
@@ -508,6 +517,67 @@ TEST_F(DocumentModel, AFileNameWithAFolderPartIsThePageItNames) {
       char musique[300];
       NomMusiquePage(0, musique, sizeof musique);
       EXPECT_STREQ(musique, "page.msf");
+    }
+  }
+}
+
+// A folder part is followed as the system follows it: a ".." after a
+// symbolic link leaves the folder the link leads to, not the folder holding
+// the link. With "link" a link to "real/sub", "link/../page.png" is the page
+// of real/page.png (read, and saved, as such), not of the page.png beside the
+// link; a folder part through a missing folder, or through a file, names no
+// file.
+TEST_F(DocumentModel, AFolderPartIsFollowedThroughItsLinks) {
+  const std::string d = Path("D");
+  std::filesystem::create_directories(Path("D/real/sub"));
+  std::filesystem::create_directory_symlink("real/sub", Path("D/link"));
+  MakePng(Path("D/page.png"), 200, 150, 80, 60, 120, 90);
+  MakePng(Path("D/real/page.png"), 120, 90, 10, 10, 30, 30);
+  const std::string reel = std::filesystem::canonical(Path("D/real")).string();
+  const struct {
+    std::string dossier, nom;
+    bool entre;
+  } cas[] = {
+      {d, "link/../page.png", true},
+      {d + "/link", "../page.png", true},
+      {d + "/link/", "./../page.png", true},
+      {"", d + "/link/../page.png", true},
+      {d, "link/./../page.png", true},
+      {d, "missing/../page.png", false},
+      {d, "page.png/../page.png", false},
+  };
+  for (const auto& v : Voies()) {
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(v.voie) + ": '" + c.dossier + "' '" + c.nom + "'");
+      VideDocument();
+      Errors().clear();
+      ASSERT_EQ(v.entre(c.dossier, c.nom), c.entre) << ::testing::PrintToString(Errors());
+      if (!c.entre) {
+        EXPECT_EQ(ListePages.NbPages, 0);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"'" + c.nom + "' in '" + c.dossier +
+                                                      "' is not added: that name names no file."});
+        continue;
+      }
+      EXPECT_EQ(Errors(), std::vector<std::string>{});
+      ASSERT_EQ(ListePages.NbPages, 1);
+      EXPECT_EQ(PageDuDocument(0)->LibPath, reel);
+      EXPECT_STREQ(PageDuDocument(0)->NomFichier, "page.png");
+      // real/page.png's image: 120 x 90, ink at (20, 20).
+      EXPECT_EQ(PageDuDocument(0)->LargeurImage, 120);
+      EXPECT_EQ(PageDuDocument(0)->HauteurImage, 90);
+      EXPECT_TRUE(EncreCourante(20, 20));
+      // Saved, the document names that file, and reads it back.
+      std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
+      std::snprintf(ListePages.NomDocument, sizeof ListePages.NomDocument, "saved.lfs");
+      ASSERT_TRUE(SauveDocumentLfs(false));
+      const std::string sauve = ReadFile(Path("saved.lfs"));
+      EXPECT_NE(sauve.find("\"" + reel + "\""), std::string::npos) << sauve;
+      EXPECT_EQ(sauve.find("\"" + d + "\""), std::string::npos) << sauve;
+      EXPECT_NE(sauve.find("\"page.png\""), std::string::npos) << sauve;
+      ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "saved.lfs", true));
+      ASSERT_EQ(ListePages.NbPages, 1);
+      EXPECT_EQ(PageDuDocument(0)->LibPath, reel);
+      EXPECT_EQ(PageDuDocument(0)->LargeurImage, 120);
     }
   }
 }
@@ -572,6 +642,51 @@ TEST_F(DocumentModel, OneFileIsOnePageWhateverItsName) {
     EXPECT_EQ(entree, c.raison.empty());
     EXPECT_EQ(ListePages.NbPages, c.raison.empty() ? 3 : 2);
     EXPECT_EQ(ListePages.Modifie, c.raison.empty() && c.numPage != 0) << "a page refused changes nothing";
+    EXPECT_EQ(Errors(), c.raison.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.raison});
+  }
+}
+
+// A page's file is what its name reaches when another page enters, not
+// what it reached when the page entered: a page's file replaced (a new
+// inode), a file made after its page entered, a page removed, or one an
+// undo brought back, leave no stale file behind to let a second page of
+// one file in or to refuse another file.
+TEST_F(DocumentModel, APagesFileIsWhatItsNameReachesNow) {
+  const std::string ici = root_;
+  const std::string deja = "'dur.png' is already a page of the document, as 'page.png' in '" + ici + "'.";
+  const struct {
+    const char* cas;
+    std::function<void()> avant;  // with page.png a page of the document
+    std::string raison;           // empty: dur.png entered
+  } cas[] = {
+      {"page.png replaced by another file", [this] {
+         MakePng(Path("nouveau.png"), 100, 80, 10, 10, 20, 20);
+         std::filesystem::rename(Path("nouveau.png"), Path("page.png"));
+       }, deja},
+      {"page.png made after its page entered", [this] {
+         std::filesystem::rename(Path("page.png"), Path("ailleurs.png"));
+         WriteFile(Path("doc.lfs"), "DebutDocument DebutListe DebutPage LibPath \"" + root_ +
+                                        "\" NomFichier \"page.png\" NumPage 1 FinPage FinListe FinDocument\n");
+         ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "doc.lfs", false));
+         ASSERT_EQ(ListePages.NbPages, 1);
+         std::filesystem::rename(Path("ailleurs.png"), Path("page.png"));
+       }, deja},
+      {"page.png's page removed", [] { SupprimePageCourante(); }, ""},
+      {"page.png's page removed and brought back", [] {
+         MemoriseAnnulation(kAnnulationDocument);
+         SupprimePageCourante();
+         AnnuleDerniereOperation();
+       }, deja},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.cas);
+    VideDocument();
+    std::filesystem::remove(Path("dur.png"));
+    ASSERT_TRUE(AjoutePage(ici.c_str(), "page.png"));
+    c.avant();
+    std::filesystem::create_hard_link(Path("page.png"), Path("dur.png"));
+    Errors().clear();
+    EXPECT_EQ(AjoutePage(ici.c_str(), "dur.png"), c.raison.empty());
     EXPECT_EQ(Errors(), c.raison.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.raison});
   }
 }

@@ -22,6 +22,7 @@
 #include "tests/documents/support/document_setup.h"
 #include "tests/documents/support/page_files.h"
 #include "tests/support/heap_requests.h"
+#include "tests/support/step_watch.h"
 #include "toolkit/base/files.h"
 #include "toolkit/graphics/offscreens.h"
 
@@ -697,6 +698,57 @@ TEST_F(LfsFile, PageNamesWithAQuoteAreRefused) {
   // Named by its path, the folder and the name joined by one '/'.
   ASSERT_NE(root_.back(), '/');
   EXPECT_EQ(Errors()[0], "The page '" + root_ + "/a\"b.png' has a '\"' in its name: the document can't be saved");
+}
+
+// A document of thousands of pages is read at once, each page's file read
+// once: 2000 pages, each a file of its own, then three that are pages
+// already (the same path, a hard link to a page's file, another file of a
+// page's name), refused as a page entering alone is. Its reading took a
+// minute under the sanitizers when each page was compared with each page
+// before it, both files' status read again for each pair, and the page
+// table was copied whole for each page; it takes a fraction of a second
+// now, and the bound leaves a wide margin for a loaded machine.
+TEST_F(LfsFile, ADocumentOfThousandsOfPagesIsReadAtOnce) {
+  constexpr int kPages = 2000;
+  constexpr int kBorne = 5;  // seconds
+  const std::string pages = Path("pages");
+  std::filesystem::create_directories(pages);
+  std::filesystem::create_directories(Path("ailleurs"));
+  std::string document = "DebutDocument\nDebutListe\n";
+  const auto page = [&document](const std::string& dossier, const std::string& nom) {
+    document += "DebutPage LibPath \"" + dossier + "\" NomFichier \"" + nom + "\" NumPage 1 FinPage\n";
+  };
+  for (int i = 0; i < kPages; ++i) {
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "p%04d.png", i);
+    // The first page, shown once read, is an image; the others are read by name only.
+    if (i == 0)
+      MakePng(pages + "/" + nom, 40, 30, 5, 5, 10, 10);
+    else
+      WriteFile(pages + "/" + nom, "");
+    page(pages, nom);
+  }
+  std::filesystem::create_hard_link(pages + "/p0007.png", pages + "/dur.png");
+  WriteFile(Path("ailleurs/p0009.png"), "");
+  page(pages, "p0003.png");
+  page(pages, "dur.png");
+  page(Path("ailleurs"), "p0009.png");
+  WriteFile(Path("grand.lfs"), document + "FinListe\nFinDocument\n");
+  Errors().clear();
+  {
+    StepWatch watch(kBorne);
+    watch.Step("reading a document of 2000 pages");
+    ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "grand.lfs", true));
+  }
+  ASSERT_EQ(ListePages.NbPages, kPages);
+  EXPECT_STREQ(PageDuDocument(kPages - 1)->NomFichier, "p1999.png");
+  EXPECT_EQ(ListePages.Modifie, 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{
+                          "'p0003.png' is already a page of the document.",
+                          "'dur.png' is already a page of the document, as 'p0007.png' in '" + pages + "'.",
+                          "'p0009.png' is not added: the document already has a page of that name ('p0009.png' in '" +
+                              pages + "'), and a page's music file is named after its file.",
+                      }));
 }
 
 }  // namespace
