@@ -217,7 +217,8 @@ STR# 1011 {
 # another name (^1 and ^2 the page of it and its folder); 33: a page's name
 # that names no file (^0 the name, ^1 the folder); 34 to 37: a page's path (^0)
 # that names a folder, a device, a pipe or socket, or a file that can't be
-# opened for reading; 38: a document's name (^0) that stands for no file.
+# opened for reading; 38: a document's name (^0) that stands for no file;
+# 39: a file's path (^0) too long for the system or for the program to keep.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -236,8 +237,8 @@ STR# 1040 {
   "'^0' n'est pas un fichier graphique valide"  # 15
   "Fichier '^0' introuvable"  # 16
   "Le fichier document '^0' se termine trop tôt : ^1 pages ont été lues"  # 17
-  "Impossible de charger le fichier PDF ^0 : il est verrouillé (il demande un mot de passe ou n'autorise pas l'impression)"  # 18
-  "Impossible de charger le fichier PDF ^0 : il est endommagé ou n'est pas un fichier PDF"  # 19
+  "Impossible de charger le fichier PDF '^0' : il est verrouillé (il demande un mot de passe ou n'autorise pas l'impression)"  # 18
+  "Impossible de charger le fichier PDF '^0' : il est endommagé ou n'est pas un fichier PDF"  # 19
   "'^0' est déjà une page du document."  # 20
   "'^0' n'est pas ajouté : le document a déjà une page de ce nom ('^1' dans '^2'), et le fichier de musique d'une page porte le nom de son fichier."  # 21
   "'^0' contient la musique de la page '^1', qui lui donne aussi son nom. La remplacer par la musique de cette page ?"  # 22
@@ -257,6 +258,7 @@ STR# 1040 {
   "'^0' est un tube ou une socket, pas un fichier : une page se lit dans un fichier image ou PDF"  # 36
   "'^0' ne peut pas être ouvert en lecture"  # 37
   "'^0' n'est pas lu : un document est un fichier, et ceci est un dossier, un périphérique ou un tube"  # 38
+  "'^0' n'est pas lu : son chemin est trop long pour que le programme le garde"  # 39
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -276,8 +278,8 @@ STR# 1041 {
   "'^0' is not a valid graphic file"  # 15
   "File '^0', not found"  # 16
   "The document file '^0' ends too soon: ^1 pages were read"  # 17
-  "Can't load the PDF file ^0: it is locked (it asks for a password or does not allow printing)"  # 18
-  "Can't load the PDF file ^0: it is damaged or is not a PDF file"  # 19
+  "Can't load the PDF file '^0': it is locked (it asks for a password or does not allow printing)"  # 18
+  "Can't load the PDF file '^0': it is damaged or is not a PDF file"  # 19
   "'^0' is already a page of the document."  # 20
   "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a page's music file is named after its file."  # 21
   "'^0' holds the music of the page '^1', whose music file has that name too. Replace it with the music of this page?"  # 22
@@ -297,6 +299,7 @@ STR# 1041 {
   "'^0' is a pipe or a socket, not a file: a page is read from an image or PDF file"  # 36
   "'^0' can't be opened for reading"  # 37
   "'^0' is not read: a document is a file, and this is a folder, a device or a pipe"  # 38
+  "'^0' is not read: its path is too long for the program to keep"  # 39
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code
