@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/commands/commands.h"
 #include "app/quality_dialogs.h"
@@ -10,11 +11,13 @@
 #include "documents/lfs_file.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
-#include "recognition/glyph_measure.h"
+#include "recognition/page_loading.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/regular_files.h"
+#include "toolkit/ui/events.h"
 
 namespace {
 
@@ -35,7 +38,22 @@ void OuvreFichierDemande(const char* dossier, const char* nom, bool dialogueQual
 
 void DefinitProcAvantSortie(ProcAvantSortie proc) { gAvantSortie = proc; }
 
+namespace {
+
+// The desktop's request for a file, posted as the toolkit posts it; a file
+// whose path a request can't carry is said too long to keep, not dropped in
+// silence.
+int32_t PosteDemande(uint32_t code, const char* chemin) {
+  if (KivoOpenDocumentEvent(chemin, code)) return 1;
+  if (chemin && code == kKivoOpenDocumentRequest && !KivoFileRecordHolds(chemin))
+    SignaleFichierPage(chemin, kKivoNameTooLongErr);
+  return 0;
+}
+
+}  // namespace
+
 bool InstalleAppleEvents() {
+  KivoGetEventHooks().postRequest = PosteDemande;
   if (AEInstallEventHandler(0, kAEOpenDocumentsSlot, NewAEEventHandlerUPP(AEOuvreDocuments), 0, false) != noErr)
     return false;
   if (AEInstallEventHandler(0, kAEOpenApplicationSlot, NewAEEventHandlerUPP(AEOuvreApplication), 0, false) != noErr)
@@ -72,10 +90,13 @@ OSErr AEQuitte(const AppleEvent*, AppleEvent*, intptr_t) {
 
 void DeposeFichier(KivoWindowRecord*, Point, const char* chemin, int32_t) {
   if (!chemin) return;
+  // Its folder and name whole: a page or a document that can't keep them
+  // says so, where a folder cut short would name a file not found.
+  const std::string depose = chemin;
+  const size_t barre = depose.rfind('/');
+  const std::string dossier = barre == std::string::npos ? std::string() : depose.substr(0, barre + 1);
+  const std::string nom = barre == std::string::npos ? depose : depose.substr(barre + 1);
   PushPath();
-  char dossier[kKivoPathBufferSize];
-  char nom[kKivoPathBufferSize];
-  DecoupeChemin(chemin, dossier, sizeof dossier, nom, sizeof nom);
-  if (nom[0]) OuvreFichierDemande(dossier, nom, false);
+  if (!nom.empty()) OuvreFichierDemande(dossier.c_str(), nom.c_str(), false);
   PopPath();
 }

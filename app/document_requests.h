@@ -6,7 +6,9 @@
 #include "toolkit/ui/windows.h"
 
 // Installs the three handlers (open documents, open application, quit), in
-// that order; false at the first that fails.
+// that order; false at the first that fails. The desktop's requests are
+// posted through the program's own poster, which says why a file whose path
+// a request can't carry is not opened.
 bool InstalleAppleEvents();
 OSErr AEOuvreApplication(const AppleEvent* event, AppleEvent* reply, intptr_t refcon);
 // Each file of the request: an image or PDF is added as pages, an "lfs"

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/dialog_context.h"
@@ -14,6 +15,7 @@
 #include "toolkit/graphics/colour.h"
 #include "toolkit/text/kivo_string.h"
 #include "toolkit/text/text_edit.h"
+#include "toolkit/text/text_shortening.h"
 #include "toolkit/themes/appearance.h"
 #include "toolkit/ui/kivo_alert.h"
 #include "toolkit/ui/toolbox_utils.h"
@@ -22,15 +24,24 @@ namespace {
 
 constexpr int16_t kItemTexteErreur = 2;
 constexpr int16_t kBaseBoutonsAlerte = 2040;
-constexpr int32_t kMessageMax = 1024;
 
-// The text of the error dialog. A Mac Roman byte takes up to three bytes in
-// UTF-8: the buffer holds a converted message.
-char gMessage[3 * kMessageMax];
+// The text of the error dialog, in UTF-8, as its item shows it.
+std::string gMessage;
 
-void CopieMessage(const char* texte, size_t maximum) {
-  std::snprintf(gMessage, maximum + 1 < sizeof gMessage ? maximum + 1 : sizeof gMessage, "%s", texte ? texte : "");
-  ConvertitChaineAffichage(gMessage, sizeof gMessage);
+// The text in UTF-8, for display: a Mac Roman or Shift-JIS byte takes up to three bytes in UTF-8.
+std::string TexteAffichage(const char* texte) {
+  if (!texte) texte = "";
+  std::vector<char> affiche(3 * std::strlen(texte) + 1);
+  std::snprintf(affiche.data(), affiche.size(), "%s", texte);
+  ConvertitChaineAffichage(affiche.data(), static_cast<int32_t>(affiche.size()));
+  return affiche.data();
+}
+
+// The font the message is measured and drawn in.
+void PoliceTexteErreur() {
+  TextFont(0);
+  TextSize(12);
+  TextFace(0);
 }
 
 // String n of a list: the application's strings, else the lists of the
@@ -48,13 +59,11 @@ void DessineTexteErreur(WindowPtr fenetre, int16_t) {
   GetRectItem(reinterpret_cast<DialogPtr>(fenetre), kItemTexteErreur, &r);
   // The text sits on the dialog's own background.
   SetThemeBackground(static_cast<uint16_t>(fenetre->themeBrush), 32, true);
-  TextFont(0);
-  TextSize(12);
-  TextFace(0);
+  PoliceTexteErreur();
   EraseRect(&r);
   // Light on the dark look's dark ground.
   CouleurTexteDialogue();
-  TETextBox(gMessage, static_cast<int32_t>(std::strlen(gMessage)), nullptr, &r, false, false, 0, kTEEncodingUTF8);
+  TETextBox(gMessage.data(), static_cast<int32_t>(gMessage.size()), nullptr, &r, false, false, 0, kTEEncodingUTF8);
   ForeColor(blackColor);
   TextFont(3);
   TextSize(9);
@@ -81,10 +90,26 @@ DialogPtr OuvreDialogueErreur(const char* texte, ContexteDialogue* contexte) {
     EcritErreurConsole("Bad resource file : DLOG 1000 not found");
     std::exit(1);
   }
-  CopieMessage(texte, kMessageMax - 1);
+  gMessage = TexteAffichage(texte);
   DialogPtr dialogue = OuvreDialogue(kDialogueErreur, kPlacementTiersEcran, false, false, true, contexte);
   if (!dialogue) return nullptr;
   DefAfficheItem(dialogue, kItemTexteErreur, DessineTexteErreur);
+  // The whole message in its box: the paths it quotes give up their middle,
+  // so that what it says after them shows.
+  KivoPort* sauve = nullptr;
+  GetPort(&sauve);
+  SetPort(&dialogue->window.port);
+  const int16_t police = dialogue->window.port.txFont;
+  const float taille = dialogue->window.port.txSize;
+  const uint8_t style = dialogue->window.port.txFace;
+  PoliceTexteErreur();
+  Rect boite;
+  GetRectItem(dialogue, kItemTexteErreur, &boite);
+  gMessage = KivoFitQuotedTextsInBox(gMessage, boite);
+  TextFont(police);
+  TextSize(taille);
+  TextFace(style);
+  SetPort(sauve);
   // Escape closes it as OK does: item 2 is the text.
   SetDialogCancelItem(dialogue, 1);
   ShowWindow(&dialogue->window);
@@ -94,7 +119,7 @@ DialogPtr OuvreDialogueErreur(const char* texte, ContexteDialogue* contexte) {
 
 void InitDialogueErreur() { DefinitProcAfficheErreur(DialogueErreur); }
 
-const char* TexteDialogueErreur() { return gMessage; }
+const char* TexteDialogueErreur() { return gMessage.c_str(); }
 
 int16_t AlerteTexte(KivoWindowRecord* fenetre, int16_t genre, int16_t liste, const char* texte) {
   if (!texte) texte = "";
@@ -116,16 +141,13 @@ int16_t AlerteTexte(KivoWindowRecord* fenetre, int16_t genre, int16_t liste, con
 }
 
 bool DemandeConfirmation(KivoWindowRecord* fenetre, int16_t, const char* texte) {
-  // The whole question, for display: a Mac Roman or Shift-JIS byte takes up to three bytes in UTF-8.
-  if (!texte) texte = "";
-  std::vector<char> question(3 * std::strlen(texte) + 1);
-  std::snprintf(question.data(), question.size(), "%s", texte);
-  ConvertitChaineAffichage(question.data(), static_cast<int32_t>(question.size()));
+  // The whole question, for display.
+  const std::string question = TexteAffichage(texte);
   auto liste = static_cast<int16_t>(kBaseBoutonsAlerte + LangueInterface);
   char bouton[256];
   ChaineListe(liste, 1, bouton);
   if (!bouton[0]) liste = kBaseBoutonsAlerte + kLangueAnglais;  // languages without their own buttons
-  return AlerteTexte(fenetre, 1, liste, question.data()) == 1;
+  return AlerteTexte(fenetre, 1, liste, question.c_str()) == 1;
 }
 
 bool AlerteIndex(int16_t n) { return DemandeConfirmation(nullptr, 0, GetChaineLangue(n)); }

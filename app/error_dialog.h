@@ -10,7 +10,9 @@ struct KivoWindowRecord;
 // is open). A missing dialog 1000 makes the error end the program with 1
 // after writing the text to standard error and the log.
 void InitDialogueErreur();
-// The text shown by the last error dialog (UTF-8).
+// The text shown by the last error dialog (UTF-8), as its box shows it: the
+// paths it quotes give up their middle, down to two lines each and further
+// while the whole text would not fit, so that what it says of them shows.
 const char* TexteDialogueErreur();
 
 // A question alert: buttons are strings 1 to 3 of `liste`, string 4 the

@@ -16,9 +16,11 @@
 #include "documents/lfs_file.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
+#include "recognition/page_loading.h"
 #include "services/app_folders.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/string_utils.h"
 #include "toolkit/base/system_services.h"
 
@@ -74,6 +76,9 @@ bool ChargeAvecFiltre(const char* invite, KivoFileNameFilter filtre, char* nom) 
   const KivoFileNameFilter avant = KivoSetOpenPanelNameFilter(filtre);
   StandardGetFile(invite, &reponse);
   KivoSetOpenPanelNameFilter(avant);
+  // A file chosen whose path is too long to keep is said, not taken as a cancel.
+  if (!reponse.good && KivoOpenPanelPathTooLong()[0])
+    SignaleFichierPage(KivoOpenPanelPathTooLong(), kKivoNameTooLongErr);
   if (!reponse.good) return false;
   // The panel made the chosen file's folder current.
   if (nom) KivoCopyStringMax(nom, reponse.name, kLongueurNomChoisi + 1);

@@ -86,7 +86,7 @@ bool ConstruitChemin(const char* dossier, const char* nom, char* chemin, size_t 
 
 bool TexteTient(const char* texte, size_t taille, const char* quoi) {
   if (std::strlen(texte) < taille) return true;
-  AfficheErreur("The %s '%.64s...' is too long (%zu characters at most)", quoi, texte, taille - 1);
+  AfficheErreur("The %s '%s' is too long (%zu characters at most)", quoi, texte, taille - 1);
   return false;
 }
 

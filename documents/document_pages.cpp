@@ -18,6 +18,7 @@
 #include "services/cursors_keys.h"
 #include "services/error_reporting.h"
 #include "services/temporary_files.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/string_utils.h"
 #include "toolkit/text/kivo_string.h"
 #include "toolkit/ui/kivo_alert.h"
@@ -93,7 +94,8 @@ bool RemonteDossier(const std::string& dossier) {
 // folder as it is. The folder and name into `dossierPage` and `nomPage`
 // (which may be `dossier` and `nom`). False, with the reason said, for a
 // name that reaches no file (empty, ".", "..", a folder's path, a folder
-// part through a missing folder) or a folder longer than an entry keeps.
+// part through a missing folder), or a folder or name longer than an entry
+// keeps (its whole path said too long to keep).
 bool NommePage(const char* dossier, const char* nom, char (&dossierPage)[sizeof PageDocument::LibPath],
                char (&nomPage)[sizeof PageDocument::NomFichier]) {
   std::string lieu = dossier ? dossier : "", fichier = nom ? nom : "";
@@ -118,9 +120,12 @@ bool NommePage(const char* dossier, const char* nom, char (&dossierPage)[sizeof 
                         {nom ? nom : "", dossier ? dossier : ""});
     return false;
   }
-  if (!TexteTient(lieu.c_str(), sizeof dossierPage, "folder") ||
-      !TexteTient(fichier.c_str(), sizeof nomPage, "file name"))
+  if (lieu.size() >= sizeof dossierPage || fichier.size() >= sizeof nomPage) {
+    // A page keeps its folder and name: a file there or not, its path is not kept.
+    const std::string chemin = lieu.empty() || lieu.back() == '/' ? lieu + fichier : lieu + "/" + fichier;
+    SignaleFichierPage(chemin.c_str(), kKivoNameTooLongErr);
     return false;
+  }
   std::memcpy(dossierPage, lieu.c_str(), lieu.size() + 1);
   std::memcpy(nomPage, fichier.c_str(), fichier.size() + 1);
   return true;

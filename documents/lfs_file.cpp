@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "documents/command_area_list.h"
 #include "documents/document.h"
@@ -95,7 +96,7 @@ bool DemandeNomDocument(char* dossier, size_t tailleDossier, char* nom, size_t t
   char nomChoisi[800];
   std::snprintf(nomChoisi, sizeof nomChoisi, "%s", reponse.name);
   if (!ChangeExtension(nomChoisi, sizeof nomChoisi, "lfs")) {
-    AfficheErreur("The name '%.64s...' is too long", nomChoisi);
+    AfficheErreur("The name '%s' is too long", nomChoisi);
     return false;
   }
   if (!TexteTient(choisi, tailleDossier, "folder") || !TexteTient(nomChoisi, tailleNom, "name")) return false;
@@ -129,7 +130,7 @@ bool LitTextePage(char* champ, size_t taille, const char* quoi) {
   char texte[2048];
   if (!LitChaine(texte, sizeof texte)) return false;
   if (std::strlen(texte) >= taille) {
-    AfficheErreur("The %s '%.64s...' of a page is too long (%zu characters at most)", quoi, texte, taille - 1);
+    AfficheErreur("The %s '%s' of a page is too long (%zu characters at most)", quoi, texte, taille - 1);
     champ[0] = 0;
     return true;
   }
@@ -318,10 +319,31 @@ bool LitDocumentLfs(const char* cle) {
   return true;
 }
 
+namespace {
+
+// Says why the document `quoi` (its name, or its whole path when the path is
+// what can't be kept) was not read; a document not found only when asked.
+void SignaleDocumentRefuse(const char* quoi, OSErr refus, bool signaleAbsent) {
+  if (refus == kKivoNameTooLongErr)
+    AfficheErreurAlerte(kAlerteCheminTropLong, "'^0' is not read: its path is too long for the program to keep", {quoi});
+  else if (refus == kKivoFolderNotFileErr || refus == kKivoDeviceNotFileErr || refus == kKivoPipeNotFileErr)
+    AfficheErreurAlerte(kAlerteDocumentPasFichier,
+                        "'^0' is not read: a document is a file, and this is a folder, a device or a pipe", {quoi});
+  else if (refus == kKivoFileUnreadableErr)
+    AfficheErreurAlerte(kAlerteFichierIllisible, "'^0' can't be opened for reading", {quoi});
+  else if (signaleAbsent)
+    AfficheErreurAlerte(kAlerteDocumentIntrouvable, "File '^0', not found", {quoi});
+}
+
+}  // namespace
+
 bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent) {
   if (!dossier || !nom) return false;
-  if (!TexteTient(dossier, sizeof ListePages.DossierDocument, "folder") ||
-      !TexteTient(nom, sizeof ListePages.NomDocument, "name")) {
+  if (std::strlen(dossier) >= sizeof ListePages.DossierDocument || std::strlen(nom) >= sizeof ListePages.NomDocument) {
+    // The document keeps its folder and name: a file there or not, its path is not kept.
+    const size_t n = std::strlen(dossier);
+    const std::string document = std::string(dossier) + (n == 0 || dossier[n - 1] == '/' ? "" : "/") + nom;
+    SignaleDocumentRefuse(document.c_str(), kKivoNameTooLongErr, signaleAbsent);
     return false;
   }
   char chemin[2048];
@@ -331,13 +353,7 @@ bool ChargeDocumentLfs(const char* dossier, const char* nom, bool signaleAbsent)
   FILE* flux = CheminDocument(dossier, nom, chemin, sizeof chemin) ? KivoFOpenRegularFile(chemin, nullptr, &refus)
                                                                      : nullptr;
   if (!flux) {
-    if (refus == kKivoFolderNotFileErr || refus == kKivoDeviceNotFileErr || refus == kKivoPipeNotFileErr)
-      AfficheErreurAlerte(kAlerteDocumentPasFichier,
-                          "'^0' is not read: a document is a file, and this is a folder, a device or a pipe", {nom});
-    else if (refus == kKivoFileUnreadableErr)
-      AfficheErreurAlerte(kAlerteFichierIllisible, "'^0' can't be opened for reading", {nom});
-    else if (signaleAbsent)
-      AfficheErreurAlerte(kAlerteDocumentIntrouvable, "File '^0', not found", {nom});
+    SignaleDocumentRefuse(nom, refus, signaleAbsent);
     return false;
   }
   // The standard settings are read before the file takes the stream.

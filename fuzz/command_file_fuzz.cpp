@@ -1,5 +1,5 @@
 // Fuzzes the reading of the dispatcher's request file: every request handed
-// out has a verb and a path that fit their 1024-byte buffers and hold no
+// out has a verb and a path no longer than a request carries and holds no
 // control character.
 #include <cstddef>
 #include <cstdint>

@@ -86,6 +86,10 @@ void SignaleFichierPage(const char* chemin, OSErr raison) {
       AfficheErreurAlerte(kAlerteTubePasFichier,
                           "'^0' is a pipe or a socket, not a file: a page is read from an image or PDF file", {chemin});
       break;
+    case kKivoNameTooLongErr:
+      AfficheErreurAlerte(kAlerteCheminTropLong, "'^0' is not read: its path is too long for the program to keep",
+                          {chemin});
+      break;
     default: AfficheErreurAlerte(kAlerteFichierIllisible, "'^0' can't be opened for reading", {chemin}); break;
   }
 }
@@ -106,18 +110,18 @@ int16_t NbPagesPdf(const char* chemin) {
   if (!document) {
     const OSErr pourquoi = KivoPDFOpenError();
     if (pourquoi == fnfErr || pourquoi == kKivoFolderNotFileErr || pourquoi == kKivoDeviceNotFileErr ||
-        pourquoi == kKivoPipeNotFileErr || pourquoi == kKivoFileUnreadableErr)
+        pourquoi == kKivoPipeNotFileErr || pourquoi == kKivoFileUnreadableErr || pourquoi == kKivoNameTooLongErr)
       SignaleFichierPage(chemin, pourquoi);
     else if (pourquoi == kPDFLockedErr)
       AfficheErreurAlerte(kAlertePdfVerrouille,
-                          "Can't load the PDF file ^0: it is locked (it asks for a password or does not allow "
+                          "Can't load the PDF file '^0': it is locked (it asks for a password or does not allow "
                           "printing)",
                           {chemin});
     else if (pourquoi == kPDFDamagedErr)
-      AfficheErreurAlerte(kAlertePdfEndommage, "Can't load the PDF file ^0: it is damaged or is not a PDF file",
+      AfficheErreurAlerte(kAlertePdfEndommage, "Can't load the PDF file '^0': it is damaged or is not a PDF file",
                           {chemin});
     else
-      AfficheErreur("Can't load the PDF file %s", chemin);
+      AfficheErreur("Can't load the PDF file '%s'", chemin);
     return 0;
   }
   const int16_t n = KivoCountPDFPages(document);
@@ -184,7 +188,7 @@ KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool t
   int32_t largeur = 0, hauteur = 0;
   if (p && KivoGetPDFPageSize(p, &largeur, &hauteur) == noErr) {
     if (hauteur <= 0 || largeur <= 0 || !(*echelle > 0.0f)) {
-      AfficheErreur("Can't render page %d of the PDF file %s: empty page", page, chemin);
+      AfficheErreur("Can't render page %d of the PDF file '%s': empty page", page, chemin);
     } else {
       const bool surLeCote = rotations != 0 && rotations != 2;
       const double unite = kHauteurPagePdf / (surLeCote ? largeur : hauteur);
@@ -204,7 +208,7 @@ KivoOffscreen* RendPage(const char* chemin, int16_t page, float* echelle, bool t
         // The scale may come from a hand-edited document file, or the page
         // be far wider or taller than any score.
         gPageTropGrande = true;
-        AfficheErreur("Can't render page %d of the PDF file %s at scale %.3f: over the image size limit", page, chemin,
+        AfficheErreur("Can't render page %d of the PDF file '%s' at scale %.3f: over the image size limit", page, chemin,
                       static_cast<double>(*echelle));
       }
     }

@@ -18,8 +18,9 @@ OSErr EtatFichierPage(const char* chemin);
 // True when the path is a regular file that opens (EtatFichierPage).
 bool FichierExiste(const char* chemin);
 // Says through the error path why the page file can't be read, in the
-// interface language: not found, or what the name is instead of a file.
-// Nothing for noErr.
+// interface language: not found, what the name is instead of a file, or a
+// path too long to keep (kKivoNameTooLongErr: longer than the system takes,
+// or than a page keeps, whether a file is there or not). Nothing for noErr.
 void SignaleFichierPage(const char* chemin, OSErr raison);
 // EtatFichierPage, and SignaleFichierPage when the file can't be read.
 bool VerifieFichierPage(const char* chemin);

@@ -222,6 +222,7 @@ STR# 1011 {
 # its name that did not go back under it: 39 left beside the newer file
 # that has the name (^1 its name there); 40 its folder gone (^1 its name
 # aside); 41 still aside (^1 that name, ^2 why).
+# 42: a file's path (^0) too long for the system or for the program to keep.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -240,8 +241,8 @@ STR# 1040 {
   "'^0' n'est pas un fichier graphique valide"  # 15
   "Fichier '^0' introuvable"  # 16
   "Le fichier document '^0' se termine trop tôt : ^1 pages ont été lues"  # 17
-  "Impossible de charger le fichier PDF ^0 : il est verrouillé (il demande un mot de passe ou n'autorise pas l'impression)"  # 18
-  "Impossible de charger le fichier PDF ^0 : il est endommagé ou n'est pas un fichier PDF"  # 19
+  "Impossible de charger le fichier PDF '^0' : il est verrouillé (il demande un mot de passe ou n'autorise pas l'impression)"  # 18
+  "Impossible de charger le fichier PDF '^0' : il est endommagé ou n'est pas un fichier PDF"  # 19
   "'^0' est déjà une page du document."  # 20
   "'^0' n'est pas ajouté : le document a déjà une page de ce nom ('^1' dans '^2'), et le fichier de musique d'une page porte le nom de son fichier."  # 21
   "'^0' contient la musique de la page '^1', qui lui donne aussi son nom. La remplacer par la musique de cette page ?"  # 22
@@ -264,6 +265,7 @@ STR# 1040 {
   "'^0' avait été mis de côté pendant qu'un scan était enregistré sous son nom, et un fichier plus récent porte ce nom : il est gardé, et l'ancien est à côté, sous le nom '^1'."  # 39
   "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et son dossier n'est plus là : il n'a pas été remis. Si le dossier a été déplacé, le fichier y est sous ce nom."  # 40
   "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et il ne peut pas être remis (^2) : il garde ce nom."  # 41
+  "'^0' n'est pas lu : son chemin est trop long pour que le programme le garde"  # 42
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -283,8 +285,8 @@ STR# 1041 {
   "'^0' is not a valid graphic file"  # 15
   "File '^0', not found"  # 16
   "The document file '^0' ends too soon: ^1 pages were read"  # 17
-  "Can't load the PDF file ^0: it is locked (it asks for a password or does not allow printing)"  # 18
-  "Can't load the PDF file ^0: it is damaged or is not a PDF file"  # 19
+  "Can't load the PDF file '^0': it is locked (it asks for a password or does not allow printing)"  # 18
+  "Can't load the PDF file '^0': it is damaged or is not a PDF file"  # 19
   "'^0' is already a page of the document."  # 20
   "'^0' is not added: the document already has a page of that name ('^1' in '^2'), and a page's music file is named after its file."  # 21
   "'^0' holds the music of the page '^1', whose music file has that name too. Replace it with the music of this page?"  # 22
@@ -307,6 +309,7 @@ STR# 1041 {
   "'^0' was set aside while a scan was saved under its name, and a newer file has that name now: the newer file is kept, and the earlier one is beside it as '^1'."  # 39
   "'^0' was set aside as '^1' while a scan was saved under its name, and its folder is gone: it was not put back. If the folder was moved, the file is in it under that name."  # 40
   "'^0' was set aside as '^1' while a scan was saved under its name, and it can't be put back (^2): it stays under that name."  # 41
+  "'^0' is not read: its path is too long for the program to keep"  # 42
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

@@ -47,7 +47,8 @@ constexpr int16_t kMessageLectureTutoriel = 11;
 // The errors of the alert list: files not found, unreadable or cut short,
 // locked or damaged PDF files, a document file cut short, a page name
 // already taken, a page's name that stands for no file to read (a folder, a
-// device, a pipe or socket) or for a file that can't be opened.
+// device, a pipe or socket) or for a file that can't be opened, a path too
+// long to keep.
 constexpr int16_t kAlerteFichierIntrouvable = 14;
 constexpr int16_t kAlerteFichierGraphique = 15;
 constexpr int16_t kAlerteDocumentIntrouvable = 16;
@@ -72,6 +73,7 @@ constexpr int16_t kAlerteDocumentPasFichier = 38;  // a document's name that sta
 constexpr int16_t kAlerteMisDeCoteACote = 39;
 constexpr int16_t kAlerteMisDeCoteDossierParti = 40;
 constexpr int16_t kAlerteMisDeCoteBloque = 41;
+constexpr int16_t kAlerteCheminTropLong = 42;      // a path too long for the system or for the program to keep
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "services/app_strings.h"
 #include "toolkit/base/error_message.h"
@@ -25,13 +27,30 @@ AfficheErreurProc DefinitProcAfficheErreur(AfficheErreurProc proc) {
   return previous;
 }
 
+namespace {
+
+// The whole text of a format and its arguments: a path it names, however
+// long, is followed by what is said of it.
+std::string Formate(const char* format, va_list args) {
+  va_list copie;
+  va_copy(copie, args);
+  const int longueur = std::vsnprintf(nullptr, 0, format, copie);
+  va_end(copie);
+  if (longueur <= 0) return {};
+  std::string texte(static_cast<size_t>(longueur) + 1, '\0');
+  std::vsnprintf(texte.data(), texte.size(), format, args);
+  texte.resize(static_cast<size_t>(longueur));
+  return texte;
+}
+
+}  // namespace
+
 void AfficheErreur(const char* format, ...) {
-  char texte[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(texte, sizeof texte, format, args);
+  const std::string texte = Formate(format, args);
   va_end(args);
-  gProc(texte);
+  gProc(texte.c_str());
 }
 
 // The texts below are data (file names, strings of the resource file): they
@@ -39,23 +58,28 @@ void AfficheErreur(const char* format, ...) {
 void AfficheErreurIndex(int16_t n) { AfficheErreur("%s", GetChaineLangue(n)); }
 
 void AfficheErreurFenetre(KivoWindowRecord*, int16_t, const char* format, ...) {
-  char texte[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(texte, sizeof texte, format, args);
+  const std::string texte = Formate(format, args);
   va_end(args);
-  AfficheErreur("%s", texte);
+  gProc(texte.c_str());
 }
 
 void AfficheErreurIndexFenetre(int16_t n) { AfficheErreurFenetre(nullptr, 0, "%s", GetChaineLangue(n)); }
 
 void AfficheErreurAlerte(int16_t n, const char* anglais, std::initializer_list<const char*> parametres) {
-  char modele[256];
-  std::snprintf(modele, sizeof modele, "%s", GetChaineAlerte(n));
-  char texte[1024];
-  RemplaceParametres(modele[0] ? modele : anglais, parametres.begin(), static_cast<int16_t>(parametres.size()), texte,
-                     sizeof texte);
-  AfficheErreur("%s", texte);
+  // Copied: the strings come back in one shared buffer.
+  std::string modele = GetChaineAlerte(n);
+  if (modele.empty()) modele = anglais ? anglais : "";
+  // Room for every parameter at each of its marks.
+  size_t taille = modele.size() + 1;
+  for (char c : modele)
+    if (c == '^')
+      for (const char* parametre : parametres) taille += parametre ? std::strlen(parametre) : 0;
+  std::string texte(taille, '\0');
+  RemplaceParametres(modele.c_str(), parametres.begin(), static_cast<int16_t>(parametres.size()), texte.data(),
+                     taille);
+  gProc(texte.c_str());
 }
 
 OSErr ErreurMemoire() { return MemError(); }

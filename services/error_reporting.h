@@ -8,12 +8,13 @@
 
 struct KivoWindowRecord;
 
-// Formats the text (1023 characters at most) and shows it in the error dialog.
+// Formats the whole text and shows it in the error dialog (which shortens
+// the paths it quotes to fit, not the log).
 void AfficheErreur(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // String n of the interface list (1000 + language), shown as it stands.
 void AfficheErreurIndex(int16_t n);
-// Formats into 511 characters and shows the result as it stands; the window
-// and the flag are not used.
+// Formats the whole text and shows it as it stands; the window and the flag
+// are not used.
 void AfficheErreurFenetre(KivoWindowRecord* fenetre, int16_t drapeau, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 void AfficheErreurIndexFenetre(int16_t n);

@@ -14,8 +14,10 @@ constexpr int16_t kDispatchRefusedPath = -1;   // empty, too long, or holding a 
 constexpr int16_t kDispatchNoPreferences = -2; // no preferences folder
 constexpr int16_t kDispatchCantWrite = -3;     // the command file can't be opened or written
 
-// Longest document path a request line carries (the reader's buffers hold 1024 bytes).
-constexpr size_t kDispatchMaxPath = 1023;
+// Longest document path a request line carries, as long as the reader takes
+// (the longest path the system takes): the application says why a path
+// longer than it keeps is not opened.
+constexpr size_t kDispatchMaxPath = 4095;
 // At most this many bytes of an application path file are read.
 constexpr size_t kDispatchMaxAppPath = 512;
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@
 #include "documents/page_drivers.h"
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
+#include "recognition/page_loading.h"
 #include "recognition/tuning.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
@@ -40,6 +42,7 @@
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/gtk/gtk_events.h"
@@ -64,8 +67,16 @@ namespace {
 char gNomApplication[256] = "ZInT";
 char gTitreApplication[256] = "ZInT - 64 bit";
 // The folder the program was started in: files named on the command line are
-// relative to it.
-char gDossierDepart[2048] = "";
+// relative to it. Whole, however long.
+std::string gDossierDepart;
+
+// The current folder, whole; empty when it can't be read.
+std::string DossierCourant() {
+  char* courant = getcwd(nullptr, 0);
+  const std::string dossier = courant ? courant : "";
+  std::free(courant);
+  return dossier;
+}
 
 }  // namespace
 
@@ -89,13 +100,13 @@ bool OuvreFichiersArguments(int16_t argc, char** argv) {
     nomme = true;
     // Relative names are relative to the folder the program was started in
     // (the current one, before the start-up leaves it).
-    char depart[sizeof gDossierDepart];
-    std::snprintf(depart, sizeof depart, "%s", gDossierDepart);
-    if (!depart[0] && !getcwd(depart, sizeof depart)) depart[0] = 0;
-    const std::string nom = argv[i][0] == '/' ? std::string(argv[i]) : std::string(depart) + "/" + argv[i];
+    const std::string depart = gDossierDepart.empty() ? DossierCourant() : gDossierDepart;
+    const std::string nom = argv[i][0] == '/' ? std::string(argv[i]) : depart + "/" + argv[i];
     char* chemin = realpath(nom.c_str(), nullptr);
     if (!chemin) {
-      AfficheErreur("Can't find the file '%s'", argv[i]);
+      // A path longer than the system takes is no file "not found".
+      if (errno == ENAMETOOLONG) SignaleFichierPage(nom.c_str(), kKivoNameTooLongErr);
+      else AfficheErreur("Can't find the file '%s'", argv[i]);
       continue;
     }
     char* barre = std::strrchr(chemin, '/');
@@ -200,7 +211,7 @@ void InitCouleurs() {
 void InitApplication() {
   // A program ended by kill or Ctrl+C leaves no temporary file behind.
   EffaceFichiersTemporairesAuxSignaux();
-  if (!getcwd(gDossierDepart, sizeof gDossierDepart)) gDossierDepart[0] = 0;
+  gDossierDepart = DossierCourant();
   KivoInitToolkit(0, 1);
   KivoWriteAppPathFile("Lfs");
   InitMenus();

@@ -215,10 +215,10 @@ TEST(AppStrings, FileErrorsSpeakTheInterfaceLanguage) {
        "'coupe.jpg' est tronqu\u00e9 : son image s'arr\u00eate avant sa derni\u00e8re ligne",
        "'coupe.jpg' is cut short: its image ends before its last row"},
       {"a locked PDF", [&] { EXPECT_EQ(NbPagesFichier(d.c_str(), "verrou.pdf"), 0); },
-       "Impossible de charger le fichier PDF " + d +
-           "/verrou.pdf : il est verrouill\u00e9 (il demande un mot de passe ou n'autorise pas l'impression)",
-       "Can't load the PDF file " + d +
-           "/verrou.pdf: it is locked (it asks for a password or does not allow printing)"},
+       "Impossible de charger le fichier PDF '" + d +
+           "/verrou.pdf' : il est verrouill\u00e9 (il demande un mot de passe ou n'autorise pas l'impression)",
+       "Can't load the PDF file '" + d +
+           "/verrou.pdf': it is locked (it asks for a password or does not allow printing)"},
       {"a missing document", [&] { EXPECT_FALSE(ChargeDocumentLfs(d.c_str(), "absent.lfs", true)); },
        "Fichier 'absent.lfs' introuvable", "File 'absent.lfs', not found"},
       {"a document cut short", [&] { EXPECT_FALSE(ChargeDocumentLfs(d.c_str(), "coupe.lfs", true)); },

@@ -48,12 +48,14 @@
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/documents/support/page_files.h"
 #include "tests/support/live_objects.h"
+#include "tests/support/long_paths.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/gtk/image_decoding.h"
 #include "toolkit/ui/apple_events.h"
+#include "toolkit/ui/events.h"
 #include "toolkit/ui/scrap.h"
 #include "toolkit/ui/window_accessors.h"
 
@@ -1167,6 +1169,81 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
   }
   DossiersApplication.Application = DossierApp{};
 }
+
+// A page whose path is longer than a page keeps (1218 characters, its file
+// there), and one longer than the system takes (over 4096 characters, its
+// file there too): every way in says that its path is too long to keep, with
+// the path whole, in the interface language, where it was cut to a file
+// "not found" (a drop), refused as a cancel (Open Image) or in silence (the
+// desktop's request); nothing is added and the document is not modified.
+// (A page pasted is one of a document, whose record keeps its whole path.)
+TEST_F(Scanning, EveryWaySaysAPathTooLongToKeepIsTooLong) {
+  ASSERT_NO_FATAL_FAILURE(InstalleDemandes());
+  MakePng(pages_.file("a.png"), 60, 80, 10, 10, 18, 70);
+  const std::string page = LongPath(pages_.path(), 1218, "page.png");
+  ASSERT_EQ(page.size(), 1218u);
+  MakePng(page, 60, 80, 10, 10, 18, 70);
+  const DeepFile profond(pages_.path().string(), 21, "deep.png", page);
+  ASSERT_TRUE(profond.ok());
+  const std::string& systeme = profond.path();
+  ASSERT_GT(systeme.size(), 4096u);
+  static std::string chemin;
+  const struct {
+    const char* voie;
+    std::function<void()> entre;
+  } voies[] = {
+      {"Open Image", [] {
+         KivoSetFilePanelProcs([](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
+           choisi(chemin.c_str(), contexte);
+           return 1;
+         }, nullptr);
+         OuvreFichierDialogue();
+       }},
+      {"the desktop's open request", [] {
+         EXPECT_EQ(KivoGetEventHooks().postRequest(kKivoOpenDocumentRequest, chemin.c_str()), 0);
+         EventRecord e{};
+         EXPECT_FALSE(GetNextEvent(highLevelEventMask, &e)) << "no request posted";
+       }},
+      {"a file dropped", [] { DeposeFichier(nullptr, Point{}, chemin.c_str(), 0); }},
+      {"the command line", [] {
+         char* argv[] = {const_cast<char*>("ZInT"), chemin.data()};
+         OuvreFichiersArguments(2, argv);
+       }},
+  };
+  const struct {
+    std::string fichier;
+    int16_t langue;
+    std::string raison;
+  } fichiers[] = {
+      {page, kLangueAnglais, "'" + page + "' is not read: its path is too long for the program to keep"},
+      {page, kLangueFrancais,
+       "'" + page + "' n'est pas lu : son chemin est trop long pour que le programme le garde"},
+      {systeme, kLangueAnglais, "'" + systeme + "' is not read: its path is too long for the program to keep"},
+  };
+  const int16_t langue = LangueInterface;
+  for (const auto& f : fichiers) {
+    for (const auto& v : voies) {
+      SCOPED_TRACE(std::string(v.voie) + ": " + std::to_string(f.fichier.size()) + " characters" +
+                   (f.langue == kLangueFrancais ? " (French)" : ""));
+      VideDocument();
+      DisposeAnnulation();
+      LangueInterface = kLangueAnglais;
+      ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "a.png"));
+      MarqueDocumentNonModifie();
+      LangueInterface = f.langue;
+      chemin = f.fichier;
+      errors.clear();
+      v.entre();
+      LangueInterface = langue;
+      KivoSetFilePanelProcs(nullptr, SavePanel);
+      EXPECT_EQ(Names(), "a.png");
+      EXPECT_EQ(ListePages.Modifie, 0) << "nothing changed";
+      EXPECT_EQ(errors, std::vector<std::string>{f.raison});
+    }
+  }
+  DossiersApplication.Application = DossierApp{};
+}
+
 
 // The name proposed for a scan is neither a page of the document (a page
 // deleted before leaves its number to a page still there) nor a file of the

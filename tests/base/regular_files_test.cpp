@@ -64,6 +64,11 @@ TEST(RegularFiles, OnlyARegularFileOpensAndAnyOtherNameSaysWhatItIs) {
       {"nothing of that name", folder.file("none.png"), fnfErr, 0, "is not found"},
       {"a name under a file", folder.file("page.png/x.png"), fnfErr, 0, "is not found"},
       {"an empty name", "", fnfErr, 0, "is not found"},
+      // Names too long for the system: the file may be there, it is not "not found".
+      {"a name longer than a folder entry holds", folder.file(std::string(300, 'n') + ".png"), kKivoNameTooLongErr, 0,
+       "has a path too long to keep"},
+      {"a file's path longer than the system takes", folder.path().string() + std::string(4100, '/') + "page.png",
+       kKivoNameTooLongErr, 0, "has a path too long to keep"},
       {"a folder", folder.file("folder.png"), kKivoFolderNotFileErr, 0, "is a folder, not a file"},
       {"a FIFO without a writer", folder.file("pipe.png"), kKivoPipeNotFileErr, 0, "is a pipe or a socket, not a file"},
       {"a link to a FIFO", folder.file("link-to-pipe.png"), kKivoPipeNotFileErr, 0, "is a pipe or a socket, not a file"},

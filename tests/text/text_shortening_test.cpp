@@ -1,4 +1,4 @@
-// A line of text made to fit a width: the quoted texts it finds, and the characters it gives up (of its quoted path first), measured one pixel a character.
+// A text made to fit a width: the quoted texts it finds, and the characters it gives up (of its quoted paths first), measured one pixel a character.
 #include "toolkit/text/text_shortening.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +72,43 @@ TEST(ShortenedText, ThePathGivesUpItsMiddleAndWhatIsSaidOfItStays) {
       EXPECT_LE(Characters(shown), c.width) << c.what;
     }
   }
+}
+
+// The rule of the alerts that quote paths: each quoted path gives up its
+// middle down to `lines` lines (ten characters a line here), the words
+// around it kept whole; while the whole text does not fit, the paths give
+// up more, a quarter of a line at a time; a text that quotes nothing is left
+// to its caller.
+TEST(ShortenedQuotedTexts, EachPathGivesUpItsMiddleAndTheWordsAroundItStay) {
+  const std::string copy = "Can't copy '/home/anna/Scores/Choir/parts/p.png' to '/home/anna/Music/Winter/concert/q.msf'.";
+  const auto within = [](size_t n) { return [n](const std::string& text) { return Characters(text) <= n; }; };
+  const struct {
+    const char* what;
+    std::string text;
+    float lines;
+    KivoTextFits fits;
+    std::string shown;
+  } cases[] = {
+      {"each path down to two lines", copy, 2, nullptr,
+       "Can't copy '/hom…r/parts/p.png' to '/hom…concert/q.msf'."},
+      {"a path shorter than its lines stays whole", "'/a/b.msf' is from an earlier run.", 2, nullptr,
+       "'/a/b.msf' is from an earlier run."},
+      {"paths give up more until the whole fits", copy, 2, within(40),
+       "Can't copy '/h…s/p.png' to '/h…t/q.msf'."},
+      {"a text that fits as it stands", copy, 2, within(56),
+       "Can't copy '/hom…r/parts/p.png' to '/hom…concert/q.msf'."},
+      {"no quoted path: as given, even when it does not fit", "Stopped after 3 of 6 pages: no music was written.", 2,
+       within(10), "Stopped after 3 of 6 pages: no music was written."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KivoShortenQuotedTexts(c.text, 10, c.lines, Characters, c.fits), c.shown) << c.what;
+  }
+  // A text that never fits: the paths end at a quarter of a line each, the words around them whole.
+  const std::string least = KivoShortenQuotedTexts(copy, 10, 2, Characters, within(0));
+  EXPECT_TRUE(least.starts_with("Can't copy ")) << least;
+  EXPECT_TRUE(least.ends_with(".")) << least;
+  EXPECT_NE(least.find(" to "), std::string::npos) << least;
+  EXPECT_LE(Characters(least), Characters("Can't copy  to .") + 2 * 2.5f) << least;
 }
 
 }  // namespace

@@ -275,6 +275,32 @@ TEST_F(AppleEvents, LinesAppendedWhileReadingWaitForTheNextRead) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// The desktop's request for a file whose path is longer than a request's
+// file record keeps (1218 characters) reaches the request poster whole, so
+// that the program can say why it does not open it; a path longer than any
+// the system takes is refused, and the next request goes on.
+std::vector<std::string> gPostedPaths;
+int32_t RecordPath(uint32_t, const char* path) {
+  gPostedPaths.emplace_back(path ? path : "");
+  return 0;  // not posted: the next one is offered
+}
+
+TEST_F(AppleEvents, APathLongerThanARecordKeepsReachesThePosterWhole) {
+  KivoWriteAppPathFile("Lfs");
+  const auto poster = KivoGetEventHooks().postRequest;
+  KivoGetEventHooks().postRequest = RecordPath;
+  gPostedPaths.clear();
+  const std::string longPath = "/" + std::string(1213, 'x') + ".png";
+  ASSERT_EQ(longPath.size(), 1218u);
+  const std::string tooLong = "/" + std::string(4096, 'y') + ".png";
+  WriteRequests("open " + longPath + "\nopen " + tooLong + "\nopen /a.png\n");
+  KivoReadCommandFile();
+  while (KivoPostWaitingRequest()) {
+  }
+  KivoGetEventHooks().postRequest = poster;
+  EXPECT_EQ(gPostedPaths, (std::vector<std::string>{longPath, "/a.png"}));
+}
+
 TEST_F(AppleEvents, AFileTakenByAnEarlierRunIsReadFirst) {
   const std::string d = documents_.path().string();
   KivoWriteAppPathFile("Lfs");

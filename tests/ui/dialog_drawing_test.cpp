@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -13,6 +14,8 @@
 #include "toolkit/text/text.h"
 #include "toolkit/ui/alert_icons.h"
 #include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/fatal_alert.h"
+#include "toolkit/ui/headless_events.h"
 #include "toolkit/ui/kivo_alert.h"
 
 namespace {
@@ -93,6 +96,42 @@ TEST_F(DialogDrawing, AThreeButtonAlertWithItsIcon) {
     EXPECT_TRUE(MatchesReference(&d->window.port, isDark ? "alert-three-dark" : "alert-three-light"));
     KivoDisposeAlertDialog(d);
   }
+}
+
+// The toolkit's error alert (Continue, Quit) whose message quotes a path far
+// longer than its box: the path gives up its middle (its start and its
+// file's name kept), and what the message says after it shows, inside the
+// box, where the path filled the box and was cut through.
+TEST_F(DialogDrawing, TheErrorAlertShowsWhatItSaysAfterALongPath) {
+  std::string path = "/home/anna-magdalena/Scores for the winter concert season 2026";
+  for (int part = 1; path.size() < 1180; ++part) path += "/Choir parts and piano accompaniment " + std::to_string(part);
+  path += "/Settings";
+  const std::string message = "PreservePath : Error '" + path + "' not restored";
+  static bool looked = false, cut = false;
+  static ::testing::AssertionResult matched = ::testing::AssertionSuccess();
+  looked = cut = false;
+  const auto idle = KivoGetEventHooks().idle;
+  KivoGetEventHooks().idle = [](const EventRecord*) {
+    WindowPtr w = FrontWindow();
+    if (looked || !w || KivoHeadlessPending() > 0) return;
+    looked = true;
+    matched = MatchesReference(&w->port, "error-alert-long-path");
+    // The message's box: 40 to 100 down, 20 to 420 across.
+    for (int y = 96; y < 100; ++y)
+      for (int x = 20; x < 420; ++x) {
+        uint32_t p = 0;
+        std::memcpy(&p, w->port.contentBase + y * w->port.rowStride + x * 4, 4);
+        cut = cut || ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x90;
+      }
+    for (const KivoStep& step : KivoStep::Key(kVKReturn, 13)) KivoHeadlessAdd(step);
+  };
+  KivoHeadlessSession session;
+  // Ten seconds at most: the alert gives up (Continue) if nothing answers it.
+  EXPECT_EQ(KivoRunFatalAlert(message.c_str(), 600), kKivoAlertContinue);
+  KivoGetEventHooks().idle = idle;
+  ASSERT_TRUE(looked) << "the alert was not shown";
+  EXPECT_TRUE(matched);
+  EXPECT_FALSE(cut) << "no line cut through at the box's bottom";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ int16_t NoSavePanel(const char*, const char*, const char*, char*, size_t, int16_
 KivoOpenPanelProc gOpenPanel = NoOpenPanel;
 KivoSavePanelProc gSavePanel = NoSavePanel;
 KivoFileNameFilter gNameFilter = nullptr;
+// The last open panel's choice that did not fit its reply.
+std::string gTooLong;
 
 // Makes the path's folder current and keeps its name; false when the path
 // does not fit the reply.
@@ -40,7 +42,7 @@ void OnChosen(const char* path, void* context) {
     KivoSplitPath(path, nullptr, name);
     if (!KivoOpenPanelShowsName(name)) return;  // a typed name the filter hides
   }
-  TakePath(path, static_cast<StandardFileReply*>(context));
+  if (!TakePath(path, static_cast<StandardFileReply*>(context))) gTooLong = path;
 }
 
 }  // namespace
@@ -58,9 +60,12 @@ KivoFileNameFilter KivoSetOpenPanelNameFilter(KivoFileNameFilter filter) {
 
 bool KivoOpenPanelShowsName(const char* name) { return !gNameFilter || (name && gNameFilter(name)); }
 
+const char* KivoOpenPanelPathTooLong() { return gTooLong.c_str(); }
+
 void StandardGetFile(const char* prompt, StandardFileReply* reply) {
   if (!reply) return;
   std::memset(reply, 0, sizeof *reply);
+  gTooLong.clear();
   const char* bar = prompt ? std::strchr(prompt, '|') : nullptr;
   const char* types = bar && bar[1] ? bar + 1 : nullptr;
   if (gOpenPanel(types, OnChosen, reply) && reply->name[0]) reply->good = 1;
@@ -79,6 +84,7 @@ int16_t KivoStandardPutFile(const char* prompt, const char* defaultName, Standar
 void KivoGetFileForOpen(StandardFileReply* reply, const char* filter) {
   if (!reply) return;
   std::memset(reply, 0, sizeof *reply);
+  gTooLong.clear();
   if (gOpenPanel(filter, OnChosen, reply) && reply->name[0]) reply->good = 1;
 }
 

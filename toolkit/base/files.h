@@ -117,7 +117,15 @@ void KivoSetFilePanelProcs(KivoOpenPanelProc openPanel, KivoSavePanelProc savePa
 using KivoFileNameFilter = bool (*)(const char* name);
 KivoFileNameFilter KivoSetOpenPanelNameFilter(KivoFileNameFilter filter);
 bool KivoOpenPanelShowsName(const char* name);
+// The open panel: the chosen file's name in the reply, its folder made
+// current, the good byte set. A path longer than kKivoMaxPath does not fit:
+// the reply stays as if cancelled, and KivoOpenPanelPathTooLong gives the
+// path, so that the caller may say why.
 void StandardGetFile(const char* prompt, StandardFileReply* reply);
+// The path chosen in the last open panel (StandardGetFile,
+// KivoGetFileForOpen) that was too long for its reply; empty when its
+// choice fitted or was cancelled.
+const char* KivoOpenPanelPathTooLong();
 int16_t KivoStandardPutFile(const char* prompt, const char* defaultName, StandardFileReply* reply);
 // The open panel with a filter ("label|*.ext;*.ext|label|..."; null: any
 // file): the chosen file's name in the reply, its folder made current, the

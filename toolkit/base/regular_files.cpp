@@ -18,7 +18,8 @@ OSErr KindOf(mode_t mode) {
 
 // Why a look at the name or its open failed.
 OSErr Missing(int error) {
-  if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP) return fnfErr;
+  if (error == ENAMETOOLONG) return kKivoNameTooLongErr;
+  if (error == ENOENT || error == ENOTDIR || error == ELOOP) return fnfErr;
   return kKivoFileUnreadableErr;
 }
 
@@ -78,6 +79,7 @@ const char* KivoRegularFileReason(OSErr error) {
     case kKivoFolderNotFileErr: return "is a folder, not a file";
     case kKivoDeviceNotFileErr: return "is a device, not a file";
     case kKivoPipeNotFileErr: return "is a pipe or a socket, not a file";
+    case kKivoNameTooLongErr: return "has a path too long to keep";
     default: return "can't be opened for reading";
   }
 }

@@ -7,14 +7,17 @@
 #include "toolkit/base/system_services.h"  // fnfErr
 #include "toolkit/base/types.h"
 
-// Why a file to be read was refused, besides fnfErr (nothing of that name)
-// and kKivoFileUnreadableErr. A device is read without end (/dev/zero), a
+// Why a file to be read was refused, besides fnfErr (nothing of that name),
+// kKivoFileUnreadableErr and kKivoNameTooLongErr. A device is read without end (/dev/zero), a
 // pipe or a socket keeps its reader waiting on a writer that may never come,
 // and a folder holds no bytes of its own: none of them is a file's contents.
 constexpr OSErr kKivoFolderNotFileErr = -9560;
 constexpr OSErr kKivoDeviceNotFileErr = -9561;
 constexpr OSErr kKivoPipeNotFileErr = -9562;     // a FIFO or a socket
 constexpr OSErr kKivoFileUnreadableErr = -9563;  // there, but it can't be opened for reading (its rights)
+// A path or a name longer than the system takes (ENAMETOOLONG), or than the
+// program keeps: not "not found", for the file may well be there.
+constexpr OSErr kKivoNameTooLongErr = -9564;
 
 // Opens the file for reading when it is a regular file: noErr, its
 // descriptor and its size in bytes (when `size` is given), the one bound of

@@ -1,8 +1,12 @@
-// A line of text made to fit a width by giving up characters for an ellipsis: those of the path it quotes first, so that what is said of the path stays whole.
+// A text made to fit a width or an alert's box by giving up characters for an ellipsis: those of the paths it quotes first, so that what is said of each path stays whole.
 #include "toolkit/text/text_shortening.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#include "toolkit/text/text.h"
+#include "toolkit/text/text_edit.h"
 
 namespace {
 
@@ -69,4 +73,51 @@ std::string KivoShortenText(const std::string& utf8, float width, const KivoText
   }
   if (result.empty()) result = shortened(0, edges.size() - 1, 2);
   return result.empty() ? kEllipsis : result;
+}
+
+namespace {
+
+// Each quoted text of `utf8` as it fits `width`.
+std::string ShortenEachQuoted(const std::string& utf8, float width, const KivoTextMeasure& measure) {
+  std::string shown;
+  size_t from = 0, open = 0, close = 0;
+  while (KivoFindQuotedText(utf8, from, &open, &close)) {
+    shown += utf8.substr(from, open - from) + KivoShortenText(utf8.substr(open, close + 1 - open), width, measure);
+    from = close + 1;
+  }
+  return shown + utf8.substr(from);
+}
+
+}  // namespace
+
+std::string KivoShortenQuotedTexts(const std::string& utf8, float width, float lines, const KivoTextMeasure& measure,
+                                   const KivoTextFits& fits) {
+  constexpr float kStep = 0.25f;
+  size_t open = 0, close = 0;
+  if (!KivoFindQuotedText(utf8, 0, &open, &close)) return utf8;
+  std::string shown = ShortenEachQuoted(utf8, lines * width, measure);
+  for (float room = lines - kStep; fits && room >= kStep && !fits(shown); room -= kStep)
+    shown = ShortenEachQuoted(utf8, room * width, measure);
+  return shown;
+}
+
+std::string KivoFitQuotedTextsInBox(const std::string& utf8, const Rect& box) {
+  const auto width = static_cast<float>(box.right - box.left);
+  const auto height = static_cast<float>(box.bottom - box.top);
+  KivoPort* port = qd.thePort;
+  if (!port || width <= 0.0f) return utf8;
+  const auto measure = [port](const std::string& line) {
+    return KivoUtf8WidthInPort(port, line.c_str(), 0, static_cast<int32_t>(line.size()));
+  };
+  // Laid out as TETextBox lays it out: a record on the box, in the port's font.
+  const auto fits = [&box, height](const std::string& text) {
+    TEHandle te = TENew(&box, &box);
+    if (!te) return true;
+    (*te)->encoding = kTEEncodingUTF8;
+    TESetText(text.data(), static_cast<int32_t>(text.size()), te);
+    const bool whole = TEGetHeight(INT32_MAX, 0, te) <= height;
+    TEDispose(te);
+    return whole;
+  };
+  return KivoShortenQuotedTexts(utf8, width, 2.0f, measure, fits);
 }

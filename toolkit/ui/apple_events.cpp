@@ -33,20 +33,22 @@ int32_t Post(Handle message, Handle record) {
   return 0;
 }
 
+// The path's last '/' (false without one) and the length of its folder:
+// the root keeps its '/', and so does a '/' after a drive's ':'.
+bool LastSlash(const char* path, size_t* slash, size_t* cut) {
+  const char* last = std::strrchr(path, '/');
+  if (!last) return false;
+  *slash = static_cast<size_t>(last - path);
+  *cut = (*slash == 0 || path[*slash - 1] == ':') ? *slash + 1 : *slash;
+  return true;
+}
+
 // Fills the record's folder fields and name. The folder is the path's part
 // before its last '/' ("/" for a file of the root; a '/' after ':' stays
 // with the folder); without one, the start folder.
 bool FillFileRecord(Handle record, const char* path) {
-  const size_t length = std::strlen(path);
-  bool found = false;
-  size_t slash = 0;
-  for (size_t i = length; i-- > 0;) {
-    if (path[i] == '/') {
-      found = true;
-      slash = i;
-      break;
-    }
-  }
+  size_t slash = 0, cut = 0;
+  const bool found = LastSlash(path, &slash, &cut);
   const char* name = found ? path + slash + 1 : path;
   if (std::strlen(name) > static_cast<size_t>(kKivoFileRecordNameMax)) {
     SystemDependantLog("KivoOpenDocumentEvent: name longer than %d characters refused: %s", kKivoFileRecordNameMax,
@@ -57,8 +59,6 @@ bool FillFileRecord(Handle record, const char* path) {
   GetVol(nullptr, &remembered);
   OSErr moved;
   if (found) {
-    // The root keeps its '/', and so does a '/' after a drive's ':'.
-    const size_t cut = (slash == 0 || path[slash - 1] == ':') ? slash + 1 : slash;
     if (cut > static_cast<size_t>(kKivoMaxPath)) {
       SystemDependantLog("KivoOpenDocumentEvent: folder longer than %d characters refused: %s", kKivoMaxPath, path);
       return false;
@@ -92,6 +92,15 @@ Handle MessageOf(const AEDesc* desc) {
 }
 
 }  // namespace
+
+bool KivoFileRecordHolds(const char* path) {
+  if (!path) return false;
+  size_t slash = 0, cut = 0;
+  const bool found = LastSlash(path, &slash, &cut);
+  const char* name = found ? path + slash + 1 : path;
+  return std::strlen(name) <= static_cast<size_t>(kKivoFileRecordNameMax) &&
+         (!found || cut <= static_cast<size_t>(kKivoMaxPath));
+}
 
 int32_t KivoOpenDocumentEvent(const char* path, uint32_t code) {
   Handle message = NewHandleClear(kKivoRequestMessageSize, FourCC("Awe1"));

@@ -24,8 +24,10 @@ constexpr int32_t kKivoFileRecordFolderLongOffset = 2;
 constexpr int32_t kKivoFileRecordNameOffset = 6;
 constexpr int32_t kKivoFileRecordNameMax = kKivoFileRecordSize - kKivoFileRecordNameOffset - 1;  // 781
 
-// Longest verb and path of a request line (their buffers hold 1024 bytes).
-constexpr size_t kKivoCommandFieldMax = 1023;
+// Longest verb and path of a request line: the longest path the system
+// takes (PATH_MAX less its NUL), so that the program can say why a path
+// longer than it keeps is not opened.
+constexpr size_t kKivoCommandFieldMax = 4095;
 
 // Result codes.
 constexpr OSErr errAEDescNotFound = -1701;
@@ -100,6 +102,10 @@ void KivoFileRecordName(const void* record, char* name, size_t size);
 // taken in the toolkit's start folder). 1 when queued; 0 when memory runs
 // out, the queue is full, or the folder or name does not fit (logged).
 int32_t KivoOpenDocumentEvent(const char* path, uint32_t code);
+// True when a file record holds the path: its folder of at most kKivoMaxPath
+// characters and its name of at most kKivoFileRecordNameMax. The open
+// request of any other is refused, its path too long to keep.
+bool KivoFileRecordHolds(const char* path);
 
 // ---------------------------------------------------------------------------
 // Command files, in the user's preferences folder.

@@ -20,7 +20,7 @@ namespace {
 char gSuffix[256] = "";
 
 // At most this much of a request file is read; the rest is dropped with a
-// log line (the dispatcher's lines are about 1 KiB at most).
+// log line (the dispatcher's lines are about 4 KiB at most).
 constexpr size_t kMaxRequestFile = 4 * 1024 * 1024;
 
 bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

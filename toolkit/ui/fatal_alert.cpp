@@ -2,9 +2,11 @@
 #include "toolkit/ui/fatal_alert.h"
 
 #include <cstring>
+#include <string>
 
 #include "toolkit/base/clock.h"
 #include "toolkit/text/text_edit.h"
+#include "toolkit/text/text_shortening.h"
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/screens.h"
 #include "toolkit/ui/windows.h"
@@ -35,8 +37,10 @@ void DrawAlert(WindowPtr w, const char* message) {
   const Rect heading{16, 20, 36, static_cast<int16_t>(kWidth - 20)};
   const char* kHeading = "The program has encountered an error:";
   KivoTETextBoxUTF8(kHeading, static_cast<int32_t>(std::strlen(kHeading)), &heading, 0);
+  // A path the message quotes gives up its middle, so that what is said of it shows.
   const Rect body{40, 20, 100, static_cast<int16_t>(kWidth - 20)};
-  KivoTETextBoxUTF8(message, static_cast<int32_t>(strnlen(message, 2000)), &body, 0);
+  const std::string shown = KivoFitQuotedTextsInBox(std::string(message, strnlen(message, 2000)), body);
+  KivoTETextBoxUTF8(shown.data(), static_cast<int32_t>(shown.size()), &body, 0);
   DrawButton(kQuit, "Quit", false);
   DrawButton(kContinue, "Continue", true);
   KivoInvalPortRect(0, 0, kWidth, kHeight);

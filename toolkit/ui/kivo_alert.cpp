@@ -49,18 +49,11 @@ std::string Utf8Text(const char* text, int32_t encoding) {
 // down to two lines: the question around it shows whole, and of the path its start, most of its folders and
 // its file's name, while the alert keeps to the screen.
 std::string ShortenLongPaths(const std::string& text, int16_t width) {
-  constexpr int kPathLines = 2;
+  constexpr float kPathLines = 2.0f;
   const auto lineWidth = [](const std::string& line) {
     return static_cast<float>(Measure(line, kMessageFont, false).h);
   };
-  std::string shown;
-  size_t from = 0, open = 0, close = 0;
-  while (KivoFindQuotedText(text, from, &open, &close)) {
-    shown += text.substr(from, open - from) +
-             KivoShortenText(text.substr(open, close + 1 - open), static_cast<float>(kPathLines * width), lineWidth);
-    from = close + 1;
-  }
-  return shown + text.substr(from);
+  return KivoShortenQuotedTexts(text, static_cast<float>(width), kPathLines, lineWidth);
 }
 
 Rect ButtonLeftOf(int16_t right, int16_t textWidth, int16_t top, int16_t bottom) {
