@@ -1,4 +1,4 @@
-// A file's identity and the index of a document's pages by their files and names.
+// The index of a document's pages by their files and names.
 #include "documents/page_file_index.h"
 
 #include <sys/stat.h>
@@ -28,16 +28,6 @@ int16_t Premiere(int16_t a, int16_t b) {
 }
 
 }  // namespace
-
-bool MemeIdentite(const IdentiteFichier& a, const IdentiteFichier& b) {
-  return a.Connue && b.Connue && a.Peripherique == b.Peripherique && a.Inode == b.Inode;
-}
-
-IdentiteFichier LitIdentiteFichier(const char* chemin) {
-  struct stat etat {};
-  if (!chemin || !chemin[0] || stat(chemin, &etat) != 0) return {};
-  return {static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino), true};
-}
 
 bool MemeFichierPage(const FichierPage& a, const FichierPage& b) {
   return (!a.Chemin.empty() && a.Chemin == b.Chemin) || MemeIdentite(a.Identite, b.Identite);

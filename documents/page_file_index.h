@@ -1,4 +1,4 @@
-// A file's identity (device and inode), the rule that tells a page entering from a page of the document by file and name, and the index of a document's pages that answers it for many pages at once.
+// The rule that tells a page entering from a page of the document by file and name, and the index of a document's pages that answers it for many pages at once.
 #pragma once
 
 #include <cstdint>
@@ -6,20 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-// A file as the system tells files apart: the device and the inode its
-// status gives. Connue is false when the file could not be reached
-// (missing, or a folder of its path unreadable).
-struct IdentiteFichier {
-  uint64_t Peripherique = 0;
-  uint64_t Inode = 0;
-  bool Connue = false;
-};
-
-// True when both identities are known and are one file: the same inode on
-// the same device (an inode number is unique on its device only).
-bool MemeIdentite(const IdentiteFichier& a, const IdentiteFichier& b);
-// The identity of the file the path reaches, links followed to their file.
-IdentiteFichier LitIdentiteFichier(const char* chemin);
+#include "services/file_identity.h"
 
 // A page's file as the document compares it: its full path (empty when it
 // could not be built) and its identity, read once.

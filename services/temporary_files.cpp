@@ -65,7 +65,7 @@ struct EntreeMisDeCote {
   char cote[kTailleCheminPartiel];
   char record[kTailleCheminPartiel];
   bool remplacantConnu;
-  IdentiteFichier remplacant;
+  RemplacantMisDeCote remplacant;
 };
 EntreeMisDeCote gMisDeCote[kMisDeCoteMax];
 volatile sig_atomic_t gMisDeCotePris[kMisDeCoteMax];
@@ -352,30 +352,29 @@ bool RenommeSansRemplacer(const char* de, const char* vers) {
   return false;
 }
 
-IdentiteFichier IdentiteDe(const struct stat& etat) {
-  return {static_cast<uint64_t>(etat.st_dev), static_cast<uint64_t>(etat.st_ino),
-          static_cast<int64_t>(etat.st_ctim.tv_sec), static_cast<int64_t>(etat.st_ctim.tv_nsec)};
+RemplacantMisDeCote RemplacantDe(const struct stat& etat) {
+  return {IdentiteDeEtat(etat), static_cast<int64_t>(etat.st_ctim.tv_sec), static_cast<int64_t>(etat.st_ctim.tv_nsec)};
 }
 
-bool MemeFichier(const struct stat& etat, const IdentiteFichier& identite) {
-  const IdentiteFichier la = IdentiteDe(etat);
-  return la.dev == identite.dev && la.ino == identite.ino && la.sec == identite.sec && la.nsec == identite.nsec;
+bool MemeFichier(const struct stat& etat, const RemplacantMisDeCote& remplacant) {
+  const RemplacantMisDeCote la = RemplacantDe(etat);
+  return MemeIdentite(la.identite, remplacant.identite) && la.sec == remplacant.sec && la.nsec == remplacant.nsec;
 }
 
 // The record's line of the file that took the name, after the path: "taken
 // by DEVICE INODE SECONDS.NANOSECONDS" (its change time) between two line
 // ends. Its length, 0 when it does not fit.
-size_t LigneRemplacant(const IdentiteFichier& identite, char* ligne, size_t taille) {
+size_t LigneRemplacant(const RemplacantMisDeCote& remplacant, char* ligne, size_t taille) {
   const int n = std::snprintf(ligne, taille, "\ntaken by %llu %llu %lld.%09lld\n",
-                              static_cast<unsigned long long>(identite.dev),
-                              static_cast<unsigned long long>(identite.ino), static_cast<long long>(identite.sec),
-                              static_cast<long long>(identite.nsec));
+                              static_cast<unsigned long long>(remplacant.identite.Peripherique),
+                              static_cast<unsigned long long>(remplacant.identite.Inode),
+                              static_cast<long long>(remplacant.sec), static_cast<long long>(remplacant.nsec));
   return n > 0 && static_cast<size_t>(n) < taille ? static_cast<size_t>(n) : 0;
 }
 
 // Reads the line of the file that took the name, as LigneRemplacant writes
 // it, to the byte; false for any other text.
-bool LitLigneRemplacant(const std::string& ligne, IdentiteFichier* identite) {
+bool LitLigneRemplacant(const std::string& ligne, RemplacantMisDeCote* remplacant) {
   static constexpr char kDebut[] = "\ntaken by ";
   constexpr size_t kLongueurDebut = sizeof kDebut - 1;
   if (ligne.compare(0, kLongueurDebut, kDebut) != 0) return false;
@@ -401,9 +400,9 @@ bool LitLigneRemplacant(const std::string& ligne, IdentiteFichier* identite) {
   }
   if (i != ligne.size() || champs[2] > static_cast<uint64_t>(INT64_MAX) || champs[3] > 999999999) return false;
   const int64_t secondes = static_cast<int64_t>(champs[2]);
-  *identite = {champs[0], champs[1], negatif ? -secondes : secondes, static_cast<int64_t>(champs[3])};
+  *remplacant = {{champs[0], champs[1], true}, negatif ? -secondes : secondes, static_cast<int64_t>(champs[3])};
   char relue[96];
-  const size_t longueur = LigneRemplacant(*identite, relue, sizeof relue);
+  const size_t longueur = LigneRemplacant(*remplacant, relue, sizeof relue);
   return longueur == ligne.size() && ligne.compare(0, longueur, relue, longueur) == 0;
 }
 
@@ -414,7 +413,7 @@ bool LitLigneRemplacant(const std::string& ligne, IdentiteFichier* identite) {
 // unknown). 1 when it is back; 0 when the name is held by another file (it
 // stays aside); -1 when it can't be moved (errno says why). Only calls safe
 // in a signal handler.
-int RemetSousSonNom(const char* cote, const char* chemin, const IdentiteFichier* remplacant) {
+int RemetSousSonNom(const char* cote, const char* chemin, const RemplacantMisDeCote* remplacant) {
   struct stat nom {};
   if (fstatat(AT_FDCWD, chemin, &nom, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return -1;
@@ -486,7 +485,7 @@ struct RecordMisDeCote {
   std::string cote;
   std::string chemin;
   bool remplacantConnu = false;
-  IdentiteFichier remplacant;
+  RemplacantMisDeCote remplacant;
 };
 
 // Reads a record of the letters `suffixe` (`n` bytes of `texte`, the whole
@@ -618,7 +617,7 @@ bool NoteRemplacantMisDeCote(FichierMisDeCote* mis) {
   if (!mis || mis->fd < 0) return false;
   struct stat etat {};
   if (lstat(mis->chemin, &etat) != 0 || !S_ISREG(etat.st_mode)) return false;
-  const IdentiteFichier identite = IdentiteDe(etat);
+  const RemplacantMisDeCote identite = RemplacantDe(etat);
   char ligne[96];
   const size_t n = LigneRemplacant(identite, ligne, sizeof ligne);
   const off_t debut = static_cast<off_t>(std::strlen(mis->cote));

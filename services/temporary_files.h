@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "services/file_identity.h"
 #include "toolkit/base/types.h"
 
 // Creates and opens ("wb+") the next free "Zint<n>.tmp" of the application's
@@ -72,10 +73,11 @@ int32_t NbFichiersPartiels();
 // beside that file under a name the user sees, "NAME (earlier).EXT" (or
 // "NAME (earlier 2).EXT" and on, never over a file), and the user is told,
 // once.
-struct IdentiteFichier {
-  uint64_t dev = 0;
-  uint64_t ino = 0;
-  int64_t sec = 0;   // its change time
+// The file that took a set-aside file's name, as it was then: its identity
+// and its change time.
+struct RemplacantMisDeCote {
+  IdentiteFichier identite;
+  int64_t sec = 0;
   int64_t nsec = 0;
 };
 struct FichierMisDeCote {
@@ -84,7 +86,7 @@ struct FichierMisDeCote {
   char cote[kTailleCheminPartiel]{};     // where it stands aside meanwhile
   char record[kTailleCheminPartiel]{};   // its record
   bool remplacantConnu = false;          // the file that took its name is recorded:
-  IdentiteFichier remplacant{};          // this one
+  RemplacantMisDeCote remplacant{};      // this one
 };
 // Sets aside the file of the absolute path `chemin` (never over another
 // file); false, with nothing moved and nothing recorded, when it can't be.
