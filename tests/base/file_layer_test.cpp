@@ -60,9 +60,9 @@ TEST(FileOpen, ResourceForkNameOpensThePlainFile) {
 // name that stands for no regular file as no file, at once: a FIFO without a
 // writer (whose open waited for ever), /dev/zero and a link to it (read
 // without end), /dev/null, a folder (which fopen "r" opened). The refusal is
-// logged with its reason; a missing file is not; the old colon name is not
-// tried in place of a name that stands for something. Each open is held to
-// a few seconds, so that one that waits fails at once.
+// logged with its reason and the full path; a missing file is not; the old
+// colon name is not tried in place of a name that stands for something.
+// Each open is held to a few seconds, so that one that waits fails at once.
 TEST(FileOpen, AReadOfANameThatIsNoFileIsRefusedAtOnceAndLogged) {
   CurrentFolderSaver saver;
   TempHome home;
@@ -95,7 +95,9 @@ TEST(FileOpen, AReadOfANameThatIsNoFileIsRefusedAtOnceAndLogged) {
   StepWatch watch(10);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::string said = "'" + c.path + "' " + c.reason + ": it is read as no file";
+    // Named from the root.
+    const std::string named = c.path[0] == '/' ? c.path : (fs::current_path() / c.path).string();
+    const std::string said = "'" + named + "' " + c.reason + ": it is read as no file";
     for (const char* mode : {"r", "rb"}) {
       watch.Step("KivoFOpen " + c.path + " " + mode);
       FILE* file = KivoFOpen(c.path.c_str(), mode);

@@ -55,9 +55,14 @@ FILE* OpenInToolkitEncoding(const char* path, const char* mode, OSErr* refused) 
 FILE* KivoFOpenToRead(const char* path, int64_t* size, OSErr* error) {
   OSErr refused = fnfErr;
   FILE* file = KivoFOpenRegularFile(path, size, &refused);
-  // A missing file is the usual absence; anything else at the name is told.
-  if (!file && refused != fnfErr)
-    SystemDependantLog("'%s' %s: it is read as no file", path ? path : "", KivoRegularFileReason(refused));
+  // A missing file is the usual absence; anything else at the name is told,
+  // named from the root.
+  if (!file && refused != fnfErr) {
+    char here[kKivoPathBufferSize] = "";
+    const bool relative = path && path[0] != '/' && getcwd(here, sizeof here);
+    SystemDependantLog("'%s%s%s' %s: it is read as no file", relative ? here : "", relative ? "/" : "",
+                       path ? path : "", KivoRegularFileReason(refused));
+  }
   if (error) *error = refused;
   return file;
 }
