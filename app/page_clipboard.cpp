@@ -152,12 +152,13 @@ bool PageDuScrap(PageDocument* page) {
 }
 
 // The clipboard's page, unless the document refuses it (a page of it
-// already, the page `remplacee` left out): checked before the undo snapshot,
-// so that a page refused leaves the undo as it was. False, nothing kept,
-// when there is none to paste.
+// already, the page `remplacee` left out) or its file is no page file (gone,
+// a folder, a device, a pipe): checked before the undo snapshot, so that a
+// page refused leaves the undo as it was. False, nothing kept, when there is
+// none to paste.
 bool PageACollerAcceptee(PageDocument* page, int16_t remplacee) {
   if (!PageDuScrap(page)) return false;
-  if (!PageRefusee(page, remplacee)) return true;
+  if (PageInserable(page, remplacee)) return true;
   if (page->Aires) DisposeHandle(page->Aires);
   return false;
 }
@@ -183,7 +184,11 @@ void ColleRemplace() {
   // The pasted page takes the deleted page's place (after the last page
   // when it was the last).
   if (avaitPage) ListePages.PageCourante = place;
-  if (!InserePageCourante(&page) && page.Aires) DisposeHandle(page.Aires);
+  if (InserePageCourante(&page)) return;
+  // Its image could not be read after all (its load said why): the page it
+  // was to replace comes back.
+  if (page.Aires) DisposeHandle(page.Aires);
+  if (avaitPage) AnnuleDerniereOperation();
 }
 
 bool PageDansScrap() { return Getscrap(nullptr, kTypeScrapPage, nullptr) > 0; }

@@ -86,7 +86,7 @@ struct Attente {
 // else its status.
 std::string RaisonFin(const std::string& journal, int statut) {
   std::string raison;
-  if (FILE* f = std::fopen(journal.c_str(), "rb")) {
+  if (FILE* f = KivoFOpenRegularFile(journal.c_str(), nullptr, nullptr)) {
     char ligne[512];
     while (std::fgets(ligne, sizeof ligne, f)) {
       std::string l = ligne;

@@ -67,7 +67,7 @@ bool PageRefusee(PageDocument* entree, int16_t laissee, int16_t* existante = nul
 bool FichierPageAccepte(const char* dossier, const char* nom);
 // Adds an image or PDF file as pages (one per PDF page) and selects the
 // first of them. A file FichierPageAccepte refuses, or one that can't be
-// read, adds nothing. False when nothing was added.
+// read, adds nothing: the document as it was. False when nothing was added.
 bool AjoutePage(const char* dossier, const char* nom);
 // Removes the current page (its image, spools and icon freed) and selects the
 // page before it, or none when the document became empty.
@@ -76,8 +76,16 @@ void SupprimePageCourante();
 void SupprimeEntreePage(int16_t n);
 // Inserts a complete entry (icon, spools and areas owned by nobody else) at
 // the current page, or at the end without one, and selects it. An entry
-// PageRefusee refuses is not inserted, and stays the caller's: false.
+// PageRefusee refuses, whose file is no page file (missing, a folder, a
+// device, a pipe: said why) or whose image can't be read (its load says
+// why), is not inserted, and stays the caller's: false, the document as it
+// was, not marked modified.
 bool InserePageCourante(const PageDocument* entree);
+// What InserePageCourante asks of the entry first, for a caller that must
+// know before it changes anything (its undo snapshot, a page it replaces,
+// `laissee`, which PageRefusee leaves out): not refused by PageRefusee, and
+// its file read as a page file (the reason said when it is none).
+bool PageInserable(PageDocument* entree, int16_t laissee);
 
 // Page icons: reduced copies of the page images for the page-list window.
 // The page-list window gives the width its icons are drawn at (0 while it

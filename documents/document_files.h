@@ -46,7 +46,10 @@ bool ConstruitChemin(const char* dossier, const char* nom, char* chemin, size_t 
 bool TexteTient(const char* texte, size_t taille, const char* quoi);
 
 // Opens a file of one of the folders with a stdio mode ("rb", "wb"); writing
-// into the preferences folder creates the folder first. Null on failure.
+// into the preferences folder creates the folder first. A file read is read
+// only when it is a regular file (KivoFOpenToRead: anything else at the name
+// is logged and taken as absent); one appended to ("a+") must be one or be
+// missing. Null on failure.
 FILE* OuvreFichierDossier(int16_t dossier, const char* nom, const char* mode);
 
 // A file written whole into a partial file beside it ("NAME.partial-XXXXXX",

@@ -154,6 +154,57 @@ bool FichierAccepte(const char* dossier, const char* nom, PageDocument* essai) {
          ChampAccepte(essai->NomFichier, sizeof PageDocument::NomFichier, "file name");
 }
 
+// The page file of an entry can be read as a page: a regular file that opens
+// (VerifieFichierPage), the reason said when not.
+bool FichierEntreeLisible(const PageDocument& entree) {
+  char chemin[1040];
+  if (!ConstruitChemin(entree.LibPath, entree.NomFichier, chemin, sizeof chemin)) chemin[0] = 0;
+  return VerifieFichierPage(chemin);
+}
+
+// The one way pages enter the document, whichever way they came (a file
+// opened, dropped, named on the command line or by the desktop, or scanned:
+// AjoutePage; a page pasted: InserePageCourante), so that a file refused is
+// never added. The file `entree` names is read as a page file first (the
+// reason said when it is none); then `place(p)` puts the entry of its page p
+// (1 to `nombre`) into the document and gives its index (-1: it could not),
+// and each entry is kept only once its image came, as the current page with
+// its icon: one whose image does not come (its load has said why) is taken
+// out again, its areas left to the caller. When none is kept the document,
+// its modified flag and its current page are as they were. The index of the
+// first page kept, else -1.
+template <typename Place>
+int16_t EntrePages(const PageDocument& entree, int16_t nombre, Place place) {
+  if (!FichierEntreeLisible(entree)) return -1;
+  FermeImageCourante();
+  const int16_t avant = ListePages.PageCourante;
+  const bool modifie = ListePages.Modifie != 0;
+  int16_t premiere = -1;
+  for (int16_t p = 1; p <= nombre; ++p) {
+    const int16_t n = place(p);
+    PageDocument* ajoutee = PageDuDocument(n);
+    if (!ajoutee) break;
+    if (!SelectionnePage(n, false)) {
+      ajoutee = PageDuDocument(n);
+      FermeFichierImagePage(ajoutee);
+      DisposeFichierTemporaire(ajoutee->FichierPortees);
+      ajoutee->FichierPortees = nullptr;
+      RemplaceIcone(ajoutee, nullptr);
+      ajoutee->Aires = nullptr;
+      SupprimeEntreePage(n);
+      continue;
+    }
+    if (premiere < 0) premiere = n;
+    CreeIconePageCourante();
+  }
+  if (premiere < 0) {
+    // Nothing was added: the document and its current page are as they were.
+    if (!modifie) MarqueDocumentNonModifie();
+    SelectionnePage(avant, false);
+  }
+  return premiere;
+}
+
 }  // namespace
 
 void DefinitLargeurIcones(int16_t largeur) { gLargeurIcones = largeur > 0 ? largeur : 0; }
@@ -282,40 +333,24 @@ bool AjoutePage(const char* dossierDemande, const char* nomDemande) {
   if (!FichierAccepte(dossierDemande, nomDemande, &essai)) return false;
   const char* dossier = essai.LibPath;
   const char* nom = essai.NomFichier;
-  char chemin[1040];
-  ConstruitChemin(dossier, nom, chemin, sizeof chemin);
-  // Not found, or no file to read (a folder, a device, a pipe): said why.
-  if (!VerifieFichierPage(chemin)) return false;
+  // Not found, or no file to read (a folder, a device, a pipe): said why,
+  // before its pages are counted.
+  if (!FichierEntreeLisible(essai)) return false;
   // A file that gives no page leaves the current page shown as it was.
   const int16_t nombre = NbPagesFichier(dossier, nom);
   if (nombre <= 0) return false;
-  FermeImageCourante();
-  const int16_t avant = ListePages.PageCourante;
-  const bool modifie = ListePages.Modifie != 0;
-  int16_t premiere = -1;
-  for (int16_t p = 1; p <= nombre; ++p) {
+  const int16_t premiere = EntrePages(essai, nombre, [&](int16_t p) -> int16_t {
     const int16_t n = AjouteEntreePage();
     PageDocument* entree = PageDuDocument(n);
-    if (!entree) break;
+    if (!entree) return -1;
     std::snprintf(entree->LibPath, sizeof entree->LibPath, "%s", dossier);
     std::snprintf(entree->NomFichier, sizeof entree->NomFichier, "%s", nom);
     entree->NumPage = p;
     EchellePdfAutomatique(entree);
     MarquePagePdf(dossier, nom, n);
-    if (!SelectionnePage(n, false)) {
-      // The image can't be read (the load has said why, once): no page for it.
-      SupprimeEntreePage(n);
-      continue;
-    }
-    if (premiere < 0) premiere = n;
-    CreeIconePageCourante();
-  }
-  if (premiere < 0) {
-    // Nothing was added: the document and its current page are as they were.
-    if (!modifie) MarqueDocumentNonModifie();
-    SelectionnePage(avant, false);
-    return false;
-  }
+    return n;
+  });
+  if (premiere < 0) return false;
   SelectionnePage(premiere, false);
   CreeIconePageCourante();
   return true;
@@ -337,25 +372,30 @@ void SupprimePageCourante() {
   SelectionnePage(ListePages.PageCourante, false);
 }
 
+bool PageInserable(PageDocument* entree, int16_t laissee) {
+  return entree && !PageRefusee(entree, laissee) && FichierEntreeLisible(*entree);
+}
+
 bool InserePageCourante(const PageDocument* entree) {
   if (!entree) return false;
   PageDocument page = *entree;
   if (PageRefusee(&page, -1)) return false;
   const int16_t courante = ListePages.PageCourante;
   const bool valide = PageDuDocument(courante) != nullptr;
-  const int16_t n = AjouteEntreePage();
-  if (n < 0) return false;
-  auto* pages = reinterpret_cast<PageDocument*>(*ListePages.Pages);
-  if (valide) {
+  const int16_t n = EntrePages(page, 1, [&](int16_t) -> int16_t {
+    const int16_t fin = AjouteEntreePage();
+    if (fin < 0) return -1;
+    auto* pages = reinterpret_cast<PageDocument*>(*ListePages.Pages);
+    if (!valide) {
+      pages[fin] = page;
+      return fin;
+    }
     std::memmove(static_cast<void*>(pages + courante + 1), pages + courante,
-                 static_cast<size_t>(n - courante) * sizeof(PageDocument));
+                 static_cast<size_t>(fin - courante) * sizeof(PageDocument));
     pages[courante] = page;
-  } else {
-    pages[n] = page;
-    ListePages.PageCourante = n;
-  }
-  SelectionnePage(ListePages.PageCourante, false);
-  CreeIconePageCourante();
+    return courante;
+  });
+  if (n < 0) return false;
   MarqueDocumentModifie();
   return true;
 }

@@ -13,6 +13,7 @@
 #include "documents/preferences.h"
 #include "documents/recognition_settings.h"
 #include "services/app_strings.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/user_folders.h"
 #include "tools/tool_messages.h"
 
@@ -52,16 +53,27 @@ int main(int argc, char** argv) {
   if (argc != 3) return UsageError("%s", argc < 3 ? "a result file and a music file are needed" : "too many arguments");
   const char* result = argv[1];
   const char* music = argv[2];
+  // The result file is read as every file is: a regular file only, told at
+  // once for what it is otherwise (a pipe would be waited on for ever, a
+  // device read without end).
+  int descripteur = -1;
+  const OSErr etat = KivoOpenRegularFile(result, &descripteur, nullptr);
+  const int pourquoi = errno;
+  if (etat == noErr) close(descripteur);
+  if (etat == kKivoFolderNotFileErr || etat == kKivoDeviceNotFileErr || etat == kKivoPipeNotFileErr) {
+    const char* autre = etat == kKivoFolderNotFileErr   ? "a folder"
+                        : etat == kKivoDeviceNotFileErr ? "a device"
+                                                        : "a pipe or a socket";
+    std::fprintf(stderr, "msb2msf: %s is %s, not a result file\n", result, autre);
+    return 1;
+  }
+  if (etat != noErr) {
+    if (etat == fnfErr && (pourquoi == ENOENT || pourquoi == ENOTDIR))
+      std::fprintf(stderr, "msb2msf: not found: %s\n", result);
+    else std::fprintf(stderr, "msb2msf: can't read %s: %s\n", result, std::strerror(pourquoi));
+    return 1;
+  }
   struct stat s {};
-  if (stat(result, &s) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) std::fprintf(stderr, "msb2msf: not found: %s\n", result);
-    else std::fprintf(stderr, "msb2msf: can't read %s: %s\n", result, std::strerror(errno));
-    return 1;
-  }
-  if (S_ISDIR(s.st_mode)) {
-    std::fprintf(stderr, "msb2msf: %s is a folder, not a result file\n", result);
-    return 1;
-  }
   // The music file's folder is checked first, so that its absence is said
   // as such.
   const char* barre = std::strrchr(music, '/');

@@ -259,9 +259,16 @@ bool CleReglage(const char* mot) {
 // settings' keys each followed by a whole number; anything else is refused
 // before it is read, with a message that says why.
 bool ReglagesLisibles(const char* chemin) {
-  FILE* f = std::fopen(chemin, "rb");
+  // Read as every file is: a regular file only (a device would be read
+  // without end, a pipe waited on for ever), refused at once with what it is.
+  OSErr refus = noErr;
+  FILE* f = KivoFOpenRegularFile(chemin, nullptr, &refus);
   if (!f) {
-    std::fprintf(stderr, "recognise: can't read the settings file %s: %s\n", chemin, std::strerror(errno));
+    const int pourquoi = errno;
+    if (refus == kKivoFolderNotFileErr || refus == kKivoDeviceNotFileErr || refus == kKivoPipeNotFileErr)
+      std::fprintf(stderr, "recognise: the settings file %s %s\n", chemin, KivoRegularFileReason(refus));
+    else
+      std::fprintf(stderr, "recognise: can't read the settings file %s: %s\n", chemin, std::strerror(pourquoi));
     return false;
   }
   FILE* avant = SetFluxTexte(f);
@@ -301,7 +308,7 @@ bool ReglagesLisibles(const char* chemin) {
 }
 
 bool LitReglages(const char* chemin) {
-  FILE* f = std::fopen(chemin, "rb");
+  FILE* f = KivoFOpenRegularFile(chemin, nullptr, nullptr);
   if (!f) return false;
   FILE* avant = SetFluxTexte(f);
   const bool ok = LitBlocConfigReconnaissance(&ListePages.Config);

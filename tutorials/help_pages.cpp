@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 
 namespace {
@@ -199,7 +200,7 @@ const EntreeSommaire* CurrentEntry(const Sommaire* summary, const std::string& p
 }
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = KivoFOpenToRead(path.c_str(), nullptr, nullptr);
   if (!file) return false;
   text->clear();
   char buffer[4096];
@@ -417,7 +418,7 @@ bool NomPageAideValide(const std::string& name) {
 }
 
 int16_t ConstruitPagesAide(const char* path) {
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = KivoFOpenToRead(path, nullptr, nullptr);
   if (!file) return 0;
   std::string folder = path;
   const size_t slash = folder.rfind('/');

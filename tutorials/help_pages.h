@@ -43,7 +43,8 @@ struct PageAide {
 };
 
 // Builds every page of the copied source file into its folder (the summary
-// page excepted). 0 when the file cannot be opened, else 1.
+// page excepted). 0 when the file cannot be opened (or is no regular file),
+// else 1.
 int16_t ConstruitPagesAide(const char* path);
 
 // Hands ConstruitPagesAide to the toolkit's folder copy, so that every

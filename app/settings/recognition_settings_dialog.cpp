@@ -13,7 +13,9 @@
 #include "documents/tagged_text.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/files.h"
+#include "toolkit/base/regular_files.h"
 
 namespace {
 
@@ -147,7 +149,14 @@ bool ImporteConfigFlux(FILE* flux, ConfigReconnaissance* config) {
 }
 
 bool ImporteConfigDocument(const char* chemin, ConfigReconnaissance* config) {
-  FILE* flux = chemin ? KivoFOpen(chemin, "rb") : nullptr;
+  if (!chemin) return false;
+  // The document chosen is read as a document is: a regular file only, and
+  // one that stands for anything else is said for what it is, at once.
+  OSErr refus = noErr;
+  FILE* flux = KivoFOpenToRead(chemin, nullptr, &refus);
+  if (refus == kKivoFolderNotFileErr || refus == kKivoDeviceNotFileErr || refus == kKivoPipeNotFileErr)
+    AfficheErreurAlerte(kAlerteDocumentPasFichier,
+                        "'^0' is not read: a document is a file, and this is a folder, a device or a pipe", {chemin});
   if (!flux) return false;
   const bool trouve = ImporteConfigFlux(flux, config);
   std::fclose(flux);

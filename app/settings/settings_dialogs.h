@@ -24,7 +24,8 @@ constexpr int16_t kBaseDialoguePreferences = 20000;
 bool DialogueReglagesReconnaissance(ConfigReconnaissance* config);
 // Reads the settings block of a document file into `config`: every word up
 // to "DebutConfig" is skipped. False, the record unchanged, when the file
-// cannot be opened or holds no such block.
+// cannot be opened or holds no such block; a name that stands for no regular
+// file (a folder, a device, a pipe) is said for what it is.
 bool ImporteConfigDocument(const char* chemin, ConfigReconnaissance* config);
 // The same from an open stream (left open).
 bool ImporteConfigFlux(FILE* flux, ConfigReconnaissance* config);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "companions/dispatcher/velmar_manager.h"
+#include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 
 namespace {
@@ -73,7 +74,7 @@ int GetPathApp(const char* fileName, char* buffer, size_t size) {
   char path[4096];
   if (!buffer || size == 0 || !GetPreferenceFilePath(fileName, path, sizeof path)) return 0;
   buffer[0] = 0;
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = KivoFOpenToRead(path, nullptr, nullptr);
   if (!file) return 0;
   uint8_t bytes[kDispatchMaxAppPath];
   const size_t read = std::fread(bytes, 1, sizeof bytes, file);
@@ -83,7 +84,7 @@ int GetPathApp(const char* fileName, char* buffer, size_t size) {
 
 bool FileExist(const char* path) {
   if (!path) return false;
-  FILE* file = std::fopen(path, "r");
+  FILE* file = KivoFOpenToRead(path, nullptr, nullptr);
   if (!file) return false;
   std::fclose(file);
   return true;

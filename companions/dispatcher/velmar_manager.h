@@ -48,7 +48,8 @@ int GetPreferenceFilePath(const char* fileName, char* buffer, size_t size);
 // Returns the length written (buffer holds at least 513 bytes).
 size_t ExtractAppPath(const uint8_t* data, size_t size, char* buffer, size_t bufferSize);
 // Reads the application path file of the preferences folder into buffer. 1,
-// or 0 when the folder or the file is missing or empty.
+// or 0 when the folder or the file is missing or empty, or when its name
+// stands for no regular file (a pipe, a device, a folder: logged).
 int GetPathApp(const char* fileName, char* buffer, size_t size);
 
 // The program of an application folder: "<path>.app" when that folder
@@ -64,7 +65,7 @@ int StartServingApp(const DispatchKind& kind);
 // of this installation ("<prefix>/lib/velmar", beside the program's "bin"),
 // then the user's ("~/.local/lib/velmar").
 int LaunchAppInAppFolder(const char* name);
-// True when the file can be opened for reading.
+// True when a regular file that opens for reading stands at the path.
 bool FileExist(const char* path);
 
 // Appends "<verb> <absolute path>\n" to the request file of the document's

@@ -16,6 +16,7 @@
 #include "services/app_folders.h"
 #include "services/app_strings.h"
 #include "tests/support/file_text.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -162,6 +163,47 @@ TEST_F(AppFolders, PathUserNamesTheDocumentsRoot) {
     SetOutputPath();
     EXPECT_EQ(Courant(), (c.root / "Velmar Documents/ZInT/Results").string());
   }
+}
+
+// "PathUser.cfg" and "user-dirs.dirs" whose names stand for no file (a FIFO
+// without a writer, whose open waited for ever; a link to /dev/zero, read
+// without end; a folder) are taken as missing, at once: the documents root
+// is the one the other file names, or "~/Documents". (Each start is held to
+// half a minute.)
+TEST_F(AppFolders, ASettingsFileOfTheFoldersThatIsNoFileIsTakenAsMissing) {
+  const struct {
+    const char* what;
+    void (*make)(const fs::path&);
+  } kinds[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+  };
+  const struct {
+    fs::path file;
+    fs::path root;
+  } files[] = {
+      {Preferences() / "PathUser.cfg", documents_},
+      {config_ / "user-dirs.dirs", home_ / "Documents"},
+  };
+  const std::string userDirs = ReadFileText(config_ / "user-dirs.dirs");
+  StepWatch watch(30);
+  for (const auto& f : files) {
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(f.file.filename().string() + ": " + k.what);
+      fs::remove_all(documents_ / "Velmar Documents");
+      fs::remove_all(home_ / "Documents");
+      fs::create_directories(Preferences());
+      fs::remove_all(f.file);
+      ASSERT_NO_FATAL_FAILURE(k.make(f.file));
+      watch.Step(f.file.filename().string() + ", " + k.what);
+      Demarre();
+      watch.Step("after the start");
+      EXPECT_TRUE(fs::exists(f.root / "Velmar Documents/ZInT/Results"));
+      fs::remove_all(f.file);
+    }
+  }
+  Ecrit(config_ / "user-dirs.dirs", userDirs);
 }
 
 TEST_F(AppFolders, CreeRepertoireReportsWhatItDid) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/commands/commands.h"
 #include "app/commands/commands.h"
@@ -50,6 +51,7 @@
 #include "tests/support/live_objects.h"
 #include "tests/support/long_paths.h"
 #include "tests/support/reference_png.h"
+#include "tests/support/step_watch.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"
@@ -868,23 +870,32 @@ TEST_F(Scanning, AScannerProgramThatCannotStartIsReportedWithoutWaiting) {
 }
 
 // The scanner program ends without a file: the wait ends with it, and a
-// failure is told with the program's own words (or its status).
+// failure is told with the program's own words (or its status). Its output
+// file is read as a file: one that became a FIFO (whose open waited for
+// ever for a writer) gives the status at once. (Each run is held to half a
+// minute: one that waits fails the test at once.)
 TEST_F(Scanning, TheWaitEndsWhenTheScannerProgramEndsWithoutAFile) {
   struct Cas {
     const char* etat;     // FAKE_SCAN_EXIT
     const char* message;  // FAKE_SCAN_SAYS
     const char* erreur;   // the alert, or none
+    bool tube = false;    // FAKE_SCAN_OUTPUT_FIFO
   };
   const Cas cas[] = {
       {"0", "", nullptr},
       {"1", "Rexton: no display", "The scanner program stopped without a scan: no display"},
       {"3", "", "The scanner program stopped without a scan: exit status 3"},
+      {"1", "Rexton: no display", "The scanner program stopped without a scan: exit status 1", true},
   };
+  StepWatch garde(30);
   for (const Cas& c : cas) {
-    SCOPED_TRACE(c.etat);
+    SCOPED_TRACE(std::string(c.etat) + (c.tube ? ", its output a FIFO" : ""));
+    garde.Step(std::string("a scanner program ending with status ") + c.etat + (c.tube ? ", its output a FIFO" : ""));
     errors.clear();
     setenv("FAKE_SCAN_EXIT", c.etat, 1);
     setenv("FAKE_SCAN_SAYS", c.message, 1);
+    if (c.tube) setenv("FAKE_SCAN_OUTPUT_FIFO", "1", 1);
+    else unsetenv("FAKE_SCAN_OUTPUT_FIFO");
     // Were the end not seen, the file would come after a minute (and fail the test).
     std::atomic<bool> fini{false};
     std::thread garde([&] {
@@ -901,6 +912,7 @@ TEST_F(Scanning, TheWaitEndsWhenTheScannerProgramEndsWithoutAFile) {
   }
   unsetenv("FAKE_SCAN_EXIT");
   unsetenv("FAKE_SCAN_SAYS");
+  unsetenv("FAKE_SCAN_OUTPUT_FIFO");
 }
 
 // The scanner programs this process started that still run (a program
@@ -1096,8 +1108,10 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
 // Every way a file enters the document as a page reads it through the one
 // open of a regular file: a FIFO without a writer (the open waited for
 // ever), /dev/zero (read without end) or a folder is said for what it is,
-// at once, in the interface language; no page is added for it (a page
-// pasted from the clipboard is one of the document, which cannot show it).
+// at once, in the interface language; no page is added for it, whichever
+// way it came (a page pasted from the clipboard, whose file became a FIFO,
+// was inserted as a page that shows nothing), and the document is neither
+// changed nor marked modified.
 TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
   MakePng(pages_.file("a.png"), 60, 80, 10, 10, 18, 70);
   ASSERT_EQ(mkfifo(pages_.file("pipe.png").c_str(), 0600), 0);
@@ -1107,7 +1121,6 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
   const struct {
     const char* voie;
     std::function<void()> entre;
-    bool ajoutee;
   } voies[] = {
       {"Open Image", [] {
          KivoSetFilePanelProcs([](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
@@ -1115,23 +1128,28 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
            return 1;
          }, nullptr);
          OuvreFichierDialogue();
-       }, false},
+       }},
       {"the desktop's open request", [] {
          ASSERT_EQ(KivoOpenDocumentEvent(chemin.c_str(), kKivoOpenDocumentRequest), 1);
          EventRecord e{};
          ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
          EXPECT_EQ(AEProcessEvent(&e), noErr);
-       }, false},
-      {"a file dropped", [] { DeposeFichier(nullptr, Point{}, chemin.c_str(), 0); }, false},
+       }},
+      {"a file dropped", [] { DeposeFichier(nullptr, Point{}, chemin.c_str(), 0); }},
       {"the command line", [] {
          char* argv[] = {const_cast<char*>("ZInT"), chemin.data()};
          OuvreFichiersArguments(2, argv);
-       }, false},
+       }},
       {"Insert Page", [] {
          const std::filesystem::path p(chemin);
          MetPageAuPressePapiers(p.parent_path().string(), p.filename().string());
          Colle();
-       }, true},
+       }},
+      {"Paste Over Page", [] {
+         const std::filesystem::path p(chemin);
+         MetPageAuPressePapiers(p.parent_path().string(), p.filename().string());
+         ColleRemplace();
+       }},
   };
   const struct {
     std::string fichier;
@@ -1156,14 +1174,17 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
       DisposeAnnulation();
       LangueInterface = kLangueAnglais;
       ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "a.png"));
+      MarqueDocumentNonModifie();
       LangueInterface = f.langue;
       chemin = f.fichier;
       errors.clear();
       v.entre();
       LangueInterface = langue;
       KivoSetFilePanelProcs(nullptr, SavePanel);
-      // A page pasted goes before the current one.
-      EXPECT_EQ(Names(), v.ajoutee ? std::filesystem::path(f.fichier).filename().string() + " a.png" : "a.png");
+      EXPECT_EQ(Names(), "a.png");
+      EXPECT_EQ(ListePages.PageCourante, 0);
+      EXPECT_EQ(ListePages.Modifie, 0) << "nothing changed";
+      EXPECT_FALSE(AnnulationPossible()) << "the undo as it was";
       EXPECT_EQ(errors, std::vector<std::string>{f.raison});
     }
   }
@@ -1244,6 +1265,57 @@ TEST_F(Scanning, EveryWaySaysAPathTooLongToKeepIsTooLong) {
   DossiersApplication.Application = DossierApp{};
 }
 
+// A page pasted from the clipboard whose file is there but gives no image
+// (random bytes, a PNG cut short) is not put in the document either: its
+// load says why, once; Insert Page leaves the document as it was, unmarked,
+// and Paste Over Page leaves the page it was to replace in its place. The
+// pasted page's command area, its own copy, is freed once.
+TEST_F(PageCommands, APastedPageWhoseImageCannotBeReadIsNotPutIn) {
+  // The clipboard's page of that file, with one command area.
+  const auto metPage = [&](const char* fichier) {
+    PageDocument page;
+    InitPageDocument(&page);
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s", pages_.path().c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", fichier);
+    page.NumPage = 1;
+    page.Aires = NewHandle(kTailleAireScrap, FourCC("test"));
+    ASSERT_NE(page.Aires, nullptr);
+    std::memset(*page.Aires, 0, kTailleAireScrap);
+    std::vector<uint8_t> entree(kTailleEnteteScrap + kTailleAireScrap);
+    const int32_t ecrits = EcritPageScrap(&page, entree.data(), static_cast<int32_t>(entree.size()));
+    DisposeHandle(page.Aires);
+    ASSERT_EQ(ecrits, static_cast<int32_t>(entree.size()));
+    ZeroScrap();
+    Putscrap(ecrits, kTypeScrapPage, entree.data());
+  };
+  AddPage("a.png", 10);
+  AddPage("b.png", 30);
+  {
+    std::ofstream(pages_.file("garbage.png"), std::ios::binary) << std::string(300, '\x5a');
+    const std::string png = Text(pages_.file("a.png"));
+    std::ofstream(pages_.file("cut.png"), std::ios::binary) << png.substr(0, png.size() / 2);
+  }
+  const struct {
+    const char* voie;
+    void (*colle)();
+  } voies[] = {{"Insert Page", Colle}, {"Paste Over Page", ColleRemplace}};
+  for (const char* fichier : {"garbage.png", "cut.png"}) {
+    for (const auto& v : voies) {
+      SCOPED_TRACE(std::string(v.voie) + ": " + fichier);
+      ASSERT_TRUE(SelectionnePage(1, false));
+      MarqueDocumentNonModifie();
+      ASSERT_NO_FATAL_FAILURE(metPage(fichier));
+      errors.clear();
+      v.colle();
+      EXPECT_EQ(Names(), "a.png b.png");
+      EXPECT_EQ(ListePages.PageCourante, 1) << "the current page as it was";
+      EXPECT_NE(ListePages.ImageCourante, nullptr) << "and shown";
+      EXPECT_EQ(ListePages.Modifie, 0);
+      EXPECT_EQ(errors.size(), 1u) << "its load said why, once";
+      DisposeAnnulation();
+    }
+  }
+}
 
 // The name proposed for a scan is neither a page of the document (a page
 // deleted before leaves its number to a page still there) nor a file of the

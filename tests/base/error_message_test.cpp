@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/error_capture.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -58,6 +62,39 @@ TEST(Log, PreferencesFolderFallsBackToHomeConfig) {
   std::filesystem::create_directories(home.home() / ".config");
   SystemDependantLog("here");
   EXPECT_EQ(ReadLines(home.home() / ".config" / "LogKivo.txt").size(), 1u);
+}
+
+// A log file whose name stands for no regular file takes no line, and no
+// line waits: a FIFO without a reader (whose open for writing waited for
+// ever, and with it every log line), a link to /dev/null, a folder. The
+// name is left as it stands. (Each line is held to a few seconds.)
+TEST(Log, ALogNameThatIsNoFileTakesNoLineAndNothingWaits) {
+  TempHome home;
+  const std::filesystem::path log = home.preferences() / "LogKivo.txt";
+  const struct {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+    std::filesystem::file_type type;
+  } cases[] = {
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       std::filesystem::file_type::fifo},
+      {"a link to /dev/null", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); },
+       std::filesystem::file_type::symlink},
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       std::filesystem::file_type::directory},
+  };
+  StepWatch watch(10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.make(log));
+    watch.Step(std::string("a log line into ") + c.what);
+    SystemDependantLog("a line for %s", c.what);
+    watch.Step("after");
+    EXPECT_EQ(std::filesystem::symlink_status(log).type(), c.type);
+    std::filesystem::remove_all(log);
+  }
+  SystemDependantLog("a line into a file");
+  EXPECT_EQ(ReadLines(log).size(), 1u);
 }
 
 TEST(ErrorMessage, FormatsAndShowsTheText) {

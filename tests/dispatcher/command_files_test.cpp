@@ -2,6 +2,7 @@
 // names, the application path file, and appending beside a reader.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "companions/dispatcher/velmar_manager.h"
 #include "toolkit/base/locked_append.h"
 #include "tests/support/file_text.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +86,39 @@ TEST(ApplicationPathFile, BytesKeptSkippedAndCut) {
   std::ofstream(home.preferences() / "VelmarManagerAppLfs.cmd") << std::string(8, '\0');
   char path[kDispatchMaxAppPath + 1];
   EXPECT_EQ(GetPathApp("VelmarManagerAppLFS.cmd", path, sizeof path), 0);
+}
+
+// A path file whose name stands for no file (a FIFO without a writer, where
+// the read waited for ever; a link to /dev/zero; a folder) names no
+// application, at once, and the log says what it is; FileExist takes none of
+// them for a file. (Each read is held to a few seconds.)
+TEST(ApplicationPathFile, ANameThatIsNoFileNamesNoApplicationAtOnce) {
+  TempHome home;
+  const fs::path file = home.preferences() / "VelmarManagerAppLfs.cmd";
+  const struct {
+    const char* what;
+    void (*make)(const fs::path&);
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a pipe or a socket, not a file"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
+  };
+  StepWatch watch(10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.make(file));
+    watch.Step(std::string("GetPathApp, ") + c.what);
+    char path[kDispatchMaxAppPath + 1];
+    EXPECT_EQ(GetPathApp("VelmarManagerAppLFS.cmd", path, sizeof path), 0);
+    watch.Step(std::string("FileExist, ") + c.what);
+    EXPECT_FALSE(FileExist(file.c_str()));
+    watch.Step("after");
+    const std::string said = "'" + file.string() + "' " + c.reason;
+    EXPECT_NE(ReadFileText(home.preferences() / "LogKivo.txt").find(said), std::string::npos) << said;
+    fs::remove_all(file);
+    fs::remove(home.preferences() / "LogKivo.txt");
+  }
 }
 
 TEST(AppendLocked, LineGoesToTheNewFileWhenTheReaderTookTheOldOne) {

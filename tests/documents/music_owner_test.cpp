@@ -1,15 +1,19 @@
 // The run a result file records, and what each run asks before its music replaces a music file, whichever run wrote it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "documents/document.h"
 #include "documents/music_owner.h"
 #include "documents/result_file.h"
 #include "tests/documents/support/document_setup.h"
+#include "tests/support/step_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -170,6 +174,44 @@ TEST_F(MusicOwner, EachRunAsksBeforeItReplacesTheMusicOfAnotherRun) {
   std::string detenteur;
   EXPECT_EQ(Question(kArrete, "doc.msf", &detenteur), kQuestionArretRemplace);
   EXPECT_EQ(detenteur, "la musique de toutes les pages d'un document ('" + autreDoc + "')");
+}
+
+// A result file beside the music file whose name stands for no file to read: a FIFO without a writer (the
+// question waited for ever for one), a link to /dev/zero (read without end), /dev/null, a folder. Every run
+// asks at once, as over a result file that is missing, and a stopped batch names the music as that of a run
+// not known; the name is left as it stands. (Each question is held to a few seconds: one that waits fails.)
+TEST_F(MusicOwner, AResultFileThatIsNoFileIsAnsweredAtOnceAsARunNotKnown) {
+  const std::string resultat = Path("out/p1.msb");
+  struct Cas {
+    const char* quoi;
+    std::function<void()> fait;
+    fs::file_type genre;
+  } const cas[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(resultat.c_str(), 0600), 0); }, fs::file_type::fifo},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", resultat); }, fs::file_type::symlink},
+      {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", resultat); }, fs::file_type::symlink},
+      {"a folder", [&] { fs::create_directory(resultat); }, fs::file_type::directory},
+  };
+  StepWatch watch(10);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    fs::remove_all(Path("out"));
+    fs::create_directories(Path("out"));
+    Musique("p1.msf");
+    ASSERT_NO_FATAL_FAILURE(c.fait());
+    for (const RunTest run : {kP1, kDoc}) {
+      watch.Step(std::string(c.quoi) + ", run " + std::to_string(run));
+      std::string detenteur;
+      EXPECT_EQ(Question(run, "p1.msf", &detenteur), kQuestionAuteurInconnu) << run;
+      EXPECT_EQ(detenteur, "") << run;
+    }
+    watch.Step(std::string(c.quoi) + ", a stopped batch");
+    std::string detenteur;
+    EXPECT_EQ(Question(kArrete, "p1.msf", &detenteur), kQuestionArretRemplace);
+    EXPECT_EQ(detenteur, "music of an earlier run whose result file is missing or unreadable");
+    EXPECT_EQ(fs::symlink_status(resultat).type(), c.genre) << "left as it stands";
+    EXPECT_EQ(ReadFile(Path("out/p1.msf")), "music of an earlier run");
+  }
 }
 
 // What each run writes names it: read back, the run that wrote a music file replaces it unasked, and every

@@ -1,6 +1,8 @@
 // The result-file converter program: a recognised page's result file becomes the music file the recognition wrote.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +98,34 @@ TEST(Msb2msf, RefusesBadArgumentsAndFilesWithoutWriting) {
     int status = -1;
     RunProgram(c.arguments, &status);
     EXPECT_EQ(status, c.status);
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+// A result file whose name stands for no file: a FIFO without a writer
+// (waited on for ever), /dev/zero and a link to it (read without end), a
+// folder. Each is refused at once with what it is, and no music file is
+// written. (Each run is held to 20 s, so that one that waits fails.)
+TEST(Msb2msf, AResultFileThatIsNoFileIsRefusedAtOnceWithWhatItIs) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo(folder.file("pipe.msb").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder.file("zero.msb"));
+  fs::create_directory(folder.file("folder.msb"));
+  const std::string out = folder.file("out.msf");
+  const struct {
+    std::string given;
+    const char* what;
+  } cases[] = {
+      {folder.file("pipe.msb"), "a pipe or a socket"},
+      {"/dev/zero", "a device"},
+      {folder.file("zero.msb"), "a device"},
+      {folder.file("folder.msb"), "a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const ProgramRun run = RunProgramApart({"/usr/bin/timeout", "20", ZINT_MSB2MSF, c.given, out});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, "msb2msf: " + c.given + " is " + c.what + ", not a result file\n");
     EXPECT_FALSE(fs::exists(out));
   }
 }

@@ -319,6 +319,38 @@ TEST_F(Recognise, APageThatIsNoFileIsRefusedWithWhatItIs) {
   }
 }
 
+// A settings file given with -s whose name stands for no file: a FIFO
+// without a writer (waited on for ever), /dev/zero (read without end: still
+// running after 10 s), /dev/null, a folder, a link to /dev/zero. Each is
+// refused before any page is read, at once, with what it is, status 2 and
+// nothing written. (Each run is held to 20 s, so that one that waits fails.)
+TEST_F(Recognise, ASettingsFileThatIsNoFileIsRefusedAtOnceWithWhatItIs) {
+  ASSERT_EQ(mkfifo(in_.file("pipe.cfg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", in_.file("zero.cfg"));
+  fs::create_directory(in_.file("folder.cfg"));
+  const struct {
+    std::string given;
+    const char* what;
+  } cases[] = {
+      {in_.file("pipe.cfg"), "is a pipe or a socket, not a file"},
+      {"/dev/zero", "is a device, not a file"},
+      {"/dev/null", "is a device, not a file"},
+      {in_.file("zero.cfg"), "is a device, not a file"},
+      {in_.file("folder.cfg"), "is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const ProgramRun run = RunProgramApart({"/usr/bin/timeout", "20", ZINT_RECOGNISE, "-j", "1", "-o",
+                                            out_.path().string(), "-s", c.given, in_.file("small.png")},
+                                           {"TMPDIR=" + spool_.path().string(), "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_EQ(run.err, "recognise: the settings file " + c.given + " " + c.what + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Names(out_.path()).empty());
+    EXPECT_TRUE(Names(spool_.path()).empty());
+  }
+}
+
 TEST_F(Recognise, WritesBothFilesUnderDistinctNamesForOneBaseName) {
   const ProgramRun run =
       Run({"-o", out_.path().string(), in_.file("a/page.png"), in_.file("b/page.png"), in_.file("my score.png")});

@@ -1,15 +1,21 @@
 // The tutorial script: HTML text with character references, the keywords
 // that declare languages, sections and tutorials, the state file, the list's
 // rows and the search.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "documents/preferences.h"
 #include "services/app_strings.h"
+#include "tests/support/step_watch.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
+#include "tutorials/help_pages.h"
+#include "tutorials/project.h"
 #include "tutorials/tutorial_folders.h"
 #include "tutorials/tutorial_script.h"
 
@@ -220,6 +226,63 @@ TEST_F(TutorialScript, ServerAndVolumeComeFromThePreferences) {
   EXPECT_EQ(std::string(ServeurTutoriels()), host);
   InitPreferences(&PreferencesApplication);
   DefinitVolumeTutoriels(nullptr);
+}
+
+// The tutorials' files read from outside (a page of the script, the state
+// file of the preferences folder, a tutorial's project, the help's source
+// and its template) whose name stands for no file: a FIFO without a writer
+// (whose open waited for ever), a link to /dev/zero (read without end), a
+// folder. Each is read as a missing file, at once, the name left as it
+// stands and the log told what it is. (Each read is held to a few seconds:
+// one that waits fails the test at once.)
+TEST_F(TutorialScript, ATutorialFileThatIsNoFileIsReadAsAMissingOneAtOnce) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* quoi;
+    std::function<void(const fs::path&)> fait;
+    const char* raison;
+  } genres[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a pipe or a socket, not a file"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
+  };
+  fs::create_directories(Path("config/Velmar Preferences"));
+  WriteText(Path("Docs/English/printable.htm"), "<!--|a.htm|A|-->a<!--ENDPAGE-->");
+  const struct {
+    const char* quoi;
+    std::string chemin;
+    std::function<bool()> absent;
+  } lecteurs[] = {
+      {"a page of the script", Path("page.htm"),
+       [this] { return LitFichierListe(Path("page.htm").c_str(), nullptr) == nullptr; }},
+      {"the state file", Path("config/Velmar Preferences/ZInTTutorials.cfg"), [] { return !ChargeConfigTutoriels(); }},
+      {"a project", Path("intro.vlt"), [this] { return !ChargeProjet(&projet_, Path("intro.vlt").c_str()); }},
+      {"the help's source", Path("Docs/French/printable.htm"),
+       [this] { return ConstruitPagesAide(Path("Docs/French/printable.htm").c_str()) == 0; }},
+      {"the help's template", Path("Docs/templates/template.htm"), [this] {
+         return ConstruitPagesAide(Path("Docs/English/printable.htm").c_str()) == 1 &&
+                !fs::exists(Path("Docs/English/a.htm"));
+       }},
+  };
+  fs::create_directories(Path("Docs/French"));
+  fs::create_directories(Path("Docs/templates"));
+  StepWatch garde(10);
+  for (const auto& g : genres) {
+    for (const auto& l : lecteurs) {
+      SCOPED_TRACE(std::string(l.quoi) + ": " + g.quoi);
+      ASSERT_NO_FATAL_FAILURE(g.fait(l.chemin));
+      const fs::file_type avant = fs::symlink_status(l.chemin).type();
+      garde.Step(std::string(l.quoi) + ", " + g.quoi);
+      EXPECT_TRUE(l.absent());
+      garde.Step("after " + std::string(l.quoi));
+      EXPECT_EQ(fs::symlink_status(l.chemin).type(), avant) << "left as it stands";
+      const std::string dit = "'" + l.chemin + "' " + g.raison;
+      const std::string journal = ReadFile(Path("config/LogKivo.txt"));
+      EXPECT_NE(journal.find(dit), std::string::npos) << dit << " not in the log:\n" << journal;
+      fs::remove_all(l.chemin);
+      fs::remove(Path("config/LogKivo.txt"));
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The error message alert and the log file "LogKivo.txt".
 #include "toolkit/base/error_message.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <syslog.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -24,8 +27,23 @@ void AppendLogLine(const char* text) {
   if (KivoGetUserPreferencesPath(folder, sizeof folder) != noErr) return;
   char path[4200];
   std::snprintf(path, sizeof path, "%s/LogKivo.txt", folder);
-  FILE* file = std::fopen(path, "a");
-  if (!file) return;
+  // Appended to only when it is a regular file (or made one): a pipe put at
+  // its name would hold every log line waiting for a reader, and a device
+  // takes no log. The open does not wait.
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return;
+  struct stat status {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return;
+  }
+  FILE* file = fdopen(fd, "a");
+  if (!file) {
+    close(fd);
+    return;
+  }
   uint32_t seconds = 0;
   GetDateTime(&seconds);
   DateTimeRec date{};

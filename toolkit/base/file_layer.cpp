@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "toolkit/base/error_message.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/base/text_mode.h"
 
@@ -15,10 +17,23 @@ namespace {
 int16_t gUseResourceFork = 0;
 char gPathSeparator = 0;
 
+// A stdio mode that only reads ("r", "rb", "rt"): the file is opened for its
+// contents, through the one open of a regular file.
+bool ReadOnlyMode(const char* mode) { return mode[0] == 'r' && !std::strchr(mode, '+'); }
+
+// Opens `name` with the mode: a read through KivoFOpenToRead, anything
+// else with fopen. *refused gets the reason of a read refused (noErr else).
+FILE* OpenName(const char* name, const char* mode, OSErr* refused) {
+  *refused = noErr;
+  if (!ReadOnlyMode(mode)) return std::fopen(name, mode);
+  return KivoFOpenToRead(name, nullptr, refused);
+}
+
 // Opens the path as the toolkit's strings have it: when they are not UTF-8
 // the file system's UTF-8 name is written in Mac Roman there.
-FILE* OpenInToolkitEncoding(const char* path, const char* mode) {
-  if (KivoTextIsUTF8()) return std::fopen(path, mode);
+FILE* OpenInToolkitEncoding(const char* path, const char* mode, OSErr* refused) {
+  *refused = noErr;
+  if (KivoTextIsUTF8()) return OpenName(path, mode, refused);
   const int32_t length = static_cast<int32_t>(std::strlen(path));
   if (length == 0) return nullptr;
   int32_t converted = 0;
@@ -29,7 +44,7 @@ FILE* OpenInToolkitEncoding(const char* path, const char* mode) {
   if (converted < static_cast<int32_t>(sizeof name)) {
     std::memcpy(name, text, static_cast<size_t>(converted));
     name[converted] = 0;
-    file = std::fopen(name, mode);
+    file = OpenName(name, mode, refused);
   }
   KivoReleaseTextBuffer(text);
   return file;
@@ -37,20 +52,37 @@ FILE* OpenInToolkitEncoding(const char* path, const char* mode) {
 
 }  // namespace
 
+FILE* KivoFOpenToRead(const char* path, int64_t* size, OSErr* error) {
+  OSErr refused = fnfErr;
+  FILE* file = KivoFOpenRegularFile(path, size, &refused);
+  // A missing file is the usual absence; anything else at the name is told,
+  // named from the root.
+  if (!file && refused != fnfErr) {
+    char here[kKivoPathBufferSize] = "";
+    const bool relative = path && path[0] != '/' && getcwd(here, sizeof here);
+    SystemDependantLog("'%s%s%s' %s: it is read as no file", relative ? here : "", relative ? "/" : "",
+                       path ? path : "", KivoRegularFileReason(refused));
+  }
+  if (error) *error = refused;
+  return file;
+}
+
 FILE* KivoFOpen(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
-  FILE* file = OpenInToolkitEncoding(path, mode);
+  OSErr refused = noErr;
+  FILE* file = OpenInToolkitEncoding(path, mode, &refused);
   if (file) return file;
   // Old folder-qualified names used ':' between components. Only a read is
-  // retried that way: a write would create a stray file named "a:b".
-  if (mode[0] != 'r' || !std::strchr(path, '/')) return nullptr;
+  // retried that way (a write would create a stray file named "a:b"), and
+  // only when nothing stood at the name.
+  if (mode[0] != 'r' || !std::strchr(path, '/') || (refused != noErr && refused != fnfErr)) return nullptr;
   char colons[512];
   if (std::strlen(path) >= sizeof colons) return nullptr;
   std::strcpy(colons, path);
   for (char* c = colons; *c; ++c) {
     if (*c == '/') *c = ':';
   }
-  return OpenInToolkitEncoding(colons, mode);
+  return OpenInToolkitEncoding(colons, mode, &refused);
 }
 
 int16_t KivoFileExists(const char* path) {
@@ -62,7 +94,8 @@ int16_t KivoFileExists(const char* path) {
 
 FILE* KivoFOpenResFork(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
-  return std::fopen(path, mode);
+  OSErr refused = noErr;
+  return OpenName(path, mode, &refused);
 }
 
 void KivoSetUseResourceFork(int16_t flag) { gUseResourceFork = flag; }

@@ -60,13 +60,25 @@ int16_t KivoGetDirPath(int32_t directoryId, char* path);  // path holds kKivoPat
 OSErr KivoGetFullPath(int16_t volumeNumber, int32_t directoryId, const char* relativePath);
 int32_t KivoDirectoryCount();
 
+// A file read by name for its contents (a settings file, a resource file, a
+// result file read back): opened "rb" through the one open of a regular file
+// (KivoFOpenRegularFile, toolkit/base/regular_files.h), with its size when
+// `size` is given. A name that stands for something else (a folder, a
+// device, a pipe) is refused at once, never waited on nor read without
+// end, and the refusal logged with its reason: the caller takes it as a
+// file that is not there. Null then, *error the reason (fnfErr when nothing
+// is there, which is not logged); size and error may be null.
+FILE* KivoFOpenToRead(const char* path, int64_t* size, OSErr* error);
 // The toolkit's fopen: the path as the toolkit's strings have it, retried
-// once for read modes with ':' in place of '/'.
+// once for read modes with ':' in place of '/' when nothing stood at the
+// name. A mode that only reads ("r", "rb") opens through KivoFOpenToRead.
 FILE* KivoFOpen(const char* path, const char* mode);
+// A regular file that opens for reading stands at the path (KivoFOpen "r").
 int16_t KivoFileExists(const char* path);
 // On this platform a file has no resource fork: a resource file holds the
 // fork's layout as its plain contents, so the switch only selects which of
-// the two names the caller meant; both open the same file.
+// the two names the caller meant; both open the same file. A mode that only
+// reads opens through KivoFOpenToRead.
 FILE* KivoFOpenResFork(const char* path, const char* mode);
 void KivoSetUseResourceFork(int16_t flag);
 int16_t KivoGetUseResourceFork();

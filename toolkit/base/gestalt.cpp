@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/base/files.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/base/system_services_testing.h"
 
@@ -34,7 +35,7 @@ int16_t gModeValue = 1;
 // VERSION_ID of an os-release file, "12" or "24.04" or "10.13.6", quotes
 // optional. 0 when the file or the key is missing.
 uint32_t ReadOSRelease(const char* path) {
-  FILE* file = std::fopen(path, "r");
+  FILE* file = KivoFOpenToRead(path, nullptr, nullptr);
   if (!file) return 0;
   char line[256];
   uint32_t version = 0;

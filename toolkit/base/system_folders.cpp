@@ -46,7 +46,7 @@ bool UserDirectory(const char* key, const char* fallback, char* path, int32_t si
   bool found = false;
   if (KivoGetUserPreferencesPath(config, sizeof config - 16) == noErr) {
     std::strcat(config, "/user-dirs.dirs");
-    if (FILE* file = std::fopen(config, "r")) {
+    if (FILE* file = KivoFOpenToRead(config, nullptr, nullptr)) {
       char line[kPathSize];
       const size_t keyLength = std::strlen(key);
       while (!found && std::fgets(line, sizeof line, file)) {

@@ -5,12 +5,16 @@
 #include <gio/gio.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/ui/sound.h"
 #include "toolkit/gtk/platform_services.h"
 #include "toolkit/gtk/sound_player_testing.h"
@@ -205,17 +209,28 @@ namespace {
 
 // An AIFF file, which no player of the platform's base plug-ins reads, is
 // read here into a WAVE image: 1 when it plays, 0 when it cannot be read or
-// played, -1 when the file is no AIFF (the file player's turn).
+// played, -1 when the file is no AIFF (the file player's turn). A sound file
+// is a regular file: a name that stands for anything else (a pipe, which
+// the player would wait on, a device read without end) is refused at once
+// and not played.
 int32_t PlayAiffFile(const char* path) {
-  gchar* bytes = nullptr;
-  gsize size = 0;
-  if (!path || !*path || !g_file_get_contents(path, &bytes, &size, nullptr)) return -1;
-  const bool aiff = size >= 12 && std::memcmp(bytes, "FORM", 4) == 0 && std::memcmp(bytes + 8, "AIFF", 4) == 0;
+  if (!path || !*path) return -1;
+  int64_t size = 0;
+  OSErr refused = noErr;
+  FILE* file = KivoFOpenToRead(path, &size, &refused);
+  if (!file) return refused == fnfErr ? -1 : 0;
+  std::vector<char> bytes(static_cast<size_t>(std::min<int64_t>(size, 12)));
+  const bool aiff = bytes.size() == 12 && std::fread(bytes.data(), 1, 12, file) == 12 &&
+              std::memcmp(bytes.data(), "FORM", 4) == 0 && std::memcmp(bytes.data() + 8, "AIFF", 4) == 0;
+  bool whole = false;
+  if (aiff && size <= 0x7FFFFFFF) {
+    bytes.resize(static_cast<size_t>(size));
+    whole = std::fread(bytes.data() + 12, 1, bytes.size() - 12, file) == bytes.size() - 12;
+  }
+  std::fclose(file);
   Handle wave = nullptr;
-  const OSErr err = aiff && size <= 0x7FFFFFFF
-                        ? KivoConvertAiffToWave(bytes, static_cast<int32_t>(size), &wave)
-                        : static_cast<OSErr>(badFormat);
-  g_free(bytes);
+  const OSErr err = whole ? KivoConvertAiffToWave(bytes.data(), static_cast<int32_t>(size), &wave)
+                          : static_cast<OSErr>(badFormat);
   if (!aiff) return -1;
   if (err != noErr || !wave) {
     SystemDependantLog("SystemDependantPlaySoundFile err %d on '%s'", err, path);

@@ -1,6 +1,6 @@
 // Font files of the application's "Fonts" folder: loading into the private fontconfig configuration, their table entries and the loaded-file list.
 #include <dirent.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/text_internal.h"
 
@@ -81,8 +83,15 @@ int16_t KivoLoadFontFile(const char* fileName, int16_t, int16_t folder, bool own
   } else if (std::snprintf(path, sizeof path, "%s", fileName) >= static_cast<int>(sizeof path)) {
     return -2;
   }
-  struct stat info {};
-  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return -3;
+  // A font file is a regular file (judged by the one open of one): a pipe
+  // put in the fonts folder would hold the libraries' reads for ever.
+  int judged = -1;
+  const OSErr refused = KivoOpenRegularFile(path, &judged, nullptr);
+  if (refused != noErr) {
+    if (refused != fnfErr) SystemDependantLog("Font file '%s' %s: not loaded", path, KivoRegularFileReason(refused));
+    return -3;
+  }
+  close(judged);
   auto* file = reinterpret_cast<KivoFontFile*>(KivoNewBlockClear(sizeof(KivoFontFile), FourCC("lfnt")));
   if (!file) return -4;
   const size_t pathLength = std::strlen(path);

@@ -1,5 +1,4 @@
 // The command files shared with the file-open dispatcher: the application's path file written at start-up, and the request file read, posted and deleted on activation.
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
+#include "toolkit/base/regular_files.h"
 #include "toolkit/base/user_folders.h"
 #include "toolkit/ui/apple_events.h"
 
@@ -58,11 +58,22 @@ void PostRequest(const char* verb, const char* path, void*) {
   }
 }
 
+// A request file opened to be read: a regular file only (a pipe put at its
+// name would hold the program waiting, a device be read without end); one
+// refused is logged and left as it is. -1 when there is none to read.
+int OpenRequestFile(const char* path) {
+  int fd = -1;
+  const OSErr refused = KivoOpenRegularFile(path, &fd, nullptr);
+  if (refused != noErr && refused != fnfErr)
+    SystemDependantLog("Request file '%s' %s: left unread", path, KivoRegularFileReason(refused));
+  return refused == noErr ? fd : -1;
+}
+
 // Takes the file at `path`: locked against the dispatcher's appends, renamed
 // to `taken`, read, deleted. An append that waited for the lock finds the
 // name free and starts a new file.
 void TakeRequestFile(const char* path, const char* taken) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRequestFile(path);
   if (fd < 0) return;
   while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
@@ -75,7 +86,7 @@ void TakeRequestFile(const char* path, const char* taken) {
 
 // A request file taken by an earlier run that ended before deleting it.
 void TakeLeftover(const char* taken) {
-  const int fd = open(taken, O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRequestFile(taken);
   if (fd < 0) return;
   const std::string text = ReadAll(fd);
   close(fd);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/base/text_encodings.h"
@@ -99,11 +100,11 @@ int32_t Loadscrap() {
   if (gScrap.scrapState == 1) return 0;
   char path[1024];
   if (!KivoScrapFilePath(path, sizeof path)) return -1;
-  FILE* f = std::fopen(path, "rb");
+  // A regular file only, read to the size its open found (anything else at
+  // the name is logged and read as no scrap file).
+  int64_t size = 0;
+  FILE* f = KivoFOpenToRead(path, &size, nullptr);
   if (!f) return -1;
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
   if (size < 0 || size > 0x7FFFFFF0) {
     std::fclose(f);
     return -1;

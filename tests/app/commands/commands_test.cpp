@@ -46,6 +46,8 @@
 #include "services/progress.h"
 #include "tests/documents/support/page_files.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/file_text.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/support/window_fixture.h"
 #include "toolkit/base/folders.h"
@@ -1309,6 +1311,60 @@ TEST_F(Reconnaissances, APageReplacesAnotherPagesMusicOnlyWhenTheUserAgrees) {
     ToutesLesPages();
     EXPECT_TRUE(questions_.empty()) << questions_.front();
     EXPECT_EQ(PagesDuResultat(resultat), std::vector<std::string>{c.second});
+  }
+}
+
+// Recognise Page over a music file whose result file's name stands for no
+// file (a FIFO without a writer, where the question waited for ever for
+// one; a link to /dev/zero, read without end; a folder): the question comes
+// at once, as over a music file whose result file is missing, naming the
+// music file; No keeps the music and leaves the name as it stands, Yes
+// writes the page's files, and the log says what the name was. (Each run is
+// held to a minute: one that waits fails the test at once.)
+TEST_F(Reconnaissances, AResultFileThatIsNoFileIsAskedAboutAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(Document(1));
+  const std::string musique = "music of another run";
+  const fs::path journal = home_.preferences() / "LogKivo.txt";
+  struct Cas {
+    const char* quoi;
+    std::function<void(const fs::path&)> fait;
+    fs::file_type genre;
+    const char* raison;
+    std::vector<bool> reponses;  // a folder can't be replaced by the page's result file
+  } const cas[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo,
+       "is a pipe or a socket, not a file", {false, true}},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, fs::file_type::symlink,
+       "is a device, not a file", {false, true}},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory,
+       "is a folder, not a file", {false}},
+  };
+  StepWatch garde(60);
+  for (const Cas& c : cas) {
+    for (const bool reponse : c.reponses) {
+      SCOPED_TRACE(std::string(c.quoi) + (reponse ? ", replaced" : ", kept"));
+      for (const auto& f : fs::directory_iterator(dossier_.path() / "out")) fs::remove_all(f.path());
+      std::ofstream(Fichier("p1.msf"), std::ios::binary) << musique;
+      ASSERT_NO_FATAL_FAILURE(c.fait(Fichier("p1.msb")));
+      fs::remove(journal);
+      questions_.clear();
+      reponse_ = reponse;
+      garde.Step(std::string("Recognise Page, its result file ") + c.quoi);
+      Page1();
+      garde.Step("after Recognise Page");
+      ASSERT_EQ(questions_.size(), 1u);
+      EXPECT_EQ(questions_[0], "'" + Fichier("p1.msf").string() +
+                                   "' is from an earlier run whose result file is missing or unreadable. Replace it?");
+      const std::string dit = "'" + Fichier("p1.msb").string() + "' " + c.raison;
+      EXPECT_NE(ReadFileText(journal).find(dit), std::string::npos) << dit << " not in:\n" << ReadFileText(journal);
+      if (reponse) {
+        EXPECT_NE(Contenu("p1.msf"), musique) << "the page's music";
+        EXPECT_EQ(PagesDuResultat("p1.msb"), std::vector<std::string>{"p1.png"});
+      } else {
+        EXPECT_EQ(Contenu("p1.msf"), musique);
+        EXPECT_EQ(fs::symlink_status(Fichier("p1.msb")).type(), c.genre) << "left as it stands";
+      }
+    }
   }
 }
 
