@@ -31,6 +31,7 @@
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
+#include "toolkit/base/memory.h"
 #include "toolkit/base/resources.h"
 #include "toolkit/base/system_services.h"
 #include "toolkit/base/system_services_testing.h"
