@@ -87,14 +87,19 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Xv
   // Return presses the scanner program's Scan button, again while no scan
   // comes, each time to the scanner program's window as it is then (none:
   // no press); once the file is there, ZInT asks where to save the page:
-  // that save panel.
+  // that save panel, once it is on the screen (made and not yet shown, it
+  // takes no keyboard).
   std::string ScanToChooser() {
     return UntilWindow(
         d_,
         [&] {
           if (const std::string rexton = Only("^Rexton: "); !rexton.empty()) Keys(d_, rexton, "Return");
         },
-        [&] { return Only("^File name :$"); });
+        [&] {
+          const std::vector<std::string> ids =
+              ToolLines({xdotool_, "search", "--onlyvisible", "--name", "^File name :$"}, d_);
+          return ids.size() == 1 ? ids[0] : std::string();
+        });
   }
   // A visible window of ZInT of an alert's size: the save question, a
   // refusal, GTK's question whether to replace a file.
@@ -280,7 +285,8 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
     // The user's image named in the panel, then Return (again while the
     // name's completion takes it) until GTK asks whether to replace it, and
     // Return to that question: Replace.
-    ASSERT_EQ(RunTool({xdotool_, "windowfocus", "--sync", chooser}, d_), 0);
+    ASSERT_TRUE(WaitUntil([&] { return RunTool({xdotool_, "windowfocus", "--sync", chooser}, d_) == 0; }, 200))
+        << "the save panel takes the keyboard" << State();
     RunTool({xdotool_, "key", "ctrl+a"}, d_);
     RunTool({xdotool_, "type", "--delay", "5", score.string()}, d_);
     const auto closed = [&] { return GoneWithin(d_, chooser, "^File name :$", 0); };
