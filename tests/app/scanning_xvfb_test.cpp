@@ -74,18 +74,32 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Xv
     return ids.size() == 1 ? ids[0] : std::string();
   }
   // Acquisition > Scan Pages (the second item the keys reach: the scanner's
-  // own items are off) until the scanner program shows its window, its
-  // scanner's session open; that window.
+  // own items are off), chosen once, until the scanner program shows its
+  // window, its scanner's session open: that window (empty at the bound).
+  // (Chosen once the scanner program of a scan before has gone: one that
+  // ends with its scan may still be ending, and its window is none.)
   std::string Scan() {
+    if (!WaitUntil([&] { return Windows(xdotool_, d_, "^Rexton").empty(); }, 100)) return {};
     std::string rexton;
     MenuItem(d_, 168, 12, 2, [&] { return !(rexton = Only("^Rexton: ")).empty(); });
-    return rexton.empty() ? WaitFor("^Rexton: ") : rexton;
+    return rexton;
   }
   // Return presses the scanner program's Scan button, again while no scan
-  // comes; once the file is there, ZInT asks where to save the page: that
-  // save panel.
-  std::string ScanToChooser(const std::string& rexton) {
-    return UntilWindow(d_, [&] { Keys(d_, rexton, "Return"); }, [&] { return Only("^File name :$"); });
+  // comes, each time to the scanner program's window as it is then (none:
+  // no press); once the file is there, ZInT asks where to save the page:
+  // that save panel, once it is on the screen (made and not yet shown, it
+  // takes no keyboard).
+  std::string ScanToChooser() {
+    return UntilWindow(
+        d_,
+        [&] {
+          if (const std::string rexton = Only("^Rexton: "); !rexton.empty()) Keys(d_, rexton, "Return");
+        },
+        [&] {
+          const std::vector<std::string> ids =
+              ToolLines({xdotool_, "search", "--onlyvisible", "--name", "^File name :$"}, d_);
+          return ids.size() == 1 ? ids[0] : std::string();
+        });
   }
   // A visible window of ZInT of an alert's size: the save question, a
   // refusal, GTK's question whether to replace a file.
@@ -187,7 +201,7 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
   ASSERT_FALSE(rexton.empty()) << "the scanner program's window";
   const int pid = ProcessOf(rexton);
   ASSERT_GT(pid, 0);
-  const std::string chooser = ScanToChooser(rexton);
+  const std::string chooser = ScanToChooser();
   ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State(pid);
   // Return keeps the name proposed (again while the panel stays).
   KeysUntilClosed(d_, chooser, "^File name :$", {{"key", "Return"}});
@@ -262,7 +276,7 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
     // before.)
     EXPECT_TRUE(asOriginal()) << "the user's image after the answer before";
     EXPECT_EQ(folder(), asItWas);
-    const std::string chooser = ScanToChooser(rexton);
+    const std::string chooser = ScanToChooser();
     ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State();
     // The scan, there once ZInT asks where to save it, made one no page can
     // be read from.
@@ -271,7 +285,8 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
     // The user's image named in the panel, then Return (again while the
     // name's completion takes it) until GTK asks whether to replace it, and
     // Return to that question: Replace.
-    ASSERT_EQ(RunTool({xdotool_, "windowfocus", "--sync", chooser}, d_), 0);
+    ASSERT_TRUE(WaitUntil([&] { return RunTool({xdotool_, "windowfocus", "--sync", chooser}, d_) == 0; }, 200))
+        << "the save panel takes the keyboard" << State();
     RunTool({xdotool_, "key", "ctrl+a"}, d_);
     RunTool({xdotool_, "type", "--delay", "5", score.string()}, d_);
     const auto closed = [&] { return GoneWithin(d_, chooser, "^File name :$", 0); };
@@ -362,7 +377,7 @@ TEST_P(ScanningEndXvfb, AQuitOrSigtermDuringTheScanEndsTheScannerProgram) {
       Until(
           d_,
           [&] {
-            if (!Only("^Scanning$").empty()) PressCtrlKey(d_, dialog, "q");
+            if (const std::string now = Only("^Scanning$"); !now.empty()) PressCtrlKey(d_, now, "q");
           },
           [&] { return (status = zint_->Wait(0)) != -1; });
       EXPECT_EQ(status, 0) << "ZInT quits" << State(pid);

@@ -249,6 +249,36 @@ TEST_F(ZintProgram, TheTutorialsWindowListsAndPlaysTheShippedTutorial) {
   EXPECT_EQ(Quit(zint, server.display(), pages[0]), 0) << "Quit ends the program with status 0 and no leak report";
 }
 
+// A menu item is chosen once, however late what it brings shows: View >
+// Tool Palette, waited on with an answer that holds only after 15 s, closes
+// the palette and it stays closed (an item chosen again while the answer
+// had not come would show it again).
+TEST_F(ZintProgram, AMenuItemIsChosenOnceHoweverLateWhatItBringsShows) {
+  Xvfb server;
+  if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
+  if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
+  const std::string d = server.display();
+  Environment(d);
+  Child zint({ZINT_PROGRAM}, {}, true, (root_ / "stderr.txt").string());
+  ASSERT_TRUE(zint.started());
+  const std::string page = PageWindow(d);
+  ASSERT_FALSE(page.empty()) << "the page window; ZInT said:\n" << ReadFileText(root_ / "stderr.txt");
+  ASSERT_TRUE(WaitUntil([&] { return !PaletteWindow(xdotool_, d).empty(); }, 100)) << "the tool palette";
+  bool closed = false, shownAgain = false;
+  const auto late = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  EXPECT_TRUE(MenuItem(d, 379, 12, 4, [&] {
+    const bool shown = !PaletteWindow(xdotool_, d).empty();
+    shownAgain = shownAgain || (closed && shown);
+    closed = closed || !shown;
+    return std::chrono::steady_clock::now() >= late;
+  }));
+  EXPECT_FALSE(shownAgain) << "the item chosen again";
+  if (!shownAgain) {
+    EXPECT_TRUE(WaitUntil([&] { return PaletteWindow(xdotool_, d).empty(); }, 100)) << "the palette closed";
+  }
+  EXPECT_EQ(Quit(zint, d, page), 0);
+}
+
 // The tool palette: the one visible window without a name of its size
 // (400 x 80 and the drag bar along its left edge); empty when there is none.
 std::string PaletteWindow(const std::string& xdotool, const std::string& display) {

@@ -238,8 +238,11 @@ TEST_F(LfsFile, ANameThatIsNoFileIsRefusedAtOnceWithWhy) {
   const struct {
     std::string dossier, nom;
   } cas[] = {{root_, "tube.lfs"}, {root_, "dossier.lfs"}, {"/dev", "zero"}, {"/dev", "null"}};
+  // (An open that waits, or a read without end, stops the test in seconds.)
+  StepWatch watch(10);
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
+    watch.Step("the document " + c.dossier + "/" + c.nom);
     Errors().clear();
     EXPECT_FALSE(ChargeDocumentLfs(c.dossier.c_str(), c.nom.c_str(), false));
     ASSERT_EQ(Errors().size(), 1u);

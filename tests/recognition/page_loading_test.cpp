@@ -22,6 +22,7 @@
 #include "services/application_colours.h"
 #include "tests/recognition/support/recognition_setup.h"
 #include "tests/support/heap_requests.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/regular_files.h"
@@ -316,9 +317,12 @@ TEST_F(PageLoading, APageThatIsNoFileIsRefusedAtOnceByEveryReaderWithWhatItIs) {
       {dossier, "zero.bmp", kKivoDeviceNotFileErr, device},
   };
   DialogCapture dialogs;
+  // (An open that waits, or a read without end, stops the test in seconds.)
+  StepWatch watch(10);
   for (const Case& c : cases) {
     const std::string path = c.folder + c.name;
     SCOPED_TRACE(path);
+    watch.Step(path + ": each reader on its own");
     const std::string said = "'" + path + "' " + c.said + ": a page is read from an image or PDF file";
     EXPECT_EQ(EtatFichierPage(path.c_str()), c.reason);
     // Each reader on its own.
@@ -336,6 +340,7 @@ TEST_F(PageLoading, APageThatIsNoFileIsRefusedAtOnceByEveryReaderWithWhatItIs) {
     EXPECT_EQ(NbPagesPdf(path.c_str()), 0);
     EXPECT_EQ(dialogs.messages(), std::vector<std::string>{said});
     // The page's load, which goes no further than the check.
+    watch.Step(path + ": the page's load");
     PageDocument page = Page(c.name.c_str());
     std::snprintf(page.LibPath, sizeof page.LibPath, "%s", c.folder.c_str());
     KivoOffscreen* image = nullptr;

@@ -215,27 +215,59 @@ class ZintProgram : public ::testing::Test {
   }
   // An item of a menu of the menu bar: a click on its title at (h, v) of
   // the screen, then, once the menu's window shows, `down` times the down
-  // key and return. A menu opened before the program listens is closed and
-  // opened again until `done` (false when it never is by the test's bound).
+  // key and Return; then a wait for `done` to the test's bound (false when
+  // it never holds). The item is chosen once: what it starts (a program, a
+  // window) may show long after on a loaded machine, and choosing it again
+  // starts it again (a second Scan Pages ends the scanner program the first
+  // one started). The title is clicked again only while the menu has not
+  // opened (a click the program was too busy to see), or while it stays
+  // open, the keys not taken.
   template <typename Done>
   bool MenuItem(const std::string& display, int h, int v, int down, Done done) {
     for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
-      // (Escape closes the menu a try before may have left open; never sent
-      // at the first, where it would go to whatever window has the keyboard.)
+      // (Escape closes the menu a try before may have left open, or that
+      // opened after it gave up; never sent at the first, where it would go
+      // to whatever window has the keyboard.)
       if (attempt > 0) RunTool({xdotool_, "key", "Escape"}, display);
       const std::vector<std::string> before = VisibleWindows(display);
       ClickAt(display, h, v);
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-      const bool opened = WaitUntil([&] {
-        return VisibleWindows(display).size() > before.size() || std::chrono::steady_clock::now() >= end;
-      });
-      if (!opened || VisibleWindows(display).size() <= before.size()) continue;
+      // The menu: a window shown since the click, under the menu bar and
+      // below its title (no window that another step brought meanwhile).
+      const auto shown = [&] {
+        std::vector<std::string> now = VisibleWindows(display), added;
+        for (std::string& id : now) {
+          if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+          const WindowBox b = Geometry(xdotool_, display, id);
+          if (b.y >= v && b.y <= v + 30 && b.x <= h && h < b.x + b.w) added.push_back(std::move(id));
+        }
+        return added;
+      };
+      std::vector<std::string> menu;
+      const auto opening = std::chrono::steady_clock::now() + std::chrono::seconds(attempt == 0 ? 3 : 10);
+      WaitUntil([&] { return !(menu = shown()).empty() || std::chrono::steady_clock::now() >= opening; });
+      if (menu.empty()) {
+        std::fprintf(stderr, "the menu at %d did not open after a click on its title: clicked again\n", h);
+        continue;
+      }
       std::vector<std::string> keys{xdotool_, "key", "--delay", "100"};
       for (int k = 0; k < down; ++k) keys.emplace_back("Down");
       keys.emplace_back("Return");
       RunTool(keys, display);
-      const auto chosen = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      if (WaitUntil([&] { return done() || std::chrono::steady_clock::now() >= chosen; }, 100) && done()) return true;
+      // Chosen once the menu has gone: Return on no item leaves it open.
+      // (It holds the keyboard while it shows: the keys are not lost, only
+      // slow to be read on a loaded machine.)
+      const auto closed = [&] {
+        const std::vector<std::string> now = VisibleWindows(display);
+        return std::none_of(menu.begin(), menu.end(),
+                            [&](const std::string& id) { return std::find(now.begin(), now.end(), id) != now.end(); });
+      };
+      const auto taking = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      WaitUntil([&] { return closed() || std::chrono::steady_clock::now() >= taking; }, 100);
+      if (!closed()) {
+        std::fprintf(stderr, "the menu at %d stayed open after its keys: closed and opened again\n", h);
+        continue;
+      }
+      return WaitUntil(done, 100);
     }
     return false;
   }
