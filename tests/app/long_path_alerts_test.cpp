@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "services/application_colours.h"
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/documents/support/page_files.h"
+#include "tests/support/file_text.h"
 #include "tests/support/long_paths.h"
 #include "tests/support/reference_png.h"
 #include "toolkit/base/folders.h"
@@ -35,13 +35,7 @@ namespace {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
-std::string Text(const std::string& chemin) {
-  std::ifstream in(chemin);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-std::string Source(const char* nom) { return Text(std::string(ZINT_TEST_DATA "/../../resources/") + nom); }
+std::string Source(const char* nom) { return ReadFileText(std::string(ZINT_TEST_DATA "/../../resources/") + nom); }
 
 // A folder `longueur` characters long, made in `racine`.
 std::string DossierLong(const fs::path& racine, size_t longueur) {
@@ -62,7 +56,7 @@ class LongPathAlerts : public AppDialogLayer {
  protected:
   void SetUp() override {
     AppDialogLayer::SetUp();
-    Start(Source("zint.r") + Text(ZINT_BUILD_DIR "/resources/zint_version.r") + Source("zint_strings.r") +
+    Start(Source("zint.r") + ReadFileText(ZINT_BUILD_DIR "/resources/zint_version.r") + Source("zint_strings.r") +
           Source("zint_dialogs.r") + Source("zint_files.r"));
     KivoInstallImageDecoding();
     InitCouleursApplication();

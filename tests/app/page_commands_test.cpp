@@ -734,6 +734,28 @@ class Scanning : public PageCommands {
     for (std::string l; std::getline(in, l);) lignes.push_back(l);
     return lignes;
   }
+  // The name the ways in below give the program as a page, and those ways:
+  // Open Image's panel choosing it, the desktop's open request, a file
+  // dropped, the command line.
+  static inline std::string entrant_;
+  static void ParOuvrirImage() {
+    KivoSetFilePanelProcs([](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
+      choisi(entrant_.c_str(), contexte);
+      return 1;
+    }, nullptr);
+    OuvreFichierDialogue();
+  }
+  static void ParDemandeDuBureau() {
+    ASSERT_EQ(KivoOpenDocumentEvent(entrant_.c_str(), kKivoOpenDocumentRequest), 1);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
+    EXPECT_EQ(AEProcessEvent(&e), noErr);
+  }
+  static void ParDepot() { DeposeFichier(nullptr, Point{}, entrant_.c_str(), 0); }
+  static void ParLigneDeCommande() {
+    char* argv[] = {const_cast<char*>("ZInT"), entrant_.data()};
+    OuvreFichiersArguments(2, argv);
+  }
   static inline std::vector<std::string> proposed_;
   TempFolder temporaire_, installation_;
   std::string log_ = temporaire_.file("scanner.log");
@@ -1007,34 +1029,18 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
   std::filesystem::create_hard_link(pages_.file("a.png"), (autre / "hard.png"));
   setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
   ASSERT_NO_FATAL_FAILURE(InstalleDemandes());
-  static std::string chemin;
-  static const auto ouvre = [](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
-    choisi(chemin.c_str(), contexte);
-    return 1;
-  };
   static const auto sauve = [](const char*, const char*, const char*, char* choisi, size_t taille, int16_t*) -> int16_t {
-    std::snprintf(choisi, taille, "%s", chemin.c_str());
+    std::snprintf(choisi, taille, "%s", entrant_.c_str());
     return 1;
   };
   const struct {
     const char* voie;
     std::function<void()> entre;
   } voies[] = {
-      {"Open Image", [] {
-         KivoSetFilePanelProcs(ouvre, nullptr);
-         OuvreFichierDialogue();
-       }},
-      {"the desktop's open request", [] {
-         ASSERT_EQ(KivoOpenDocumentEvent(chemin.c_str(), kKivoOpenDocumentRequest), 1);
-         EventRecord e{};
-         ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
-         EXPECT_EQ(AEProcessEvent(&e), noErr);
-       }},
-      {"a file dropped", [] { DeposeFichier(nullptr, Point{}, chemin.c_str(), 0); }},
-      {"the command line", [] {
-         char* argv[] = {const_cast<char*>("ZInT"), chemin.data()};
-         OuvreFichiersArguments(2, argv);
-       }},
+      {"Open Image", ParOuvrirImage},
+      {"the desktop's open request", ParDemandeDuBureau},
+      {"a file dropped", ParDepot},
+      {"the command line", ParLigneDeCommande},
       {"Insert Page", [] { Colle(); }},
       {"Paste Over Page", [] { ColleRemplace(); }},
       {"a scan", [] {
@@ -1048,7 +1054,7 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
          const size_t fin = document.find("FinPage", debut) + 7;
          std::string page = document.substr(document.rfind("DebutPage", document.find("\"a.png\"")));
          page = page.substr(0, page.find("FinPage") + 7);
-         const std::filesystem::path p(chemin);
+         const std::filesystem::path p(entrant_);
          const std::string dossier = "\"" + std::string(PageDuDocument(0)->LibPath) + "\"";
          page.replace(page.find(dossier), dossier.size(), "\"" + p.parent_path().string() + "\"");
          page.replace(page.find("\"a.png\""), 7, "\"" + p.filename().string() + "\"");
@@ -1088,7 +1094,7 @@ TEST_F(Scanning, EveryWayInRefusesASecondPageOfOneFile) {
       std::map<std::string, std::string> avant;
       for (const auto& e : std::filesystem::recursive_directory_iterator(pages_.path()))
         if (e.is_regular_file() && e.path().filename() != "doc.lfs") avant[e.path().string()] = Text(e.path().string());
-      chemin = f.fichier;
+      entrant_ = f.fichier;
       errors.clear();
       v.entre();
       KivoSetFilePanelProcs(nullptr, SavePanel);
@@ -1117,36 +1123,21 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
   ASSERT_EQ(mkfifo(pages_.file("pipe.png").c_str(), 0600), 0);
   std::filesystem::create_directory(pages_.file("folder.png"));
   ASSERT_NO_FATAL_FAILURE(InstalleDemandes());
-  static std::string chemin;
   const struct {
     const char* voie;
     std::function<void()> entre;
   } voies[] = {
-      {"Open Image", [] {
-         KivoSetFilePanelProcs([](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
-           choisi(chemin.c_str(), contexte);
-           return 1;
-         }, nullptr);
-         OuvreFichierDialogue();
-       }},
-      {"the desktop's open request", [] {
-         ASSERT_EQ(KivoOpenDocumentEvent(chemin.c_str(), kKivoOpenDocumentRequest), 1);
-         EventRecord e{};
-         ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
-         EXPECT_EQ(AEProcessEvent(&e), noErr);
-       }},
-      {"a file dropped", [] { DeposeFichier(nullptr, Point{}, chemin.c_str(), 0); }},
-      {"the command line", [] {
-         char* argv[] = {const_cast<char*>("ZInT"), chemin.data()};
-         OuvreFichiersArguments(2, argv);
-       }},
+      {"Open Image", ParOuvrirImage},
+      {"the desktop's open request", ParDemandeDuBureau},
+      {"a file dropped", ParDepot},
+      {"the command line", ParLigneDeCommande},
       {"Insert Page", [] {
-         const std::filesystem::path p(chemin);
+         const std::filesystem::path p(entrant_);
          MetPageAuPressePapiers(p.parent_path().string(), p.filename().string());
          Colle();
        }},
       {"Paste Over Page", [] {
-         const std::filesystem::path p(chemin);
+         const std::filesystem::path p(entrant_);
          MetPageAuPressePapiers(p.parent_path().string(), p.filename().string());
          ColleRemplace();
        }},
@@ -1176,7 +1167,7 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
       ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "a.png"));
       MarqueDocumentNonModifie();
       LangueInterface = f.langue;
-      chemin = f.fichier;
+      entrant_ = f.fichier;
       errors.clear();
       v.entre();
       LangueInterface = langue;
@@ -1208,28 +1199,18 @@ TEST_F(Scanning, EveryWaySaysAPathTooLongToKeepIsTooLong) {
   ASSERT_TRUE(profond.ok());
   const std::string& systeme = profond.path();
   ASSERT_GT(systeme.size(), 4096u);
-  static std::string chemin;
   const struct {
     const char* voie;
     std::function<void()> entre;
   } voies[] = {
-      {"Open Image", [] {
-         KivoSetFilePanelProcs([](const char*, void (*choisi)(const char*, void*), void* contexte) -> int16_t {
-           choisi(chemin.c_str(), contexte);
-           return 1;
-         }, nullptr);
-         OuvreFichierDialogue();
-       }},
+      {"Open Image", ParOuvrirImage},
       {"the desktop's open request", [] {
-         EXPECT_EQ(KivoGetEventHooks().postRequest(kKivoOpenDocumentRequest, chemin.c_str()), 0);
+         EXPECT_EQ(KivoGetEventHooks().postRequest(kKivoOpenDocumentRequest, entrant_.c_str()), 0);
          EventRecord e{};
          EXPECT_FALSE(GetNextEvent(highLevelEventMask, &e)) << "no request posted";
        }},
-      {"a file dropped", [] { DeposeFichier(nullptr, Point{}, chemin.c_str(), 0); }},
-      {"the command line", [] {
-         char* argv[] = {const_cast<char*>("ZInT"), chemin.data()};
-         OuvreFichiersArguments(2, argv);
-       }},
+      {"a file dropped", ParDepot},
+      {"the command line", ParLigneDeCommande},
   };
   const struct {
     std::string fichier;
@@ -1252,7 +1233,7 @@ TEST_F(Scanning, EveryWaySaysAPathTooLongToKeepIsTooLong) {
       ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "a.png"));
       MarqueDocumentNonModifie();
       LangueInterface = f.langue;
-      chemin = f.fichier;
+      entrant_ = f.fichier;
       errors.clear();
       v.entre();
       LangueInterface = langue;

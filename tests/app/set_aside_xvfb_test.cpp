@@ -14,7 +14,7 @@
 
 #include "services/app_folders.h"
 #include "services/temporary_files.h"
-#include "tests/app/support/zint_program.h"
+#include "tests/app/support/zint_session.h"
 #include "tests/support/file_text.h"
 #include "toolkit/base/folders.h"
 
@@ -22,53 +22,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SetAsideXvfb : public ZintProgram, public ::testing::WithParamInterface<XvfbSession> {
+class SetAsideXvfb : public ZintSession {
  protected:
   // The server, the window manager when the session asks for one, and the
   // program's home; false when a tool is missing.
   bool Begin() {
-    server_ = std::make_unique<Xvfb>();
-    if (!server_->ok() || xdotool_.empty() || import_.empty()) return false;
-    d_ = server_->display();
     fs::create_directories(Temporary());
-    std::ofstream(root_ / "home/config/Velmar Preferences/ZintPref.cfg")
-        << "DebutConfig\nSplashScreen 0\nAccicheQualiteNllePage 0\nFinConfig\n";
-    Environment(d_);
-    return !GetParam().windowManager || (wm_ = WindowManagerStarted()) != nullptr;
+    return BeginSession("", "SplashScreen 0\nAccicheQualiteNllePage 0\n");
   }
   fs::path Temporary() const { return root_ / "home/config/Velmar Preferences/Temporary"; }
-  // ZInT on a page of the test's own: its page window (empty when it never
-  // came; its standard error then goes to the test's output).
+  // ZInT on a page of the test's own: its page window once it stands
+  // (empty when it never came).
   std::string StartOnPage() {
     fs::create_directories(root_ / "document");
     const fs::path page = root_ / "document/anna-magdalena-05.png";
     fs::copy_file(std::string(ZINT_TEST_DATA) + "/recognition/anna-magdalena-05.png", page,
                   fs::copy_options::overwrite_existing);
-    zint_ = std::make_unique<Child>(std::vector<std::string>{ZINT_PROGRAM, page.string()}, std::vector<std::string>{},
-                                    true, (root_ / "stderr.txt").string());
-    if (!zint_->started()) return {};
-    const std::string window = PageWindow(d_);
-    if (window.empty()) ADD_FAILURE() << "no page window; ZInT said:\n" << ReadFileText(root_ / "stderr.txt");
-    return window;
+    return Start({page.string()}).empty() ? std::string() : PageWindow(d_);
   }
   // A visible window of ZInT of an alert's size.
   std::string Alert() { return ProgramWindowSized(d_, 400, 700, 100, 200); }
   std::string State() {
     std::vector<std::pair<std::string, pid_t>> others;
     if (wm_) others.emplace_back("openbox", wm_->pid());
-    return ProgramState(d_, zint_ ? zint_->pid() : -1, root_ / "stderr.txt", "state.png", others);
+    return ProgramState(d_, zint_ ? zint_->pid() : -1, Errors(), "state.png", others);
   }
   std::map<std::string, std::string> Folder(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename()] = ReadFileText(entry.path());
     return files;
   }
-
-  // Stopped in the order opposite to this: ZInT, the window manager, the server.
-  std::unique_ptr<Xvfb> server_;
-  std::unique_ptr<Child> wm_;
-  std::unique_ptr<Child> zint_;
-  std::string d_;
 };
 
 TEST_P(SetAsideXvfb, ANewerFileSavedAfterAKillKeepsItsNameAndTheEarlierOneIsShownBesideIt) {

@@ -34,14 +34,20 @@ class DocumentModel : public DocumentModelTest {
   std::string Name(int16_t n) { return PageDuDocument(n) ? PageDuDocument(n)->NomFichier : "?"; }
   // Inserts at the current page page `numero` of the file `nom` of the
   // folder, with the last page's settings; true when it was inserted.
-  bool InserePageDuFichier(const char* nom, int16_t numero = 1) {
+  bool InserePageDuFichier(const char* nom, int16_t numero = 1) { return InserePageDe(root_, nom, numero); }
+  // The same, of the file `nom` of `dossier`.
+  static bool InserePageDe(const std::string& dossier, const std::string& nom, int16_t numero = 1) {
     PageDocument page;
     InitPageDocument(&page);
     page.Icone = nullptr;
-    std::snprintf(page.LibPath, sizeof page.LibPath, "%s", root_.c_str());
-    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom);
+    std::snprintf(page.LibPath, sizeof page.LibPath, "%s", dossier.c_str());
+    std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom.c_str());
     page.NumPage = numero;
     return InserePageCourante(&page);
+  }
+  // What every way in says of a name that names no file.
+  static std::vector<std::string> NommeAucunFichier(const std::string& dossier, const std::string& nom) {
+    return {"'" + nom + "' in '" + dossier + "' is not added: that name names no file."};
   }
   int16_t NumPage(int16_t n) { return PageDuDocument(n) ? PageDuDocument(n)->NumPage : -99; }
   // The ways a file name enters the document, each given the entry's folder
@@ -56,13 +62,7 @@ class DocumentModel : public DocumentModelTest {
            return AjoutePage(dossier.c_str(), nom.c_str());
          }},
         {"an entry inserted", [](const std::string& dossier, const std::string& nom) {
-           PageDocument page;
-           InitPageDocument(&page);
-           page.Icone = nullptr;
-           std::snprintf(page.LibPath, sizeof page.LibPath, "%s", dossier.c_str());
-           std::snprintf(page.NomFichier, sizeof page.NomFichier, "%s", nom.c_str());
-           page.NumPage = 1;
-           return InserePageCourante(&page);
+           return InserePageDe(dossier, nom);
          }},
         {"a document file", [this](const std::string& dossier, const std::string& nom) {
            WriteFile(Path("doc.lfs"), "DebutDocument\n DebutListe\n  DebutPage\n   LibPath \"" + dossier +
@@ -505,8 +505,7 @@ TEST_F(DocumentModel, AFileNameWithAFolderPartIsThePageItNames) {
       EXPECT_EQ(ListePages.Modifie, entree && std::string(v.voie) == "an entry inserted") << "nothing changed";
       if (!entree) {
         EXPECT_EQ(ListePages.NbPages, 0);
-        EXPECT_EQ(Errors(), std::vector<std::string>{"'" + c.nom + "' in '" + c.dossier +
-                                                      "' is not added: that name names no file."});
+        EXPECT_EQ(Errors(), NommeAucunFichier(c.dossier, c.nom));
         continue;
       }
       EXPECT_EQ(Errors(), std::vector<std::string>{});
@@ -554,8 +553,7 @@ TEST_F(DocumentModel, AFolderPartIsFollowedThroughItsLinks) {
       ASSERT_EQ(v.entre(c.dossier, c.nom), c.entre) << ::testing::PrintToString(Errors());
       if (!c.entre) {
         EXPECT_EQ(ListePages.NbPages, 0);
-        EXPECT_EQ(Errors(), std::vector<std::string>{"'" + c.nom + "' in '" + c.dossier +
-                                                      "' is not added: that name names no file."});
+        EXPECT_EQ(Errors(), NommeAucunFichier(c.dossier, c.nom));
         continue;
       }
       EXPECT_EQ(Errors(), std::vector<std::string>{});
