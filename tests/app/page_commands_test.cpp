@@ -756,6 +756,23 @@ class Scanning : public PageCommands {
     char* argv[] = {const_cast<char*>("ZInT"), entrant_.data()};
     OuvreFichiersArguments(2, argv);
   }
+  // The document of the one page a.png, unmarked and with nothing to undo,
+  // then `nom` given to the way in `entre` in the interface language
+  // `langue`; what it says is in `errors`, and the panels are put back.
+  void EntreDansUnDocumentDUnePage(const std::function<void()>& entre, const std::string& nom, int16_t langue) {
+    VideDocument();
+    DisposeAnnulation();
+    const int16_t avant = LangueInterface;
+    LangueInterface = kLangueAnglais;
+    ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "a.png"));
+    MarqueDocumentNonModifie();
+    LangueInterface = langue;
+    entrant_ = nom;
+    errors.clear();
+    entre();
+    LangueInterface = avant;
+    KivoSetFilePanelProcs(nullptr, SavePanel);
+  }
   static inline std::vector<std::string> proposed_;
   TempFolder temporaire_, installation_;
   std::string log_ = temporaire_.file("scanner.log");
@@ -1157,21 +1174,10 @@ TEST_F(Scanning, EveryWayInSaysWhatANameThatIsNoFileStandsFor) {
       {pages_.file("pipe.png"), kLangueFrancais,
        "'" + pages_.file("pipe.png") + "' est un tube ou une socket, pas un fichier : une page se lit dans un fichier image ou PDF"},
   };
-  const int16_t langue = LangueInterface;
   for (const auto& f : fichiers) {
     for (const auto& v : voies) {
       SCOPED_TRACE(std::string(v.voie) + ": " + f.fichier + (f.langue == kLangueFrancais ? " (French)" : ""));
-      VideDocument();
-      DisposeAnnulation();
-      LangueInterface = kLangueAnglais;
-      ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "a.png"));
-      MarqueDocumentNonModifie();
-      LangueInterface = f.langue;
-      entrant_ = f.fichier;
-      errors.clear();
-      v.entre();
-      LangueInterface = langue;
-      KivoSetFilePanelProcs(nullptr, SavePanel);
+      ASSERT_NO_FATAL_FAILURE(EntreDansUnDocumentDUnePage(v.entre, f.fichier, f.langue));
       EXPECT_EQ(Names(), "a.png");
       EXPECT_EQ(ListePages.PageCourante, 0);
       EXPECT_EQ(ListePages.Modifie, 0) << "nothing changed";
@@ -1222,22 +1228,11 @@ TEST_F(Scanning, EveryWaySaysAPathTooLongToKeepIsTooLong) {
        "'" + page + "' n'est pas lu : son chemin est trop long pour que le programme le garde"},
       {systeme, kLangueAnglais, "'" + systeme + "' is not read: its path is too long for the program to keep"},
   };
-  const int16_t langue = LangueInterface;
   for (const auto& f : fichiers) {
     for (const auto& v : voies) {
       SCOPED_TRACE(std::string(v.voie) + ": " + std::to_string(f.fichier.size()) + " characters" +
                    (f.langue == kLangueFrancais ? " (French)" : ""));
-      VideDocument();
-      DisposeAnnulation();
-      LangueInterface = kLangueAnglais;
-      ASSERT_TRUE(AjoutePage(pages_.path().c_str(), "a.png"));
-      MarqueDocumentNonModifie();
-      LangueInterface = f.langue;
-      entrant_ = f.fichier;
-      errors.clear();
-      v.entre();
-      LangueInterface = langue;
-      KivoSetFilePanelProcs(nullptr, SavePanel);
+      ASSERT_NO_FATAL_FAILURE(EntreDansUnDocumentDUnePage(v.entre, f.fichier, f.langue));
       EXPECT_EQ(Names(), "a.png");
       EXPECT_EQ(ListePages.Modifie, 0) << "nothing changed";
       EXPECT_EQ(errors, std::vector<std::string>{f.raison});

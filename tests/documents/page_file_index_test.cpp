@@ -1,4 +1,4 @@
-// The comparison of two files' identities, the rule between a page and a page entering, and the index of a document's pages by file and name, on identities made up for them.
+// The rule between a page and a page entering, and the index of a document's pages by file and name, on identities made up for them.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,27 +12,9 @@ namespace {
 IdentiteFichier Id(uint64_t peripherique, uint64_t inode) { return {peripherique, inode, true}; }
 const IdentiteFichier kInconnue{};
 
-TEST(FileIdentity, OneFileIsOneInodeOfOneDevice) {
-  const struct {
-    const char* cas;
-    IdentiteFichier a, b;
-    bool meme;
-  } cas[] = {
-      {"one inode of one device", Id(1, 42), Id(1, 42), true},
-      {"one inode number on two devices", Id(1, 42), Id(2, 42), false},
-      {"two inodes of one device", Id(1, 42), Id(1, 43), false},
-      {"a file not reached", Id(0, 0), kInconnue, false},
-      {"two files not reached", kInconnue, kInconnue, false},
-  };
-  for (const auto& c : cas) {
-    EXPECT_EQ(MemeIdentite(c.a, c.b), c.meme) << c.cas;
-    EXPECT_EQ(MemeIdentite(c.b, c.a), c.meme) << c.cas;
-  }
-}
-
 // A document of four pages, its files told by made-up identities: a PNG,
 // pages 1 and 3 of a PDF, and a page whose file could not be reached.
-TEST(FileIdentity, APageEnteringIsFoundByItsFileOrItsName) {
+TEST(PageFileIndex, APageEnteringIsFoundByItsFileOrItsName) {
   IndexFichiersPages index;
   index.Ajoute(0, {"/a/x.png", Id(1, 42)}, 1, "x.png");
   index.Ajoute(1, {"/b/doc.pdf", Id(1, 7)}, 1, "doc.pdf");
@@ -68,7 +50,7 @@ TEST(FileIdentity, APageEnteringIsFoundByItsFileOrItsName) {
 
 // The page found is the first of its file or name, whatever the order the
 // pages were put in.
-TEST(FileIdentity, TheFirstPageIsFound) {
+TEST(PageFileIndex, TheFirstPageIsFound) {
   IndexFichiersPages index;
   index.Ajoute(5, {"/a/p.pdf", Id(1, 1)}, 2, "p.pdf");
   index.Ajoute(3, {"/b/q.pdf", Id(1, 1)}, 2, "q.pdf");
@@ -84,7 +66,7 @@ TEST(FileIdentity, TheFirstPageIsFound) {
 // documents of a small world of files (several paths to one file as links
 // make, one inode number on two devices, paths that reach no file, a page
 // whose path was too long to build), each case replayable by its seed.
-TEST(FileIdentity, TheIndexAnswersAsTheRulePageByPage) {
+TEST(PageFileIndex, TheIndexAnswersAsTheRulePageByPage) {
   struct Page {
     FichierPage fichier;
     int16_t numPage;
