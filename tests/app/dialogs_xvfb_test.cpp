@@ -39,9 +39,12 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
   WindowBox l{};
   ASSERT_TRUE(StartOnPage(&window, &list, &l));
 
-  // The fourth button at the list's bottom left: recognise all.
-  std::string dialog = ClickUntil(list, 56, l.h - 7, [&] { return WaitWindow(kKeyDialog, 15000); });
-  ASSERT_FALSE(dialog.empty()) << "the key and time question";
+  // The fourth button at the list's bottom left: recognise all, clicked once
+  // (a second click, while a loaded program had not yet shown the question,
+  // asked it again once it was cancelled).
+  ClickIn(d_, list, 56, l.h - 7);
+  std::string dialog = WaitWindow(kKeyDialog);
+  ASSERT_FALSE(dialog.empty()) << "the key and time question" << State();
   // (The program places the dialog once it has made it: its place is read
   // once it has moved there.)
   WindowBox k{};
@@ -55,16 +58,18 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
   Keys(d_, dialog, "Escape");
   EXPECT_TRUE(WaitGone(kKeyDialog)) << "Escape cancels";
 
-  dialog.clear();
-  while (dialog.empty() && TestMillisecondsLeft() > 0) {
-    Keys(d_, window, "space");
-    dialog = WaitWindow(kKeyDialog, 8000);
-  }
-  ASSERT_FALSE(dialog.empty());
+  // Space is pressed once the page window has the keyboard, and the question
+  // awaited to the test's bound. (Pressed again while a loaded program had
+  // not yet shown it, Space asked once more after Ctrl+. had cancelled it,
+  // and the Ctrl+Q that followed never reached the page window.)
+  while (!Keys(d_, window, "space") && TestMillisecondsLeft() > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  dialog = WaitWindow(kKeyDialog);
+  ASSERT_FALSE(dialog.empty()) << State();
   Keys(d_, dialog, "ctrl+period");
-  EXPECT_TRUE(WaitGone(kKeyDialog)) << "Ctrl+. cancels";
+  EXPECT_TRUE(WaitGone(kKeyDialog)) << "Ctrl+. cancels" << State();
   EXPECT_FALSE(fs::exists(Results() / "anna-magdalena-05.msf")) << "nothing was recognised";
-  EXPECT_EQ(Quit(*zint_, d_, window), 0);
+  EXPECT_EQ(Quit(*zint_, d_, window), 0) << State();
 }
 
 // The palette opens clear of the page list; the wheel over the page moves it.

@@ -42,11 +42,6 @@ class SetAsideXvfb : public ZintSession {
   }
   // A visible window of ZInT of an alert's size.
   std::string Alert() { return ProgramWindowSized(d_, 400, 700, 100, 200); }
-  std::string State() {
-    std::vector<std::pair<std::string, pid_t>> others;
-    if (wm_) others.emplace_back("openbox", wm_->pid());
-    return ProgramState(d_, zint_ ? zint_->pid() : -1, Errors(), "state.png", others);
-  }
   std::map<std::string, std::string> Folder(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename()] = ReadFileText(entry.path());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/support/zint_program.h"
@@ -141,6 +142,12 @@ class ZintSession : public ZintProgram, public ::testing::WithParamInterface<Xvf
       found = find();
     }
     return found;
+  }
+  // What the program shows and does, for a test that gives up on it.
+  std::string State() {
+    std::vector<std::pair<std::string, pid_t>> others;
+    if (wm_) others.emplace_back("openbox", wm_->pid());
+    return ProgramState(d_, zint_ ? zint_->pid() : -1, Errors(), "state.png", others);
   }
   std::unique_ptr<Xvfb> server_;
   std::unique_ptr<Child> wm_;
