@@ -1,8 +1,6 @@
 // The index of a document's pages by their files and names.
 #include "documents/page_file_index.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -47,18 +45,6 @@ size_t IndexFichiersPages::Hache::operator()(const CleIdentite& cle) const {
 
 size_t IndexFichiersPages::Hache::operator()(const CleChemin& cle) const {
   return Melange(std::hash<std::string>{}(cle.Chemin), static_cast<uint64_t>(cle.Page));
-}
-
-void IndexFichiersPages::Retient(std::unordered_map<CleIdentite, int16_t, Hache>& table, const CleIdentite& cle,
-                                 int16_t index) {
-  auto [place, nouvelle] = table.emplace(cle, index);
-  if (!nouvelle) place->second = std::min(place->second, index);
-}
-
-void IndexFichiersPages::Retient(std::unordered_map<CleChemin, int16_t, Hache>& table, const CleChemin& cle,
-                                 int16_t index) {
-  auto [place, nouvelle] = table.emplace(cle, index);
-  if (!nouvelle) place->second = std::min(place->second, index);
 }
 
 void IndexFichiersPages::Ajoute(int16_t index, const FichierPage& fichier, int16_t numPage, const char* nom) {

@@ -61,8 +61,12 @@ class IndexFichiersPages {
     size_t operator()(const CleIdentite& cle) const;
     size_t operator()(const CleChemin& cle) const;
   };
-  static void Retient(std::unordered_map<CleIdentite, int16_t, Hache>& table, const CleIdentite& cle, int16_t index);
-  static void Retient(std::unordered_map<CleChemin, int16_t, Hache>& table, const CleChemin& cle, int16_t index);
+  // The lowest page index stays under its key.
+  template <typename Cle>
+  static void Retient(std::unordered_map<Cle, int16_t, Hache>& table, const Cle& cle, int16_t index) {
+    auto [place, nouvelle] = table.emplace(cle, index);
+    if (!nouvelle && index < place->second) place->second = index;
+  }
   int16_t Cherche(const FichierPage& fichier, int32_t page) const;
 
   std::unordered_map<CleIdentite, int16_t, Hache> parIdentite_;
