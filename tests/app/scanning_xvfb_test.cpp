@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,16 +106,31 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Xv
   // refusal, GTK's question whether to replace a file.
   std::string Alert() { return ProgramWindowSized(d_, 400, 700, 100, 200); }
   // What ZInT shows, for a failure's message (its end, when it has ended):
-  // the screen, its windows, the one with the keyboard, its threads, the
-  // window manager's and the scanner program's (`rexton`, when known), and
-  // the end of its standard error.
+  // first what it did, the end of its log and of the scanner program's
+  // journal (a long failure's log is shortened in its middle), then the
+  // screen, its windows, the one with the keyboard, its threads, the window
+  // manager's and the scanner program's (`rexton`, when known), and the end
+  // of its standard error.
   std::string State(int rexton = 0) {
     std::vector<std::pair<std::string, pid_t>> others;
     if (wm_) others.emplace_back("openbox", wm_->pid());
     if (rexton > 0) others.emplace_back("the scanner program", rexton);
     const std::string ended =
         zint_ && !zint_->Running() ? "\nZInT has ended, status " + std::to_string(zint_->Wait(0)) : "";
-    return ended + ProgramState(d_, zint_ ? zint_->pid() : -1, root_ / "stderr.txt", "state.png", others);
+    const fs::path config = root_ / "home/config";
+    return ended + "\nthe end of its log (and the scanner program's):\n" + LastLines(config / "LogKivo.txt", 12) +
+           "the end of the scanner program's journal:\n" +
+           LastLines(config / "Velmar Preferences/Temporary/Rexton.log", 6) +
+           ProgramState(d_, zint_ ? zint_->pid() : -1, root_ / "stderr.txt", "state.png", others);
+  }
+  // The last `count` lines of a file (none when there is no file).
+  static std::string LastLines(const fs::path& file, size_t count) {
+    std::istringstream in(ReadFileText(file));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string end;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) end += lines[i] + "\n";
+    return end;
   }
   std::string Only(const std::string& name) {
     const std::vector<std::string> ids = Windows(xdotool_, d_, name);
@@ -282,23 +298,29 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
     // be read from.
     ASSERT_TRUE(fs::exists(temporary / "VelmarScanFile.tmp"));
     std::ofstream(temporary / "VelmarScanFile.tmp", std::ios::binary | std::ios::trunc) << "not an image";
-    // The user's image named in the panel, then Return (again while the
-    // name's completion takes it) until GTK asks whether to replace it, and
-    // Return to that question: Replace.
+    // The user's image named in the panel, then Return until the panel
+    // closes: to GTK's question whether to replace it once that shows
+    // (Replace), to the panel until then. Each press goes to the window as
+    // it is then: a question seen once may have gone before the press, and
+    // the name's completion may take a Return.
     ASSERT_TRUE(WaitUntil([&] { return RunTool({xdotool_, "windowfocus", "--sync", chooser}, d_) == 0; }, 200))
         << "the save panel takes the keyboard" << State();
     RunTool({xdotool_, "key", "ctrl+a"}, d_);
     RunTool({xdotool_, "type", "--delay", "5", score.string()}, d_);
     const auto closed = [&] { return GoneWithin(d_, chooser, "^File name :$", 0); };
-    const auto returnTo = [&](const std::string& window) {
-      if (!closed() && RunTool({xdotool_, "windowfocus", "--sync", window}, d_) == 0)
-        RunTool({xdotool_, "key", "Return"}, d_);
-    };
     std::string replace;
-    ASSERT_TRUE(Until(
-        d_, [&] { returnTo(chooser); }, [&] { return !(replace = Alert()).empty() || closed(); }, 1000, 3000))
-        << "GTK's question" << State();
-    EXPECT_TRUE(Until(d_, [&] { returnTo(replace); }, closed, 3000, 3000)) << "the panel closes" << State();
+    EXPECT_TRUE(Until(
+        d_,
+        [&] {
+          if (closed()) return;
+          const std::string question = Alert();
+          if (RunTool({xdotool_, "windowfocus", "--sync", question.empty() ? chooser : question}, d_) != 0) return;
+          RunTool({xdotool_, "key", "Return"}, d_);
+          if (!question.empty()) replace = question;
+        },
+        closed, 1000, 3000))
+        << "the panel closes" << State();
+    EXPECT_FALSE(replace.empty()) << "GTK asked whether to replace the image";
     std::string refusal;
     ASSERT_TRUE(WaitUntil([&] { return !(refusal = Alert()).empty() && refusal != replace; }, 200))
         << "the refusal" << State();
@@ -311,12 +333,13 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
       EXPECT_EQ(folder(), asItWas);
     } else {
       // OK: its button, 56 pixels left of its right edge and 26 above its
-      // bottom; Escape. Again while the refusal stays.
-      const WindowBox b = Geometry(xdotool_, d_, refusal);
+      // bottom (of its size at the click); Escape. Again while the refusal
+      // stays.
       EXPECT_TRUE(Until(
           d_,
           [&] {
-            if (Geometry(xdotool_, d_, refusal).w == 0) return;
+            const WindowBox b = Geometry(xdotool_, d_, refusal);
+            if (b.w == 0) return;
             if (answer == "OK") ClickIn(d_, refusal, b.w - 56, b.h - 26);
             else Keys(d_, refusal, "Escape");
           },

@@ -400,14 +400,16 @@ class ZintProgram : public ::testing::Test {
   // not, as a person does: a press that came before the window had the
   // keyboard, or while the window manager was giving it to another window,
   // is lost. Again after `first` milliseconds, then every `later` ones, to
-  // the test's bound; false when it never holds. (Each press again is said on
-  // standard error, with the window that had the keyboard.)
+  // the test's bound; false when it never holds. (The first presses again,
+  // then the 4th, the 8th, ..., are said on standard error with the window
+  // that had the keyboard: few enough lines that a failure's own message,
+  // after them, is still read in a shortened log.)
   template <typename Act, typename Done>
   bool Until(const std::string& display, Act act, Done done, int first = 5000, int later = 10000) {
     for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
-      if (attempt > 0)
-        std::fprintf(stderr, "nothing came after the press: pressed again (the keyboard in %s)\n",
-                     KeyboardWindow(display).c_str());
+      if (attempt > 0 && (attempt & (attempt - 1)) == 0)
+        std::fprintf(stderr, "nothing came after the press: pressed again, %d times now (the keyboard in %s)\n",
+                     attempt, KeyboardWindow(display).c_str());
       act();
       const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(attempt == 0 ? first : later);
       bool held = false;
