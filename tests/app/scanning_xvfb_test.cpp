@@ -312,8 +312,11 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
     EXPECT_TRUE(Until(
         d_,
         [&] {
-          if (closed()) return;
+          // (The panel looked at after the question: a window of an
+          // alert's size found while the panel stays is no refusal, which
+          // shows only once the panel has gone.)
           const std::string question = Alert();
+          if (closed()) return;
           if (RunTool({xdotool_, "windowfocus", "--sync", question.empty() ? chooser : question}, d_) != 0) return;
           RunTool({xdotool_, "key", "Return"}, d_);
           if (!question.empty()) replace = question;

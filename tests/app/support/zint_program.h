@@ -408,8 +408,8 @@ class ZintProgram : public ::testing::Test {
   bool Until(const std::string& display, Act act, Done done, int first = 5000, int later = 10000) {
     for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
       if (attempt > 0 && (attempt & (attempt - 1)) == 0)
-        std::fprintf(stderr, "nothing came after the press: pressed again, %d times now (the keyboard in %s)\n",
-                     attempt, KeyboardWindow(display).c_str());
+        std::fprintf(stderr, "nothing came after press %d: pressed again (the keyboard in %s)\n", attempt,
+                     KeyboardWindow(display).c_str());
       act();
       const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(attempt == 0 ? first : later);
       bool held = false;
@@ -426,10 +426,14 @@ class ZintProgram : public ::testing::Test {
     Until(display, act, [&] { return !(found = find()).empty(); }, first, later);
     return found;
   }
-  // The window that has the keyboard: its id and name.
+  // The window that has the keyboard: its id and name; "the pointer's
+  // window" when none has been given it (the server's first state), "none",
+  // or "no answer" when the display could not be asked.
   std::string KeyboardWindow(const std::string& display) {
-    const std::vector<std::string> id = ToolLines({xdotool_, "getwindowfocus"}, display);
-    if (id.empty()) return "no window";
+    const std::vector<std::string> id = ToolLines({xdotool_, "getwindowfocus", "-f"}, display);
+    if (id.empty()) return "no answer";
+    if (id[0] == "0") return "none";
+    if (id[0] == "1") return "the pointer's window";
     const std::vector<std::string> name = ToolLines({xdotool_, "getwindowname", id[0]}, display);
     return id[0] + " [" + (name.empty() ? std::string() : name[0]) + "]";
   }
