@@ -55,8 +55,9 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
   EXPECT_GE(k.x, l.x + l.w) << "beside the page list, not over it";
   EXPECT_LE(k.x + k.w, 800);
   EXPECT_GE(k.y, 24) << "below the menu bar";
-  Keys(d_, dialog, "Escape");
-  EXPECT_TRUE(WaitGone(kKeyDialog)) << "Escape cancels";
+  // (Again while the question stays: a press it did not take.)
+  EXPECT_TRUE(Until(d_, [&] { Keys(d_, dialog, "Escape"); }, [&] { return GoneNow(kKeyDialog); }, 3000, 5000))
+      << "Escape cancels" << State();
 
   // Space is pressed once the page window has the keyboard, and the question
   // awaited to the test's bound. (Pressed again while a loaded program had
@@ -66,8 +67,10 @@ TEST_P(DialogsXvfb, TheKeyDialogStandsBesideThePageListAndTheCancelKeysCloseIt) 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   dialog = WaitWindow(kKeyDialog);
   ASSERT_FALSE(dialog.empty()) << State();
-  Keys(d_, dialog, "ctrl+period");
-  EXPECT_TRUE(WaitGone(kKeyDialog)) << "Ctrl+. cancels" << State();
+  // (Again while the question stays: a press it did not take. A press after
+  // it has gone goes nowhere: the question's window is no more.)
+  EXPECT_TRUE(Until(d_, [&] { Keys(d_, dialog, "ctrl+period"); }, [&] { return GoneNow(kKeyDialog); }, 3000, 5000))
+      << "Ctrl+. cancels" << State();
   EXPECT_FALSE(fs::exists(Results() / "anna-magdalena-05.msf")) << "nothing was recognised";
   EXPECT_EQ(Quit(*zint_, d_, window), 0) << State();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,9 +56,17 @@ class ZintSession : public ZintProgram, public ::testing::WithParamInterface<Xvf
     return Within(milliseconds, [&] { return (ids = Windows(xdotool_, d_, name)).size() == 1; }) ? ids[0]
                                                                                                    : std::string();
   }
-  // True once no window has that name.
+  // Whether no window has that name now: two looks a moment apart find none.
+  // (A search that the display did not answer gives no line: one look alone
+  // could find none while the window stands.)
+  bool GoneNow(const std::string& name) {
+    if (!Windows(xdotool_, d_, name).empty()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return Windows(xdotool_, d_, name).empty();
+  }
+  // True once no window has that name (two looks in a row, see GoneNow).
   bool WaitGone(const std::string& name) {
-    return Within(0, [&] { return Windows(xdotool_, d_, name).empty(); });
+    return Within(0, [&] { return GoneNow(name); });
   }
   // A visible window of the program with that name and about that size (its
   // frame on top); empty after the wait. The program's own windows, not a
