@@ -16,8 +16,7 @@
 // that could outlive it, and never resets.
 // Nor does it repeat a held key: xdotool presses and lets go of a key in two
 // requests, and on a loaded machine it may wait between them past the
-// repeat delay, so one Space typed to the page window asked its question
-// again once the test had cancelled it. A test presses each key it means.
+// repeat delay. A test presses each key it means.
 inline std::vector<std::string> XvfbOptions() {
   return {"-nolisten", "tcp", "-nolisten", "unix", "-noreset", "-ardelay", "60000", "-arinterval", "60000"};
 }
