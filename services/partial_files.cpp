@@ -144,26 +144,31 @@ int CreeFichierPartiel(const char* chemin, char* temporaire, size_t taille) {
   const SignauxFinRetenus retenus;
   char record[kTailleCheminPartiel] = {0};
   int fdRecord = -1, fd = -1;
-  if (!recorde) {
-    fd = CreeFichierVerrouille(temporaire, modele);
-  } else {
-    for (int essai = 0; essai < 100 && fd < 0; ++essai) {
-      // The record first, on the disk; the file takes its six letters.
-      fdRecord = CreeRecord(dossier, kPrefixeRecord, [&complet](const char* lettres) {
-        return complet + kMarquePartiel + lettres;
-      }, record, sizeof record);
-      if (fdRecord < 0) break;
-      std::snprintf(temporaire, taille, "%s%s%s", complet.c_str(), kMarquePartiel, record + std::strlen(record) - 6);
-      fd = OuvrePartiel(temporaire);
-      if (fd >= 0) break;
-      const int erreur = errno;
-      unlink(record);
-      close(fdRecord);
-      fdRecord = -1;
-      // (A file of that name, left there: other letters.)
-      if (erreur != EEXIST) break;
+  for (int essai = 0; recorde && essai < 100 && fd < 0; ++essai) {
+    // The record first, on the disk; the file takes its six letters.
+    fdRecord = CreeRecord(dossier, kPrefixeRecord, [&complet](const char* lettres) {
+      return complet + kMarquePartiel + lettres;
+    }, record, sizeof record);
+    if (fdRecord < 0) {
+      // (The file is written all the same: the user's work comes first.)
+      SystemDependantLog("A partial file is written with no record: none can be made in '%s' (%s)", dossier,
+                         std::strerror(errno));
+      record[0] = 0;
+      fd = CreeFichierVerrouille(temporaire, modele);
+      break;
     }
+    std::snprintf(temporaire, taille, "%s%s%s", complet.c_str(), kMarquePartiel, record + std::strlen(record) - 6);
+    fd = OuvrePartiel(temporaire);
+    if (fd >= 0) break;
+    const int erreur = errno;
+    unlink(record);
+    close(fdRecord);
+    fdRecord = -1;
+    record[0] = 0;
+    // (A file of that name, left there: other letters.)
+    if (erreur != EEXIST) break;
   }
+  if (!recorde) fd = CreeFichierVerrouille(temporaire, modele);
   if (fd < 0) {
     temporaire[0] = 0;
     return -1;

@@ -12,8 +12,9 @@
 // application's temporary folder, holds its full path and nothing else; the
 // file takes the record's six letters, so the record names it whole on the
 // disk before it is made. A program without the application's temporary
-// folder (one that never made it, or whose folder can't be had now) writes
-// its partial files with no record.
+// folder (one that never made it, or whose folder can't be had now, or
+// takes no record) writes its partial files all the same, with no record
+// (logged): a kill then leaves that one for the user to see.
 constexpr size_t kTailleCheminPartiel = 1100;
 // Creates the file for `chemin` (mode 0600, close-on-exec; a relative path
 // is taken from the current folder) and writes its full path into

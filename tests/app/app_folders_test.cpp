@@ -20,6 +20,7 @@
 #include "services/app_strings.h"
 #include "services/scan_folders.h"
 #include "services/temporary_files.h"
+#include "tests/app/support/scratch_folder.h"
 #include "tests/support/file_text.h"
 #include "tests/support/folder_contents.h"
 #include "tests/support/step_watch.h"
@@ -378,13 +379,7 @@ TEST_F(AppFolders, AStartRemovesTheScansAStoppedRunLeftAndNothingElse) {
 // as it was.
 TEST_F(AppFolders, ALinkedTemporaryFolderLosesNothingOfTheUsersAndIsUsed) {
   const fs::path mien = root_.path() / "Scratch";
-  Ecrit(mien / "Scan/page-1.png", "the user's scan");
-  Ecrit(mien / "Scan/page-2.png", "another of the user's");
-  Ecrit(mien / "Scan-abc123/page-3.png", "the user's, in a folder of a scan folder's name");
-  Ecrit(mien / "Zint7.tmp", "the user's, of a temporary file's name");
-  Ecrit(mien / "Replaced-Ab12Cd", "the user's, of a record's name");
-  Ecrit(mien / "Partial-Ab12Cd", "the user's, of a record's name");
-  Ecrit(mien / "notes.txt", "the user's");
+  WriteUsersScratchFolder(mien);
   Ecrit(root_.path() / "x.partial-Ab12Cd", "the user's");
   fs::create_directories(Preferences());
   fs::create_directory_symlink(mien, Preferences() / "Temporary");
