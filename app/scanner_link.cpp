@@ -360,7 +360,7 @@ bool GardeScan(const char* dossierTemporaire) {
     // The scan is judged only in a folder made for it: without one it is given up.
     DossierScan jugement;
     const bool accepte = FichierPageAccepte(dossier, nom);
-    if (accepte && !CreeDossierScan(dossierTemporaire, &jugement))
+    if (accepte && !CreeDossierScan(dossierTemporaire, nom, &jugement))
       AfficheErreur("The scan is given up: no folder for it can be made in '%s' (%s)", dossierTemporaire,
                     std::strerror(errno));
     std::string juge;
@@ -372,7 +372,7 @@ bool GardeScan(const char* dossierTemporaire) {
       MarqueDocumentModifie();
       ajoute = true;
     }
-    SupprimeDossierScan(&jugement, nom);
+    SupprimeDossierScan(&jugement);
   }
   return ajoute;
 }

@@ -12,7 +12,7 @@
 
 #include "services/app_folders.h"
 #include "services/error_reporting.h"
-#include "services/temporary_files.h"
+#include "services/partial_files.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"

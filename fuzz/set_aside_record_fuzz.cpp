@@ -4,7 +4,8 @@
 // which holds a file set aside with the record's letters, the file that took
 // its name and a file of another name. Whatever the record says, the start
 // moves at most that one file: back over the file that took its name, or
-// beside it under a name the user sees; the record goes.
+// beside it under a name the user sees, and the record goes; or the record
+// does not read as one of the program's, and it stays with nothing moved.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,9 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AfficheErreurProc before = DefinitProcAfficheErreur(Silence);
   SignaleFichiersNonRemis();
   DefinitProcAfficheErreur(before);
-  // The record goes; the user's folder is as it was, or the user's file is
-  // back over the scan, or beside it as "score (earlier).png".
-  if (std::filesystem::exists(records / "Replaced-abcdef")) std::abort();
+  // The record goes, and the user's folder is as it was, or the user's file
+  // is back over the scan, or beside it as "score (earlier).png"; or the
+  // record stays as it was, and so does the user's folder.
+  const bool kept = std::filesystem::exists(records / "Replaced-abcdef");
+  if (kept && ReadFileText(records / "Replaced-abcdef") !=
+                  user.string() + '/' + std::string(reinterpret_cast<const char*>(data), size))
+    std::abort();
   std::map<std::string, std::string> folder;
   for (const auto& entry : std::filesystem::directory_iterator(user))
     folder[entry.path().filename()] = ReadFileText(entry.path());
@@ -49,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Folder asItWas{{".score.png.replaced-abcdef", "the user's"}, {"score.png", "the scan"}, {"other.png", "another"}};
   const Folder back{{"score.png", "the user's"}, {"other.png", "another"}};
   const Folder beside{{"score (earlier).png", "the user's"}, {"score.png", "the scan"}, {"other.png", "another"}};
-  if (folder != asItWas && folder != back && folder != beside) std::abort();
+  if (folder != asItWas && (kept || (folder != back && folder != beside))) std::abort();
   std::filesystem::remove_all(root, ignored);
   return 0;
 }

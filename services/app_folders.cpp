@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "services/app_strings.h"
 #include "services/error_reporting.h"
+#include "services/partial_files.h"
 #include "services/scan_folders.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
@@ -229,15 +229,6 @@ void InitDossiers(void*) {
   InitPreferences();
   InitDocuments();
 
-  // The partial files a run ended by a kill or a crash left where it writes
-  // (the preferences, the results, the documents); never those another
-  // running program holds.
-  for (const DossierApp* d : {&DossiersApplication.Preferences, &DossiersApplication.Sortie,
-                              &DossiersApplication.Documents}) {
-    char chemin[kKivoPathBufferSize] = {0};
-    if (d->dossier != 0 && KivoGetFolderPath(d->volume, d->dossier, chemin)) PurgeFichiersPartiels(chemin);
-  }
-
   if (Rend(DossiersApplication.Preferences)) {
     char preferences[kKivoPathBufferSize] = {0};
     if (KivoGetCurrentFolderPath(preferences)) {
@@ -246,13 +237,19 @@ void InitDossiers(void*) {
         std::snprintf(DossiersApplication.CheminTemporaire, sizeof DossiersApplication.CheminTemporaire, "%s", t.c_str());
     }
   }
+  // The temporary folder, which may be a link to a folder of the user's:
+  // what a run ended by a kill or a crash left is removed only where the
+  // program can show it its own (a record or a mark it wrote, never a name
+  // alone), and never what a running program holds. (Its temporary files
+  // have no name: none is ever left.)
   if (!EntreOuCree("Temporary")) {
     AfficheErreur("Can't create folder '%s'", "Temporary/");
   } else {
     DossiersApplication.Temporaire = DossierCourant();
-    PurgeFichiersTemporaires();
     char temporaire[kKivoPathBufferSize] = {0};
     if (KivoGetCurrentFolderPath(temporaire)) {
+      // The partial files its records name, wherever they are.
+      PurgeFichiersPartiels(temporaire);
       // The scans a stopped run left being judged.
       PurgeDossiersScan(temporaire);
       // The user's files a run ended by a kill or a crash left set aside go

@@ -1,4 +1,4 @@
-// The scans' own folders in the temporary folder: made new for each scan, locked while they stand, and the ones a stopped run left removed at the next start.
+// The scans' own folders in the temporary folder: made new for each scan, locked and marked before use, and the ones a stopped run left removed at the next start, when their mark shows them the program's.
 #include "services/scan_folders.h"
 
 #include <dirent.h>
@@ -7,33 +7,85 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "services/run_records.h"
 #include "toolkit/base/error_message.h"
 
 namespace {
 
 constexpr char kPrefixeScan[] = "Scan-";
 constexpr size_t kLongueurPrefixe = sizeof kPrefixeScan - 1;
-// Where earlier versions judged every scan, under one name.
-constexpr char kAncienDossierScan[] = "Scan";
+// The mark a scan folder holds: "ZInT scan folder DEVICE INODE" (the
+// folder's own), then the length of the scan's file name, each on its line,
+// then that name to the end.
+constexpr char kMarque[] = ".zint-scan";
+constexpr char kDebutMarque[] = "ZInT scan folder";
 
-// A name as mkdtemp makes them from "Scan-XXXXXX", or the earlier versions' folder.
+void (*gAvantVerrou)(const char*) = nullptr;
+
+// A name as mkdtemp makes them from "Scan-XXXXXX".
 bool NomDossierScan(const char* nom) {
-  if (std::strcmp(nom, kAncienDossierScan) == 0) return true;
-  if (std::strncmp(nom, kPrefixeScan, kLongueurPrefixe) != 0 || std::strlen(nom) != kLongueurPrefixe + 6) return false;
-  for (const char* c = nom + kLongueurPrefixe; *c; ++c)
-    if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
-  return true;
+  return std::strncmp(nom, kPrefixeScan, kLongueurPrefixe) == 0 &&
+         LettresTemporaires(nom + kLongueurPrefixe, std::strlen(nom) - kLongueurPrefixe);
 }
 
 bool NomSimple(const char* nom) {
   return nom && nom[0] && !std::strchr(nom, '/') && std::strcmp(nom, ".") != 0 && std::strcmp(nom, "..") != 0;
+}
+
+bool MemeFichier(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The mark's first line for the folder of that status.
+std::string DebutMarque(const struct stat& dossier) {
+  return std::string(kDebutMarque) + " " + std::to_string(static_cast<unsigned long long>(dossier.st_dev)) + " " +
+         std::to_string(static_cast<unsigned long long>(dossier.st_ino)) + "\n";
+}
+
+std::string Marque(const struct stat& dossier, const std::string& nom) {
+  return DebutMarque(dossier) + std::to_string(nom.size()) + "\n" + nom;
+}
+
+// The scan's file name the mark of the folder `dossier` gives (its whole
+// text): false for any other text, a mark cut short or of another folder
+// (one copied here) included.
+bool LitMarque(const std::string& texte, const struct stat& dossier, std::string* nom) {
+  const std::string debut = DebutMarque(dossier);
+  const size_t ligne = texte.compare(0, debut.size(), debut) == 0 ? texte.find('\n', debut.size()) : std::string::npos;
+  if (ligne == std::string::npos) return false;
+  *nom = texte.substr(ligne + 1);
+  return Marque(dossier, *nom) == texte && nom->size() < sizeof DossierScan::nom &&
+         nom->find('\0') == std::string::npos && NomSimple(nom->c_str()) && *nom != kMarque;
+}
+
+// The mark of the open folder, when it is a plain file that reads as the
+// mark of that very folder: the scan's file name.
+bool LitMarqueDe(int fd, const struct stat& dossier, std::string* nom) {
+  const int marque = openat(fd, kMarque, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (marque < 0) return false;
+  struct stat etat {};
+  std::string texte;
+  const bool lu = fstat(marque, &etat) == 0 && S_ISREG(etat.st_mode) &&
+                  LitFichierEntier(marque, DebutMarque(dossier).size() + 8 + sizeof DossierScan::nom, &texte) &&
+                  LitMarque(texte, dossier, nom);
+  close(marque);
+  return lu;
+}
+
+// Writes the mark into the open folder, on the disk before it returns.
+bool EcritMarque(int fd, const struct stat& dossier, const char* nom) {
+  const int marque = openat(fd, kMarque, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (marque < 0) return false;
+  const std::string texte = Marque(dossier, nom);
+  const bool ecrit = write(marque, texte.data(), texte.size()) == static_cast<ssize_t>(texte.size()) && fsync(marque) == 0;
+  const int erreur = errno;
+  close(marque);
+  errno = erreur;
+  return ecrit;
 }
 
 // The entries of an open folder, "." and ".." left out.
@@ -53,10 +105,15 @@ std::vector<std::string> Entrees(int fd) {
 
 }  // namespace
 
-bool CreeDossierScan(const char* temporaire, DossierScan* dossier) {
+void DefinitAvantVerrouDossierScan(void (*appel)(const char* chemin)) { gAvantVerrou = appel; }
+
+bool CreeDossierScan(const char* temporaire, const char* nom, DossierScan* dossier) {
   if (!dossier) return false;
-  dossier->fd = -1;
-  dossier->chemin[0] = 0;
+  *dossier = DossierScan{};
+  if (!NomSimple(nom) || std::strcmp(nom, kMarque) == 0 || std::strlen(nom) >= sizeof dossier->nom) {
+    errno = EINVAL;
+    return false;
+  }
   if (!temporaire || !temporaire[0]) {
     errno = ENOENT;
     return false;
@@ -69,28 +126,55 @@ bool CreeDossierScan(const char* temporaire, DossierScan* dossier) {
     errno = ENAMETOOLONG;
     return false;
   }
-  if (!mkdtemp(modele)) return false;
-  const int fd = open(modele, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int erreur = errno;
-    if (fd >= 0) close(fd);
-    rmdir(modele);
-    errno = erreur;
-    return false;
+  for (int essai = 0; essai < 100; ++essai) {
+    char chemin[sizeof modele];
+    std::memcpy(chemin, modele, sizeof modele);
+    if (!mkdtemp(chemin)) return false;
+    const int fd = open(chemin, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      // (Removed already: made again.)
+      if (errno == ENOENT) continue;
+      const int erreur = errno;
+      rmdir(chemin);
+      errno = erreur;
+      return false;
+    }
+    if (gAvantVerrou) gAvantVerrou(chemin);
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // Looked at once locked: removed before the lock (by another program),
+    // or its name now another's, it is not this scan's folder: made again.
+    struct stat etat {}, parNom {};
+    if (fstat(fd, &etat) != 0 || etat.st_nlink == 0 || lstat(chemin, &parNom) != 0 || !MemeFichier(etat, parNom)) {
+      close(fd);
+      continue;
+    }
+    // Marked before anything is put in it.
+    if (!EcritMarque(fd, etat, nom)) {
+      const int erreur = errno;
+      unlinkat(fd, kMarque, 0);
+      rmdir(chemin);
+      close(fd);
+      errno = erreur;
+      return false;
+    }
+    dossier->fd = fd;
+    std::memcpy(dossier->chemin, chemin, sizeof chemin);
+    std::snprintf(dossier->nom, sizeof dossier->nom, "%s", nom);
+    return true;
   }
-  dossier->fd = fd;
-  std::snprintf(dossier->chemin, sizeof dossier->chemin, "%s", modele);
-  return true;
+  errno = ENOENT;
+  return false;
 }
 
-void SupprimeDossierScan(DossierScan* dossier, const char* nom) {
+void SupprimeDossierScan(DossierScan* dossier) {
   if (!dossier || dossier->fd < 0) return;
-  if (NomSimple(nom)) unlinkat(dossier->fd, nom, 0);
+  if (NomSimple(dossier->nom)) unlinkat(dossier->fd, dossier->nom, 0);
+  unlinkat(dossier->fd, kMarque, 0);
   // Removed while still locked: no start meanwhile takes it for a stopped run's.
   if (rmdir(dossier->chemin) != 0) SystemDependantLog("Scan folder [%s] kept: %s", dossier->chemin, std::strerror(errno));
   close(dossier->fd);
-  dossier->fd = -1;
-  dossier->chemin[0] = 0;
+  *dossier = DossierScan{};
 }
 
 void PurgeDossiersScan(const char* temporaire) {
@@ -107,12 +191,27 @@ void PurgeDossiersScan(const char* temporaire) {
       close(fd);
       continue;
     }
-    for (const std::string& entree : Entrees(fd)) {
-      struct stat etat {};
-      if (fstatat(fd, entree.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(etat.st_mode))
-        unlinkat(fd, entree.c_str(), 0);
+    // Still the folder its name names, holding the mark of that folder.
+    struct stat etat {}, parNom {};
+    std::string scan;
+    if (fstat(fd, &etat) != 0 || etat.st_nlink == 0 ||
+        fstatat(parent, nom.c_str(), &parNom, AT_SYMLINK_NOFOLLOW) != 0 || !MemeFichier(etat, parNom) ||
+        !LitMarqueDe(fd, etat, &scan)) {
+      SystemDependantLog("Folder [%s] carries no mark of a scan folder of the program's: left as it is", nom.c_str());
+      close(fd);
+      continue;
     }
-    if (unlinkat(parent, nom.c_str(), AT_REMOVEDIR) == 0) SystemDependantLog("Scan folder [%s] left by a stopped run removed", nom.c_str());
+    // The scan's file (a plain file: nothing else under its name is the
+    // program's), then the mark; the folder when nothing else is in it.
+    struct stat fichier {};
+    if (fstatat(fd, scan.c_str(), &fichier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(fichier.st_mode))
+      unlinkat(fd, scan.c_str(), 0);
+    unlinkat(fd, kMarque, 0);
+    if (unlinkat(parent, nom.c_str(), AT_REMOVEDIR) == 0)
+      SystemDependantLog("Scan folder [%s] left by a stopped run removed", nom.c_str());
+    else
+      SystemDependantLog("Scan folder [%s] left by a stopped run: its scan removed, the folder kept (%s)", nom.c_str(),
+                         std::strerror(errno));
     close(fd);
   }
   close(parent);

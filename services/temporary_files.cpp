@@ -1,11 +1,12 @@
-// The temporary-file table: each open temporary file with the path it is
-// deleted by; the partial files, written beside their final names; and the
-// user's files set aside while another takes their name.
+// The temporary-file table: each open temporary file, which has no name on
+// the disk, with the folder it was made in; and the user's files set aside
+// while another takes their name.
 //
-// A temporary or partial file is locked (flock) by the process that made it
-// for as long as it is open, and the kernel lets the lock go however the
-// process ends: the purge at start-up removes the files nobody holds (left by
-// a crash or a kill) and never those of a program that still runs.
+// A file set aside is recorded in the temporary folder by a record locked
+// (flock) by the process for as long as the file stays aside, and the kernel
+// lets the lock go however the process ends: the start-up puts back the
+// files of the records nobody holds (left by a crash or a kill), never those
+// of a program that still runs.
 #include "services/temporary_files.h"
 
 #include <dirent.h>
@@ -29,6 +30,8 @@
 #include "services/app_folders.h"
 #include "services/app_strings.h"
 #include "services/error_reporting.h"
+#include "services/partial_files.h"
+#include "services/run_records.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
@@ -38,21 +41,13 @@ namespace {
 
 struct EntreeTemporaire {
   FILE* fichier;
-  char chemin[kKivoPathBufferSize];
+  char dossier[kKivoPathBufferSize];  // where it was made
 };
 
 EntreeTemporaire* gTable = nullptr;
 int32_t gTaille = 0;
 int32_t gCompteur = 0;
 
-// The partial files being written, as the signal handler reads them: an
-// entry's path is whole before it is marked taken. A file that finds the
-// table full is written all the same; the next start's purge takes it if
-// the program is stopped meanwhile.
-constexpr int32_t kPartielsMax = 16;
-constexpr char kMarquePartiel[] = ".partial-";
-char gPartiels[kPartielsMax][kTailleCheminPartiel];
-volatile sig_atomic_t gPartielsPris[kPartielsMax];
 // The files set aside, as the signal handler reads them (entered whole, as
 // the partial files are). A file that finds the table full is set aside all
 // the same: its record brings it back at the next start.
@@ -76,11 +71,8 @@ volatile sig_atomic_t gProgrammeLie = 0;
 volatile sig_atomic_t gFilPrincipal = 0;
 
 void NettoieTemporaires() {
-  for (int32_t i = 0; i < gTaille; ++i) {
-    if (!gTable[i].fichier) continue;
-    std::fclose(gTable[i].fichier);
-    std::remove(gTable[i].chemin);
-  }
+  for (int32_t i = 0; i < gTaille; ++i)
+    if (gTable[i].fichier) std::fclose(gTable[i].fichier);
   KivoDisposeBlock(gTable);
   gTable = nullptr;
   gTaille = 0;
@@ -95,8 +87,8 @@ EntreeTemporaire* EntreeLibre() {
       KivoNewBlockClear(taille * static_cast<int32_t>(sizeof(EntreeTemporaire)), FourCC("tmpf")));
   if (!table) return nullptr;
   if (gTable) std::memcpy(table, gTable, static_cast<size_t>(gTaille) * sizeof(EntreeTemporaire));
-  // The signal handler reads the table: the new one is whole before it is
-  // seen, and the old one goes only afterwards.
+  // The new table is whole before it is seen, and the old one goes only
+  // afterwards.
   EntreeTemporaire* ancienne = gTable;
   gTable = table;
   gTaille = taille;
@@ -128,215 +120,62 @@ SignauxFinRetenus::SignauxFinRetenus() {
 
 SignauxFinRetenus::~SignauxFinRetenus() { pthread_sigmask(SIG_SETMASK, &avant_, nullptr); }
 
-FILE* CreeFichierTemporaire() {
-  char dossier[kKivoPathBufferSize] = {0};
-  EntreeTemporaire* entree = CheminDossierTemporaire(dossier) ? EntreeLibre() : nullptr;
-  if (!entree) {
-    AfficheErreur("Can't open temporary file");
-    return nullptr;
-  }
+namespace {
+
+// A file system that can't make a file with no name (NFS): made under a name
+// of its own, "Zint<n>.tmp" (never one that is there), and unnamed at once,
+// the signals held in between.
+int CreeSansNom(const char* dossier) {
   const size_t longueur = std::strlen(dossier);
   const char* separateur = longueur && dossier[longueur - 1] == '/' ? "" : "/";
-  // From the file's creation to its entry in the table, SIGINT and SIGTERM
-  // wait: a stop in between would leave a file that the handler can't see.
   const SignauxFinRetenus retenus;
-  // The name is taken with an exclusive creation, so that two programs
-  // sharing the temporary folder never open one file.
   for (int32_t essai = 0; essai < 100000; ++essai) {
-    const int ecrits = std::snprintf(entree->chemin, sizeof entree->chemin, "%s%sZint%d.tmp", dossier,
-                                     separateur, static_cast<int>(gCompteur++));
-    if (ecrits < 0 || ecrits >= static_cast<int>(sizeof entree->chemin)) break;
-    const int fd = open(entree->chemin, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      break;
+    char chemin[kKivoPathBufferSize];
+    const int ecrits = std::snprintf(chemin, sizeof chemin, "%s%sZint%d.tmp", dossier, separateur,
+                                     static_cast<int>(gCompteur++));
+    if (ecrits < 0 || ecrits >= static_cast<int>(sizeof chemin)) break;
+    const int fd = open(chemin, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      unlink(chemin);
+      return fd;
     }
-    // Locked from its first moment; a purge that took it just before (it
-    // holds the lock while it removes) leaves it without a name: next name.
-    struct stat etat {};
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    if (fstat(fd, &etat) != 0 || etat.st_nlink == 0) {
-      close(fd);
-      continue;
-    }
-    entree->fichier = fdopen(fd, "wb+");
-    if (entree->fichier) return entree->fichier;
-    close(fd);
-    std::remove(entree->chemin);
-    break;
-  }
-  entree->chemin[0] = 0;
-  AfficheErreur("Can't open temporary file");
-  return nullptr;
-}
-
-void PurgeFichiersTemporaires() {
-  std::vector<std::string> noms;
-  DirectoryListing listing;
-  for (int16_t trouve = KivoOpenDirectory("Zint*.tmp", 0, &listing); trouve; trouve = KivoReadDirectory(&listing))
-    noms.emplace_back(listing.name);
-  KivoCloseDirectory(&listing);
-  for (const std::string& nom : noms) {
-    // A file that a running program holds locked is its own.
-    const int fd = open(nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      close(fd);
-      continue;
-    }
-    std::remove(nom.c_str());
-    if (fd >= 0) close(fd);
-  }
-}
-
-void DisposeFichierTemporaire(FILE* fichier) {
-  if (!fichier) return;
-  for (int32_t i = 0; i < gTaille; ++i) {
-    if (gTable[i].fichier != fichier) continue;
-    // The entry goes with its file, so that a stop between the two never
-    // removes a name another program may have taken since.
-    const SignauxFinRetenus retenus;
-    std::fclose(fichier);
-    std::remove(gTable[i].chemin);
-    gTable[i].fichier = nullptr;
-    gTable[i].chemin[0] = 0;
-    return;
-  }
-}
-
-namespace {
-
-// A name ending in ".partial-" and six letters or digits, as mkostemp makes them.
-bool NomPartiel(const char* nom) {
-  const size_t n = std::strlen(nom), marque = sizeof kMarquePartiel - 1;
-  if (n < marque + 6 + 1 || std::strncmp(nom + n - 6 - marque, kMarquePartiel, marque) != 0) return false;
-  for (size_t i = n - 6; i < n; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(nom[i]))) return false;
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
-// Makes a file of the model (its last six "X" replaced) into `chemin`,
-// locked from its first moment: a start-up's clean-up that took it before
-// the lock (it holds the lock while it removes) leaves it without a name,
-// and another name is made. Its descriptor; -1 when none can be made.
-int CreeFichierVerrouille(char* chemin, std::string modele) {
-  for (int essai = 0; essai < 100; ++essai) {
-    std::memcpy(chemin, modele.c_str(), modele.size() + 1);
-    const int fd = mkostemp(chemin, O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat etat {};
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    if (fstat(fd, &etat) == 0 && etat.st_nlink > 0) return fd;
-    close(fd);
+    if (errno != EEXIST) break;
   }
   return -1;
 }
 
 }  // namespace
 
-int CreeFichierPartiel(const char* chemin, char* temporaire, size_t taille) {
-  if (!chemin || !temporaire || taille == 0) return -1;
-  temporaire[0] = 0;
-  const int n = std::snprintf(temporaire, taille, "%s%sXXXXXX", chemin, kMarquePartiel);
-  if (n < 0 || static_cast<size_t>(n) >= taille || static_cast<size_t>(n) >= sizeof gPartiels[0]) {
-    temporaire[0] = 0;
-    return -1;
+FILE* CreeFichierTemporaire() {
+  char dossier[kKivoPathBufferSize] = {0};
+  EntreeTemporaire* entree = CheminDossierTemporaire(dossier) ? EntreeLibre() : nullptr;
+  // Made with no name in the folder: nothing of it outlives the program,
+  // however the program ends, and no name of the folder is taken or freed.
+  int fd = entree ? open(dossier, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+  if (entree && fd < 0) fd = CreeSansNom(dossier);
+  FILE* fichier = fd >= 0 ? fdopen(fd, "wb+") : nullptr;
+  if (!fichier) {
+    if (fd >= 0) close(fd);
+    AfficheErreur("Can't open temporary file");
+    return nullptr;
   }
-  const std::string modele = temporaire;
-  // From the file's creation to its entry in the table, SIGINT and SIGTERM
-  // wait: a stop in between would leave a file the handler can't see.
-  const SignauxFinRetenus retenus;
-  const int fd = CreeFichierVerrouille(temporaire, modele);
-  if (fd < 0) {
-    temporaire[0] = 0;
-    return -1;
-  }
-  for (int32_t i = 0; i < kPartielsMax; ++i) {
-    if (gPartielsPris[i]) continue;
-    std::memcpy(gPartiels[i], temporaire, std::strlen(temporaire) + 1);
-    gPartielsPris[i] = 1;
-    break;
-  }
-  return fd;
+  std::memcpy(entree->dossier, dossier, sizeof dossier);
+  entree->fichier = fichier;
+  return fichier;
 }
 
-bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, bool garde) {
-  if (fd < 0 || !temporaire || !temporaire[0]) return false;
-  const SignauxFinRetenus retenus;
-  // Renamed or removed while it is still locked, so that no purge of
-  // another program can take it in between.
-  const bool remplace = garde && chemin && std::rename(temporaire, chemin) == 0;
-  if (!remplace) unlink(temporaire);
-  for (int32_t i = 0; i < kPartielsMax; ++i) {
-    if (gPartielsPris[i] && std::strcmp(gPartiels[i], temporaire) == 0) {
-      gPartielsPris[i] = 0;
-      break;
-    }
+void DisposeFichierTemporaire(FILE* fichier) {
+  if (!fichier) return;
+  for (int32_t i = 0; i < gTaille; ++i) {
+    if (gTable[i].fichier != fichier) continue;
+    std::fclose(fichier);
+    gTable[i].fichier = nullptr;
+    gTable[i].dossier[0] = 0;
+    return;
   }
-  close(fd);
-  return remplace;
 }
 
 namespace {
-
-// Calls traite(fdDossier, nom, fd) on each file of the folder whose name
-// `retenu` accepts and that a run which ended left there: a plain file that
-// nobody holds (it is locked here, through fd), still under that name (its
-// owner renames or removes it before it lets go). Nothing else is touched.
-template <typename Retenu, typename Traite>
-void PourFichiersLaisses(const char* dossier, Retenu retenu, Traite traite) {
-  if (!dossier || !dossier[0]) return;
-  const int fdDossier = open(dossier, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fdDossier < 0) return;
-  std::vector<std::string> noms;
-  if (DIR* liste = fdopendir(dup(fdDossier))) {
-    while (const dirent* entree = readdir(liste))
-      if (retenu(entree->d_name)) noms.emplace_back(entree->d_name);
-    closedir(liste);
-  }
-  for (const std::string& nom : noms) {
-    const int fd = openat(fdDossier, nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat etat {}, parNom {};
-    if (fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(fdDossier, nom.c_str(), &parNom, AT_SYMLINK_NOFOLLOW) == 0 && parNom.st_ino == etat.st_ino &&
-        parNom.st_dev == etat.st_dev)
-      traite(fdDossier, nom, fd);
-    close(fd);
-  }
-  close(fdDossier);
-}
-
-}  // namespace
-
-void PurgeFichiersPartiels(const char* dossier) {
-  PourFichiersLaisses(dossier, [](const char* nom) { return NomPartiel(nom); },
-                      [dossier](int fdDossier, const std::string& nom, int) {
-                        unlinkat(fdDossier, nom.c_str(), 0);
-                        SystemDependantLog("Partial file '%s/%s' left by an earlier run removed", dossier, nom.c_str());
-                      });
-}
-
-int32_t NbFichiersPartiels() {
-  int32_t n = 0;
-  for (int32_t i = 0; i < kPartielsMax; ++i) n += gPartielsPris[i] != 0;
-  return n;
-}
-
-namespace {
-
-// Six letters or digits, as mkostemp makes them.
-bool SuffixeTemporaire(const char* texte, size_t n) {
-  if (n != 6) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(texte[i]))) return false;
-  return true;
-}
 
 // Renames `de` to `vers` where no file has that name (EEXIST otherwise); a
 // file system that can't rename so (NFS) links then unlinks. Safe in a
@@ -679,21 +518,20 @@ bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet) {
 void RemetFichiersMisDeCote(const char* dossier) {
   const auto record = [](const char* nom) {
     return std::strlen(nom) == kLongueurMarqueRecord + 6 &&
-           std::strncmp(nom, kMarqueRecord, kLongueurMarqueRecord) == 0 && SuffixeTemporaire(nom + kLongueurMarqueRecord, 6);
+           std::strncmp(nom, kMarqueRecord, kLongueurMarqueRecord) == 0 && LettresTemporaires(nom + kLongueurMarqueRecord, 6);
   };
-  // A record a running program holds is its own.
+  // A record a running program holds is its own. One that does not read as
+  // a record of this program's is no proof of anything: it stays as it is,
+  // whatever its name, and so does whatever it names.
   PourFichiersLaisses(dossier, record, [](int fdDossier, const std::string& nom, int fd) {
-    char texte[kTailleCheminPartiel + 96];
-    ssize_t lus = 0;
-    for (ssize_t n = 0; lus < static_cast<ssize_t>(sizeof texte) &&
-                        (n = read(fd, texte + lus, sizeof texte - static_cast<size_t>(lus))) > 0;)
-      lus += n;
+    std::string texte;
     RecordMisDeCote lu;
-    if (lus >= 0 && lus < static_cast<ssize_t>(sizeof texte) &&
-        LitRecordMisDeCote(texte, static_cast<size_t>(lus), nom.c_str() + kLongueurMarqueRecord, &lu))
-      RemetFichierLaisse(lu);
-    else
-      SystemDependantLog("Record '%s' names no file set aside: removed, nothing moved", nom.c_str());
+    if (!LitFichierEntier(fd, kTailleCheminPartiel + 95, &texte) ||
+        !LitRecordMisDeCote(texte.data(), texte.size(), nom.c_str() + kLongueurMarqueRecord, &lu)) {
+      SystemDependantLog("Record '%s' names no file set aside: left as it is, nothing moved", nom.c_str());
+      return;
+    }
+    RemetFichierLaisse(lu);
     unlinkat(fdDossier, nom.c_str(), 0);
   });
 }
@@ -722,12 +560,8 @@ int32_t TailleFichier(FILE* fichier) {
 
 void EffaceFichiersTemporairesSurSignal() {
   const int erreur = errno;
-  EntreeTemporaire* table = gTable;
-  const int32_t taille = gTaille;
-  for (int32_t i = 0; table && i < taille; ++i)
-    if (table[i].fichier && table[i].chemin[0]) unlink(table[i].chemin);
-  for (int32_t i = 0; i < kPartielsMax; ++i)
-    if (gPartielsPris[i]) unlink(gPartiels[i]);
+  // (The temporary files have no name: they go with the process.)
+  EffaceFichiersPartielsSurSignal();
   for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
     if (!gMisDeCotePris[i]) continue;
     // Back where the put-back's rule lets it go; otherwise its record stays
@@ -785,9 +619,9 @@ void EffaceFichiersTemporairesAuxSignaux() {
 
 int32_t NbEntreesFichiersTemporaires() { return gTaille; }
 
-const char* CheminFichierTemporaire(FILE* fichier) {
+const char* DossierFichierTemporaire(FILE* fichier) {
   for (int32_t i = 0; fichier && i < gTaille; ++i)
-    if (gTable[i].fichier == fichier) return gTable[i].chemin;
+    if (gTable[i].fichier == fichier) return gTable[i].dossier;
   return nullptr;
 }
 

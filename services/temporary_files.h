@@ -1,4 +1,4 @@
-// The program's temporary files: created in the temporary folder, closed and deleted by their owner.
+// The program's temporary files, made in the temporary folder with no name there, and the user's files set aside while another takes their name.
 #pragma once
 
 #include <signal.h>
@@ -8,52 +8,35 @@
 #include <cstdio>
 
 #include "services/file_identity.h"
+#include "services/partial_files.h"
 #include "toolkit/base/types.h"
 
-// Creates and opens ("wb+") the next free "Zint<n>.tmp" of the application's
-// temporary folder (the system's before the application's folders are made),
-// locked for as long as it is open; shows "Can't open temporary file" and
-// returns null when none can be had.
+// Creates and opens ("wb+") a file in the application's temporary folder
+// (the system's before the application's folders are made) that has no name
+// there: nothing of it outlives the program, however the program ends, and
+// no start has any to remove. (Where the file system can't make such a file,
+// it is made as "Zint<n>.tmp", never over a file that is there, and unnamed
+// at once.) Shows "Can't open temporary file" and returns null when none can
+// be had.
 FILE* CreeFichierTemporaire();
-// Closes and deletes a file made by CreeFichierTemporaire; null or a file
-// that is not one of them does nothing.
+// Closes a file made by CreeFichierTemporaire, which takes it off the disk;
+// null or a file that is not one of them does nothing.
 void DisposeFichierTemporaire(FILE* fichier);
-// Deletes every "Zint*.tmp" of the current folder (the temporary folder at
-// start-up) left by an earlier run: those no running program holds.
-void PurgeFichiersTemporaires();
 // Length of an open file, -1 for none; the file position is kept.
 int32_t TailleFichier(FILE* fichier);
-// Deletes every temporary and partial file still open and puts back every
+// Deletes every partial file still open with its record and puts back every
 // file set aside that may go back (below: one that may not stays aside with
 // its record, for the next start), with calls safe in a signal handler (the
 // open files themselves are left to the ending process).
 void EffaceFichiersTemporairesSurSignal();
-// SIGTERM and SIGINT delete the temporary and partial files still open, put
-// back the files set aside, end the program tied to them (below), then end
-// the program as they would have (one the starter ignores stays ignored).
+// SIGTERM and SIGINT delete the partial files still open, put back the
+// files set aside, end the program tied to them (below), then end the
+// program as they would have (one the starter ignores stays ignored).
 void EffaceFichiersTemporairesAuxSignaux();
 // A program this one started that must not outlive it (the scanner program
 // while it runs), or 0 for none: SIGTERM and SIGINT send it SIGTERM, when it
 // is still a running child of this process.
 void LieProgrammeAuxSignaux(pid_t pid);
-// A file written whole under a temporary name beside its final one,
-// "NAME.partial-XXXXXX" (the result and music files, the documents and the
-// preferences): locked by the process that writes it for as long as it is
-// open, removed by SIGTERM and SIGINT with the temporary files, and by the
-// purge of its folder at a later start when the process ended otherwise.
-// Creates the file for `chemin` (mode 0600, close-on-exec) and writes its
-// name into `temporaire`; its descriptor, or -1 with nothing made (a name
-// of kTailleCheminPartiel bytes or more included).
-constexpr size_t kTailleCheminPartiel = 1100;
-int CreeFichierPartiel(const char* chemin, char* temporaire, size_t taille);
-// Ends it: renamed over `chemin` when `garde` (true when that succeeded),
-// else removed; the descriptor is closed, the lock let go.
-bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, bool garde);
-// Removes the folder's partial files that no running program holds (left by
-// a run that was killed or crashed).
-void PurgeFichiersPartiels(const char* dossier);
-// The partial files being written now (for the tests).
-int32_t NbFichiersPartiels();
 
 // A user's file set aside while another file takes its name: renamed to
 // ".NAME.replaced-XXXXXX" beside it, until the new file is kept (the file set
@@ -105,7 +88,8 @@ bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet);
 // start-up) that no running program holds: those a run ended by a kill or a
 // crash left aside. Each such record goes. A record that is not such a
 // text, with no NUL, naming a file this program set aside (".NAME.replaced-"
-// and the record's own six letters, in an absolute folder), moves nothing.
+// and the record's own six letters, in an absolute folder), is no record of
+// this program's: it moves nothing and stays as it is (logged).
 // What can't go back under its name, and a file set aside whose folder is
 // gone, wait to be said by SignaleFichiersNonRemis.
 void RemetFichiersMisDeCote(const char* dossier);
@@ -130,7 +114,8 @@ class SignauxFinRetenus {
 int32_t NbFichiersMisDeCote();
 // Entries of the table (10 at the first use, 10 more whenever all are taken).
 int32_t NbEntreesFichiersTemporaires();
-// The full path of an open temporary file; null for a file not in the table.
-const char* CheminFichierTemporaire(FILE* fichier);
+// The folder an open temporary file was made in; null for a file not in the
+// table.
+const char* DossierFichierTemporaire(FILE* fichier);
 // Number of temporary files open now (for the tests).
 int32_t NbFichiersTemporaires();

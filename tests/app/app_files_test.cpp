@@ -60,39 +60,12 @@ class AppFiles : public ::testing::Test {
   AfficheErreurProc avant_ = nullptr;
 };
 
-std::string NomDe(FILE* f) {
-  const char* chemin = CheminFichierTemporaire(f);
-  return chemin ? std::filesystem::path(chemin).filename().string() : "";
-}
-
-int NumeroDe(FILE* f) { return std::stoi(NomDe(f).substr(4)); }
-
-TEST_F(AppFiles, TemporaryFilesAreNumberedInTurnAndNeverReused) {
-  FILE* a = CreeFichierTemporaire();
-  FILE* b = CreeFichierTemporaire();
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  // In a fresh process and folder the first is Zint0.tmp and the next Zint1.tmp;
-  // other tests running at the same time share the temporary folder, and a
-  // name one of them holds is passed over, so only the order is certain.
-  const int n = NumeroDe(a);
-  EXPECT_EQ(NomDe(a), "Zint" + std::to_string(n) + ".tmp");
-  EXPECT_GT(NumeroDe(b), n);
-  const int m = NumeroDe(b);
-  const std::string cheminA = CheminFichierTemporaire(a);
-  DisposeFichierTemporaire(a);
-  DisposeFichierTemporaire(b);
-  EXPECT_FALSE(std::filesystem::exists(cheminA)) << "a disposed file is deleted";
-  FILE* c = CreeFichierTemporaire();
-  EXPECT_GT(NumeroDe(c), m) << "the counter only grows";
-  DisposeFichierTemporaire(c);
-  DisposeFichierTemporaire(nullptr);
-  FILE* etranger = std::tmpfile();
-  DisposeFichierTemporaire(etranger);  // not one of ours: left alone
-  EXPECT_NE(std::fputc('x', etranger), EOF);
-  std::fclose(etranger);
-  EXPECT_EQ(NbFichiersTemporaires(), 0);
-  EXPECT_TRUE(gErreurs.empty());
+// What a folder holds: each name with its bytes.
+using Contenu = std::map<std::string, std::string>;
+Contenu ContenuDe(const std::filesystem::path& dossier) {
+  Contenu contenu;
+  for (const auto& e : std::filesystem::directory_iterator(dossier)) contenu[e.path().filename()] = ReadFileText(e.path());
+  return contenu;
 }
 
 TEST_F(AppFiles, TheTableGrowsByTenWhenEveryEntryIsTaken) {
@@ -109,20 +82,7 @@ TEST_F(AppFiles, TheTableGrowsByTenWhenEveryEntryIsTaken) {
   EXPECT_EQ(NbFichiersTemporaires(), 0);
 }
 
-TEST_F(AppFiles, PurgeRemovesOnlyTheApplicationsTemporaryFiles) {
-  TempFolder dossier;
-  for (const char* nom : {"Zint3.tmp", "Zint12.tmp", "Other.tmp", "Zint5.cfg"}) std::ofstream(dossier.file(nom)) << "x";
-  PushPath();
-  ASSERT_EQ(KivoChdir(dossier.path().c_str()), 0);
-  PurgeFichiersTemporaires();
-  PopPath();
-  EXPECT_FALSE(std::filesystem::exists(dossier.file("Zint3.tmp")));
-  EXPECT_FALSE(std::filesystem::exists(dossier.file("Zint12.tmp")));
-  EXPECT_TRUE(std::filesystem::exists(dossier.file("Other.tmp")));
-  EXPECT_TRUE(std::filesystem::exists(dossier.file("Zint5.cfg")));
-}
-
-// The application's temporary folder made current for the test's length.
+// The application's temporary folder made current for the test's length,
 class TemporaryFolder : public AppFiles {
  protected:
   void SetUp() override {
@@ -143,33 +103,58 @@ class TemporaryFolder : public AppFiles {
     std::sort(noms.begin(), noms.end());
     return noms;
   }
+  // Files of the user's named as temporary files of earlier versions.
+  void FichiersDeLUtilisateur() {
+    for (const char* nom : {"Zint0.tmp", "Zint1.tmp", "Zint7.tmp"}) std::ofstream(dossier_.file(nom)) << "the user's";
+  }
   TempFolder dossier_;
   DossierApp avantDossier_{};
 };
 
-TEST_F(TemporaryFolder, ThePurgeLeavesTheFilesOfAProgramThatRuns) {
-  FILE* ouvert = CreeFichierTemporaire();
-  ASSERT_NE(ouvert, nullptr);
-  ASSERT_EQ(std::filesystem::path(CheminFichierTemporaire(ouvert)).parent_path(), dossier_.path())
-      << "made in the application's temporary folder";
-  // One left by a program that was killed, one another program holds.
-  std::ofstream(dossier_.file("Zint900.tmp")) << "left";
-  std::ofstream(dossier_.file("Zint901.tmp")) << "held";
-  const int tenu = open(dossier_.file("Zint901.tmp").c_str(), O_RDONLY);
-  ASSERT_EQ(flock(tenu, LOCK_EX), 0);
-  PushPath();
-  ASSERT_EQ(KivoChdir(dossier_.path().c_str()), 0);
-  PurgeFichiersTemporaires();
-  PopPath();
-  const std::string nom = NomDe(ouvert);
-  EXPECT_EQ(Restants(), (std::vector<std::string>{nom, "Zint901.tmp"}));
-  close(tenu);
-  DisposeFichierTemporaire(ouvert);
-  EXPECT_EQ(Restants(), std::vector<std::string>{"Zint901.tmp"});
+// A temporary file is made in the application's temporary folder with no
+// name there: it holds what is written into it, and the folder keeps every
+// name and byte it had.
+TEST_F(TemporaryFolder, TemporaryFilesTakeNoNameOfTheFolder) {
+  FichiersDeLUtilisateur();
+  const Contenu avant = ContenuDe(dossier_.path());
+  FILE* a = CreeFichierTemporaire();
+  FILE* b = CreeFichierTemporaire();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  struct stat dossier {};
+  ASSERT_EQ(stat(dossier_.path().c_str(), &dossier), 0);
+  for (FILE* f : {a, b}) {
+    ASSERT_NE(DossierFichierTemporaire(f), nullptr);
+    EXPECT_TRUE(std::filesystem::equivalent(DossierFichierTemporaire(f), dossier_.path()));
+    struct stat etat {};
+    ASSERT_EQ(fstat(fileno(f), &etat), 0);
+    EXPECT_EQ(etat.st_dev, dossier.st_dev) << "made in that folder's file system";
+    EXPECT_EQ(etat.st_nlink, 0u) << "with no name";
+  }
+  ASSERT_GE(std::fputs("a spool", a), 0);
+  std::rewind(a);
+  char lu[16] = {};
+  EXPECT_EQ(std::fread(lu, 1, sizeof lu, a), 7u);
+  EXPECT_STREQ(lu, "a spool");
+  EXPECT_EQ(ContenuDe(dossier_.path()), avant);
+  DisposeFichierTemporaire(a);
+  DisposeFichierTemporaire(b);
+  DisposeFichierTemporaire(nullptr);
+  FILE* etranger = std::tmpfile();
+  DisposeFichierTemporaire(etranger);  // not one of ours: left alone
+  EXPECT_NE(std::fputc('x', etranger), EOF);
+  std::fclose(etranger);
+  EXPECT_EQ(NbFichiersTemporaires(), 0);
+  EXPECT_EQ(ContenuDe(dossier_.path()), avant);
+  EXPECT_TRUE(gErreurs.empty());
 }
 
-TEST_F(TemporaryFolder, TermAndInterruptLeaveNoTemporaryFile) {
-  for (int signal : {SIGTERM, SIGINT}) {
+// However the program ends (SIGTERM, SIGINT, a kill), its temporary files
+// leave nothing in the folder, and the user's files there keep theirs.
+TEST_F(TemporaryFolder, NoEndingLeavesATemporaryFile) {
+  FichiersDeLUtilisateur();
+  const Contenu avant = ContenuDe(dossier_.path());
+  for (int signal : {SIGTERM, SIGINT, SIGKILL}) {
     SCOPED_TRACE(signal);
     // The program, in a child: two spools open when the signal comes.
     EXPECT_EXIT(
@@ -178,20 +163,21 @@ TEST_F(TemporaryFolder, TermAndInterruptLeaveNoTemporaryFile) {
           for (int i = 0; i < 2; ++i) {
             FILE* f = CreeFichierTemporaire();
             if (!f || std::fputs("spool", f) < 0 || std::fflush(f) != 0) std::exit(3);
-            if (std::filesystem::path(CheminFichierTemporaire(f)).parent_path() != dossier_.path()) std::exit(5);
+            if (!std::filesystem::equivalent(DossierFichierTemporaire(f), dossier_.path())) std::exit(5);
           }
           std::raise(signal);
           std::exit(4);
         },
         ::testing::KilledBySignal(signal), "");
-    EXPECT_EQ(Restants(), std::vector<std::string>{}) << "nothing is left";
+    EXPECT_EQ(ContenuDe(dossier_.path()), avant) << "nothing is left";
   }
 }
 
 // A result file being written when the program is stopped: SIGTERM and
-// SIGINT take its partial file along; after SIGKILL it stays, and the next
-// start's purge takes it, but never a partial file another running program
-// holds, nor a file of the user's.
+// SIGINT take its partial file along, with its record; after SIGKILL both
+// stay, and the next start's clean-up of the records takes it, but never a
+// partial file another running program holds, nor a file of the user's
+// (one of a partial file's name included: no record names it).
 TEST_F(TemporaryFolder, PartialResultsGoOnASignalOrAtTheNextStart) {
   const std::filesystem::path resultats = dossier_.path() / "Results";
   std::filesystem::create_directories(resultats);
@@ -223,6 +209,7 @@ TEST_F(TemporaryFolder, PartialResultsGoOnASignalOrAtTheNextStart) {
   const std::vector<std::string> tues = restants();
   ASSERT_EQ(tues.size(), 2u) << "a kill can't be caught";
   for (const std::string& nom : tues) EXPECT_TRUE(nom.rfind("score.ms", 0) == 0 && nom.find(".partial-") == 9) << nom;
+  EXPECT_EQ(Restants().size(), 3u) << "the results folder and the two records";
 
   // This program writing a file of its own, another holding one, and the
   // user's files whose names come close.
@@ -231,30 +218,34 @@ TEST_F(TemporaryFolder, PartialResultsGoOnASignalOrAtTheNextStart) {
   std::ofstream(resultats / "other.msb.partial-Q1w2E3") << "another program's";
   const int tenu = open((resultats / "other.msb.partial-Q1w2E3").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(tenu, LOCK_EX), 0);
-  for (const char* nom : {"score.msb", "notes.partial-1", "notes.partial-a.b-cd", "score.msb.Ab12Cd"})
+  for (const char* nom : {"score.msb", "notes.partial-1", "notes.partial-a.b-cd", "score.msb.Ab12Cd",
+                          "score.msb.partial-Zz9Yy8"})
     std::ofstream(resultats / nom) << "the user's";
   std::filesystem::create_directories(resultats / "folder.partial-abcdef");
-  PurgeFichiersPartiels(resultats.c_str());
+  PurgeFichiersPartiels(dossier_.path().c_str());
   std::vector<std::string> attendus{"folder.partial-abcdef", "notes.partial-1", "notes.partial-a.b-cd",
                                     "other.msb.partial-Q1w2E3", "score.msb", "score.msb.Ab12Cd",
-                                    std::filesystem::path(enCours.temporaire).filename()};
+                                    "score.msb.partial-Zz9Yy8", std::filesystem::path(enCours.temporaire).filename()};
   std::sort(attendus.begin(), attendus.end());
   EXPECT_EQ(restants(), attendus);
+  EXPECT_EQ(Restants().size(), 2u) << "the results folder and the running write's record";
   close(tenu);
   ASSERT_TRUE(TermineEcritureFichier(&enCours));
   EXPECT_EQ(NbFichiersPartiels(), 0);
-  PurgeFichiersPartiels(resultats.c_str());
-  attendus = {"current.msb", "folder.partial-abcdef", "notes.partial-1", "notes.partial-a.b-cd", "score.msb",
-              "score.msb.Ab12Cd"};
-  EXPECT_EQ(restants(), attendus) << "once let go, the other program's partial file goes too";
+  PurgeFichiersPartiels(dossier_.path().c_str());
+  attendus = {"current.msb", "folder.partial-abcdef", "notes.partial-1", "notes.partial-a.b-cd",
+              "other.msb.partial-Q1w2E3", "score.msb", "score.msb.Ab12Cd", "score.msb.partial-Zz9Yy8"};
+  EXPECT_EQ(restants(), attendus) << "once let go, the other program's partial file stays: no record names it";
+  EXPECT_EQ(Restants(), std::vector<std::string>{"Results"});
   DefinitDossierSortie("");
 }
 
 // A file of the user's set aside while another takes its name comes back
 // when that one is given up, at once on SIGTERM or SIGINT, and after a kill
 // at the next start; never one a running program holds aside, nor a file a
-// record does not name as set aside by it. Kept, the new file stays and the
-// one set aside goes.
+// record does not name as set aside by it (such a record stays, unread as
+// one of the program's). Kept, the new file stays and the one set aside
+// goes.
 TEST_F(TemporaryFolder, AFileSetAsideComesBackOnASignalOrAtTheNextStart) {
   TempFolder utilisateur;
   const std::string fichier = utilisateur.file("score.png");
@@ -314,8 +305,11 @@ TEST_F(TemporaryFolder, AFileSetAsideComesBackOnASignalOrAtTheNextStart) {
   EXPECT_EQ(lit(tenu.cote), "held");
   EXPECT_EQ(noms(), (std::vector<std::string>{".held.png.replaced-" + std::string(tenu.record).substr(std::strlen(tenu.record) - 6),
                                               ".other.png.replaced-zzzzzz", "notes.txt", "score.png"}));
-  EXPECT_EQ(Restants(), std::vector<std::string>{std::filesystem::path(tenu.record).filename()})
-      << "the records read go, the one held stays";
+  const std::vector<std::string> pasDesRecords{"Replaced-ABCDEF", "Replaced-a1b2c3", "Replaced-abcdef"};
+  std::vector<std::string> attendus = pasDesRecords;
+  attendus.push_back(std::filesystem::path(tenu.record).filename());
+  std::sort(attendus.begin(), attendus.end());
+  EXPECT_EQ(Restants(), attendus) << "the records read go, the one held stays, and so do those that are none";
 
   // Given up, the file held comes back over the new one; kept, the new one
   // stays and the one set aside goes.
@@ -328,21 +322,13 @@ TEST_F(TemporaryFolder, AFileSetAsideComesBackOnASignalOrAtTheNextStart) {
   EXPECT_TRUE(TermineFichierMisDeCote(&tenu, false));
   EXPECT_EQ(lit(utilisateur.file("held.png")), "new");
   EXPECT_EQ(noms(), (std::vector<std::string>{".other.png.replaced-zzzzzz", "held.png", "notes.txt", "score.png"}));
-  EXPECT_EQ(Restants(), std::vector<std::string>{});
+  EXPECT_EQ(Restants(), pasDesRecords);
   EXPECT_EQ(NbFichiersMisDeCote(), 0);
   // No file of that name, or a name that is no absolute path: nothing moves.
   EXPECT_FALSE(MetFichierDeCote(utilisateur.file("none.png").c_str(), &tenu));
   EXPECT_FALSE(MetFichierDeCote("score.png", &tenu));
-  EXPECT_EQ(Restants(), std::vector<std::string>{});
+  EXPECT_EQ(Restants(), pasDesRecords);
   EXPECT_EQ(NbFichiersMisDeCote(), 0);
-}
-
-// What a folder holds: each name with its bytes.
-using Contenu = std::map<std::string, std::string>;
-Contenu ContenuDe(const std::filesystem::path& dossier) {
-  Contenu contenu;
-  for (const auto& e : std::filesystem::directory_iterator(dossier)) contenu[e.path().filename()] = ReadFileText(e.path());
-  return contenu;
 }
 
 // Saved as a program saves a file: written whole under another name, then
@@ -470,8 +456,8 @@ TEST_F(TemporaryFolder, AFileSetAsideGoesBackOnlyWhereItsNameIsFreeOrHeldByTheFi
 }
 
 // At a start, a record whose file's folder is gone says so once, naming the
-// file as it stands aside; a record cut short, in its path or in its line,
-// moves nothing and says nothing. Each record goes.
+// file as it stands aside, and goes; a record cut short, in its path or in
+// its line, moves nothing, says nothing and stays as it is.
 TEST_F(TemporaryFolder, AStartSaysWhereAFileSetAsideWhoseFolderIsGoneIs) {
   const struct {
     const char* quoi;
@@ -504,13 +490,15 @@ TEST_F(TemporaryFolder, AStartSaysWhereAFileSetAsideWhoseFolderIsGoneIs) {
     const std::string cache = ".page.png.replaced-" + records[0].substr(records[0].size() - 6);
     const Contenu laisse{{cache, "the user's page"}, {"page.png", "a scan"}};
     if (c.coupe) std::filesystem::resize_file(dossier_.path() / records[0], std::filesystem::file_size(dossier_.path() / records[0]) - c.coupe);
+    const Contenu records0 = ContenuDe(dossier_.path());
     if (c.deplace) std::filesystem::rename(pages, deplace);
     for (int depart = 0; depart < 2; ++depart) {
       RemetFichiersMisDeCote(dossier_.path().c_str());
       SignaleFichiersNonRemis();
     }
     EXPECT_EQ(ContenuDe(c.deplace ? deplace : pages), laisse) << "nothing moved";
-    EXPECT_EQ(Restants(), std::vector<std::string>{});
+    EXPECT_EQ(ContenuDe(dossier_.path()), c.coupe ? records0 : Contenu{});
+    std::filesystem::remove(dossier_.path() / records[0]);
     EXPECT_EQ(gErreurs.size(), c.annonce ? 1u : 0u);
     if (c.annonce && gErreurs.size() == 1) {
       EXPECT_NE(gErreurs[0].find((pages / "page.png").string()), std::string::npos) << gErreurs[0];
@@ -522,7 +510,8 @@ TEST_F(TemporaryFolder, AStartSaysWhereAFileSetAsideWhoseFolderIsGoneIs) {
 // A record that is not the text of a file this program set aside (a NUL in
 // it, another file's path, a relative path, a line it never writes) moves
 // nothing at a start: a dotfile is not renamed over the plain file of its
-// name, and the file set aside and the scan keep theirs. It goes, unsaid.
+// name, and the file set aside and the scan keep theirs. It stays as it is,
+// unsaid (it is no proof that it is the program's).
 TEST_F(TemporaryFolder, ARecordThatNamesNoFileSetAsideMovesNothing) {
   TempFolder utilisateur;
   const std::string dir = utilisateur.path().string() + "/";
@@ -562,7 +551,7 @@ TEST_F(TemporaryFolder, ARecordThatNamesNoFileSetAsideMovesNothing) {
     RemetFichiersMisDeCote(dossier_.path().c_str());
     SignaleFichiersNonRemis();
     EXPECT_EQ(ContenuDe(utilisateur.path()), avant);
-    EXPECT_EQ(Restants(), std::vector<std::string>{});
+    EXPECT_EQ(ContenuDe(dossier_.path()), (Contenu{{"Replaced-abcdef", texte}}));
     EXPECT_EQ(gErreurs, std::vector<std::string>{});
   }
 }

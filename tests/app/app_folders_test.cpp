@@ -7,15 +7,22 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/app_utilities.h"
 #include "app/error_dialog.h"
+#include "documents/document_files.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
+#include "services/scan_folders.h"
+#include "services/temporary_files.h"
+#include "tests/app/support/scratch_folder.h"
 #include "tests/support/file_text.h"
+#include "tests/support/folder_contents.h"
 #include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
@@ -103,7 +110,8 @@ TEST_F(AppFolders, FirstStartMakesTheWholeTree) {
                             documents_ / "Velmar Documents/Docs/ZInT/English/index.htm",
                             documents_ / "Velmar Documents/Docs/ZInT/templates/page.htm"})
     EXPECT_TRUE(fs::exists(p)) << p;
-  EXPECT_FALSE(fs::exists(Preferences() / "Temporary/Zint3.tmp")) << "leftover temporary files are purged";
+  EXPECT_EQ(ReadFileText(Preferences() / "Temporary/Zint3.tmp"), "left by a crash")
+      << "no name alone shows a file the program's: kept (the program's temporary files have none)";
   EXPECT_TRUE(fs::exists(Preferences() / "Temporary/Notes.txt"));
   EXPECT_EQ(ReadFileText(Preferences() / "ZintPathv2.cfg"), app_.string()) << "no line end";
   EXPECT_TRUE(gErreurs.empty());
@@ -325,14 +333,20 @@ TEST_F(AppFolders, AFolderIsMadeWithinItsRootOrTheReasonIsGiven) {
 }
 
 // A start removes the scan folders a stopped run left in its temporary
-// folder (a scan it refused as it was killed), files and all, and the folder
-// "Scan" where earlier versions judged their scans; never one a running
-// program holds, a link, a folder within one, another file of the
-// temporary folder, nor a folder of the user's named "Scan" in the folder
-// current at the start.
-TEST_F(AppFolders, AStartRemovesTheScansAStoppedRunLeft) {
+// folder (a scan it refused as it was killed), scan and all, as their mark
+// shows them; never one a running program holds, a link, a folder that
+// carries no mark (the folder "Scan" where earlier versions judged their
+// scans, a folder of the user's named as a scan folder), another file of
+// the temporary folder, nor a folder of the user's named "Scan" in the
+// folder current at the start.
+TEST_F(AppFolders, AStartRemovesTheScansAStoppedRunLeftAndNothingElse) {
   const fs::path temporaire = Preferences() / "Temporary";
-  Ecrit(temporaire / "Scan-a1B2c3/page-1.png", "a refused scan");
+  fs::create_directories(temporaire);
+  DossierScan laisse;
+  ASSERT_TRUE(CreeDossierScan(temporaire.c_str(), "page-1.png", &laisse));
+  Ecrit(fs::path(laisse.chemin) / "page-1.png", "a refused scan");
+  close(laisse.fd);  // the run was killed
+  Ecrit(temporaire / "Scan-a1B2c3/page-1.png", "the user's, of a scan folder's name");
   Ecrit(temporaire / "Scan/page-2.png", "an earlier version's scan");
   Ecrit(temporaire / "Scan-held12/page-3.png", "held by a running program");
   Ecrit(temporaire / "Scan-sub123/sub/page-4.png", "within a folder");
@@ -345,17 +359,103 @@ TEST_F(AppFolders, AStartRemovesTheScansAStoppedRunLeft) {
   const int tenu = open((temporaire / "Scan-held12").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(tenu, 0);
   ASSERT_EQ(flock(tenu, LOCK_EX | LOCK_NB), 0);
+  FolderContents attendu = ContentsOf(temporaire);
+  const std::string parti = fs::path(laisse.chemin).filename();
+  for (const std::string& nom : {parti, parti + "/page-1.png", parti + "/.zint-scan"}) ASSERT_EQ(attendu.erase(nom), 1u) << nom;
   Demarre();
   close(tenu);
-  EXPECT_FALSE(fs::exists(temporaire / "Scan-a1B2c3"));
-  EXPECT_FALSE(fs::exists(temporaire / "Scan"));
-  EXPECT_EQ(ReadFileText(temporaire / "Scan-held12/page-3.png"), "held by a running program");
-  EXPECT_EQ(ReadFileText(temporaire / "Scan-sub123/sub/page-4.png"), "within a folder");
-  EXPECT_FALSE(fs::exists(temporaire / "Scan-sub123/page-5.png"));
-  EXPECT_EQ(ReadFileText(temporaire / "ScanNotes.txt"), "kept");
-  EXPECT_TRUE(fs::is_symlink(temporaire / "Scan-link12"));
+  EXPECT_EQ(ContentsOf(temporaire), attendu);
   EXPECT_EQ(ReadFileText(root_.path() / "Mine/notes.txt"), "the user's");
   EXPECT_EQ(ReadFileText(app_ / "Scan/notes.txt"), "the user's");
+  EXPECT_TRUE(gErreurs.empty());
+}
+
+// The temporary folder a link to a folder of the user's (scratch space moved
+// to another disk): a start keeps every name and byte there, whatever its
+// name (a folder "Scan" holding files, a folder named as a scan folder, a
+// file named as a temporary file, as a record of a file set aside or of a
+// partial file), and says nothing; the program then works there (its
+// temporary files, a scan's folder, a partial file's record), and leaves it
+// as it was.
+TEST_F(AppFolders, ALinkedTemporaryFolderLosesNothingOfTheUsersAndIsUsed) {
+  const fs::path mien = root_.path() / "Scratch";
+  WriteUsersScratchFolder(mien);
+  Ecrit(root_.path() / "x.partial-Ab12Cd", "the user's");
+  fs::create_directories(Preferences());
+  fs::create_directory_symlink(mien, Preferences() / "Temporary");
+  const FolderContents avant = ContentsOf(mien);
+  Demarre();
+  EXPECT_TRUE(fs::is_symlink(Preferences() / "Temporary"));
+  EXPECT_EQ(ContentsOf(mien), avant);
+  EXPECT_EQ(ReadFileText(root_.path() / "x.partial-Ab12Cd"), "the user's");
+  EXPECT_TRUE(gErreurs.empty());
+
+  char temporaire[kKivoPathBufferSize] = {0};
+  ASSERT_TRUE(AssureDossierTemporaire(temporaire, sizeof temporaire, nullptr, 0));
+  EXPECT_TRUE(fs::equivalent(temporaire, mien));
+  FILE* spool = CreeFichierTemporaire();
+  ASSERT_NE(spool, nullptr);
+  EXPECT_TRUE(fs::equivalent(DossierFichierTemporaire(spool), mien));
+  DossierScan scan;
+  ASSERT_TRUE(CreeDossierScan(temporaire, "page.png", &scan));
+  EXPECT_TRUE(fs::equivalent(fs::path(scan.chemin).parent_path(), mien));
+  EcritureFichier ecriture;
+  ASSERT_NE(DebutEcritureFichier(kCheminDonne, (root_.path() / "page.png").c_str(), &ecriture), nullptr);
+  size_t records = 0;
+  for (const auto& e : fs::directory_iterator(mien)) records += e.path().filename().string().rfind("Partial-", 0) == 0;
+  EXPECT_EQ(records, 2u) << "its record beside the user's file of that name";
+  EXPECT_TRUE(TermineEcritureFichier(&ecriture));
+  SupprimeDossierScan(&scan);
+  DisposeFichierTemporaire(spool);
+  EXPECT_EQ(ContentsOf(mien), avant);
+  EXPECT_TRUE(gErreurs.empty());
+}
+
+// A kill while a file is written under a partial name leaves it, wherever
+// it was written: beside the name the user chose for a scan, or in the
+// results folder when that is a link to a folder of the user's. The next
+// start removes it, and nothing else there: not a file of the user's of a
+// partial file's name, nor one an earlier version may have left (no record
+// names those).
+TEST_F(AppFolders, APartialFileAKillLeftGoesAtTheNextStartAndNothingElse) {
+  const fs::path utilisateur = root_.path() / "pages", resultats = root_.path() / "results";
+  const struct {
+    const char* quoi;
+    int16_t dossier;
+    fs::path chemin;   // the name written
+    fs::path laisse;   // the folder it is left in
+  } cas[] = {
+      {"a scan beside the user's chosen name", kCheminDonne, utilisateur / "page.png", utilisateur},
+      {"a result in a linked results folder", kDossierSortie, "score.msb", resultats},
+  };
+  Ecrit(utilisateur / "page.png", "the user's page");
+  Ecrit(resultats / "notes.txt", "the user's");
+  fs::create_directories(Produit());
+  fs::create_directory_symlink(resultats, Produit() / "Results");
+  for (const fs::path& dossier : {utilisateur, resultats}) {
+    Ecrit(dossier / "x.partial-abc123", "the user's");
+    Ecrit(dossier / "score.msb.partial-Zz9Yy8", "an earlier version's, or the user's");
+  }
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    const FolderContents avant = ContentsOf(c.laisse);
+    EXPECT_EXIT(
+        {
+          Demarre();
+          DefinitDossierSortie((Produit() / "Results").c_str());
+          EcritureFichier ecriture;
+          FILE* f = DebutEcritureFichier(c.dossier, c.chemin.c_str(), &ecriture);
+          if (!f || std::fputs("half of it", f) < 0 || std::fflush(f) != 0) std::exit(3);
+          std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_EQ(ContentsOf(c.laisse).size(), avant.size() + 1) << "a kill can't be caught";
+    Demarre();
+    EXPECT_EQ(ContentsOf(c.laisse), avant);
+    EXPECT_TRUE(fs::is_symlink(Produit() / "Results"));
+    for (const auto& e : fs::directory_iterator(Preferences() / "Temporary"))
+      EXPECT_NE(e.path().filename().string().rfind("Partial-", 0), 0u) << "its record goes";
+  }
   EXPECT_TRUE(gErreurs.empty());
 }
 

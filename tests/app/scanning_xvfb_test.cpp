@@ -1,4 +1,4 @@
-// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits; a scan the document refuses, saved over an image of the user's, leaves that image as it was on every answer to the refusal, and the next start puts back a file a killed run left set aside; a quit or SIGTERM while the Scanning dialog waits ends ZInT and the scanner program.
+// End to end under Xvfb, bare and under openbox, with SANE's test device: Acquisition > Scan Pages starts the scanner program; its window stands clear of the menu bar and of the Scanning dialog, stays in front of ZInT's windows after a click on the page window, and goes with the dialog's Cancel; a first scan in black and white becomes a one-bit page, and the scanner program left open after it ends when ZInT quits; a scan the document refuses, saved over an image of the user's, leaves that image as it was on every answer to the refusal, and the next start puts back a file a killed run left set aside; a quit or SIGTERM while the Scanning dialog waits ends ZInT and the scanner program; a temporary folder that is a link to a folder of the user's keeps every byte there at a start and takes the scan.
 //
 // A key or a click that brings a window goes again after a few seconds when nothing came, as a person presses again; a test that fails says what was on the screen.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 
 #include "services/app_folders.h"
 #include "services/temporary_files.h"
+#include "tests/app/support/scratch_folder.h"
 #include "tests/app/support/zint_program.h"
 #include "tests/support/file_text.h"
 #include "tests/support/x11_windows.h"
@@ -101,6 +102,40 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Xv
               ToolLines({xdotool_, "search", "--onlyvisible", "--name", "^File name :$"}, d_);
           return ids.size() == 1 ? ids[0] : std::string();
         });
+  }
+  // The scan kept under the name the save panel proposed, the document's
+  // second page: its path in the documents folder once it is there whole
+  // (empty at the bound).
+  fs::path SavedScan() {
+    fs::path saved;
+    WaitUntil([&] {
+      for (const auto& entry : fs::recursive_directory_iterator(root_ / "home/Documents"))
+        if (entry.path().filename() == "page-2.png") saved = entry.path();
+      return !saved.empty();
+    }, 200);
+    return !saved.empty() && WaitForFiles({saved}, TestMillisecondsLeft()) ? saved : fs::path();
+  }
+  // Quits, and does not save the document the page was added to: "Don't
+  // Save" stands left of Cancel in the save question. (Ctrl+Q again while
+  // no question comes; a ZInT that ended instead says so at once.) ZInT's
+  // exit status; -1 when no question came (a failure says so, with what the
+  // screen showed, the scanner program `pid` among it).
+  int QuitWithoutSaving(const std::string& page, int pid) {
+    std::string question;
+    Until(
+        d_, [&] { Keys(d_, page, "ctrl+q"); }, [&] { return !(question = Alert()).empty() || !zint_->Running(); });
+    if (question.empty()) {
+      ADD_FAILURE() << "the save question" << State(pid);
+      return -1;
+    }
+    int status = -1;
+    Until(
+        d_,
+        [&] {
+          if (Geometry(xdotool_, d_, question).w > 0) ClickIn(d_, question, 310, 90);
+        },
+        [&] { return (status = zint_->Wait(0)) != -1; });
+    return status;
   }
   // A visible window of ZInT of an alert's size: the save question, a
   // refusal, GTK's question whether to replace a file.
@@ -221,14 +256,8 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
   ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State(pid);
   // Return keeps the name proposed (again while the panel stays).
   KeysUntilClosed(d_, chooser, "^File name :$", {{"key", "Return"}});
-  fs::path saved;
-  WaitUntil([&] {
-    for (const auto& entry : fs::recursive_directory_iterator(root_ / "home/Documents"))
-      if (entry.path().filename() == "page-2.png") saved = entry.path();
-    return !saved.empty();
-  }, 200);
+  const fs::path saved = SavedScan();
   ASSERT_FALSE(saved.empty()) << "the scan saved as the document's second page" << State(pid);
-  ASSERT_TRUE(WaitForFiles({saved}, TestMillisecondsLeft()));
   // The PNG header: width, height, then its bit depth and colour type.
   std::ifstream png(saved, std::ios::binary);
   unsigned char header[26] = {};
@@ -236,23 +265,7 @@ TEST_P(ScanningXvfb, ABlackAndWhiteScanBecomesAPageAndTheScannerProgramEndsWithZ
   EXPECT_EQ(header[24], 1) << "one bit a pixel: black and white, not the grey of a refusal";
   EXPECT_EQ(header[25], 0) << "grey";
   EXPECT_FALSE(Ended(pid)) << "the scanner program stays open for the next scan";
-
-  // Quit, and not save the document the page was added to: "Don't Save"
-  // stands left of Cancel in the save question.
-  // (Ctrl+Q again while no question comes; a ZInT that ended instead says
-  // so at once.)
-  std::string question;
-  Until(
-      d_, [&] { Keys(d_, page, "ctrl+q"); }, [&] { return !(question = Alert()).empty() || !zint_->Running(); });
-  ASSERT_FALSE(question.empty()) << "the save question" << State(pid);
-  int status = -1;
-  Until(
-      d_,
-      [&] {
-        if (Geometry(xdotool_, d_, question).w > 0) ClickIn(d_, question, 310, 90);
-      },
-      [&] { return (status = zint_->Wait(0)) != -1; });
-  EXPECT_EQ(status, 0) << "ZInT quits" << State(pid);
+  EXPECT_EQ(QuitWithoutSaving(page, pid), 0) << "ZInT quits" << State(pid);
   EXPECT_TRUE(WaitUntil([&] { return Ended(pid); })) << "the scanner program ends with ZInT";
 }
 
@@ -374,6 +387,37 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
   asItWas.insert(asItWas.begin() + 1, "earlier.png");
   EXPECT_EQ(folder(), asItWas);
   EXPECT_EQ(Quit(*zint_, d_, page), 0);
+}
+
+// The temporary folder a link to a folder of the user's (scratch space moved
+// to another disk), holding files and folders named as the program's: a
+// start keeps every name and byte there and says nothing; a scan goes
+// through that folder (the scanner program writes it there, it is judged in
+// a folder made there) and becomes a page; once ZInT has quit, the folder
+// holds what it held.
+TEST_P(ScanningXvfb, ALinkedTemporaryFolderKeepsTheUsersFilesAndTakesTheScan) {
+  if (!Begin("CloseRexton 1\nScanMode 0\nFileType \"png\"\n")) GTEST_SKIP() << "Xvfb, xdotool, import or openbox is missing";
+  const fs::path mine = root_ / "scratch", temporary = root_ / "home/config/Velmar Preferences/Temporary";
+  WriteUsersScratchFolder(mine);
+  fs::remove_all(temporary);
+  fs::create_directory_symlink(mine, temporary);
+  const FolderContents before = ContentsOf(mine);
+  const std::string page = StartOnPage();
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(ContentsOf(mine), before) << "the start keeps every name and byte";
+  EXPECT_EQ(Alert(), "") << "and says nothing" << State();
+
+  const std::string rexton = Scan();
+  ASSERT_FALSE(rexton.empty()) << "the scanner program's window" << State();
+  const int pid = ProcessOf(rexton);
+  const std::string chooser = ScanToChooser();
+  ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State(pid);
+  EXPECT_TRUE(fs::is_regular_file(mine / "VelmarScanFile.tmp")) << "written into the user's folder, through the link";
+  KeysUntilClosed(d_, chooser, "^File name :$", {{"key", "Return"}});
+  ASSERT_FALSE(SavedScan().empty()) << "the scan saved as the document's second page" << State(pid);
+  EXPECT_EQ(QuitWithoutSaving(page, pid), 0) << "ZInT quits" << State(pid);
+  EXPECT_EQ(ContentsOf(mine), before) << "the scan's files and folder gone, the user's as they were";
+  EXPECT_TRUE(fs::is_symlink(temporary));
 }
 
 // The scanner program never outlives ZInT: Ctrl+Q while the Scanning dialog

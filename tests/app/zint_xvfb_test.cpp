@@ -594,8 +594,9 @@ std::vector<std::string> PartialFiles(const fs::path& folder) {
 }
 
 // Stopped while it recognises, ZInT leaves no partial result in the results
-// folder: what a SIGKILL leaves, the next start removes, and SIGTERM takes
-// it along.
+// folder: what a SIGKILL leaves, the next start removes (its record names
+// it; a file of that kind of name that no record names, an earlier
+// version's or the user's, stays), and SIGTERM takes it along.
 TEST_F(ZintProgram, AStopDuringRecognitionLeavesNoPartialResult) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
@@ -606,31 +607,34 @@ TEST_F(ZintProgram, AStopDuringRecognitionLeavesNoPartialResult) {
   Environment(server.display());
   for (int signal : {SIGKILL, SIGTERM}) {
     SCOPED_TRACE(signal);
+    const std::vector<std::string> noRecord{"two-staves.msf.partial-K1ll3d"};
     if (signal == SIGTERM) {
-      // One more as a killed run leaves it, whatever the kill left.
-      std::ofstream(Results() / "two-staves.msf.partial-K1ll3d") << "DebutDocument";
+      // One more as an earlier version's kill left it, with no record.
+      std::ofstream(Results() / noRecord[0]) << "DebutDocument";
     }
     Child zint({ZINT_PROGRAM, pdf.string()}, {}, true);
     ASSERT_TRUE(zint.started());
     const std::string window = PageWindow(server.display());
     ASSERT_FALSE(window.empty()) << "the page window";
     if (signal == SIGTERM) {
-      EXPECT_EQ(PartialFiles(Results()), std::vector<std::string>{}) << "removed at the start";
+      EXPECT_EQ(PartialFiles(Results()), noRecord) << "the killed run's removed at the start, and only that";
     }
     // The batch command, again while no partial result shows (a key sent
     // before the window has the focus is lost).
+    const size_t before = PartialFiles(Results()).size();
     bool seen = false;
     for (int attempt = 0; !seen && TestMillisecondsLeft() > 0 && attempt < 20; ++attempt) {
       Keys(server.display(), window, "ctrl+t");
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      seen = WaitUntil([&] { return !PartialFiles(Results()).empty() || std::chrono::steady_clock::now() >= end; }, 5) &&
-             !PartialFiles(Results()).empty();
+      seen = WaitUntil([&] { return PartialFiles(Results()).size() > before || std::chrono::steady_clock::now() >= end; },
+                       5) &&
+             PartialFiles(Results()).size() > before;
     }
     ASSERT_TRUE(seen) << "the recognition's partial result file";
     ASSERT_EQ(kill(zint.pid(), signal), 0);
     EXPECT_EQ(zint.Wait(), -1) << "ended by the signal";
     if (signal == SIGTERM) {
-      EXPECT_EQ(PartialFiles(Results()), std::vector<std::string>{}) << "taken along";
+      EXPECT_EQ(PartialFiles(Results()), noRecord) << "taken along";
     }
   }
 }

@@ -1,4 +1,4 @@
-// End to end under Xvfb: ZInT installed under a prefix whose name holds a blank and letters outside ASCII starts through the link bin/zint, recognises the page it was given, purges the temporary files a killed run left (and only those), and leaves none of its own when it is ended by SIGTERM; its desktop entry and document type validate.
+// End to end under Xvfb: ZInT installed under a prefix whose name holds a blank and letters outside ASCII starts through the link bin/zint, recognises the page it was given with its temporary files in its temporary folder, unnamed there, leaves every file of a temporary file's name that it finds there (an earlier version's, another program's: no name alone shows one its own), and leaves none of its own when it is ended by SIGTERM; its desktop entry and document type validate.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,11 +13,28 @@
 
 #include "tests/app/support/zint_program.h"
 #include "tests/desktop/support/zint_processes.h"
+#include "tests/support/file_text.h"
 #include "tests/tools/support/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The number of files the process holds open in the folder that have no
+// name there (made with O_TMPFILE, or unnamed since).
+int UnnamedFilesIn(pid_t pid, const fs::path& folder) {
+  const std::string prefix = fs::canonical(folder).string() + "/";
+  int count = 0;
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code unread;
+    const std::string target = fs::read_symlink(fd.path(), unread).string();
+    const std::string deleted = " (deleted)";
+    count += target.rfind(prefix, 0) == 0 && target.size() > deleted.size() &&
+             target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0;
+  }
+  return count;
+}
 
 // The names of the folder's files, sorted.
 std::vector<std::string> Names(const fs::path& folder) {
@@ -28,7 +45,7 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-TEST_F(ZintProgram, TheInstalledProgramStartsThroughItsLinkAndCleansUpAfterAKill) {
+TEST_F(ZintProgram, TheInstalledProgramStartsThroughItsLinkAndLeavesNoTemporaryFile) {
   Xvfb server;
   if (!server.ok()) GTEST_SKIP() << "Xvfb is missing";
   if (xdotool_.empty()) GTEST_SKIP() << "xdotool is missing";
@@ -61,8 +78,8 @@ TEST_F(ZintProgram, TheInstalledProgramStartsThroughItsLinkAndCleansUpAfterAKill
   const fs::path config = root_ / "home/config";
   const fs::path program = prefix / "lib/velmar/ZInT/bin/ZInT";
   ProgramProcessesReaper reaper(program, config);
-  // A spool left by a run that was killed, and one that another running
-  // program holds.
+  // A spool of an earlier version's name left by a run that was killed, and
+  // one that another running program holds.
   const fs::path temporary = config / "Velmar Preferences/Temporary";
   fs::create_directories(temporary);
   std::ofstream(config / "Velmar Preferences/ZintPref.cfg") << "\nDebutConfig \n\t SplashScreen 0 \nFinConfig ";
@@ -86,18 +103,18 @@ TEST_F(ZintProgram, TheInstalledProgramStartsThroughItsLinkAndCleansUpAfterAKill
   EXPECT_TRUE(KeyUntilWritten(server.display(), window, "space", written, 20000, 120000))
       << "the page's result and music files";
 
-  // The stale spool went at the start, the held one stayed, and the page
-  // window's own spool is there.
-  const std::vector<std::string> before = Names(temporary);
-  EXPECT_EQ(std::count(before.begin(), before.end(), "Zint50.tmp"), 0);
-  EXPECT_EQ(std::count(before.begin(), before.end(), "Zint51.tmp"), 1);
-  EXPECT_GE(before.size(), 2u) << "the page's spool";
+  // Both spools of those names stayed, and the page window's own spool is
+  // there, with no name.
+  const std::vector<std::string> before{"Zint50.tmp", "Zint51.tmp"};
+  EXPECT_EQ(Names(temporary), before);
+  EXPECT_EQ(ReadFileText(temporary / "Zint50.tmp"), "left by a killed run");
+  EXPECT_GE(UnnamedFilesIn(running[0], temporary), 1) << "the page's spool";
 
-  // SIGTERM ends it and takes its temporary files along.
+  // SIGTERM ends it, and nothing of its own is left.
   ASSERT_EQ(kill(running[0], SIGTERM), 0);
   EXPECT_TRUE(WaitForProgramProcesses(program, config, 0).empty()) << "ended by SIGTERM";
   zint.Wait();
-  EXPECT_EQ(Names(temporary), std::vector<std::string>{"Zint51.tmp"});
+  EXPECT_EQ(Names(temporary), before);
   close(held);
 
   said = RunProgram({ZINT_SOURCE_DIR "/scripts/install", "--prefix", prefix.string(), "--uninstall"}, &status);
