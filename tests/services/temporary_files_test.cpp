@@ -4,9 +4,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +14,7 @@
 #include "services/app_folders.h"
 #include "services/error_reporting.h"
 #include "services/temporary_files.h"
+#include "tests/services/support/set_aside_ends.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/folders.h"
@@ -160,7 +158,6 @@ bool ScanSauveSurLaPage(const std::filesystem::path& page, FichierMisDeCote* mis
 TEST_F(SetAside, ASaveJustBeforeThePutBackKeepsItsBytesAndThePageIsBesideIt) {
   const char* const kPage = "the user's page";
   const char* const kNouveau = "the user's newer work";
-  enum class Chemin { Reponse, Sigterm, Demarrage };
   const struct {
     bool echange;  // the file system exchanges two names in one step
     bool sauve;    // a save just before the move
@@ -176,56 +173,31 @@ TEST_F(SetAside, ASaveJustBeforeThePutBackKeepsItsBytesAndThePageIsBesideIt) {
       {false, true, {{"page.png", kNouveau}, {"page (earlier).png", kPage}}, "can't put it back safely",
        "a newer file has that name now"},
   };
-  for (const Chemin chemin : {Chemin::Reponse, Chemin::Sigterm, Chemin::Demarrage}) {
+  for (const FinMisDeCote fin : {FinMisDeCote::Abandon, FinMisDeCote::Sigterm, FinMisDeCote::Kill}) {
     for (const auto& c : cas) {
-      SCOPED_TRACE(std::string(chemin == Chemin::Reponse ? "a refused scan's answer" : chemin == Chemin::Sigterm ? "SIGTERM" : "the next start") +
-                   (c.echange ? "" : ", no exchange") + (c.sauve ? ", a save just before the move" : ""));
+      SCOPED_TRACE(std::string(NomFinMisDeCote(fin)) + (c.echange ? "" : ", no exchange") +
+                   (c.sauve ? ", a save just before the move" : ""));
       TempFolder utilisateur;
       const std::filesystem::path page = utilisateur.path() / "page.png";
       std::ofstream(page, std::ios::binary) << kPage;
       gAlertesMisDeCote.clear();
       gSansEchange = !c.echange;
+      // Armed just before the put-back (in the child that gets SIGTERM).
       const auto arme = [&] {
         if (!c.sauve) return;
         std::snprintf(gNomASauver, sizeof gNomASauver, "%s", page.c_str());
         std::snprintf(gOctetsSauves, sizeof gOctetsSauves, "%s", kNouveau);
       };
-      if (chemin == Chemin::Reponse) {
-        FichierMisDeCote mis;
-        ASSERT_TRUE(ScanSauveSurLaPage(page, &mis));
-        arme();
-        EXPECT_EQ(TermineFichierMisDeCote(&mis, true), c.alerte == nullptr);
-      } else if (chemin == Chemin::Sigterm) {
-        EXPECT_EXIT(
-            {
-              EffaceFichiersTemporairesAuxSignaux();
-              FichierMisDeCote mis;
-              if (!ScanSauveSurLaPage(page, &mis)) std::exit(3);
-              arme();
-              std::raise(SIGTERM);
-              std::exit(4);
-            },
-            ::testing::KilledBySignal(SIGTERM), "");
-      } else {
-        EXPECT_EXIT(
-            {
-              FichierMisDeCote mis;
-              if (!ScanSauveSurLaPage(page, &mis)) std::exit(3);
-              std::raise(SIGKILL);
-            },
-            ::testing::KilledBySignal(SIGKILL), "");
-        arme();
-      }
-      // The next start (after the answer, and after SIGTERM, nothing left
-      // for it but what could not go back), and the one after it.
-      for (int depart = 0; depart < 2; ++depart) {
-        RemetFichiersMisDeCote(records_.path().c_str());
-        SignaleFichiersNonRemis();
+      bool rendu = false;
+      FinitMisDeCote(fin, [&](FichierMisDeCote* mis) { return ScanSauveSurLaPage(page, mis); }, arme,
+                     records_.path(), &rendu);
+      if (fin == FinMisDeCote::Abandon) {
+        EXPECT_EQ(rendu, c.alerte == nullptr);
       }
       gNomASauver[0] = 0;
       EXPECT_EQ(ContenuDossier(utilisateur.path()), c.attendu);
       EXPECT_EQ(Records(), std::vector<std::string>{}) << "no record left";
-      const char* alerte = chemin == Chemin::Sigterm ? c.alerteApresSigterm : c.alerte;
+      const char* alerte = fin == FinMisDeCote::Sigterm ? c.alerteApresSigterm : c.alerte;
       EXPECT_EQ(gAlertesMisDeCote.size(), alerte ? 1u : 0u);
       if (alerte && gAlertesMisDeCote.size() == 1) {
         EXPECT_NE(gAlertesMisDeCote[0].find(alerte), std::string::npos) << gAlertesMisDeCote[0];
