@@ -312,9 +312,18 @@ bool AjouteScan(const std::string& juge, const char* dossier, const char* nom) {
     // which file took it, with no stop in between: a stop or a kill from
     // then on puts the user's file back over the scan only, never over a
     // file saved under that name since.
+    // The scan is known by the file written (its identity holds through
+    // the rename): the run puts the user's file back over that file only.
     const SignauxFinRetenus retenus;
+    struct stat ecrit {};
+    const IdentiteFichier scan = remplace && fstat(ecriture.fd, &ecrit) == 0 ? IdentiteDeEtat(ecrit) : IdentiteFichier{};
     copiee = TermineEcritureFichier(&ecriture);
-    if (copiee && remplace) NoteRemplacantMisDeCote(&ancien);
+    // A record that can't learn it (its disk full) leaves this run knowing
+    // it all the same; only a kill before the page is added would leave the
+    // user's file beside the scan, and the next start says so.
+    if (copiee && remplace && !NoteRemplacantMisDeCote(&ancien, &scan))
+      SystemDependantLog("The record of '%s' set aside does not name the scan that took its name (%s)", cible.c_str(),
+                         std::strerror(errno));
   } else if (copie) {
     AbandonneEcritureFichier(&ecriture);
   }

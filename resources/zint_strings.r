@@ -221,7 +221,9 @@ STR# 1011 {
 # 39 to 41: a file of the user's (^0) set aside while a scan was saved under
 # its name that did not go back under it: 39 left beside the newer file
 # that has the name (^1 its name there); 40 its folder gone (^1 its name
-# aside); 41 still aside (^1 that name, ^2 why).
+# aside); 41 still aside (^1 that name, ^2 why); 43 left beside whichever
+# file has the name, on a file system that can't exchange two names in one
+# step (^1 its name there).
 # 42: a file's path (^0) too long for the system or for the program to keep.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
@@ -266,6 +268,7 @@ STR# 1040 {
   "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et son dossier n'est plus là : il n'a pas été remis. Si le dossier a été déplacé, le fichier y est sous ce nom."  # 40
   "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et il ne peut pas être remis (^2) : il garde ce nom."  # 41
   "'^0' n'est pas lu : son chemin est trop long pour que le programme le garde"  # 42
+  "'^0' avait été mis de côté pendant l'enregistrement d'un scan sous son nom, et ce système de fichiers ne peut pas le remettre sans risque à la place du fichier qui porte ce nom : celui-ci est gardé, et l'ancien est à côté, sous le nom '^1'."  # 43
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -310,6 +313,7 @@ STR# 1041 {
   "'^0' was set aside as '^1' while a scan was saved under its name, and its folder is gone: it was not put back. If the folder was moved, the file is in it under that name."  # 40
   "'^0' was set aside as '^1' while a scan was saved under its name, and it can't be put back (^2): it stays under that name."  # 41
   "'^0' is not read: its path is too long for the program to keep"  # 42
+  "'^0' was set aside while a scan was saved under its name, and this file system can't put it back safely over the file that has that name now: that file is kept, and the earlier one is beside it as '^1'."  # 43
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

@@ -69,11 +69,13 @@ constexpr int16_t kAlerteDocumentPasFichier = 38;  // a document's name that sta
 // A file of the user's set aside while a scan was saved under its name that
 // could not go back under it (see services/temporary_files.h): left beside
 // the newer file that has the name; its folder gone; or still aside, with
-// the reason.
+// the reason; left beside the file that has the name on a file system that
+// can't exchange two names in one step (43).
 constexpr int16_t kAlerteMisDeCoteACote = 39;
 constexpr int16_t kAlerteMisDeCoteDossierParti = 40;
 constexpr int16_t kAlerteMisDeCoteBloque = 41;
 constexpr int16_t kAlerteCheminTropLong = 42;      // a path too long for the system or for the program to keep
+constexpr int16_t kAlerteMisDeCoteSansEchange = 43;
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/app_folders.h"
@@ -175,6 +176,13 @@ void DisposeFichierTemporaire(FILE* fichier) {
   }
 }
 
+RemiseMisDeCote DecideRemise(const RemplacantMisDeCote* tenant, const RemplacantMisDeCote* remplacant) {
+  if (!tenant) return RemiseMisDeCote::SousSonNom;
+  const bool leRemplacant = remplacant && MemeIdentite(tenant->identite, remplacant->identite) &&
+                            tenant->sec == remplacant->sec && tenant->nsec == remplacant->nsec;
+  return leRemplacant ? RemiseMisDeCote::SurLeRemplacant : RemiseMisDeCote::ACote;
+}
+
 namespace {
 
 // Renames `de` to `vers` where no file has that name (EEXIST otherwise); a
@@ -195,9 +203,13 @@ RemplacantMisDeCote RemplacantDe(const struct stat& etat) {
   return {IdentiteDeEtat(etat), static_cast<int64_t>(etat.st_ctim.tv_sec), static_cast<int64_t>(etat.st_ctim.tv_nsec)};
 }
 
-bool MemeFichier(const struct stat& etat, const RemplacantMisDeCote& remplacant) {
-  const RemplacantMisDeCote la = RemplacantDe(etat);
-  return MemeIdentite(la.identite, remplacant.identite) && la.sec == remplacant.sec && la.nsec == remplacant.nsec;
+// The file a put-back found at the name, and the file that came out of it
+// once the names were exchanged, are one, untouched: the same inode of the
+// same device, its contents of the same time and size. (Not its change
+// time: the exchange itself moves it on.) Safe in a signal handler.
+bool MemeContenu(const struct stat& sorti, const struct stat& vu) {
+  return MemeIdentite(IdentiteDeEtat(sorti), IdentiteDeEtat(vu)) && sorti.st_mtim.tv_sec == vu.st_mtim.tv_sec &&
+         sorti.st_mtim.tv_nsec == vu.st_mtim.tv_nsec && sorti.st_size == vu.st_size;
 }
 
 // The record's line of the file that took the name, after the path: "taken
@@ -245,22 +257,58 @@ bool LitLigneRemplacant(const std::string& ligne, RemplacantMisDeCote* remplacan
   return longueur == ligne.size() && ligne.compare(0, longueur, relue, longueur) == 0;
 }
 
-// The whole rule of a put-back: whether the file set aside at `cote` may go
-// back under `chemin`, and then putting it back. It may where no file has
-// that name (never over one made meanwhile), or over the very file
-// `remplacant` names as it was then (null: the file that took the name is
-// unknown). 1 when it is back; 0 when the name is held by another file (it
-// stays aside); -1 when it can't be moved (errno says why). Only calls safe
-// in a signal handler.
+// What RemetSousSonNom answers: back under its name; left aside, the name
+// held by another file; left aside, the name held by the file that took it
+// but this file system unable to exchange two names in one step (nothing is
+// ever put over a file the put-back did not see); or not moved at all
+// (errno says why).
+constexpr int kRemis = 1;
+constexpr int kNomPris = 0;
+constexpr int kSansEchange = 2;
+constexpr int kImmobile = -1;
+
+// Putting a file set aside back under its name, as DecideRemise rules: where
+// no file has the name, moved there, never over a file made meanwhile; where
+// the file that took it has it, the two names are exchanged in one step and
+// what came out is looked at: the file looked at before, it goes; another (a
+// file saved under the name between the look and the exchange), it gets its
+// name back at once and the file set aside is left aside. Only calls safe in
+// a signal handler.
 int RemetSousSonNom(const char* cote, const char* chemin, const RemplacantMisDeCote* remplacant) {
-  struct stat nom {};
-  if (fstatat(AT_FDCWD, chemin, &nom, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) return -1;
-    if (RenommeSansRemplacer(cote, chemin)) return 1;
-    return errno == EEXIST ? 0 : -1;
+  // (A name freed or taken between the look and the move is looked at
+  // again, a few times.)
+  for (int essai = 0; essai < 4; ++essai) {
+    struct stat vu {};
+    const bool libre = fstatat(AT_FDCWD, chemin, &vu, AT_SYMLINK_NOFOLLOW) != 0;
+    if (libre && errno != ENOENT) return kImmobile;
+    const RemplacantMisDeCote tenant = RemplacantDe(vu);
+    switch (DecideRemise(libre ? nullptr : &tenant, remplacant)) {
+      case RemiseMisDeCote::ACote:
+        return kNomPris;
+      case RemiseMisDeCote::SousSonNom:
+        if (RenommeSansRemplacer(cote, chemin)) return kRemis;
+        if (errno != EEXIST) return kImmobile;
+        continue;
+      case RemiseMisDeCote::SurLeRemplacant:
+        break;
+    }
+    if (renameat2(AT_FDCWD, cote, AT_FDCWD, chemin, RENAME_EXCHANGE) != 0) {
+      if (errno == ENOENT) continue;
+      // (NFS, and other file systems without the exchange.)
+      return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? kSansEchange : kImmobile;
+    }
+    struct stat sorti {};
+    if (fstatat(AT_FDCWD, cote, &sorti, AT_SYMLINK_NOFOLLOW) == 0 && MemeContenu(sorti, vu)) {
+      unlink(cote);
+      return kRemis;
+    }
+    // A file saved under the name since the look: its name back, and the
+    // file set aside back aside. (Should that fail, the record stays: the
+    // next start finds that file aside and leaves it beside the name.)
+    if (renameat2(AT_FDCWD, cote, AT_FDCWD, chemin, RENAME_EXCHANGE) != 0) return kImmobile;
+    return kNomPris;
   }
-  if (!remplacant || !MemeFichier(nom, *remplacant)) return 0;
-  return rename(cote, chemin) == 0 ? 1 : -1;
+  return kNomPris;
 }
 
 // Moves the file set aside beside `chemin` under a name the user sees, its
@@ -298,9 +346,16 @@ void Affiche(const AlerteMisDeCote& alerte) {
 }
 
 // Where a file set aside that could not go back under its name stands now,
-// said: beside it (`aCote`, its new path), or still aside (`erreur`, why).
+// said: beside it (`aCote`, its new path), the name held by a newer file or,
+// on a file system without the exchange (`sansEchange`), by whichever file
+// has it; or still aside (`erreur`, why).
 AlerteMisDeCote AlerteNonRemis(const std::string& chemin, const std::string& cote, const std::string& aCote,
-                               int erreur) {
+                               bool sansEchange, int erreur) {
+  if (!aCote.empty() && sansEchange)
+    return {kAlerteMisDeCoteSansEchange,
+            "'^0' was set aside while a scan was saved under its name, and this file system can't put it back safely "
+            "over the file that has that name now: that file is kept, and the earlier one is beside it as '^1'.",
+            {chemin, NomDe(aCote), {}}};
   if (!aCote.empty())
     return {kAlerteMisDeCoteACote,
             "'^0' was set aside while a scan was saved under its name, and a newer file has that name now: the newer "
@@ -310,6 +365,23 @@ AlerteMisDeCote AlerteNonRemis(const std::string& chemin, const std::string& cot
           "'^0' was set aside as '^1' while a scan was saved under its name, and it can't be put back (^2): it stays "
           "under that name.",
           {chemin, NomDe(cote), std::strerror(erreur)}};
+}
+
+// A put-back outside the signal handler: under its name where RemetSousSonNom
+// lets it go, else beside the file that has the name (LaisseACote). What
+// RemetSousSonNom answered; `alerte` gets what to say when it is not back.
+int RemetOuLaisseACote(const std::string& cote, const std::string& chemin, const RemplacantMisDeCote* remplacant,
+                       AlerteMisDeCote* alerte) {
+  const int fait = RemetSousSonNom(cote.c_str(), chemin.c_str(), remplacant);
+  if (fait == kRemis) return fait;
+  int erreur = errno;
+  std::string aCote;
+  if (fait != kImmobile) {
+    aCote = LaisseACote(cote, chemin);
+    erreur = errno;
+  }
+  *alerte = AlerteNonRemis(chemin, cote, aCote, fait == kSansEchange, erreur);
+  return fait;
 }
 
 // The alerts of the start, shown once they can be seen.
@@ -381,21 +453,17 @@ void RemetFichierLaisse(const RecordMisDeCote& record) {
     return;
   }
   if (!S_ISREG(fichier.st_mode)) return;
-  const int remis = RemetSousSonNom(record.cote.c_str(), record.chemin.c_str(),
-                                    record.remplacantConnu ? &record.remplacant : nullptr);
-  if (remis == 1) {
+  AlerteMisDeCote alerte{};
+  const int remis = RemetOuLaisseACote(record.cote, record.chemin,
+                                       record.remplacantConnu ? &record.remplacant : nullptr, &alerte);
+  if (remis == kRemis) {
     SystemDependantLog("File '%s' set aside by an earlier run put back", record.chemin.c_str());
     return;
   }
-  int erreur = errno;
-  std::string aCote;
-  if (remis == 0) {
-    aCote = LaisseACote(record.cote, record.chemin);
-    erreur = errno;
-  }
   SystemDependantLog("File '%s' set aside by an earlier run not put back: %s", record.chemin.c_str(),
-                     aCote.empty() ? std::strerror(erreur) : aCote.c_str());
-  AlertesEnAttente().push_back(AlerteNonRemis(record.chemin, record.cote, aCote, erreur));
+                     alerte.numero == kAlerteMisDeCoteBloque ? alerte.parametres[2].c_str()
+                                                              : alerte.parametres[1].c_str());
+  AlertesEnAttente().push_back(std::move(alerte));
 }
 
 }  // namespace
@@ -452,22 +520,18 @@ bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis) {
   return false;
 }
 
-bool NoteRemplacantMisDeCote(FichierMisDeCote* mis) {
+bool NoteRemplacantMisDeCote(FichierMisDeCote* mis, const IdentiteFichier* ecrit) {
   if (!mis || mis->fd < 0) return false;
   struct stat etat {};
   if (lstat(mis->chemin, &etat) != 0 || !S_ISREG(etat.st_mode)) return false;
   const RemplacantMisDeCote identite = RemplacantDe(etat);
+  if (ecrit && !MemeIdentite(identite.identite, *ecrit)) return false;
   char ligne[96];
   const size_t n = LigneRemplacant(identite, ligne, sizeof ligne);
   const off_t debut = static_cast<off_t>(std::strlen(mis->cote));
   const SignauxFinRetenus retenus;
-  // On the disk before the program relies on it; a line not written whole
-  // is taken back (a record cut there is read as not knowing the file).
-  if (n == 0 || pwrite(mis->fd, ligne, n, debut) != static_cast<ssize_t>(n) ||
-      ftruncate(mis->fd, debut + static_cast<off_t>(n)) != 0 || fsync(mis->fd) != 0) {
-    if (ftruncate(mis->fd, debut) == 0) fsync(mis->fd);
-    return false;
-  }
+  // Known to this run first, to its own put-back and to the signal
+  // handler's, whatever the record can be told.
   mis->remplacant = identite;
   mis->remplacantConnu = true;
   for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
@@ -477,25 +541,26 @@ bool NoteRemplacantMisDeCote(FichierMisDeCote* mis) {
       break;
     }
   }
+  // On the disk before the program relies on it; a line not written whole
+  // is taken back (a record cut there is read as not knowing the file).
+  if (n == 0 || pwrite(mis->fd, ligne, n, debut) != static_cast<ssize_t>(n) ||
+      ftruncate(mis->fd, debut + static_cast<off_t>(n)) != 0 || fsync(mis->fd) != 0) {
+    if (ftruncate(mis->fd, debut) == 0) fsync(mis->fd);
+    return false;
+  }
   return true;
 }
 
 bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet) {
   if (!mis || mis->fd < 0) return false;
-  int fait = 0;
-  int erreur = 0;
-  std::string aCote;
+  int fait = kRemis;
+  AlerteMisDeCote alerte{};
   {
     const SignauxFinRetenus retenus;
     if (remet) {
-      fait = RemetSousSonNom(mis->cote, mis->chemin, mis->remplacantConnu ? &mis->remplacant : nullptr);
-      erreur = errno;
-      if (fait == 0) {
-        aCote = LaisseACote(mis->cote, mis->chemin);
-        erreur = errno;
-      }
+      fait = RemetOuLaisseACote(mis->cote, mis->chemin, mis->remplacantConnu ? &mis->remplacant : nullptr, &alerte);
     } else {
-      fait = unlink(mis->cote) == 0 || errno == ENOENT ? 1 : -1;
+      fait = unlink(mis->cote) == 0 || errno == ENOENT ? kRemis : kImmobile;
     }
     for (int32_t i = 0; i < kMisDeCoteMax; ++i) {
       if (gMisDeCotePris[i] && std::strcmp(gMisDeCote[i].record, mis->record) == 0) {
@@ -506,13 +571,13 @@ bool TermineFichierMisDeCote(FichierMisDeCote* mis, bool remet) {
     // A file that could not be moved keeps its record: the next start tries
     // again. One that could not be removed loses it: the next start must
     // not put it back over the file kept under its name.
-    if (fait != -1 || !remet) unlink(mis->record);
+    if (fait != kImmobile || !remet) unlink(mis->record);
     close(mis->fd);
   }
   // Said once the signals are let go (the alert waits for the user).
-  if (fait == 0) Affiche(AlerteNonRemis(mis->chemin, mis->cote, aCote, erreur));
+  if (remet && fait != kRemis && fait != kImmobile) Affiche(alerte);
   *mis = FichierMisDeCote{};
-  return fait == 1;
+  return fait == kRemis;
 }
 
 void RemetFichiersMisDeCote(const char* dossier) {
@@ -567,7 +632,7 @@ void EffaceFichiersTemporairesSurSignal() {
     // Back where the put-back's rule lets it go; otherwise its record stays
     // and the next start does the rest, and says it.
     const EntreeMisDeCote& mis = gMisDeCote[i];
-    if (RemetSousSonNom(mis.cote, mis.chemin, mis.remplacantConnu ? &mis.remplacant : nullptr) == 1)
+    if (RemetSousSonNom(mis.cote, mis.chemin, mis.remplacantConnu ? &mis.remplacant : nullptr) == kRemis)
       unlink(mis.record);
   }
   errno = erreur;

@@ -52,10 +52,12 @@ void LieProgrammeAuxSignaux(pid_t pid);
 // A file set aside goes back under its name only where no file has that
 // name, or over the very file its record names as the one that took it, as
 // it was then (the same device, inode and change time: a file saved there
-// since, or changed since, is the user's newer work). Otherwise it is left
-// beside that file under a name the user sees, "NAME (earlier).EXT" (or
-// "NAME (earlier 2).EXT" and on, never over a file), and the user is told,
-// once.
+// since, or changed since, is the user's newer work), and never over a file
+// saved there while it goes back. Otherwise it is left beside that file
+// under a name the user sees, "NAME (earlier).EXT" (or "NAME (earlier
+// 2).EXT" and on, never over a file), and the user is told, once. (So is it
+// on a file system that can't exchange two names in one step: there it never
+// goes back over a file.)
 // The file that took a set-aside file's name, as it was then: its identity
 // and its change time.
 struct RemplacantMisDeCote {
@@ -63,6 +65,12 @@ struct RemplacantMisDeCote {
   int64_t sec = 0;
   int64_t nsec = 0;
 };
+// That rule, from what has the name (`tenant`, null when no file has it) and
+// the file that took it (`remplacant`, null when it is not known): back
+// under its name, back over that file, or beside the file that has the
+// name. Safe in a signal handler.
+enum class RemiseMisDeCote : int8_t { SousSonNom, SurLeRemplacant, ACote };
+RemiseMisDeCote DecideRemise(const RemplacantMisDeCote* tenant, const RemplacantMisDeCote* remplacant);
 struct FichierMisDeCote {
   int fd = -1;                           // the record's descriptor, which holds its lock
   char chemin[kTailleCheminPartiel]{};   // the file's own path
@@ -74,11 +82,16 @@ struct FichierMisDeCote {
 // Sets aside the file of the absolute path `chemin` (never over another
 // file); false, with nothing moved and nothing recorded, when it can't be.
 bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis);
-// Records the file that now has the name (the new file, once renamed into
-// place), on the disk before it returns; false when it can't be (the file
-// that took the name then stays unknown: the file set aside goes back only
-// where the name is free).
-bool NoteRemplacantMisDeCote(FichierMisDeCote* mis);
+// Learns which file now has the name (the new file, once renamed into
+// place; `ecrit`, when given, the identity of the file the program wrote
+// there, which the file at the name must be): kept for this run's own
+// put-back and its signal handler's, then written into the record, on the
+// disk before it returns, for a start after a kill. False when the record
+// could not be told (the run still knows it when the file at the name is
+// the one it wrote: only a start after a kill does not, and puts the file
+// set aside back only where the name is free), or when that file is not the
+// one written (then nobody knows it).
+bool NoteRemplacantMisDeCote(FichierMisDeCote* mis, const IdentiteFichier* ecrit = nullptr);
 // Ends it: put back under its name when `remet` (as said above: otherwise
 // left beside the file that has the name, and said), else removed. Its
 // record goes with it, but for a file that could not be moved at all: that

@@ -27,6 +27,7 @@
 #include "documents/document_files.h"
 #include "services/app_folders.h"
 #include "services/temporary_files.h"
+#include "tests/services/support/set_aside_ends.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
@@ -365,7 +366,6 @@ void ChangeEnPlace(const std::filesystem::path& chemin, const std::string& texte
 // file keeps its bytes and the user's page is beside it, visible, said once.
 TEST_F(TemporaryFolder, AFileSetAsideGoesBackOnlyWhereItsNameIsFreeOrHeldByTheFileThatTookIt) {
   enum class Nom { Libre, LeScan, Nouveau, ScanChange, ScanInconnu, NouveauEtACotePris };
-  enum class Fin { Abandon, Sigterm, Kill };
   const char* const kPage = "the user's page";
   const struct {
     const char* quoi;
@@ -381,9 +381,9 @@ TEST_F(TemporaryFolder, AFileSetAsideGoesBackOnlyWhereItsNameIsFreeOrHeldByTheFi
       {"a newer file, the earlier name taken too", Nom::NouveauEtACotePris,
        {{"page.png", "newer work"}, {"page (earlier).png", "another"}, {"page (earlier 2).png", kPage}}},
   };
-  for (const Fin fin : {Fin::Abandon, Fin::Sigterm, Fin::Kill}) {
+  for (const FinMisDeCote fin : {FinMisDeCote::Abandon, FinMisDeCote::Sigterm, FinMisDeCote::Kill}) {
     for (const auto& c : cas) {
-      SCOPED_TRACE(std::string(c.quoi) + (fin == Fin::Abandon ? ", given up" : fin == Fin::Sigterm ? ", SIGTERM" : ", a kill"));
+      SCOPED_TRACE(std::string(c.quoi) + ", " + NomFinMisDeCote(fin));
       TempFolder utilisateur;
       const std::filesystem::path page = utilisateur.path() / "page.png";
       std::ofstream(page, std::ios::binary) << kPage;
@@ -408,39 +408,13 @@ TEST_F(TemporaryFolder, AFileSetAsideGoesBackOnlyWhereItsNameIsFreeOrHeldByTheFi
         Sauve(page, "a scan");
         return c.nom == Nom::ScanInconnu || NoteRemplacantMisDeCote(mis);
       };
-      if (fin == Fin::Abandon) {
-        FichierMisDeCote mis;
-        ASSERT_TRUE(scanSauve(&mis));
-        change();
-        EXPECT_EQ(TermineFichierMisDeCote(&mis, true), c.attendu.at("page.png") == kPage);
-        EXPECT_EQ(NbFichiersMisDeCote(), 0);
-      } else if (fin == Fin::Sigterm) {
-        // (A change in place waits for the clock: done before the stop.)
-        EXPECT_EXIT(
-            {
-              EffaceFichiersTemporairesAuxSignaux();
-              FichierMisDeCote mis;
-              if (!scanSauve(&mis)) std::exit(3);
-              change();
-              std::raise(SIGTERM);
-              std::exit(4);
-            },
-            ::testing::KilledBySignal(SIGTERM), "");
-      } else {
-        EXPECT_EXIT(
-            {
-              FichierMisDeCote mis;
-              if (!scanSauve(&mis)) std::exit(3);
-              std::raise(SIGKILL);
-            },
-            ::testing::KilledBySignal(SIGKILL), "");
-        change();
-      }
-      // The next start, which says what it could not put back; and the one
-      // after it, which has nothing to do or say.
-      for (int depart = 0; depart < 2; ++depart) {
-        RemetFichiersMisDeCote(dossier_.path().c_str());
-        SignaleFichiersNonRemis();
+      // (A change in place waits for the clock: done before a stop.) The
+      // next start says what it could not put back; the one after it has
+      // nothing to do or say.
+      bool rendu = false;
+      FinitMisDeCote(fin, scanSauve, change, dossier_.path(), &rendu);
+      if (fin == FinMisDeCote::Abandon) {
+        EXPECT_EQ(rendu, c.attendu.at("page.png") == kPage);
       }
       EXPECT_EQ(ContenuDe(utilisateur.path()), c.attendu);
       EXPECT_EQ(Restants(), std::vector<std::string>{}) << "no record left";

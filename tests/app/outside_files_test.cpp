@@ -20,6 +20,7 @@
 #include "documents/conversion.h"
 #include "documents/document.h"
 #include "documents/document_files.h"
+#include "documents/music_owner.h"
 #include "documents/page_drivers.h"
 #include "documents/preferences.h"
 #include "documents/recent_files.h"
@@ -109,7 +110,8 @@ class FichiersExterieurs : public ::testing::Test {
 };
 
 // Each reader of a file from outside (settings files of the preferences
-// folders, the scrap and request files, a result file read back, a document
+// folders, the scrap and request files, a result file read back, by the
+// conversion and by the question before a music file is replaced, a document
 // whose settings are imported, a theme's files, a resource, font, sound,
 // icon or system file) finds at the name a FIFO without a writer (whose
 // open waited for ever), a link to /dev/zero (read without end) or to
@@ -196,6 +198,14 @@ TEST_F(FichiersExterieurs, EveryReaderTakesANameThatIsNoFileForAMissingFileAtOnc
          const bool converti = ConvertitFichierIntermediaire("page.msb", "page.msf");
          LibereTablesConversion();
          return !converti;
+       }},
+      {"the result file the music owner's question reads", dossier_.path() / "out/page.msb", [this] {
+         // Its music file there: the question asks as over a file whose run is not known.
+         std::ofstream(sortie() / "page.msf") << "the music";
+         char detenteur[256] = "unread";
+         const int16_t question = QuestionRemplacementMusique(0, "page.msf", detenteur, sizeof detenteur);
+         fs::remove(sortie() / "page.msf");
+         return question == kQuestionAuteurInconnu && !detenteur[0];
        }},
       {"a document whose settings are imported", dossier_.path() / "given/doc.lfs", [this] {
          gErreurs.clear();

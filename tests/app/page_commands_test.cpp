@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,40 @@
 #include "toolkit/ui/events.h"
 #include "toolkit/ui/scrap.h"
 #include "toolkit/ui/window_accessors.h"
+
+// Wrapped by the linker for this program (tests/app/CMakeLists.txt): the
+// write of a set-aside record's line, which fails as on a full disk, and
+// the addition of a page, which the document refuses, while the test asks.
+extern "C" ssize_t __real_pwrite(int fd, const void* octets, size_t n, off_t position);
+extern "C" bool __real__Z10AjoutePagePKcS0_(const char* dossier, const char* nom);
+
+namespace {
+
+bool gLigneRecordPleine = false;
+int gEchecsLigneRecord = 0;
+bool gPageRefusee = false;
+
+}  // namespace
+
+extern "C" ssize_t __wrap_pwrite(int fd, const void* octets, size_t n, off_t position) {
+  if (gLigneRecordPleine) {
+    char lien[64], chemin[4096];
+    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    const ssize_t longueur = readlink(lien, chemin, sizeof chemin - 1);
+    chemin[longueur > 0 ? longueur : 0] = 0;
+    if (std::strstr(chemin, "/Replaced-")) {
+      ++gEchecsLigneRecord;
+      errno = ENOSPC;
+      return -1;
+    }
+  }
+  return __real_pwrite(fd, octets, n, position);
+}
+
+// bool AjoutePage(const char*, const char*)
+extern "C" bool __wrap__Z10AjoutePagePKcS0_(const char* dossier, const char* nom) {
+  return !gPageRefusee && __real__Z10AjoutePagePKcS0_(dossier, nom);
+}
 
 namespace {
 
@@ -1423,6 +1458,39 @@ TEST_F(Scanning, AScanTakesItsNameOnlyOnceItIsAPage) {
           << e.path().filename() << " left in the temporary folder";
   }
   DefinitProcAfficheErreur(RecordError);
+}
+
+// The record of the user's page set aside can't learn which scan took its
+// name (its disk full: the line's write fails), and the document then
+// refuses the scan: the running program knows the scan it wrote, so the
+// page is back under its own name, nothing is left beside it, and nothing
+// calls the refused scan a newer file.
+TEST_F(Scanning, ARefusedScanGivesThePageBackWhenItsRecordCanNotNameTheScan) {
+  static std::string choisi;
+  choisi = pages_.file("old.png");
+  KivoSetFilePanelProcs(nullptr, [](const char*, const char*, const char*, char* chemin, size_t taille, int16_t*) -> int16_t {
+    std::snprintf(chemin, taille, "%s", choisi.c_str());
+    return 1;
+  });
+  std::ofstream(choisi, std::ios::binary) << "the user's page";
+  setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
+  errors.clear();
+  gEchecsLigneRecord = 0;
+  gLigneRecordPleine = true;
+  gPageRefusee = true;
+  EXPECT_FALSE(AcquierePages());
+  gLigneRecordPleine = false;
+  gPageRefusee = false;
+  EXPECT_EQ(gEchecsLigneRecord, 1) << "the record's line failed once";
+  std::map<std::string, std::string> dossier;
+  for (const auto& e : std::filesystem::directory_iterator(pages_.path())) dossier[e.path().filename()] = Text(e.path());
+  EXPECT_EQ(dossier, (std::map<std::string, std::string>{{"old.png", "the user's page"}}));
+  for (const std::string& e : errors) EXPECT_EQ(e.find("newer file"), std::string::npos) << e;
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(ListePages.NbPages, 0);
+  EXPECT_EQ(NbFichiersMisDeCote(), 0);
+  for (const auto& e : std::filesystem::directory_iterator(temporaire_.path()))
+    EXPECT_NE(e.path().filename().string().rfind("Replaced-", 0), 0u) << e.path().filename() << " left";
 }
 
 // The scanner program is pointed at the temporary folder, and a scan judged
