@@ -141,36 +141,28 @@ TEST_F(Conversion, HandMadePageGivesTheGoldenMusicFile) {
 // with 3 decimals, with a point, and the conversion reads it as that
 // figure's float, whichever locale wrote the result file.
 TEST_F(Conversion, FiguresOfTheResultAndMusicFilesAreThePrintedOnesUnderEveryLocale) {
-  const struct {
-    float valeur;
-    const char* imprimee;  // "%.3f" in the C locale
-  } cas[] = {
-      {1.4227049f, "1.423"}, {0.75f, "0.750"},      {1.3f, "1.300"},
-      {0.5f, "0.500"},       {-0.0f, "-0.000"},     {FLT_TRUE_MIN, "0.000"},
-      {FLT_MAX, "340282346638528859811704183484516925440.000"},
-  };
   for (const char* ecriture : {"C", kCommaLocale}) {
     for (const char* lecture : {"C", kCommaLocale}) {
-      for (const auto& c : cas) {
-        SCOPED_TRACE(std::string(c.imprimee) + " written under " + ecriture + ", read under " + lecture);
+      for (const FileFigure& c : kFileFigures) {
+        SCOPED_TRACE(std::string(c.printed) + " written under " + ecriture + ", read under " + lecture);
         StaffBuilder b(&AnalysePage);
         BuildPage(b);
-        AnalysePage.RetraitPremierGroupe = c.valeur;
+        AnalysePage.RetraitPremierGroupe = c.value;
         {
           ScopedLocale locale(ecriture);
           ASSERT_TRUE(locale.ok());
           ASSERT_TRUE(WriteResult("figures.msb", AnalysePage));
         }
         const std::string resultat = ReadFile(Path("out/figures.msb"));
-        EXPECT_NE(resultat.find(std::string("RetraitPremierGroupe ") + c.imprimee + " "), std::string::npos);
+        EXPECT_NE(resultat.find(std::string("RetraitPremierGroupe ") + c.printed + " "), std::string::npos);
         EXPECT_NE(resultat.find("Taille 10.000 "), std::string::npos) << "a bar of 200 pixels, 20 an interline";
         ScopedLocale locale(lecture);
         ASSERT_TRUE(locale.ok());
         ASSERT_TRUE(ConvertitFichierIntermediaire("figures.msb", "figures.msf")) << ::testing::PrintToString(Errors());
-        const float lue = EtatConversion.RetraitPremierGroupe, attendue = ReadInC(c.imprimee);
+        const float lue = EtatConversion.RetraitPremierGroupe, attendue = ReadInC(c.printed);
         EXPECT_EQ(std::memcmp(&lue, &attendue, sizeof lue), 0) << lue;
         const std::string musique = ReadFile(Path("out/figures.msf"));
-        EXPECT_NE(musique.find(std::string("RetraitPremierGroupe ") + c.imprimee + " "), std::string::npos);
+        EXPECT_NE(musique.find(std::string("RetraitPremierGroupe ") + c.printed + " "), std::string::npos);
         EXPECT_NE(musique.find("Taille 10.000 "), std::string::npos);
         EXPECT_FALSE(std::regex_search(musique, std::regex("[0-9],[0-9]"))) << "no figure with a comma";
         LibereTablesConversion();

@@ -220,14 +220,6 @@ TEST_F(TaggedText, AnExactFigureReadsBackAsTheVeryFloatItWas) {
 // figure is the very float, bit for bit; a "%.3f" figure is the printed
 // figure (with a point under both) and reads as that figure's float.
 TEST_F(TaggedText, FiguresReadBackAlikeUnderEveryLocale) {
-  const struct {
-    float valeur;
-    const char* imprimee;  // "%.3f" in the C locale
-  } cas[] = {
-      {1.4227049f, "1.423"}, {0.75f, "0.750"},      {1.3f, "1.300"},
-      {0.5f, "0.500"},       {-0.0f, "-0.000"},     {FLT_TRUE_MIN, "0.000"},
-      {FLT_MAX, "340282346638528859811704183484516925440.000"},
-  };
   for (const char* ecriture : {"C", kCommaLocale}) {
     for (const char* lecture : {"C", kCommaLocale}) {
       SCOPED_TRACE(std::string("written under ") + ecriture + ", read under " + lecture);
@@ -238,15 +230,15 @@ TEST_F(TaggedText, FiguresReadBackAlikeUnderEveryLocale) {
         ScopedLocale locale(ecriture);
         ASSERT_TRUE(locale.ok());
         DebutBloc("DebutReels");
-        for (const auto& c : cas) {
-          ASSERT_TRUE(EcritCleReelExact("Exact", c.valeur));
-          ASSERT_TRUE(EcritCleReel("Imprime", c.valeur));
+        for (const FileFigure& c : kFileFigures) {
+          ASSERT_TRUE(EcritCleReelExact("Exact", c.value));
+          ASSERT_TRUE(EcritCleReel("Imprime", c.value));
         }
         FinBloc("FinReels");
       }
       const std::string texte = Contents();
-      for (const auto& c : cas)
-        EXPECT_NE(texte.find(std::string("Imprime ") + c.imprimee + " "), std::string::npos) << c.imprimee;
+      for (const FileFigure& c : kFileFigures)
+        EXPECT_NE(texte.find(std::string("Imprime ") + c.printed + " "), std::string::npos) << c.printed;
       ScopedLocale locale(lecture);
       ASSERT_TRUE(locale.ok());
       StartReading();
@@ -258,11 +250,12 @@ TEST_F(TaggedText, FiguresReadBackAlikeUnderEveryLocale) {
         gLus->emplace_back(cle, LitReel());
         return true;
       }));
-      ASSERT_EQ(lus.size(), 2 * std::size(cas)) << texte;
-      for (size_t i = 0; i < std::size(cas); ++i) {
-        const float exacte = lus[2 * i].second, imprimee = lus[2 * i + 1].second, attendue = ReadInC(cas[i].imprimee);
-        EXPECT_EQ(std::memcmp(&exacte, &cas[i].valeur, sizeof exacte), 0) << cas[i].valeur << " read " << exacte;
-        EXPECT_EQ(std::memcmp(&imprimee, &attendue, sizeof imprimee), 0) << cas[i].imprimee << " read " << imprimee;
+      ASSERT_EQ(lus.size(), 2 * std::size(kFileFigures)) << texte;
+      for (size_t i = 0; i < std::size(kFileFigures); ++i) {
+        const FileFigure& c = kFileFigures[i];
+        const float exacte = lus[2 * i].second, imprimee = lus[2 * i + 1].second, attendue = ReadInC(c.printed);
+        EXPECT_EQ(std::memcmp(&exacte, &c.value, sizeof exacte), 0) << c.value << " read " << exacte;
+        EXPECT_EQ(std::memcmp(&imprimee, &attendue, sizeof imprimee), 0) << c.printed << " read " << imprimee;
       }
     }
   }

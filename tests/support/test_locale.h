@@ -5,6 +5,7 @@
 // and strtof, the printed figure that a file's text is compared with.
 #pragma once
 
+#include <cfloat>
 #include <string>
 
 // The decimal-comma locale of the tests.
@@ -31,6 +32,19 @@ class ScopedLocale {
 const char* TestLocaleFolder();
 // Whether the process's locale writes figures with a decimal comma now.
 bool DecimalCommaNow();
+
+// The floats the files hold (a measured and a user's scale, beam settings,
+// the ends of the floats) with the figure "%.3f" prints of each in the C
+// locale.
+struct FileFigure {
+  float value;
+  const char* printed;
+};
+inline const FileFigure kFileFigures[] = {
+    {1.4227049f, "1.423"}, {0.75f, "0.750"},  {1.3f, "1.300"},
+    {0.5f, "0.500"},       {-0.0f, "-0.000"}, {FLT_TRUE_MIN, "0.000"},
+    {FLT_MAX, "340282346638528859811704183484516925440.000"},
+};
 
 // printf's text of one figure (`format` holds one conversion of a double)
 // and strtof's figure of a text, both in the C locale whatever the process's.

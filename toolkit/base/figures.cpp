@@ -46,6 +46,18 @@ const char* DecimalComma(const char* text) {
   return *p == ',' && IsDigit(p[1]) ? p : nullptr;
 }
 
+// The figure as the C library's reader reads it in the C locale (the plain
+// reader where no C locale could be made, which glibc never refuses).
+template <typename Number>
+Number ReadInC(const char* text, const char** end, Number (*readIn)(const char*, char**, locale_t),
+               Number (*read)(const char*, char**)) {
+  char* stop = nullptr;
+  const locale_t c = CLocale();
+  const Number value = c ? readIn(text, &stop, c) : read(text, &stop);
+  if (end) *end = stop;
+  return value;
+}
+
 }  // namespace
 
 int32_t KivoFormatFixedFigure(double value, int32_t decimals, char* out, int32_t size) {
@@ -56,21 +68,9 @@ int32_t KivoFormatGeneralFigure(double value, int32_t precision, char* out, int3
   return Format(value, std::chars_format::general, Precision(precision), out, size);
 }
 
-double KivoReadFigure(const char* text, const char** end) {
-  char* stop = nullptr;
-  const locale_t c = CLocale();
-  const double value = c ? strtod_l(text, &stop, c) : std::strtod(text, &stop);
-  if (end) *end = stop;
-  return value;
-}
+double KivoReadFigure(const char* text, const char** end) { return ReadInC(text, end, strtod_l, std::strtod); }
 
-float KivoReadFigureFloat(const char* text, const char** end) {
-  char* stop = nullptr;
-  const locale_t c = CLocale();
-  const float value = c ? strtof_l(text, &stop, c) : std::strtof(text, &stop);
-  if (end) *end = stop;
-  return value;
-}
+float KivoReadFigureFloat(const char* text, const char** end) { return ReadInC(text, end, strtof_l, std::strtof); }
 
 float KivoReadFigureFloatOrComma(const char* text, const char** end) {
   const char* comma = DecimalComma(text);
