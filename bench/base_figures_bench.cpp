@@ -44,7 +44,8 @@ const std::vector<std::string>& Texts() {
 void BM_FiguresWriteFixed(benchmark::State& state) {
   char text[64];
   for (auto _ : state)
-    for (const float v : Floats()) benchmark::DoNotOptimize(KivoFormatFixedFigure(static_cast<double>(v), 3, text, sizeof text));
+    for (const float v : Floats())
+      benchmark::DoNotOptimize(KivoFormatFixedFigure(static_cast<double>(v), 3, text, sizeof text));
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_FiguresWriteFixed);
@@ -52,7 +53,8 @@ BENCHMARK(BM_FiguresWriteFixed);
 void BM_SnprintfFixed(benchmark::State& state) {
   char text[64];
   for (auto _ : state)
-    for (const float v : Floats()) benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.3f", static_cast<double>(v)));
+    for (const float v : Floats())
+      benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.3f", static_cast<double>(v)));
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_SnprintfFixed);

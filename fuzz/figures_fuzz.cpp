@@ -20,7 +20,9 @@ locale_t CLocale() {
   return c;
 }
 
-bool Same(double a, double b) { return std::isnan(a) ? std::isnan(b) : std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool Same(double a, double b) {
+  return std::isnan(a) ? std::isnan(b) : std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 // printf's text in the C locale, whatever the process's.
 std::string Printed(char form, int precision, double value) {

@@ -195,8 +195,8 @@ TEST_P(FiguresXvfb, ADocumentSavedInEnglishKeepsItsScaleAndBeamSettingsInFrench)
                                  {"PenteAccroche 0,500", "PenteAccroche 0.750"}})
     text.replace(text.find(from), from.size(), to);
   const fs::path document = Document(text, "users.lfs");
-  const std::vector<std::string> figures{"ForceEchellePdf 0.750 ", "EchellePdfMesuree 0.000 ", "EpaisseurAccroche 2.500 ",
-                                         "PenteAccroche 0.750 "};
+  const std::vector<std::string> figures{"ForceEchellePdf 0.750 ", "EchellePdfMesuree 0.000 ",
+                                         "EpaisseurAccroche 2.500 ", "PenteAccroche 0.750 "};
 
   Locale("C.UTF-8");
   std::string window = Start({document.string()});

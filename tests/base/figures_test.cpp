@@ -22,10 +22,10 @@ namespace {
 const char* const kFigureLocales[] = {"C", kCommaLocale};
 
 // The floats of the files: scales, beam settings, the ends of the range.
-const float kFigureFloats[] = {1.4227049f, 0.75f,          1.3f,    0.5f,   -0.0f,  0.0f,   2.0f,
-                               -0.0005f,   FLT_TRUE_MIN,   FLT_MIN, FLT_MAX, -FLT_MAX, 16.347f, 1e-7f,
-                               1e30f,      std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                               std::numeric_limits<float>::quiet_NaN()};
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+const float kFigureFloats[] = {1.4227049f, 0.75f,   1.3f,    0.5f,     -0.0f,   0.0f,      2.0f,
+                               -0.0005f,   FLT_TRUE_MIN, FLT_MIN, FLT_MAX, -FLT_MAX, 16.347f, 1e-7f,
+                               1e30f,      kInfinity, -kInfinity, std::numeric_limits<float>::quiet_NaN()};
 
 std::string Fixed(double value, int decimals) {
   char text[512];
@@ -90,9 +90,10 @@ struct FigureRead {
   size_t commaEnd;
 };
 
-bool SameFloat(float a, float b) { return std::isnan(a) ? std::isnan(b) : std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameFloat(float a, float b) {
+  return std::isnan(a) ? std::isnan(b) : std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
-const float kInf = std::numeric_limits<float>::infinity();
 
 // Whole, truncated and corrupt figures, each read with the value a person
 // would expect of it, under both locales; a comma is a decimal comma only
@@ -108,11 +109,11 @@ TEST(Figures, ReadAsStrtofReadsThemInTheCLocaleWhateverTheLocale) {
       {"blanks and a plus", " \t+2.5 ", 2.5f, 6, 2.5f, 6},
       {"an exponent", "1.5e3", 1500.0f, 5, 1500.0f, 5},
       {"hexadecimal", "0x1p3", 8.0f, 5, 8.0f, 5},
-      {"past the floats", "1e39", kInf, 4, kInf, 4},
-      {"past the floats, negative", "-1e39", -kInf, 5, -kInf, 5},
+      {"past the floats", "1e39", kInfinity, 4, kInfinity, 4},
+      {"past the floats, negative", "-1e39", -kInfinity, 5, -kInfinity, 5},
       {"below the floats", "1e-50", 0.0f, 5, 0.0f, 5},
-      {"300 digits", digits300, kInf, 300, kInf, 300},
-      {"inf", "inf", kInf, 3, kInf, 3},
+      {"300 digits", digits300, kInfinity, 300, kInfinity, 300},
+      {"inf", "inf", kInfinity, 3, kInfinity, 3},
       {"nan", "nan", std::numeric_limits<float>::quiet_NaN(), 3, std::numeric_limits<float>::quiet_NaN(), 3},
       {"empty", "", 0.0f, 0, 0.0f, 0},
       {"a sign alone", "-", 0.0f, 0, 0.0f, 0},
