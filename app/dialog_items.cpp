@@ -9,6 +9,7 @@
 #include "app/error_dialog.h"
 #include "services/app_strings.h"
 #include "toolkit/base/clock.h"
+#include "toolkit/base/figures.h"
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/ui/windows.h"
@@ -194,12 +195,14 @@ float GetReelItem(DialogPtr dialogue, int16_t item) {
   for (char* p = texte; *p; ++p)
     if (*p == ',') *p = '.';
   if (texte[0] == 0 || std::strcmp(texte, ".") == 0) return kReelSansValeur;
-  return static_cast<float>(std::atof(texte));
+  return KivoReadFigureFloat(texte);
 }
 
 void SetReelItem(DialogPtr dialogue, int16_t item, float valeur) {
+  // The figure with a point whatever the process locale; the interface
+  // language alone decides the comma.
   char texte[64];
-  std::snprintf(texte, sizeof texte, "%g", static_cast<double>(valeur));
+  KivoFormatGeneralFigure(static_cast<double>(valeur), 6, texte, sizeof texte);
   if (LangueInterface != kLangueAnglais)
     for (char* p = texte; *p; ++p)
       if (*p == '.') *p = ',';

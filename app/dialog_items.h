@@ -30,9 +30,11 @@ int16_t SetTexteItem(DialogPtr dialogue, int16_t item, const char* texte);
 int16_t GetValItem(DialogPtr dialogue, int16_t item, char* texte);
 int16_t GetShortItem(DialogPtr dialogue, int16_t item);
 void SetShortItem(DialogPtr dialogue, int16_t item, int16_t valeur);
-// Reads ',' as '.'; an empty text or a lone '.' gives kReelSansValeur.
+// Reads ',' as '.', whatever the process locale; an empty text or a lone
+// '.' gives kReelSansValeur.
 float GetReelItem(DialogPtr dialogue, int16_t item);
-// "%g", with ',' for the decimal point in every language but English.
+// "%g" in the C locale, with ',' for the decimal point in every interface
+// language but English (whatever the process locale).
 void SetReelItem(DialogPtr dialogue, int16_t item, float valeur);
 // Items premier to dernier - 1 as lines of a scrolling list: each takes the
 // text of the next, and `texte` goes into the last.

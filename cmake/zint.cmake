@@ -139,6 +139,33 @@ function(zint_test_labels test)
   set_tests_properties(${test} PROPERTIES LABELS "${labels}")
 endfunction()
 
+# The tests' locale with a decimal comma, which the build makes in the build
+# tree (tests/CMakeLists.txt), and the folder of the locales it makes.
+set(ZINT_COMMA_LOCALE fr_FR.UTF-8)
+set(ZINT_TEST_LOCALES ${PROJECT_BINARY_DIR}/locales)
+
+# zint_comma_locale_suites(<label> SUITES suites...): the GoogleTest suites
+# of the area's test program run once more, each in one process, under the
+# decimal-comma locale (ZINT_TEST_LOCALE, tests/support/test_locale.h): the
+# suites that write and read files. Tests <label>.comma_locale.<Suite>,
+# labelled <label> and comma_locale.
+function(zint_comma_locale_suites label)
+  cmake_parse_arguments(ARG "" "" "SUITES" ${ARGN})
+  # Once, in the tree that runs each test alone: the runs try the locale, not
+  # the compiler.
+  if(ZINT_TEST_BY_SUITE)
+    return()
+  endif()
+  foreach(suite ${ARG_SUITES})
+    set(test ${label}.comma_locale.${suite})
+    add_test(NAME ${test} COMMAND ${label}_tests --gtest_filter=${suite}.*
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1200 SKIP_RETURN_CODE 77
+                         ENVIRONMENT "ZINT_TEST_LOCALE=${ZINT_COMMA_LOCALE};LOCPATH=${ZINT_TEST_LOCALES}")
+    zint_test_labels(${test} ${label} comma_locale)
+  endforeach()
+endfunction()
+
 # zint_test_suite(<label> DIR <folder> LIBS libs...): one test binary of every
 # *_test.cpp in the folder, its tests labelled for `ctest -L <label>`: one
 # ctest test a GoogleTest test, or with ZINT_TEST_BY_SUITE one a GoogleTest

@@ -27,7 +27,8 @@ bool FinBloc(const char* mot);
 bool FinBlocNumero(const char* mot, int16_t numero);
 bool EcritEntier(int32_t valeur);
 bool EcritCourt(int16_t valeur);
-bool EcritReel(float valeur);            // "%.3f"
+// Figures are written with a point whatever the process locale.
+bool EcritReel(float valeur);            // "%.3f" in the C locale
 // The shortest figure of 3 decimals or more that LitReel reads back as this
 // very float ("%.3f" for every value that one keeps, as 1.3 or 0), without
 // an exponent, so that readers of "%.3f" figures read it too.
@@ -53,6 +54,10 @@ uint16_t LitCaractere();                    // 0-255, or kFinFichierTexte
 bool LitMot(char* mot, int16_t taille);    // buffer of taille + 1 bytes
 int32_t LitEntier();
 int16_t LitCourt();
+// A figure with a point, whatever the process locale, as strtof reads it in
+// the C locale; a figure written with a decimal comma ("1,4227049",
+// "-0,500", as the program once wrote them under a locale that has one) is
+// read as it meant, and nothing after it is taken.
 float LitReel();
 bool LitBooleen();
 // Four words into left, top, right, bottom; a missing one keeps its field.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "documents/tagged_text.h"
+#include "documents/tagged_text_rules.h"
 #include "documents/tagged_text_state.h"
 #include "toolkit/base/string_utils.h"
 
@@ -25,6 +26,27 @@ bool PasseFinChaine() {
   }
 }
 
+// The current stream as the source of the reader's rules.
+struct SourceFlux {
+  bool Fin() const { return FinFluxTexte(); }
+  uint16_t Lit() const { return LitCaractere(); }
+  // The next byte, left in the stream (a look at its end leaves it
+  // unended, as it was: the next read finds the end).
+  uint16_t Regarde() const {
+    FILE* flux = gFluxTexte.flux;
+    if (!flux) return kFinFichierTexte;
+    const bool finie = std::feof(flux) != 0;
+    const int c = std::getc(flux);
+    if (c == EOF) {
+      if (!finie && !std::ferror(flux)) std::clearerr(flux);
+      return kFinFichierTexte;
+    }
+    std::ungetc(c, flux);
+    return static_cast<uint16_t>(c);
+  }
+  uint16_t Dernier() const { return gFluxTexte.dernierCaractere; }
+};
+
 }  // namespace
 
 bool FinFluxTexte() {
@@ -39,27 +61,8 @@ uint16_t LitCaractere() {
 }
 
 bool LitMot(char* mot, int16_t taille) {
-  if (taille < 0) taille = 0;
-  mot[0] = 0;
-  if (FinFluxTexte()) return false;
-  uint16_t c;
-  do {
-    c = LitCaractere();
-    if (c == kFinFichierTexte) return true;  // input ended while skipping: an empty word
-  } while (c < 33);
-  int16_t n = 0;
-  if (taille > 0) mot[n++] = static_cast<char>(c);
-  for (;;) {
-    if (n >= taille) {
-      LitCaractere();  // the character after the last kept one is lost
-      break;
-    }
-    c = LitCaractere();
-    if (c == kFinFichierTexte || c < 46) break;  // the ending character is consumed
-    mot[n++] = static_cast<char>(c);
-  }
-  mot[n] = 0;
-  return true;
+  SourceFlux source;
+  return LitMotSource(source, mot, taille);
 }
 
 int32_t LitEntier() {
@@ -76,9 +79,8 @@ int16_t LitCourt() {
 }
 
 float LitReel() {
-  char mot[kTailleMot + 1];
-  if (!ReadValueWord(mot)) return 0.0f;
-  return std::strtof(mot, nullptr);
+  SourceFlux source;
+  return LitReelSource(source);
 }
 
 bool LitBooleen() {

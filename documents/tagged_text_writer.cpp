@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "documents/tagged_text.h"
+#include "documents/tagged_text_rules.h"
 #include "documents/tagged_text_state.h"
+#include "toolkit/base/figures.h"
 
 bool EcritOctets(const void* octets, int32_t nombre) {
   if (nombre <= 0) return true;
@@ -65,21 +67,23 @@ bool EcritCourt(int16_t valeur) { return EcritEntier(valeur); }
 
 bool EcritReel(float valeur) {
   char texte[255];
-  std::snprintf(texte, sizeof texte, "%.3f", static_cast<double>(valeur));
+  KivoFormatFixedFigure(static_cast<double>(valeur), 3, texte, sizeof texte);
   return EcritTexte(texte);
 }
 
 bool EcritReelExact(float valeur) {
   // A plain figure (no exponent: a reader's word ends at its '-'), with as
-  // many decimals as it takes; 60 reach the smallest float.
+  // many decimals as it takes for the reader's own rule to read it back as
+  // this very float; 60 reach the smallest float.
   const auto relu = [valeur](const char* texte) {
-    return std::bit_cast<uint32_t>(std::strtof(texte, nullptr)) == std::bit_cast<uint32_t>(valeur);
+    SourceTexteReel source{texte};
+    return std::bit_cast<uint32_t>(LitReelSource(source)) == std::bit_cast<uint32_t>(valeur);
   };
   char texte[255];
-  int decimales = 3;
-  std::snprintf(texte, sizeof texte, "%.*f", decimales, static_cast<double>(valeur));
+  int32_t decimales = 3;
+  KivoFormatFixedFigure(static_cast<double>(valeur), decimales, texte, sizeof texte);
   while (std::isfinite(valeur) && decimales < 60 && !relu(texte))
-    std::snprintf(texte, sizeof texte, "%.*f", ++decimales, static_cast<double>(valeur));
+    KivoFormatFixedFigure(static_cast<double>(valeur), ++decimales, texte, sizeof texte);
   return EcritTexte(texte);
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/base/figures.h"
 #include "tools/shown_bytes.h"
 
 namespace {
@@ -56,8 +57,8 @@ constexpr const char* kNames[] = {"face",           "face-dark",    "border",   
 
 // A whole number in [low, high] standing alone: the word's value, or -1.
 double Number(const std::string& word, double low, double high) {
-  char* end = nullptr;
-  const double v = std::strtod(word.c_str(), &end);
+  const char* end = nullptr;
+  const double v = KivoReadFigure(word.c_str(), &end);
   if (word.empty() || *end != 0 || !(v >= low && v <= high)) return -1;
   return v;
 }

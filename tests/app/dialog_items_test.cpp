@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/app_utilities.h"
 #include "app/dialog_context.h"
 #include "tests/app/support/dialog_fixture.h"
+#include "tests/support/test_locale.h"
 
 namespace {
 
@@ -59,32 +61,49 @@ class DialogItems : public AppDialogLayer {
   DialogPtr d_ = nullptr;
 };
 
+// What a person types reads with either decimal sign, whatever the process
+// locale (under French, "0.8" once read as 0).
 TEST_F(DialogItems, RealNumbersReadEitherDecimalSign) {
   struct Case {
     const char* text;
     float value;
-  } cases[] = {{"3,5", 3.5f}, {"3.5", 3.5f}, {"-0,25", -0.25f}, {"12", 12.0f}, {"", kReelSansValeur}, {".", kReelSansValeur}};
-  for (const Case& k : cases) {
-    SetTexteItem(d_, kEdit, k.text);
-    EXPECT_EQ(GetReelItem(d_, kEdit), k.value) << k.text;
+  } cases[] = {{"3,5", 3.5f},   {"3.5", 3.5f},   {"-0,25", -0.25f}, {"12", 12.0f}, {"0.8", 0.8f},
+               {"0,75", 0.75f}, {"1,4227049", 1.4227049f}, {"", kReelSansValeur}, {".", kReelSansValeur}};
+  for (const char* locale : {"C", kCommaLocale}) {
+    ScopedLocale scoped(locale);
+    ASSERT_TRUE(scoped.ok());
+    for (const Case& k : cases) {
+      SetTexteItem(d_, kEdit, k.text);
+      EXPECT_EQ(GetReelItem(d_, kEdit), k.value) << k.text << " under " << locale;
+    }
   }
   EXPECT_TRUE(std::isinf(kReelSansValeur) && kReelSansValeur < 0) << "the marker is minus infinity as a float";
   EXPECT_EQ(GetReelItem(d_, kUser), 0.0f) << "a user item has no text";
   EXPECT_EQ(errors, std::vector<std::string>{"GetValItem"});
 }
 
+// The interface language alone decides the decimal sign shown, whatever the
+// process locale (under French, English once showed "0,75").
 TEST_F(DialogItems, RealNumbersAreWrittenWithTheLanguagesDecimalSign) {
   struct Case {
     int16_t language;
     float value;
     const char* text;
-  } cases[] = {{kLangueFrancais, 0.5f, "0,5"}, {kLangueAnglais, 0.5f, "0.5"}, {kLangueAllemand, 2.25f, "2,25"},
-               {kLangueFrancais, 3.0f, "3"}};
-  for (const Case& k : cases) {
-    LangueInterface = k.language;
-    SetReelItem(d_, kEdit, k.value);
-    EXPECT_EQ(Text(kEdit), k.text) << k.language;
-    EXPECT_EQ(GetReelItem(d_, kEdit), k.value) << "read back in language " << k.language;
+  } cases[] = {{kLangueFrancais, 0.5f, "0,5"},     {kLangueAnglais, 0.5f, "0.5"},  {kLangueAllemand, 2.25f, "2,25"},
+               {kLangueFrancais, 3.0f, "3"},       {kLangueFrancais, 0.75f, "0,75"}, {kLangueAnglais, 0.75f, "0.75"},
+               {kLangueAnglais, 1.4227049f, "1.4227"}, {kLangueAnglais, 1e-7f, "1e-07"}};
+  for (const char* locale : {"C", kCommaLocale}) {
+    ScopedLocale scoped(locale);
+    ASSERT_TRUE(scoped.ok());
+    for (const Case& k : cases) {
+      LangueInterface = k.language;
+      SetReelItem(d_, kEdit, k.value);
+      EXPECT_EQ(Text(kEdit), k.text) << k.language << " under " << locale;
+      std::string shown = k.text;
+      std::replace(shown.begin(), shown.end(), ',', '.');
+      EXPECT_EQ(GetReelItem(d_, kEdit), ReadInC(shown.c_str()))
+          << "read back in language " << k.language << " under " << locale;
+    }
   }
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "documents/result_file.h"
 #include "services/progress.h"
 #include "tests/documents/support/documents_fixture.h"
+#include "tests/support/test_locale.h"
 #include "tests/support/text_golden.h"
 
 namespace {
@@ -131,6 +134,76 @@ TEST_F(Conversion, HandMadePageGivesTheGoldenMusicFile) {
   EXPECT_EQ(n1[4].Etat, kNoteReconnue);  // the eighth too many is kept: no head is dropped to fit a bar
   EXPECT_EQ(n1[5].Etat, kNoteReconnue);
   LibereTablesConversion();
+}
+
+// The result and music files' figures, written and read under the C locale
+// and under one with a decimal comma: each file holds the figure printed
+// with 3 decimals, with a point, and the conversion reads it as that
+// figure's float, whichever locale wrote the result file.
+TEST_F(Conversion, FiguresOfTheResultAndMusicFilesAreThePrintedOnesUnderEveryLocale) {
+  for (const char* ecriture : {"C", kCommaLocale}) {
+    for (const char* lecture : {"C", kCommaLocale}) {
+      for (const FileFigure& c : kFileFigures) {
+        SCOPED_TRACE(std::string(c.printed) + " written under " + ecriture + ", read under " + lecture);
+        StaffBuilder b(&AnalysePage);
+        BuildPage(b);
+        AnalysePage.RetraitPremierGroupe = c.value;
+        {
+          ScopedLocale locale(ecriture);
+          ASSERT_TRUE(locale.ok());
+          ASSERT_TRUE(WriteResult("figures.msb", AnalysePage));
+        }
+        const std::string resultat = ReadFile(Path("out/figures.msb"));
+        EXPECT_NE(resultat.find(std::string("RetraitPremierGroupe ") + c.printed + " "), std::string::npos);
+        EXPECT_NE(resultat.find("Taille 10.000 "), std::string::npos) << "a bar of 200 pixels, 20 an interline";
+        ScopedLocale locale(lecture);
+        ASSERT_TRUE(locale.ok());
+        ASSERT_TRUE(ConvertitFichierIntermediaire("figures.msb", "figures.msf")) << ::testing::PrintToString(Errors());
+        const float lue = EtatConversion.RetraitPremierGroupe, attendue = ReadInC(c.printed);
+        EXPECT_EQ(std::memcmp(&lue, &attendue, sizeof lue), 0) << lue;
+        const std::string musique = ReadFile(Path("out/figures.msf"));
+        EXPECT_NE(musique.find(std::string("RetraitPremierGroupe ") + c.printed + " "), std::string::npos);
+        EXPECT_NE(musique.find("Taille 10.000 "), std::string::npos);
+        EXPECT_FALSE(std::regex_search(musique, std::regex("[0-9],[0-9]"))) << "no figure with a comma";
+        LibereTablesConversion();
+      }
+    }
+  }
+}
+
+// A result file that the program wrote under a locale with a decimal comma
+// before its figures had one form ("Taille 10,000", "RetraitPremierGroupe
+// 1,423"): converted under either locale, it gives the music file of the
+// same result written with points, the golden one.
+TEST_F(Conversion, AResultFileWithDecimalCommasGivesTheMusicItMeant) {
+  StaffBuilder b(&AnalysePage);
+  BuildPage(b);
+  AnalysePage.RetraitPremierGroupe = 1.4227049f;
+  ASSERT_TRUE(WriteResult("points.msb", AnalysePage));
+  const std::string points = ReadFile(Path("out/points.msb"));
+  std::string virgules = points;
+  size_t figures = 0;
+  for (const char* cle : {"Taille ", "HauteurPortee ", "LigneBasePortee ", "RetraitPremierGroupe "}) {
+    for (size_t at = virgules.find(cle); at != std::string::npos; at = virgules.find(cle, at + 1)) {
+      const size_t point = virgules.find('.', at);
+      ASSERT_LT(point, virgules.find('\n', at)) << virgules.substr(at, 40);
+      virgules[point] = ',';
+      ++figures;
+    }
+  }
+  EXPECT_GE(figures, 8u);
+  WriteFile(Path("out/commas.msb"), virgules);
+  for (const char* lecture : {"C", kCommaLocale}) {
+    SCOPED_TRACE(lecture);
+    ScopedLocale locale(lecture);
+    ASSERT_TRUE(locale.ok());
+    ASSERT_TRUE(ConvertitFichierIntermediaire("points.msb", "points.msf")) << ::testing::PrintToString(Errors());
+    ASSERT_TRUE(ConvertitFichierIntermediaire("commas.msb", "commas.msf")) << ::testing::PrintToString(Errors());
+    const std::string musique = ReadFile(Path("out/commas.msf"));
+    EXPECT_EQ(musique, ReadFile(Path("out/points.msf")));
+    EXPECT_NE(musique.find("RetraitPremierGroupe 1.423 "), std::string::npos);
+    LibereTablesConversion();
+  }
 }
 
 // The marks and stems of each bar of a music file, as read back from it.

@@ -1,7 +1,10 @@
 // The document file: saved and read back whole, written through a temporary file, and its reader facing files that are not documents, end early or are corrupt.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <filesystem>
+#include <iterator>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "tests/documents/support/page_files.h"
 #include "tests/support/heap_requests.h"
 #include "tests/support/step_watch.h"
+#include "tests/support/test_locale.h"
 #include "toolkit/base/files.h"
 #include "toolkit/graphics/offscreens.h"
 
@@ -510,7 +515,7 @@ TEST_F(LfsFile, AnOlderDocumentsPdfScaleIsReadAsItMeantAndSavedAsWhoseItIs) {
   const std::string cle = "ForceEchellePdf 0.000 \n\t \t \t EchellePdfMesuree ";
   const size_t figure = blocs[0].find(cle);
   ASSERT_NE(figure, std::string::npos) << blocs[0];
-  EXPECT_EQ(std::strtof(blocs[0].c_str() + figure + cle.size(), nullptr), mesuree) << "the measure itself";
+  EXPECT_EQ(ReadInC(blocs[0].c_str() + figure + cle.size()), mesuree) << "the measure itself";
   const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
   const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
   // A measure that is no number is none: the automatic rule measures the page again.
@@ -592,9 +597,8 @@ TEST_F(LfsFile, AMeasuredPdfScaleReadsBackAtThePixelsItWasReadAt) {
     const float mesuree = PageDuDocument(0)->ForceEchellePdf;
     const int16_t largeur = KivoOffscreenWidth(ListePages.ImageCourante);
     const int16_t hauteur = KivoOffscreenHeight(ListePages.ImageCourante);
-    char troisDecimales[32];
-    std::snprintf(troisDecimales, sizeof troisDecimales, "%.3f", static_cast<double>(mesuree));
-    ASSERT_NE(std::strtof(troisDecimales, nullptr), mesuree) << "a measure 3 decimals do not keep";
+    const std::string troisDecimales = PrintedInC("%.3f", static_cast<double>(mesuree));
+    ASSERT_NE(ReadInC(troisDecimales.c_str()), mesuree) << "a measure 3 decimals do not keep";
     std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
     std::strcpy(ListePages.NomDocument, "doc.lfs");
     ASSERT_TRUE(SauveDocumentLfs(false));
@@ -615,8 +619,106 @@ TEST_F(LfsFile, AMeasuredPdfScaleReadsBackAtThePixelsItWasReadAt) {
     WriteFile(Path("before.lfs"), texte);
     ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "before.lfs", true));
     ASSERT_NE(ListePages.ImageCourante, nullptr);
-    EXPECT_EQ(PageDuDocument(0)->ForceEchellePdf, std::strtof(troisDecimales, nullptr)) << "not measured again";
+    EXPECT_EQ(PageDuDocument(0)->ForceEchellePdf, ReadInC(troisDecimales.c_str())) << "not measured again";
     EXPECT_EQ(PageDuDocument(0)->SensEchellePdf, kEchellePdfAutomatique);
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+// The PDF scales and the beam settings of a document saved under the C
+// locale or under one with a decimal comma, and opened under either: each
+// scale, the user's (ForceEchellePdf) and the measured one
+// (EchellePdfMesuree), is written with a point to read back as the very
+// float it was; the beam settings, written with 3 decimals, read back as the
+// figures printed (the slope 0.5 once read as 0, held to the least slope).
+TEST_F(LfsFile, ScalesAndBeamSettingsReadBackAlikeUnderEveryLocale) {
+  const float echelles[] = {1.4227049f, 0.75f, 1.3f, 0.5f, FLT_TRUE_MIN, FLT_MAX};
+  const std::string largeur = "1.423", pente = "0.500";  // 1.4227049 and 0.5 printed with 3 decimals
+  for (const char* ecriture : {"C", kCommaLocale}) {
+    for (const char* lecture : {"C", kCommaLocale}) {
+      SCOPED_TRACE(std::string("saved under ") + ecriture + ", opened under " + lecture);
+      VideDocument();
+      for (size_t i = 0; i < 2 * std::size(echelles); ++i) {
+        const std::string nom = "p" + std::to_string(i) + ".png";
+        MakePng(Path(nom), 40, 30, 5, 5, 20, 20);
+        ASSERT_TRUE(AjoutePage(root_.c_str(), nom.c_str()));
+        PageDocument* page = PageDuDocument(static_cast<int16_t>(i));
+        page->ForceEchellePdf = echelles[i / 2];
+        page->SensEchellePdf = i % 2 ? kEchellePdfAutomatique : kEchellePdfChoisie;
+      }
+      ListePages.Reglages.AccrocheLargeurMinimaleBarre = 1.4227049f;
+      ListePages.Reglages.AccrochePenteLimite = 0.5f;
+      std::snprintf(ListePages.DossierDocument, sizeof ListePages.DossierDocument, "%s", root_.c_str());
+      std::strcpy(ListePages.NomDocument, "figures.lfs");
+      {
+        ScopedLocale locale(ecriture);
+        ASSERT_TRUE(locale.ok());
+        ASSERT_TRUE(SauveDocumentLfs(false));
+      }
+      const std::string texte = ReadFile(Path("figures.lfs"));
+      EXPECT_NE(texte.find("ForceEchellePdf 1.4227049 "), std::string::npos) << texte;
+      EXPECT_NE(texte.find("EchellePdfMesuree 1.4227049 "), std::string::npos) << texte;
+      EXPECT_NE(texte.find("EpaisseurAccroche " + largeur + " "), std::string::npos) << texte;
+      EXPECT_NE(texte.find("PenteAccroche " + pente + " "), std::string::npos) << texte;
+      EXPECT_FALSE(std::regex_search(texte, std::regex("[0-9],[0-9]"))) << "no figure with a comma";
+
+      VideDocument();
+      ScopedLocale locale(lecture);
+      ASSERT_TRUE(locale.ok());
+      ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), "figures.lfs", true));
+      ASSERT_EQ(ListePages.NbPages, static_cast<int16_t>(2 * std::size(echelles)));
+      for (size_t i = 0; i < 2 * std::size(echelles); ++i) {
+        const PageDocument* page = PageDuDocument(static_cast<int16_t>(i));
+        EXPECT_EQ(std::bit_cast<uint32_t>(page->ForceEchellePdf), std::bit_cast<uint32_t>(echelles[i / 2]))
+            << "page " << i << " read " << page->ForceEchellePdf;
+        EXPECT_EQ(page->SensEchellePdf, i % 2 ? kEchellePdfAutomatique : kEchellePdfChoisie) << "page " << i;
+      }
+      EXPECT_EQ(ListePages.Reglages.AccrocheLargeurMinimaleBarre, ReadInC(largeur.c_str()));
+      EXPECT_EQ(ListePages.Reglages.AccrochePenteLimite, ReadInC(pente.c_str()));
+    }
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+// The same page's document written under the C locale, and written by the
+// program under a locale with a decimal comma before its figures had one
+// form ("EchellePdfMesuree 1,4227049", "PenteAccroche 0,500"), the second
+// whole as that program wrote it: each opened under either locale reads the
+// page at the scale measured, 2088 x 2953 pixels (1468 x 2075 at scale 1,
+// as the comma was read before), with the beam settings 2 and 0.5.
+TEST_F(LfsFile, ADocumentSavedWithDecimalCommasReadsAsItMeant) {
+  const std::string anciens = std::string(ZINT_TEST_DATA) + "/documents/old-documents/";
+  WriteFile(Path("small-staves-upright.pdf"), ReadFile(anciens + "small-staves-upright.pdf"));
+  for (const char* document : {"measured-pdf-scale.lfs", "measured-pdf-scale-decimal-comma.lfs",
+                               "saved-under-a-decimal-comma-locale.lfs"}) {
+    std::string texte = ReadFile(anciens + document);
+    ASSERT_NE(texte.find("LibPath \"DOCDIR\""), std::string::npos) << document;
+    texte.replace(texte.find("DOCDIR"), 6, root_);
+    WriteFile(Path(document), texte);
+    for (const char* lecture : {"C", kCommaLocale}) {
+      SCOPED_TRACE(std::string(document) + " opened under " + lecture);
+      ScopedLocale locale(lecture);
+      ASSERT_TRUE(locale.ok());
+      VideDocument();
+      ListePages.Reglages.AccrocheLargeurMinimaleBarre = 3.0f;
+      ListePages.Reglages.AccrochePenteLimite = 1.0f;
+      ASSERT_TRUE(ChargeDocumentLfs(root_.c_str(), document, true));
+      ASSERT_EQ(ListePages.NbPages, 1);
+      // (Two of them name a page 1 as the one shown, which they have not: the
+      // page is shown as a click in the page list shows it.)
+      if (ListePages.PageCourante != 0) {
+        ASSERT_TRUE(SelectionnePage(0, false));
+      }
+      ASSERT_NE(ListePages.ImageCourante, nullptr);
+      EXPECT_EQ(PageDuDocument(0)->ForceEchellePdf, ReadInC("1.4227049"));
+      EXPECT_EQ(PageDuDocument(0)->SensEchellePdf, kEchellePdfAutomatique);
+      EXPECT_EQ(KivoOffscreenWidth(ListePages.ImageCourante), 2088);
+      EXPECT_EQ(KivoOffscreenHeight(ListePages.ImageCourante), 2953);
+      if (texte.find("Accroche") != std::string::npos) {
+        EXPECT_EQ(ListePages.Reglages.AccrocheLargeurMinimaleBarre, 2.0f);
+        EXPECT_EQ(ListePages.Reglages.AccrochePenteLimite, 0.5f);
+      }
+    }
   }
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <climits>
+#include <limits>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "documents/tagged_text.h"
+#include "tests/support/test_locale.h"
+#include "toolkit/base/figures.h"
 
 namespace {
 
@@ -187,7 +192,7 @@ TEST_F(TaggedText, AnExactFigureReadsBackAsTheVeryFloatItWas) {
     char mot[256];
     ASSERT_TRUE(LitMot(mot, 255));
     EXPECT_STREQ(mot, c.texte);
-    const float lue = std::strtof(mot, nullptr);
+    const float lue = ReadInC(mot);
     EXPECT_EQ(std::memcmp(&lue, &c.valeur, sizeof lue), 0) << c.texte;
   }
   std::vector<float> lues;
@@ -207,6 +212,113 @@ TEST_F(TaggedText, AnExactFigureReadsBackAsTheVeryFloatItWas) {
     ASSERT_NE(point, std::string::npos) << mot;
     EXPECT_GE(mot.size() - point - 1, 3u) << mot;
     EXPECT_EQ(mot.find_first_not_of("0123456789.", mot[0] == '-'), std::string::npos) << mot;
+  }
+}
+
+// The floats of the files, written as a figure's key under the C locale and
+// under a locale with a decimal comma, and read back under each: an exact
+// figure is the very float, bit for bit; a "%.3f" figure is the printed
+// figure (with a point under both) and reads as that figure's float.
+TEST_F(TaggedText, FiguresReadBackAlikeUnderEveryLocale) {
+  for (const char* ecriture : {"C", kCommaLocale}) {
+    for (const char* lecture : {"C", kCommaLocale}) {
+      SCOPED_TRACE(std::string("written under ") + ecriture + ", read under " + lecture);
+      ASSERT_EQ(std::fseek(file_, 0, SEEK_SET), 0);
+      ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+      SetFluxTexte(file_);
+      {
+        ScopedLocale locale(ecriture);
+        ASSERT_TRUE(locale.ok());
+        DebutBloc("DebutReels");
+        for (const FileFigure& c : kFileFigures) {
+          ASSERT_TRUE(EcritCleReelExact("Exact", c.value));
+          ASSERT_TRUE(EcritCleReel("Imprime", c.value));
+        }
+        FinBloc("FinReels");
+      }
+      const std::string texte = Contents();
+      for (const FileFigure& c : kFileFigures)
+        EXPECT_NE(texte.find(std::string("Imprime ") + c.printed + " "), std::string::npos) << c.printed;
+      ScopedLocale locale(lecture);
+      ASSERT_TRUE(locale.ok());
+      StartReading();
+      static std::vector<std::pair<std::string, float>>* gLus = nullptr;
+      std::vector<std::pair<std::string, float>> lus;
+      gLus = &lus;
+      ASSERT_TRUE(LitBloc("DebutReels", nullptr));
+      ASSERT_TRUE(LitBloc("FinReels", [](const char* cle) {
+        gLus->emplace_back(cle, LitReel());
+        return true;
+      }));
+      ASSERT_EQ(lus.size(), 2 * std::size(kFileFigures)) << texte;
+      for (size_t i = 0; i < std::size(kFileFigures); ++i) {
+        const FileFigure& c = kFileFigures[i];
+        const float exacte = lus[2 * i].second, imprimee = lus[2 * i + 1].second, attendue = ReadInC(c.printed);
+        EXPECT_EQ(std::memcmp(&exacte, &c.value, sizeof exacte), 0) << c.value << " read " << exacte;
+        EXPECT_EQ(std::memcmp(&imprimee, &attendue, sizeof imprimee), 0) << c.printed << " read " << imprimee;
+      }
+    }
+  }
+}
+
+// A figure's value as the program once wrote it under a locale with a
+// decimal comma is read as it meant, and so is each truncated or corrupt
+// figure as a person would take it; the key after it is read as it stands
+// (nothing more than the figure is taken), under both locales.
+TEST_F(TaggedText, AFigureWithADecimalCommaOrCorruptReadsAsItMeant) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    std::string texte;
+    float valeur;
+  } cas[] = {
+      {"1,4227049", 1.4227049f},
+      {"16,347", 16.347f},
+      {"0,500", 0.5f},
+      {"-0,500", -0.5f},
+      {"2,000", 2.0f},
+      {"1.4227049", 1.4227049f},
+      {"1,", 1.0f},
+      {"-", 0.0f},
+      {",5", 0.5f},
+      {"1,5,5", 1.5f},
+      {"1,5.5", 1.5f},
+      {std::string(300, '7'), inf},
+      {"nan", std::numeric_limits<float>::quiet_NaN()},
+      {"inf", inf},
+      {"1e39", inf},
+      {"1e-5", 1.0f},  // a word ends at '-'
+      {"x.y.z", 0.0f},
+  };
+  for (const char* lecture : {"C", kCommaLocale}) {
+    ScopedLocale locale(lecture);
+    ASSERT_TRUE(locale.ok());
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(lecture) + ": " + c.texte.substr(0, 20));
+      ASSERT_EQ(std::fseek(file_, 0, SEEK_SET), 0);
+      ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+      Load("DebutTest \n\t Reel " + c.texte + " \n\t Apres 7 \nFinTest ");
+      Values v;
+      v.real = -123.0f;
+      gValues = &v;
+      ASSERT_TRUE(LitBloc("DebutTest", nullptr));
+      EXPECT_TRUE(LitBloc("FinTest", ReadValue));
+      if (std::isnan(c.valeur)) {
+        EXPECT_TRUE(std::isnan(v.real)) << v.real;
+      } else {
+        EXPECT_EQ(std::memcmp(&v.real, &c.valeur, sizeof v.real), 0) << v.real;
+      }
+      EXPECT_TRUE(v.after) << "the key after the figure";
+    }
+    // At the very end of the input: the figure, and the end found by the next read.
+    for (const char* fin : {"1,", "1,5", "-0,5"}) {
+      ASSERT_EQ(std::fseek(file_, 0, SEEK_SET), 0);
+      ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+      Load(fin);
+      EXPECT_EQ(LitReel(), KivoReadFigureFloatOrComma(fin)) << fin;
+      char mot[256];
+      EXPECT_TRUE(!LitMot(mot, 255) || mot[0] == 0) << fin;
+      EXPECT_FALSE(LitMot(mot, 255)) << fin;
+    }
   }
 }
 

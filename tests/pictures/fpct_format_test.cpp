@@ -6,6 +6,7 @@
 
 #include "tests/graphics/support/test_port.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/test_locale.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/pictures/pictures.h"
@@ -49,9 +50,36 @@ TEST(FPCTFloat, Printing) {
   const Case cases[] = {{2.5, "2.5"}, {3, "3"}, {0.0004, "0"}, {-1.25, "-1.25"}, {100, "100"},
                         {1.5, "1.5"}, {-0.0001, "-0"}, {12.125, "12.125"}};
   for (const auto& c : cases) {
-    char buf[32];
+    char buf[kFPCTFigureSize];
     KivoFPCTFormatFloat(c.value, buf);
     EXPECT_STREQ(buf, c.text) << c.value;
+  }
+}
+
+// A picture's figures and a path's text have a point under every locale: a
+// picture recorded under a locale with a decimal comma plays back as one
+// recorded under the C locale, and every float is written whole (a float
+// past 10^27 was once cut to its first 31 characters).
+TEST(FPCTFloat, WrittenWithAPointUnderEveryLocale) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{1.4227049, "1.423"}, {0.75, "0.75"}, {1.3, "1.3"}, {0.5, "0.5"}, {-0.0, "-0"}, {1e-45, "0"},
+               {3.4028234663852886e38, "340282346638528859811704183484516925440"}, {-1e30, "-1000000015047466219876688855040"}};
+  for (const char* locale : {"C", kCommaLocale}) {
+    ScopedLocale scoped(locale);
+    ASSERT_TRUE(scoped.ok());
+    for (const auto& c : cases) {
+      Handle h = NewHandle(0, FourCC("test"));
+      KivoFPCTWriteFloat(h, c.value);
+      EXPECT_EQ(Text(h), std::string(c.text) + " ") << locale << ": " << c.value;
+      DisposeHandle(h);
+    }
+    const KivoPathSegment segments[1] = {};
+    Handle path = KivoSerialisePath(segments, 1, 0, 0, 0, 1.4227049f);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Text(path), "START 256 1 1 0 0 1.4227 1 0 0 0 0 0 0 ") << locale;
+    DisposeHandle(path);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/graphics/support/test_port.h"
+#include "tests/support/test_locale.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/pictures/pictures.h"
@@ -203,6 +204,47 @@ std::string Played(const std::string& records) {
   DrawPicture(pic, &dst);
   DisposeHandle(pic);
   return port.Ascii();
+}
+
+// A picture's figures played back under the C locale and under one with a
+// decimal comma: each is read as the figure printed (the box and the
+// destination alike, so that the hooks get the figure itself), and a figure
+// with a decimal comma, as a picture recorded under such a locale once held
+// ("1,500"), as the figure it meant; its frame too.
+TEST(FPCTPlayer, FiguresArePlayedAsPrintedUnderEveryLocale) {
+  InitGraphicsForTest();
+  TestPort port(10, 10);
+  const struct {
+    const char* text;
+    const char* printed;  // the figure the text means, with a point
+  } cases[] = {{"1.423", "1.423"}, {"0.75", "0.75"}, {"-0", "-0"}, {"340282346638528859811704183484516925440", "340282346638528859811704183484516925440"},
+               {"1,500", "1.5"}, {"-0,250", "-0.25"}, {"0,75", "0.75"}, {"1,", "1"}, {"2,5,5", "2.5"}};
+  for (const char* locale : {"C", kCommaLocale}) {
+    ScopedLocale scoped(locale);
+    ASSERT_TRUE(scoped.ok());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(locale) + ": " + c.text);
+      Seen seen;
+      const KivoPictureHooks hooks{&seen, Line, nullptr, Shape, nullptr, nullptr};
+      const std::string t = std::string(c.text) + " ";
+      Handle pic = TextHandle("FPCTA\nBBOX 4 \t0,000 0,000 1,000 1,000 \r\nPNSIZE 2 \t1 1 \r\nLINE 4 \t" + t + t + t + t +
+                              "\r\nEND 0 \t\r\n");
+      const KivoFRect dst{0, 0, 1, 1};
+      KivoPlayPicture(pic, &dst, &hooks, 0);
+      for (const float v : seen.line) EXPECT_EQ(v, ReadInC(c.printed)) << v;
+      DisposeHandle(pic);
+    }
+    Rect frames[2] = {};
+    const char* boxes[2] = {"0,000 0,000 20,250 10,500", "0.000 0.000 20.250 10.500"};
+    for (int i = 0; i < 2; ++i) {
+      Handle framed = TextHandle(std::string("FPCTA\nBBOX 4 \t") + boxes[i] + " \r\nEND 0 \t\r\n");
+      KivoGetPictureFrame(framed, &frames[i]);
+      DisposeHandle(framed);
+    }
+    EXPECT_EQ(frames[0].right, frames[1].right) << locale;
+    EXPECT_EQ(frames[0].bottom, frames[1].bottom) << locale;
+    EXPECT_GT(frames[1].right, 20) << locale;
+  }
 }
 
 // A number that is not finite makes its record malformed: the record is not

@@ -1,6 +1,9 @@
 // Tests of theme fonts: the specification reader, resolution to installed fonts, the font of each theme font id and the "~" fonts registered for theme use.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/support/test_locale.h"
 #include "tests/themes/theme_fixture.h"
 #include "toolkit/text/fonts.h"
 
@@ -28,16 +31,20 @@ TEST(ThemeFontSpec, EachAlternativeFillsOnlyTheFieldsItHas) {
       {"Y,1,2,3", "Y", 1.0f, 0, "3"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    char name[64] = "keep";
-    float size = 5.0f;
-    uint16_t style = 7;
-    const char* rest = KivoParseThemeFontSpec(c.text, name, sizeof name, &size, &style);
-    ASSERT_NE(rest, nullptr);
-    EXPECT_STREQ(name, c.name);
-    EXPECT_FLOAT_EQ(size, c.size);
-    EXPECT_EQ(style, c.style);
-    EXPECT_STREQ(rest, c.rest);
+    for (const char* locale : {"C", kCommaLocale}) {
+      SCOPED_TRACE(std::string(c.text) + " under " + locale);
+      ScopedLocale scoped(locale);
+      ASSERT_TRUE(scoped.ok());
+      char name[64] = "keep";
+      float size = 5.0f;
+      uint16_t style = 7;
+      const char* rest = KivoParseThemeFontSpec(c.text, name, sizeof name, &size, &style);
+      ASSERT_NE(rest, nullptr);
+      EXPECT_STREQ(name, c.name);
+      EXPECT_FLOAT_EQ(size, c.size);
+      EXPECT_EQ(style, c.style);
+      EXPECT_STREQ(rest, c.rest);
+    }
   }
   char name[8] = "keep";
   float size = 1;
@@ -49,6 +56,37 @@ TEST(ThemeFontSpec, EachAlternativeFillsOnlyTheFieldsItHas) {
   ASSERT_NE(KivoParseThemeFontSpec((longName + ",9").c_str(), name, sizeof name, &size, &style), nullptr);
   EXPECT_EQ(std::string(name), std::string(7, 'L'));
   EXPECT_FLOAT_EQ(size, 9.0f);
+}
+
+// The Japanese variant of a specification, made under the C locale and under
+// one with a decimal comma: its size has a point (a comma would end the size
+// field and be read as the styles), and reads back at 1.25 times the size.
+TEST(ThemeFontSpec, TheJapaneseVariantsSizeHasAPointUnderEveryLocale) {
+  const struct {
+    const char* spec;
+    const char* variant;
+    float size;
+  } cases[] = {
+      {"*;Osaka,12,bold", "Osaka,15.000000,bold ", 15.0f},
+      {"Gothic,10.5,plain", "Gothic,13.125000,std", 13.125f},
+      {"Mincho,13px,italic", "Mincho,16.250000px,italic ", -16.25f},
+      {"*", "*", 12.0f},
+  };
+  for (const char* locale : {"C", kCommaLocale}) {
+    ScopedLocale scoped(locale);
+    ASSERT_TRUE(scoped.ok());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.spec) + " under " + locale);
+      char variant[128];
+      KivoJapaneseThemeFontSpec(c.spec, variant, sizeof variant);
+      EXPECT_STREQ(variant, c.variant);
+      char name[64] = "";
+      float size = 12.0f;
+      uint16_t style = 0;
+      ASSERT_NE(KivoParseThemeFontSpec(variant, name, sizeof name, &size, &style), nullptr);
+      EXPECT_EQ(size, c.size);
+    }
+  }
 }
 
 TEST_F(ThemeFonts, SpecificationsResolveToTheFirstInstalledFont) {

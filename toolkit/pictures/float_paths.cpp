@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include "toolkit/base/figures.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/cairo_bridge.h"
@@ -170,7 +171,7 @@ void KivoDrawFloatPath(const KivoPathSegment* segments, int32_t count, int32_t v
 }
 
 void KivoAppendPathNumber(Handle h, float value) {
-  char buf[40];
+  char buf[kFPCTFigureSize + 1];
   KivoFPCTFormatFloat(value, buf);
   std::strcat(buf, " ");
   PtrAndHand(buf, h, static_cast<int32_t>(std::strlen(buf)));
@@ -180,10 +181,11 @@ Handle KivoSerialisePath(const KivoPathSegment* segments, int32_t count, int32_t
                          float mitre) {
   Handle h = NewHandle(0, FourCC("Abz1"));
   if (!h) return nullptr;
-  char buf[128];
+  char buf[128], mitreText[kFPCTFigureSize];
   const int kind = verb == 5 ? 2 : verb == 0 ? 1 : 0;
-  std::snprintf(buf, sizeof buf, "START %d %d %d %d %d %.04f %d ", 256, kind, 1, static_cast<int>(cap),
-                static_cast<int>(join), static_cast<double>(mitre), static_cast<int>(count));
+  KivoFormatFixedFigure(static_cast<double>(mitre), 4, mitreText, sizeof mitreText);
+  std::snprintf(buf, sizeof buf, "START %d %d %d %d %d %s %d ", 256, kind, 1, static_cast<int>(cap),
+                static_cast<int>(join), mitreText, static_cast<int>(count));
   if (PtrAndHand(buf, h, static_cast<int32_t>(std::strlen(buf))) != noErr) {
     DisposeHandle(h);
     return nullptr;

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "toolkit/base/figures.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/offscreen_ops.h"
@@ -86,11 +87,14 @@ struct Player {
   // large for a float): the record is malformed and is not drawn.
   bool malformed = false;
 
+  // A number token: a figure with a point, or with the decimal comma of a
+  // picture recorded under a locale that has one (a blank-separated token
+  // holds a comma for no other reason).
   float Float() {
     char buf[256];
     pos = KivoFPCTReadToken(text, pos, end, buf, sizeof buf);
     ++read;
-    const auto v = static_cast<float>(std::atof(buf));
+    const float v = KivoReadFigureFloatOrComma(buf);
     if (std::isfinite(v)) return v;
     malformed = true;
     return 0.0f;
@@ -697,10 +701,17 @@ void KivoGetPictureFrame(PicHandle picture, Rect* frame) {
     const int32_t n = std::min<int32_t>(255, size - (i + 4));
     std::memcpy(buf, t + i + 4, static_cast<size_t>(n));
     buf[n] = 0;
-    float c, l, tp, r, b;
-    if (std::sscanf(buf, "%f %f %f %f %f", &c, &l, &tp, &r, &b) == 5 && std::isfinite(l) && std::isfinite(tp) &&
-        std::isfinite(r) && std::isfinite(b)) {
-      const KivoFRect f{l, tp, r, b};
+    // The record's count, then left, top, right and bottom.
+    float v[5];
+    const char* at = buf;
+    for (float& figure : v) {
+      const char* end = at;
+      figure = KivoReadFigureFloatOrComma(at, &end);
+      if (end == at) return;
+      at = end;
+    }
+    if (std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]) && std::isfinite(v[4])) {
+      const KivoFRect f{v[1], v[2], v[3], v[4]};
       KivoFRectToRect(&f, frame);
     }
     return;

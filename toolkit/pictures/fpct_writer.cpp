@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/figures.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/graphics/graphics_hooks.h"
 #include "toolkit/graphics/regions.h"
@@ -167,10 +168,9 @@ void WriteOffscreenData(Handle h, KivoOffscreen* off) {
 
 void KivoSetFPCTAppendLimitForTest(int32_t bytes) { gAppendLimit = bytes; }
 
-void KivoFPCTFormatFloat(double value, char out[32]) {
-  std::snprintf(out, 32, "%.03f", static_cast<double>(static_cast<float>(value)));
-  size_t n = std::strlen(out);
-  if (std::strchr(out, '.')) {
+void KivoFPCTFormatFloat(double value, char out[kFPCTFigureSize]) {
+  int32_t n = KivoFormatFixedFigure(static_cast<double>(static_cast<float>(value)), 3, out, kFPCTFigureSize);
+  if (n > 0 && std::strchr(out, '.')) {
     while (n > 0 && out[n - 1] == '0') out[--n] = 0;
     if (n > 0 && out[n - 1] == '.') out[--n] = 0;
   }
@@ -184,7 +184,7 @@ void KivoFPCTWriteKeyword(Handle h, int16_t opcode, int32_t count) {
 }
 
 void KivoFPCTWriteFloat(Handle h, double value) {
-  char buf[34];
+  char buf[kFPCTFigureSize + 1];
   KivoFPCTFormatFloat(value, buf);
   std::strcat(buf, " ");
   Append(h, buf);

@@ -85,8 +85,11 @@ void KivoFPCTWriteString(Handle h, const char* bytes, int32_t length);
 void KivoFPCTWriteText(Handle h, const char* bytes, int32_t length);
 void KivoFPCTWritePattern(Handle h, const Pattern* pattern);
 void KivoFPCTWriteEnum(Handle h, const KivoFPCTName* table, int32_t value);
-// The float as the format prints it ("%.03f", trailing zeros and '.' removed).
-void KivoFPCTFormatFloat(double value, char out[32]);
+// The float as the format prints it ("%.03f" in the C locale, with a point
+// whatever the process locale; trailing zeros and '.' removed), whole for
+// every float in kFPCTFigureSize bytes.
+constexpr int32_t kFPCTFigureSize = 48;
+void KivoFPCTFormatFloat(double value, char out[kFPCTFigureSize]);
 
 PicHandle KivoOpenFPCT(const KivoFRect* frame);
 void KivoCloseFPCT();

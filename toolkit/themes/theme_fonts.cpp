@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/figures.h"
 #include "toolkit/graphics/quickdraw.h"
 #include "toolkit/text/fonts.h"
 #include "toolkit/text/kivo_string.h"
@@ -161,8 +162,9 @@ const char* KivoParseThemeFontSpec(const char* text, char* name, int32_t nameSiz
     const size_t n = length < sizeof number - 1 ? length : sizeof number - 1;
     std::memcpy(number, start, n);
     number[n] = 0;
-    float value = 0;
-    if (std::sscanf(number, "%f", &value) == 1 && size) {
+    const char* end = number;
+    float value = KivoReadFigureFloat(number, &end);
+    if (end != number && size) {
       if (length >= 2 && start[length - 2] == 'p' && start[length - 1] == 'x') value = -value;
       *size = value;
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/figures.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/text/fonts.h"
@@ -169,31 +170,6 @@ bool Parser::TextCommand(int32_t kind, bool convert) {
   return true;
 }
 
-// The Japanese variant of a specification: the first named alternative at
-// 1.25 times its size.
-void JapaneseVariant(const char* spec, char* out, size_t outSize) {
-  char name[256] = "";
-  float size = 12.0f;
-  uint16_t style = 0;
-  const char* at = spec;
-  while ((at = KivoParseThemeFontSpec(at, name, sizeof name, &size, &style)) != nullptr) {
-    if (name[0] && std::strcmp(name, "*") != 0) {
-      char styles[96] = "";
-      static const char* const kWords[] = {"bold ", "italic ", "underline ", "outline ", "shadow ", "condense ", "extend "};
-      for (int bit = 0; bit < 7; ++bit)
-        if (style & (1 << bit)) std::strncat(styles, kWords[bit], sizeof styles - std::strlen(styles) - 1);
-      if (style == 0) std::strcpy(styles, "std");
-      const float scaled = size * 1.25f;
-      if (scaled < 0)
-        std::snprintf(out, outSize, "%s,%fpx,%s", name, -scaled, styles);
-      else
-        std::snprintf(out, outSize, "%s,%f,%s", name, scaled, styles);
-      return;
-    }
-  }
-  std::snprintf(out, outSize, "%s", spec);
-}
-
 bool Parser::Font(bool japanese) {
   char target[kWordMax + 1], spec[kWordMax + 1];
   Word(target);
@@ -209,7 +185,7 @@ bool Parser::Font(bool japanese) {
   if (japanese) return true;
   Store(kThemeFontType, static_cast<uint32_t>(id), spec, size);
   char variant[512];
-  JapaneseVariant(spec, variant, sizeof variant);
+  KivoJapaneseThemeFontSpec(spec, variant, sizeof variant);
   Store(kThemeFontType, static_cast<uint32_t>(id + 152), variant, static_cast<uint32_t>(std::strlen(variant)));
   return true;
 }
@@ -468,6 +444,29 @@ bool LooksLikeText(FILE* file) {
 }
 
 }  // namespace
+
+void KivoJapaneseThemeFontSpec(const char* spec, char* out, size_t outSize) {
+  char name[256] = "";
+  float size = 12.0f;
+  uint16_t style = 0;
+  const char* at = spec;
+  while ((at = KivoParseThemeFontSpec(at, name, sizeof name, &size, &style)) != nullptr) {
+    if (name[0] && std::strcmp(name, "*") != 0) {
+      char styles[96] = "";
+      static const char* const kWords[] = {"bold ", "italic ", "underline ", "outline ", "shadow ", "condense ", "extend "};
+      for (int bit = 0; bit < 7; ++bit)
+        if (style & (1 << bit)) std::strncat(styles, kWords[bit], sizeof styles - std::strlen(styles) - 1);
+      if (style == 0) std::strcpy(styles, "std");
+      // The size with a point: a comma separates the specification's fields.
+      const float scaled = size * 1.25f;
+      char figure[64];
+      KivoFormatFixedFigure(static_cast<double>(scaled < 0 ? -scaled : scaled), 6, figure, sizeof figure);
+      std::snprintf(out, outSize, "%s,%s%s,%s", name, figure, scaled < 0 ? "px" : "", styles);
+      return;
+    }
+  }
+  std::snprintf(out, outSize, "%s", spec);
+}
 
 void KivoReadThemeWord(FILE* file, char word[255]) {
   int c;

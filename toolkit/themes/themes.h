@@ -263,6 +263,11 @@ void KivoInstallThemeHooks();
 // nameSize - 1 characters kept) replaces `name` only when not empty; empty
 // fields keep the size and style. Sizes ending in "px" come back negative.
 const char* KivoParseThemeFontSpec(const char* text, char* name, int32_t nameSize, float* size, uint16_t* style);
+// The specification of a theme font for Japanese text: the first named
+// alternative of `spec` at 1.25 times its size, as "name,size,styles" (the
+// size with a point whatever the process locale: a comma separates the
+// fields), or `spec` itself when it names none.
+void KivoJapaneseThemeFontSpec(const char* spec, char* out, size_t outSize);
 // The first alternative whose font is installed; name "", 11 pixels, plain
 // when none is. Outputs may be null; name holds 256 bytes.
 void KivoResolveThemeFontSpec(const char* spec, char* name, uint16_t* pixelSize, uint8_t* style);
