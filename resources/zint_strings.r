@@ -223,6 +223,10 @@ STR# 1011 {
 # that has the name (^1 its name there); 40 its folder gone (^1 its name
 # aside); 41 still aside (^1 that name, ^2 why).
 # 42: a file's path (^0) too long for the system or for the program to keep.
+# 43 to 46: a file the program reads or writes by a name of its own (^0)
+# that stands for a folder, a device, a pipe or socket, or a link, then what
+# that means (^1): 47 the help page is not shown, 48 the tutorials' list is
+# not read, 49 nothing is written there.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -266,6 +270,13 @@ STR# 1040 {
   "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et son dossier n'est plus là : il n'a pas été remis. Si le dossier a été déplacé, le fichier y est sous ce nom."  # 40
   "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et il ne peut pas être remis (^2) : il garde ce nom."  # 41
   "'^0' n'est pas lu : son chemin est trop long pour que le programme le garde"  # 42
+  "'^0' est un dossier, pas un fichier : ^1"  # 43
+  "'^0' est un périphérique, pas un fichier : ^1"  # 44
+  "'^0' est un tube ou une socket, pas un fichier : ^1"  # 45
+  "'^0' est un lien, pas un fichier : ^1"  # 46
+  "la page d'aide ne peut pas être affichée"  # 47
+  "la liste des tutoriels ne peut pas être lue"  # 48
+  "rien n'y est écrit"  # 49
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -310,6 +321,13 @@ STR# 1041 {
   "'^0' was set aside as '^1' while a scan was saved under its name, and its folder is gone: it was not put back. If the folder was moved, the file is in it under that name."  # 40
   "'^0' was set aside as '^1' while a scan was saved under its name, and it can't be put back (^2): it stays under that name."  # 41
   "'^0' is not read: its path is too long for the program to keep"  # 42
+  "'^0' is a folder, not a file: ^1"  # 43
+  "'^0' is a device, not a file: ^1"  # 44
+  "'^0' is a pipe or a socket, not a file: ^1"  # 45
+  "'^0' is a link, not a file: ^1"  # 46
+  "the help page can't be shown"  # 47
+  "the list of tutorials can't be read"  # 48
+  "nothing is written there"  # 49
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

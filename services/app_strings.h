@@ -74,6 +74,18 @@ constexpr int16_t kAlerteMisDeCoteACote = 39;
 constexpr int16_t kAlerteMisDeCoteDossierParti = 40;
 constexpr int16_t kAlerteMisDeCoteBloque = 41;
 constexpr int16_t kAlerteCheminTropLong = 42;      // a path too long for the system or for the program to keep
+// A file the program reads or writes by a name of its own (a help page, the
+// tutorials' list, a tutorial) whose name stands for a folder, a device, a
+// pipe or socket, or a link (to be written), then what that means: the
+// help page is not shown, the tutorials' list is not read, nothing is
+// written there (see SignaleFichierRefuse, services/error_reporting.h).
+constexpr int16_t kAlerteDossierRefuse = 43;
+constexpr int16_t kAlertePeripheriqueRefuse = 44;
+constexpr int16_t kAlerteTubeRefuse = 45;
+constexpr int16_t kAlerteLienRefuse = 46;
+constexpr int16_t kAlerteSuitePageAide = 47;
+constexpr int16_t kAlerteSuiteListeTutoriels = 48;
+constexpr int16_t kAlerteSuiteRienEcrit = 49;
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

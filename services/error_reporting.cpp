@@ -8,7 +8,9 @@
 
 #include "services/app_strings.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 
 namespace {
 
@@ -80,6 +82,35 @@ void AfficheErreurAlerte(int16_t n, const char* anglais, std::initializer_list<c
   RemplaceParametres(modele.c_str(), parametres.begin(), static_cast<int16_t>(parametres.size()), texte.data(),
                      taille);
   gProc(texte.c_str());
+}
+
+bool SignaleFichierRefuse(const char* chemin, OSErr raison, int16_t suite, const char* suiteAnglaise) {
+  // Copied: the strings come back in one shared buffer.
+  std::string fin = GetChaineAlerte(suite);
+  if (fin.empty()) fin = suiteAnglaise ? suiteAnglaise : "";
+  const char* nom = chemin ? chemin : "";
+  switch (raison) {
+    case kKivoFolderNotFileErr:
+      AfficheErreurAlerte(kAlerteDossierRefuse, "'^0' is a folder, not a file: ^1", {nom, fin.c_str()});
+      return true;
+    case kKivoDeviceNotFileErr:
+      AfficheErreurAlerte(kAlertePeripheriqueRefuse, "'^0' is a device, not a file: ^1", {nom, fin.c_str()});
+      return true;
+    case kKivoPipeNotFileErr:
+      AfficheErreurAlerte(kAlerteTubeRefuse, "'^0' is a pipe or a socket, not a file: ^1", {nom, fin.c_str()});
+      return true;
+    case kKivoLinkNotFileErr:
+      AfficheErreurAlerte(kAlerteLienRefuse, "'^0' is a link, not a file: ^1", {nom, fin.c_str()});
+      return true;
+    case kKivoFileUnreadableErr:
+      AfficheErreurAlerte(kAlerteFichierIllisible, "'^0' can't be opened for reading", {nom});
+      return true;
+    case kKivoNameTooLongErr:
+      AfficheErreurAlerte(kAlerteCheminTropLong, "'^0' is not read: its path is too long for the program to keep",
+                          {nom});
+      return true;
+    default: return false;
+  }
 }
 
 OSErr ErreurMemoire() { return MemError(); }

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/app_utilities.h"
@@ -21,6 +23,7 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/system_services.h"
+#include "toolkit/ui/apple_events.h"
 
 namespace fs = std::filesystem;
 
@@ -204,6 +207,110 @@ TEST_F(AppFolders, ASettingsFileOfTheFoldersThatIsNoFileIsTakenAsMissing) {
     }
   }
   Ecrit(config_ / "user-dirs.dirs", userDirs);
+}
+
+// Every file a start writes by a name of its own (the application's path
+// files, the docs and demos it copies, the name its copies were once
+// written under first) finds at that name a FIFO without a reader (whose
+// open for writing held the start for ever), a socket, a folder, a link to
+// a file of the user's (which the start overwrote), a dangling link, a link
+// to a FIFO or to /dev/null: the start ends at once, leaves that name and
+// the user's file as they were, writes the rest, and the log says why by
+// the name's full path. (Each start is held to half a minute.)
+TEST_F(AppFolders, AStartLeavesANameOfItsOwnThatIsNoFileAsItStandsAndNothingWaits) {
+  const fs::path mine = root_.path() / "mine.txt", pipe = root_.path() / "user-pipe", nowhere = root_.path() / "nowhere";
+  Ecrit(mine, "the user's own bytes");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT/English";
+  const std::string userDirs = ReadFileText(config_ / "user-dirs.dirs");
+  const auto lien = [](const fs::path& cible) { return [cible](const fs::path& p) { fs::create_symlink(cible, p); }; };
+  const std::string laisse = ": left as it is, not written";
+  const struct {
+    const char* quoi;
+    std::function<void(const fs::path&)> fait;
+    std::string raison;
+  } kinds[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "is a pipe or a socket, not a file" + laisse},
+      {"a folder", [](const fs::path& p) { Ecrit(p / "inside.txt", "the user's"); }, "is a folder, not a file" + laisse},
+      {"a link to the user's file", lien(mine), "is a link to '" + mine.string() + "', not a file" + laisse},
+      {"a dangling link", lien(nowhere), "is a link to '" + nowhere.string() + "', not a file" + laisse},
+      {"a link to a FIFO", lien(pipe), "is a link to '" + pipe.string() + "', not a file" + laisse},
+      {"a link to /dev/null", lien("/dev/null"), "is a link to '/dev/null', not a file" + laisse},
+  };
+  const struct {
+    fs::path nom;
+    bool dit;  // the start writes there and says why it did not
+  } noms[] = {
+      {Preferences() / "ZintPathv2.cfg", true},
+      {config_ / "VelmarManagerAppLfs.cmd", true},
+      {docs / "index.htm", true},
+      {Produit() / "Demos/page.png", true},
+      {docs / "index.htm.tmp", false},  // the name a copy was written under before it took its own
+  };
+  StepWatch watch(30);
+  for (const auto& n : noms) {
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(n.nom.filename().string() + ": " + k.quoi);
+      fs::remove_all(config_);
+      fs::remove_all(documents_);
+      Ecrit(config_ / "user-dirs.dirs", userDirs);
+      fs::create_directories(n.nom.parent_path());
+      ASSERT_NO_FATAL_FAILURE(k.fait(n.nom));
+      const fs::file_type avant = fs::symlink_status(n.nom).type();
+      watch.Step(n.nom.filename().string() + ", " + k.quoi);
+      Demarre();
+      KivoWriteAppPathFile("Lfs");  // as the program's start does
+      KivoForgetCommandFileSuffix();
+      watch.Step("after the start");
+      EXPECT_EQ(fs::symlink_status(n.nom).type(), avant) << "left as it stands";
+      EXPECT_EQ(ReadFileText(mine), "the user's own bytes");
+      EXPECT_TRUE(fs::is_fifo(pipe));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+      const std::string journal = ReadFileText(config_ / "LogKivo.txt");
+      const std::string dit = "'" + n.nom.string() + "' " + k.raison;
+      if (n.dit) { EXPECT_NE(journal.find(dit), std::string::npos) << dit << " not in the log:\n" << journal; }
+      // The rest of the start is written.
+      for (const fs::path& ecrit : {Preferences() / "ZintPathv2.cfg", config_ / "VelmarManagerAppLfs.cmd"})
+        if (ecrit != n.nom) { EXPECT_EQ(ReadFileText(ecrit), app_.string()) << ecrit; }
+      for (const fs::path& copie : {docs / "index.htm", Produit() / "Demos/page.png"})
+        if (copie != n.nom) { EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copie))) << copie; }
+      EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
+      gErreurs.clear();
+    }
+  }
+}
+
+// The program's own folders as links (the preferences folder and the
+// documents' maker folder kept elsewhere): the start's files land in the
+// folders they lead to, the links stay links, and nothing else is touched.
+TEST_F(AppFolders, ThePreferencesAndDocumentsFoldersAsLinksTakeTheStartsFiles) {
+  const fs::path preferences = root_.path() / "prefs-elsewhere", documents = root_.path() / "docs-elsewhere";
+  fs::create_directories(preferences);
+  fs::create_directories(documents);
+  fs::create_directory_symlink(preferences, Preferences());
+  fs::create_directory_symlink(documents, documents_ / "Velmar Documents");
+  Demarre();
+  KivoWriteAppPathFile("Lfs");
+  KivoForgetCommandFileSuffix();
+  EXPECT_TRUE(fs::is_symlink(Preferences()));
+  EXPECT_TRUE(fs::is_symlink(documents_ / "Velmar Documents"));
+  EXPECT_EQ(ReadFileText(preferences / "ZintPathv2.cfg"), app_.string());
+  EXPECT_EQ(ReadFileText(config_ / "VelmarManagerAppLfs.cmd"), app_.string());
+  EXPECT_EQ(ReadFileText(documents / "Docs/ZInT/English/index.htm"), "<html></html>");
+  EXPECT_EQ(ReadFileText(documents / "ZInT/Demos/page.png"), "not really a picture");
+  // Nothing but the start's own entries, nothing left beside a name.
+  std::vector<std::string> entrees;
+  for (const fs::path& dossier : {config_, documents_, root_.path()})
+    for (const auto& e : fs::directory_iterator(dossier)) entrees.push_back(e.path().filename());
+  std::sort(entrees.begin(), entrees.end());
+  EXPECT_EQ(entrees, (std::vector<std::string>{"LogKivo.txt", "Velmar Documents", "Velmar Preferences",
+                                               "VelmarManagerAppLfs.cmd", "ZInT", "docs-elsewhere", "home",
+                                               "prefs-elsewhere", "user-dirs.dirs"}));
+  for (const fs::path& dossier : {preferences, documents})
+    for (const auto& e : fs::recursive_directory_iterator(dossier))
+      EXPECT_EQ(e.path().filename().string().find(".partial-"), std::string::npos) << e.path();
+  EXPECT_TRUE(gErreurs.empty());
 }
 
 TEST_F(AppFolders, CreeRepertoireReportsWhatItDid) {
@@ -402,6 +509,56 @@ TEST_F(AppFolders, HelpPagesOpenFromTheCopiedDocsInTheLanguage) {
   OuvreAide("index.htm");
   EXPECT_EQ(gErreurs, (std::vector<std::string>{"No program is registered to open '" +
                                                 (docs / "French/index.htm").string() + "'."}));
+  LangueInterface = langue;
+  KivoSetPlatformServices(nullptr);
+}
+
+// A help page whose name stands for no file (a FIFO without a writer, a
+// link to /dev/zero, a folder) is said with its reason, as the page readers
+// say it, in English and in French; nothing is handed to the desktop and
+// nothing waits.
+TEST_F(AppFolders, AHelpPageThatIsNoFileIsSaidWithItsReason) {
+  ASSERT_GE(OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr"), 0);
+  Demarre();
+  const KivoPlatformServices services{RetientOuverture, nullptr, nullptr, nullptr};
+  KivoSetPlatformServices(&services);
+  const int16_t langue = LangueInterface;
+  const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT";
+  const struct {
+    const char* quoi;
+    void (*fait)(const fs::path&);
+    const char* anglais;
+    const char* francais;
+  } kinds[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "is a pipe or a socket, not a file: the help page can't be shown",
+       "est un tube ou une socket, pas un fichier : la page d'aide ne peut pas être affichée"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "is a device, not a file: the help page can't be shown",
+       "est un périphérique, pas un fichier : la page d'aide ne peut pas être affichée"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+       "is a folder, not a file: the help page can't be shown",
+       "est un dossier, pas un fichier : la page d'aide ne peut pas être affichée"},
+  };
+  StepWatch watch(10);
+  for (const auto& k : kinds) {
+    for (const int16_t l : {kLangueAnglais, kLangueFrancais}) {
+      const fs::path page = docs / (l == kLangueAnglais ? "English" : "French") / "index.htm";
+      SCOPED_TRACE(page.string() + ": " + k.quoi);
+      fs::remove_all(page);
+      ASSERT_NO_FATAL_FAILURE(k.fait(page));
+      gOuverts.clear();
+      gErreurs.clear();
+      gReponseOuverture = 0;
+      LangueInterface = l;
+      watch.Step(std::string("the help page, ") + k.quoi);
+      OuvreAide("index.htm");
+      watch.Step("after");
+      EXPECT_TRUE(gOuverts.empty()) << "nothing handed to the desktop";
+      EXPECT_EQ(gErreurs, std::vector<std::string>{"'" + page.string() + "' " +
+                                                   (l == kLangueAnglais ? k.anglais : k.francais)});
+    }
+  }
   LangueInterface = langue;
   KivoSetPlatformServices(nullptr);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/regular_files.h"
 #include "toolkit/base/user_folders.h"
@@ -118,12 +119,12 @@ void KivoWriteAppPathFile(const char* suffix) {
   std::snprintf(name, sizeof name, "VelmarManagerApp%s.cmd", gSuffix);
   char path[4096];
   if (KivoGetPreferenceFilePath(name, path, sizeof path) != noErr) return;
-  FILE* file = std::fopen(path, "w");
-  if (!file) return;
+  // Written whole beside the name and renamed over it: a pipe, a device, a
+  // folder or a link at the name is left as it stands (and logged), never
+  // waited on nor written through.
   char base[kKivoPathBufferSize];
   KivoGetAppBundleBase(base);
-  std::fputs(base, file);
-  std::fclose(file);
+  KivoWriteWholeFile(path, base, std::strlen(base));
 }
 
 int32_t KivoParseCommandText(const char* text, size_t size, KivoCommandLineProc post, void* data) {
