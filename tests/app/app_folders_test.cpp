@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "app/app_utilities.h"
@@ -18,6 +19,7 @@
 #include "services/app_folders.h"
 #include "services/app_strings.h"
 #include "tests/support/file_text.h"
+#include "tests/support/names_no_file.h"
 #include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/files.h"
@@ -218,26 +220,9 @@ TEST_F(AppFolders, ASettingsFileOfTheFoldersThatIsNoFileIsTakenAsMissing) {
 // the user's file as they were, writes the rest, and the log says why by
 // the name's full path. (Each start is held to half a minute.)
 TEST_F(AppFolders, AStartLeavesANameOfItsOwnThatIsNoFileAsItStandsAndNothingWaits) {
-  const fs::path mine = root_.path() / "mine.txt", pipe = root_.path() / "user-pipe", nowhere = root_.path() / "nowhere";
-  Ecrit(mine, "the user's own bytes");
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const UsersThings user(root_.path());
   const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT/English";
   const std::string userDirs = ReadFileText(config_ / "user-dirs.dirs");
-  const auto lien = [](const fs::path& cible) { return [cible](const fs::path& p) { fs::create_symlink(cible, p); }; };
-  const std::string laisse = ": left as it is, not written";
-  const struct {
-    const char* quoi;
-    std::function<void(const fs::path&)> fait;
-    std::string raison;
-  } kinds[] = {
-      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-       "is a pipe or a socket, not a file" + laisse},
-      {"a folder", [](const fs::path& p) { Ecrit(p / "inside.txt", "the user's"); }, "is a folder, not a file" + laisse},
-      {"a link to the user's file", lien(mine), "is a link to '" + mine.string() + "', not a file" + laisse},
-      {"a dangling link", lien(nowhere), "is a link to '" + nowhere.string() + "', not a file" + laisse},
-      {"a link to a FIFO", lien(pipe), "is a link to '" + pipe.string() + "', not a file" + laisse},
-      {"a link to /dev/null", lien("/dev/null"), "is a link to '/dev/null', not a file" + laisse},
-  };
   const struct {
     fs::path nom;
     bool dit;  // the start writes there and says why it did not
@@ -250,25 +235,23 @@ TEST_F(AppFolders, AStartLeavesANameOfItsOwnThatIsNoFileAsItStandsAndNothingWait
   };
   StepWatch watch(30);
   for (const auto& n : noms) {
-    for (const auto& k : kinds) {
-      SCOPED_TRACE(n.nom.filename().string() + ": " + k.quoi);
+    for (const NameNoFile& k : NamesNoFile(user)) {
+      SCOPED_TRACE(n.nom.filename().string() + ": " + k.what);
       fs::remove_all(config_);
       fs::remove_all(documents_);
       Ecrit(config_ / "user-dirs.dirs", userDirs);
       fs::create_directories(n.nom.parent_path());
-      ASSERT_NO_FATAL_FAILURE(k.fait(n.nom));
+      ASSERT_NO_FATAL_FAILURE(k.make(n.nom));
       const fs::file_type avant = fs::symlink_status(n.nom).type();
-      watch.Step(n.nom.filename().string() + ", " + k.quoi);
+      watch.Step(n.nom.filename().string() + ", " + k.what);
       Demarre();
       KivoWriteAppPathFile("Lfs");  // as the program's start does
       KivoForgetCommandFileSuffix();
       watch.Step("after the start");
       EXPECT_EQ(fs::symlink_status(n.nom).type(), avant) << "left as it stands";
-      EXPECT_EQ(ReadFileText(mine), "the user's own bytes");
-      EXPECT_TRUE(fs::is_fifo(pipe));
-      EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+      user.ExpectUntouched();
       const std::string journal = ReadFileText(config_ / "LogKivo.txt");
-      const std::string dit = "'" + n.nom.string() + "' " + k.raison;
+      const std::string dit = "'" + n.nom.string() + "' " + k.said;
       if (n.dit) { EXPECT_NE(journal.find(dit), std::string::npos) << dit << " not in the log:\n" << journal; }
       // The rest of the start is written.
       for (const fs::path& ecrit : {Preferences() / "ZintPathv2.cfg", config_ / "VelmarManagerAppLfs.cmd"})
@@ -474,16 +457,29 @@ int32_t RetientOuverture(const char* chemin) {
   gOuverts.emplace_back(chemin);
   return gReponseOuverture;
 }
+const KivoPlatformServices kServicesAide{RetientOuverture, nullptr, nullptr, nullptr};
+
+// The desktop's opener kept for the test's life (every page handed to it
+// noted, `gReponseOuverture` its answer), and the interface language put
+// back at its end.
+struct OuvreurRetenu {
+  OuvreurRetenu() {
+    KivoSetPlatformServices(&kServicesAide);
+    gOuverts.clear();
+    gReponseOuverture = 0;
+  }
+  ~OuvreurRetenu() {
+    LangueInterface = langue;
+    KivoSetPlatformServices(nullptr);
+  }
+  const int16_t langue = LangueInterface;
+};
 
 TEST_F(AppFolders, HelpPagesOpenFromTheCopiedDocsInTheLanguage) {
   ASSERT_GE(OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr"), 0);
   Demarre();
-  const KivoPlatformServices services{RetientOuverture, nullptr, nullptr, nullptr};
-  KivoSetPlatformServices(&services);
-  const int16_t langue = LangueInterface;
+  const OuvreurRetenu ouvreur;
   const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT";
-  gOuverts.clear();
-  gReponseOuverture = 0;
   LangueInterface = kLangueAnglais;
   OuvreAide(nullptr);
   OuvreAide("");
@@ -509,8 +505,6 @@ TEST_F(AppFolders, HelpPagesOpenFromTheCopiedDocsInTheLanguage) {
   OuvreAide("index.htm");
   EXPECT_EQ(gErreurs, (std::vector<std::string>{"No program is registered to open '" +
                                                 (docs / "French/index.htm").string() + "'."}));
-  LangueInterface = langue;
-  KivoSetPlatformServices(nullptr);
 }
 
 // A help page whose name stands for no file (a FIFO without a writer, a
@@ -520,47 +514,33 @@ TEST_F(AppFolders, HelpPagesOpenFromTheCopiedDocsInTheLanguage) {
 TEST_F(AppFolders, AHelpPageThatIsNoFileIsSaidWithItsReason) {
   ASSERT_GE(OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr"), 0);
   Demarre();
-  const KivoPlatformServices services{RetientOuverture, nullptr, nullptr, nullptr};
-  KivoSetPlatformServices(&services);
-  const int16_t langue = LangueInterface;
+  const OuvreurRetenu ouvreur;
   const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT";
-  const struct {
-    const char* quoi;
-    void (*fait)(const fs::path&);
-    const char* anglais;
-    const char* francais;
-  } kinds[] = {
-      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-       "is a pipe or a socket, not a file: the help page can't be shown",
-       "est un tube ou une socket, pas un fichier : la page d'aide ne peut pas être affichée"},
-      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-       "is a device, not a file: the help page can't be shown",
-       "est un périphérique, pas un fichier : la page d'aide ne peut pas être affichée"},
-      {"a folder", [](const fs::path& p) { fs::create_directory(p); },
-       "is a folder, not a file: the help page can't be shown",
-       "est un dossier, pas un fichier : la page d'aide ne peut pas être affichée"},
+  const std::map<std::string, std::string> enFrancais = {
+      {"is a pipe or a socket, not a file", "est un tube ou une socket, pas un fichier"},
+      {"is a device, not a file", "est un périphérique, pas un fichier"},
+      {"is a folder, not a file", "est un dossier, pas un fichier"},
   };
   StepWatch watch(10);
-  for (const auto& k : kinds) {
+  for (const NameNoFileToRead& k : NamesNoFileToRead()) {
     for (const int16_t l : {kLangueAnglais, kLangueFrancais}) {
       const fs::path page = docs / (l == kLangueAnglais ? "English" : "French") / "index.htm";
-      SCOPED_TRACE(page.string() + ": " + k.quoi);
+      SCOPED_TRACE(page.string() + ": " + k.what);
       fs::remove_all(page);
-      ASSERT_NO_FATAL_FAILURE(k.fait(page));
+      ASSERT_NO_FATAL_FAILURE(k.make(page));
       gOuverts.clear();
       gErreurs.clear();
       gReponseOuverture = 0;
       LangueInterface = l;
-      watch.Step(std::string("the help page, ") + k.quoi);
+      watch.Step(std::string("the help page, ") + k.what);
       OuvreAide("index.htm");
       watch.Step("after");
       EXPECT_TRUE(gOuverts.empty()) << "nothing handed to the desktop";
-      EXPECT_EQ(gErreurs, std::vector<std::string>{"'" + page.string() + "' " +
-                                                   (l == kLangueAnglais ? k.anglais : k.francais)});
+      const std::string dit = l == kLangueAnglais ? std::string(k.reason) + ": the help page can't be shown"
+                                                  : enFrancais.at(k.reason) + " : la page d'aide ne peut pas être affichée";
+      EXPECT_EQ(gErreurs, std::vector<std::string>{"'" + page.string() + "' " + dit});
     }
   }
-  LangueInterface = langue;
-  KivoSetPlatformServices(nullptr);
 }
 
 }  // namespace

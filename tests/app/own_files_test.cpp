@@ -17,6 +17,7 @@
 #include "services/error_reporting.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/file_text.h"
+#include "tests/support/names_no_file.h"
 #include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/folders.h"
@@ -34,7 +35,7 @@ void RetientErreurEcrite(const char* texte) { gErreursEcrites.emplace_back(texte
 
 // A home of the test's own with the maker's folder in its preferences, the
 // current folder there as the application's preferences, the error dialog's
-// messages kept; a file of the user's and a FIFO of the user's beside.
+// messages kept; the user's own things beside (a file, a FIFO).
 class FichiersPropres : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,22 +45,18 @@ class FichiersPropres : public ::testing::Test {
     KivoGetVolAndDir(&DossiersApplication.Preferences.volume, &DossiersApplication.Preferences.dossier);
     precedent_ = DefinitProcAfficheErreur(RetientErreurEcrite);
     gErreursEcrites.clear();
-    std::ofstream(mine(), std::ios::binary) << "the user's own bytes";
-    ASSERT_EQ(mkfifo(pipe().c_str(), 0600), 0);
   }
   void TearDown() override {
     DefinitProcAfficheErreur(precedent_);
     DossiersApplication = DossiersApp{};
     KivoResetScrap();
   }
-  fs::path mine() const { return dossier_.path() / "mine.txt"; }
-  fs::path pipe() const { return dossier_.path() / "user-pipe"; }
-  fs::path nowhere() const { return dossier_.path() / "nowhere"; }
   std::string journal() const { return ReadFileText(home_.preferences() / "LogKivo.txt"); }
 
   CurrentFolderSaver courant_;
   TempHome home_;
   TempFolder dossier_;
+  const UsersThings user_{dossier_.path()};
   fs::path velmar_;
   AfficheErreurProc precedent_ = nullptr;
 };
@@ -72,21 +69,6 @@ class FichiersPropres : public ::testing::Test {
 // the log says why by the name's full path (the request file's append says
 // it to its caller, who logs it). (Each write is held to a few seconds.)
 TEST_F(FichiersPropres, EveryWriterLeavesANameThatIsNoFileAsItStandsAndNothingWaits) {
-  const auto lien = [](const fs::path& cible) { return [cible](const fs::path& p) { fs::create_symlink(cible, p); }; };
-  const std::string laisse = ": left as it is, not written";
-  const struct {
-    const char* quoi;
-    std::function<void(const fs::path&)> fait;
-    std::string raison;
-  } kinds[] = {
-      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-       "is a pipe or a socket, not a file" + laisse},
-      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file" + laisse},
-      {"a link to the user's file", lien(mine()), "is a link to '" + mine().string() + "', not a file" + laisse},
-      {"a dangling link", lien(nowhere()), "is a link to '" + nowhere().string() + "', not a file" + laisse},
-      {"a link to a FIFO", lien(pipe()), "is a link to '" + pipe().string() + "', not a file" + laisse},
-      {"a link to /dev/null", lien("/dev/null"), "is a link to '/dev/null', not a file" + laisse},
-  };
   const fs::path source = dossier_.path() / "source.txt";
   std::ofstream(source) << "a theme's file";
   struct Ecrivain {
@@ -128,18 +110,16 @@ TEST_F(FichiersPropres, EveryWriterLeavesANameThatIsNoFileAsItStandsAndNothingWa
   };
   StepWatch garde(10);
   for (const Ecrivain& e : ecrivains) {
-    for (const auto& k : kinds) {
-      SCOPED_TRACE(std::string(e.quoi) + ": " + k.quoi);
-      ASSERT_NO_FATAL_FAILURE(k.fait(e.nom));
+    for (const NameNoFile& k : NamesNoFile(user_)) {
+      SCOPED_TRACE(std::string(e.quoi) + ": " + k.what);
+      ASSERT_NO_FATAL_FAILURE(k.make(e.nom));
       const fs::file_type avant = fs::symlink_status(e.nom).type();
-      garde.Step(std::string(e.quoi) + ", " + k.quoi);
+      garde.Step(std::string(e.quoi) + ", " + k.what);
       EXPECT_TRUE(e.refuse());
-      garde.Step("after " + std::string(e.quoi) + ", " + k.quoi);
+      garde.Step("after " + std::string(e.quoi) + ", " + k.what);
       EXPECT_EQ(fs::symlink_status(e.nom).type(), avant) << "left as it stands";
-      EXPECT_EQ(ReadFileText(mine()), "the user's own bytes");
-      EXPECT_TRUE(fs::is_fifo(pipe()));
-      EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere()))) << "nothing made where a dangling link leads";
-      const std::string dit = "'" + e.nom.string() + "' " + k.raison;
+      user_.ExpectUntouched();
+      const std::string dit = "'" + e.nom.string() + "' " + k.said;
       if (e.dit) { EXPECT_NE(journal().find(dit), std::string::npos) << dit << " not in the log:\n" << journal(); }
       for (const auto& f : fs::directory_iterator(e.nom.parent_path()))
         EXPECT_EQ(f.path().filename().string().find(".partial-"), std::string::npos) << f.path();

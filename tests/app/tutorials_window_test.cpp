@@ -19,6 +19,7 @@
 
 #include "app/dialog_items.h"
 #include "tests/app/support/dialog_fixture.h"
+#include "tests/support/names_no_file.h"
 #include "tests/support/reference_png.h"
 #include "tests/support/step_watch.h"
 #include "toolkit/base/clock.h"
@@ -305,17 +306,8 @@ TEST_F(TutorialsWindow, ATutorialThatDoesNotLoadIsMarkedMissingAndItsTitleStays)
 // opens on an empty list at once.
 TEST_F(TutorialsWindow, AListThatIsNoFileIsSaidWithItsReasonAndNoDownloadIsTried) {
   const fs::path list = video_ / "zinttutorials.htm";
-  const struct {
-    const char* what;
-    void (*make)(const fs::path&);
-    const char* reason;
-  } cases[] = {
-      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a pipe or a socket, not a file"},
-      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
-      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder, not a file"},
-  };
   StepWatch watch(10);
-  for (const auto& c : cases) {
+  for (const NameNoFileToRead& c : NamesNoFileToRead()) {
     SCOPED_TRACE(c.what);
     fs::remove_all(list);
     ASSERT_NO_FATAL_FAILURE(c.make(list));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/file_text.h"
+#include "tests/support/names_no_file.h"
 #include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "toolkit/base/file_writes.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kOwnUsersBytes = "the user's own bytes\n";
 constexpr const char* kOwnOldBytes = "old bytes";
 
 // The files of a folder made by a write beside a name and left there.
@@ -134,19 +134,11 @@ TEST(FileWrites, EveryWriteTakesOnlyAFileOrNothingAndLeavesAnythingElseAsItStand
   TempHome home;
   TempFolder root;
   const fs::path log = home.preferences() / "LogKivo.txt";
-  const auto linkTo = [](const fs::path& target) {
-    return [target](const fs::path& n) { fs::create_symlink(target, n); };
-  };
-  const fs::path mine = root.path() / "mine.txt", userPipe = root.path() / "user-pipe",
-                 nowhere = root.path() / "nowhere";
-  std::ofstream(mine, std::ios::binary) << kOwnUsersBytes;
-  ASSERT_EQ(mkfifo(userPipe.c_str(), 0600), 0);
+  const UsersThings user(root.path());
   const std::string left = ": left as it is, not written";
-  const NameKind kinds[] = {
+  std::vector<NameKind> kinds = {
       {"nothing", [](const fs::path&) {}, noErr, ""},
       {"a regular file", [](const fs::path& n) { std::ofstream(n, std::ios::binary) << kOwnOldBytes; }, noErr, ""},
-      {"a FIFO without a reader", [](const fs::path& n) { ASSERT_EQ(mkfifo(n.c_str(), 0600), 0); },
-       kKivoPipeNotFileErr, "is a pipe or a socket, not a file" + left},
       {"a socket",
        [](const fs::path& n) {
          const int s = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -158,23 +150,10 @@ TEST(FileWrites, EveryWriteTakesOnlyAFileOrNothingAndLeavesAnythingElseAsItStand
          close(s);
        },
        kKivoPipeNotFileErr, "is a pipe or a socket, not a file" + left},
-      {"a folder",
-       [](const fs::path& n) {
-         fs::create_directory(n);
-         std::ofstream(n / "inside.txt") << kOwnUsersBytes;
-       },
-       kKivoFolderNotFileErr, "is a folder, not a file" + left},
-      {"a link to the user's file", linkTo(mine), kKivoLinkNotFileErr,
-       "is a link to '" + mine.string() + "', not a file" + left},
-      {"a dangling link", linkTo(nowhere), kKivoLinkNotFileErr,
-       "is a link to '" + nowhere.string() + "', not a file" + left},
-      {"a link to a FIFO", linkTo(userPipe), kKivoLinkNotFileErr,
-       "is a link to '" + userPipe.string() + "', not a file" + left},
-      {"a link to /dev/null", linkTo("/dev/null"), kKivoLinkNotFileErr,
-       "is a link to '/dev/null', not a file" + left},
       {"the device /dev/null itself", [](const fs::path&) {}, kKivoDeviceNotFileErr, "is a device, not a file" + left,
        "/dev/null"},
   };
+  for (const NameNoFile& k : NamesNoFile(user)) kinds.push_back({k.what, k.make, k.error, k.said});
   StepWatch watch(10);
   int n = 0;
   for (const OwnWrite& w : kOwnWrites) {
@@ -201,10 +180,8 @@ TEST(FileWrites, EveryWriteTakesOnlyAFileOrNothingAndLeavesAnythingElseAsItStand
         const std::string said = "'" + name.string() + "' " + k.said;
         if (w.logs) { EXPECT_NE(ReadFileText(log).find(said), std::string::npos) << said << "\nnot in:\n" << ReadFileText(log); }
       }
-      EXPECT_EQ(ReadFileText(mine), kOwnUsersBytes) << "the user's file, byte for byte";
-      EXPECT_TRUE(fs::is_fifo(userPipe));
-      EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere))) << "nothing made where a dangling link leads";
-      if (fs::is_directory(fs::symlink_status(name))) { EXPECT_EQ(ReadFileText(name / "inside.txt"), kOwnUsersBytes); }
+      user.ExpectUntouched();
+      if (fs::is_directory(fs::symlink_status(name))) { EXPECT_EQ(ReadFileText(name / "inside.txt"), "the user's"); }
       EXPECT_EQ(PartialFilesIn(folder), std::vector<std::string>{}) << "nothing left beside the name";
       EXPECT_EQ(PartialFilesIn(root.path()), std::vector<std::string>{});
     }
@@ -246,7 +223,7 @@ TEST(FileWrites, WhatIsPutAtTheNameWhileTheFileIsWrittenStays) {
   TempHome home;
   TempFolder root;
   const fs::path name = root.path() / "ours.cfg", mine = root.path() / "mine.txt";
-  std::ofstream(mine, std::ios::binary) << kOwnUsersBytes;
+  std::ofstream(mine, std::ios::binary) << UsersThings::kBytes;
   const struct {
     const char* what;
     void (*put)(const fs::path& name, const fs::path& mine);
@@ -272,7 +249,7 @@ TEST(FileWrites, WhatIsPutAtTheNameWhileTheFileIsWrittenStays) {
     EXPECT_EQ(KivoEndFileWrite(&write), c.error);
     watch.Step("after");
     EXPECT_EQ(fs::symlink_status(name).type(), type);
-    EXPECT_EQ(ReadFileText(mine), kOwnUsersBytes);
+    EXPECT_EQ(ReadFileText(mine), UsersThings::kBytes);
     EXPECT_EQ(PartialFilesIn(root.path()), std::vector<std::string>{});
     fs::remove(name);
   }

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 
 #include "companions/dispatcher/velmar_manager.h"
 #include "tests/support/file_text.h"
+#include "tests/support/names_no_file.h"
 #include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_deadline.h"
@@ -116,35 +116,20 @@ TEST(AddCommand, MissingPreferencesFolderIsMadeAndUnwritableOneDropsTheRequest) 
 
 // A request file whose name stands for no file (a FIFO without a reader,
 // whose open for appending held the dispatcher for ever; a link to a file of
-// the user's, which took the request line; a link to a FIFO) is left as it
-// stands: the request is said not passed on, with why, at once, and no
+// the user's, which took the request line; a folder; other links) is left
+// as it stands: the request is said not passed on, with why, at once, and no
 // application is started.
 TEST(AddCommand, ARequestFileThatIsNoFileIsSaidAtOnceAndLeftAsItStands) {
   TempHome home;
-  const fs::path request = home.preferences() / "VelmarManagerLfs.cmd", mine = home.home() / "mine.txt",
-                 pipe = home.home() / "user-pipe";
-  std::ofstream(mine) << "the user's own bytes";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const UsersThings user(home.home());
+  const fs::path request = home.preferences() / "VelmarManagerLfs.cmd";
   const fs::path log = home.home() / "starts.log";
   MakeFakeApplication(home.home() / "apps", "ZInT", log);
   std::ofstream(home.preferences() / "VelmarManagerAppLfs.cmd") << (home.home() / "apps/ZInT").string();
-  const std::string left = ": left as it is, not written; /a.lfs was not passed on";
-  const struct {
-    const char* what;
-    std::function<void()> make;
-    std::string said;
-  } cases[] = {
-      {"a FIFO", [&] { ASSERT_EQ(mkfifo(request.c_str(), 0600), 0); },
-       "is a pipe or a socket, not a file" + left},
-      {"a link to the user's file", [&] { fs::create_symlink(mine, request); },
-       "is a link to '" + mine.string() + "', not a file" + left},
-      {"a link to a FIFO", [&] { fs::create_symlink(pipe, request); },
-       "is a link to '" + pipe.string() + "', not a file" + left},
-  };
   StepWatch watch(10);
-  for (const auto& c : cases) {
+  for (const NameNoFile& c : NamesNoFile(user)) {
     SCOPED_TRACE(c.what);
-    ASSERT_NO_FATAL_FAILURE(c.make());
+    ASSERT_NO_FATAL_FAILURE(c.make(request));
     const fs::file_type type = fs::symlink_status(request).type();
     testing::internal::CaptureStderr();
     watch.Step(std::string("a request into ") + c.what);
@@ -152,11 +137,11 @@ TEST(AddCommand, ARequestFileThatIsNoFileIsSaidAtOnceAndLeftAsItStands) {
     watch.Step("after");
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, kDispatchCantWrite);
-    EXPECT_NE(said.find("VelmarManager: '" + request.string() + "' " + c.said), std::string::npos) << said;
+    const std::string expected = "VelmarManager: '" + request.string() + "' " + c.said + "; /a.lfs was not passed on";
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
     EXPECT_EQ(fs::symlink_status(request).type(), type);
-    EXPECT_EQ(ReadFileText(mine), "the user's own bytes");
-    EXPECT_TRUE(fs::is_fifo(pipe));
-    fs::remove(request);
+    user.ExpectUntouched();
+    fs::remove_all(request);
   }
   EXPECT_EQ(WaitForStarts(log, 0), 0);
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/names_no_file.h"
 #include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tutorials/support/help_files.h"
@@ -325,39 +326,28 @@ TEST_F(HelpFolder, ExistingPageIsReplacedAndMissingTemplateWritesNothing) {
 
 // A page whose name stands for no file (a FIFO without a reader, whose
 // open for writing held the start for ever; a link to a file of the
-// user's, which the page overwrote; a folder) is left as it stands and the
-// log says why; the other pages are written. (Held to a few seconds.)
+// user's, which the page overwrote; a folder; other links) is left as it
+// stands and the log says why; the other pages are written. (Held to a few
+// seconds.)
 TEST_F(HelpFolder, APageNameThatIsNoFileIsLeftAsItStandsAndTheOthersAreWritten) {
   TempHome home;
-  const fs::path mine = folder_.path() / "mine.txt";
-  WriteFile(mine, "the user's own bytes");
-  const struct {
-    const char* what;
-    void (*make)(const fs::path& page, const fs::path& mine);
-    std::string reason;
-  } cases[] = {
-      {"a FIFO", [](const fs::path& p, const fs::path&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-       "is a pipe or a socket, not a file: left as it is, not written"},
-      {"a link to the user's file", [](const fs::path& p, const fs::path& m) { fs::create_symlink(m, p); },
-       "is a link to '" + mine.string() + "', not a file: left as it is, not written"},
-      {"a folder", [](const fs::path& p, const fs::path&) { fs::create_directory(p); },
-       "is a folder, not a file: left as it is, not written"},
-  };
+  TempFolder beside;
+  const UsersThings user(beside.path());
   StepWatch watch(10);
-  for (const auto& c : cases) {
+  for (const NameNoFile& c : NamesNoFile(user)) {
     SCOPED_TRACE(c.what);
     fs::remove_all(folder_.path() / "English");
     fs::create_directories(folder_.path() / "English");
     fs::remove(home.preferences() / "LogKivo.txt");
-    c.make(page("a.htm"), mine);
+    ASSERT_NO_FATAL_FAILURE(c.make(page("a.htm")));
     const fs::file_type type = fs::symlink_status(page("a.htm")).type();
     watch.Step(std::string("the pages, a.htm ") + c.what);
     Build("<!--|a.htm|A|-->a<!--ENDPAGE--><!--|b.htm|B|-->b<!--ENDPAGE-->");
     watch.Step("after");
     EXPECT_EQ(fs::symlink_status(page("a.htm")).type(), type);
-    EXPECT_EQ(ReadHelpFile(mine), "the user's own bytes");
+    user.ExpectUntouched();
     EXPECT_EQ(ReadHelpFile(page("b.htm")), "[B]b");
-    const std::string said = "'" + page("a.htm").string() + "' " + c.reason;
+    const std::string said = "'" + page("a.htm").string() + "' " + c.said;
     const std::string log = ReadHelpFile(home.preferences() / "LogKivo.txt");
     EXPECT_NE(log.find(said), std::string::npos) << said << " not in the log:\n" << log;
   }
