@@ -60,9 +60,15 @@ void PostRequest(const char* verb, const char* path, void*) {
 }
 
 // A request file opened to be read: a regular file only (a pipe put at its
-// name would hold the program waiting, a device be read without end); one
+// name would hold the program waiting, a device be read without end), at
+// its very name (taking the file removes its name: a link there, which the
+// dispatcher never makes, is the user's and leads to a file of theirs); one
 // refused is logged and left as it is. -1 when there is none to read.
 int OpenRequestFile(const char* path) {
+  if (KivoJudgeNameToWrite(path) == kKivoLinkNotFileErr) {
+    SystemDependantLog("Request file '%s' is a link, not a file: left unread", path);
+    return -1;
+  }
   int fd = -1;
   const OSErr refused = KivoOpenRegularFile(path, &fd, nullptr);
   if (refused != noErr && refused != fnfErr)
