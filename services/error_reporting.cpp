@@ -85,32 +85,29 @@ void AfficheErreurAlerte(int16_t n, const char* anglais, std::initializer_list<c
 }
 
 bool SignaleFichierRefuse(const char* chemin, OSErr raison, int16_t suite, const char* suiteAnglaise) {
-  // Copied: the strings come back in one shared buffer.
-  std::string fin = GetChaineAlerte(suite);
-  if (fin.empty()) fin = suiteAnglaise ? suiteAnglaise : "";
-  const char* nom = chemin ? chemin : "";
-  switch (raison) {
-    case kKivoFolderNotFileErr:
-      AfficheErreurAlerte(kAlerteDossierRefuse, "'^0' is a folder, not a file: ^1", {nom, fin.c_str()});
-      return true;
-    case kKivoDeviceNotFileErr:
-      AfficheErreurAlerte(kAlertePeripheriqueRefuse, "'^0' is a device, not a file: ^1", {nom, fin.c_str()});
-      return true;
-    case kKivoPipeNotFileErr:
-      AfficheErreurAlerte(kAlerteTubeRefuse, "'^0' is a pipe or a socket, not a file: ^1", {nom, fin.c_str()});
-      return true;
-    case kKivoLinkNotFileErr:
-      AfficheErreurAlerte(kAlerteLienRefuse, "'^0' is a link, not a file: ^1", {nom, fin.c_str()});
-      return true;
-    case kKivoFileUnreadableErr:
-      AfficheErreurAlerte(kAlerteFichierIllisible, "'^0' can't be opened for reading", {nom});
-      return true;
-    case kKivoNameTooLongErr:
-      AfficheErreurAlerte(kAlerteCheminTropLong, "'^0' is not read: its path is too long for the program to keep",
-                          {nom});
-      return true;
-    default: return false;
+  // Each reason's alert; those of a file that can't be opened and of a path
+  // too long take no second parameter.
+  static constexpr struct {
+    OSErr raison;
+    int16_t alerte;
+    const char* anglais;
+  } kAlertes[] = {
+      {kKivoFolderNotFileErr, kAlerteDossierRefuse, "'^0' is a folder, not a file: ^1"},
+      {kKivoDeviceNotFileErr, kAlertePeripheriqueRefuse, "'^0' is a device, not a file: ^1"},
+      {kKivoPipeNotFileErr, kAlerteTubeRefuse, "'^0' is a pipe or a socket, not a file: ^1"},
+      {kKivoLinkNotFileErr, kAlerteLienRefuse, "'^0' is a link, not a file: ^1"},
+      {kKivoFileUnreadableErr, kAlerteFichierIllisible, "'^0' can't be opened for reading"},
+      {kKivoNameTooLongErr, kAlerteCheminTropLong, "'^0' is not read: its path is too long for the program to keep"},
+  };
+  for (const auto& a : kAlertes) {
+    if (a.raison != raison) continue;
+    // Copied: the strings come back in one shared buffer.
+    std::string fin = GetChaineAlerte(suite);
+    if (fin.empty()) fin = suiteAnglaise ? suiteAnglaise : "";
+    AfficheErreurAlerte(a.alerte, a.anglais, {chemin ? chemin : "", fin.c_str()});
+    return true;
   }
+  return false;
 }
 
 OSErr ErreurMemoire() { return MemError(); }

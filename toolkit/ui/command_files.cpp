@@ -65,14 +65,15 @@ void PostRequest(const char* verb, const char* path, void*) {
 // dispatcher never makes, is the user's and leads to a file of theirs); one
 // refused is logged and left as it is. -1 when there is none to read.
 int OpenRequestFile(const char* path) {
-  if (KivoJudgeNameToWrite(path) == kKivoLinkNotFileErr) {
-    SystemDependantLog("Request file '%s' is a link, not a file: left unread", path);
-    return -1;
-  }
   int fd = -1;
   const OSErr refused = KivoOpenRegularFile(path, &fd, nullptr);
   if (refused != noErr && refused != fnfErr)
     SystemDependantLog("Request file '%s' %s: left unread", path, KivoRegularFileReason(refused));
+  if (refused == noErr && KivoJudgeNameToWrite(path) == kKivoLinkNotFileErr) {
+    SystemDependantLog("Request file '%s' is a link, not a file: left unread", path);
+    close(fd);
+    return -1;
+  }
   return refused == noErr ? fd : -1;
 }
 
