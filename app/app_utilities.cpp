@@ -11,6 +11,7 @@
 #include "app/page_window.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
+#include "services/error_reporting.h"
 #include "services/progress.h"
 #include "toolkit/base/error_message.h"
 #include "toolkit/base/files.h"
@@ -446,10 +447,17 @@ void OuvreAide(const char* page) {
   char chemin[2048];
   CheminAide(LangueInterface, page && *page ? page : "index.htm", chemin, sizeof chemin);
   // A page that was never built is told here: the browser would only show
-  // its own error, and the opening would pass for a success. A page that is
-  // there but that no program of the desktop opens is told as such.
-  if (!chemin[0] || !KivoFileExists(chemin)) {
-    AfficheErreur("Can't open file '%s'", chemin);
+  // its own error, and the opening would pass for a success. One whose name
+  // stands for no file (a folder, a device, a pipe) is said for what it is,
+  // as the page readers say it. A page that is there but that no program of
+  // the desktop opens is told as such.
+  OSErr refus = fnfErr;
+  if (chemin[0]) {
+    if (FILE* page = KivoFOpenToRead(chemin, nullptr, &refus)) std::fclose(page);
+  }
+  if (refus != noErr) {
+    if (!SignaleFichierRefuse(chemin, refus, kAlerteSuitePageAide, "the help page can't be shown"))
+      AfficheErreur("Can't open file '%s'", chemin);
   } else if (const int32_t ouverte = SystemDependantOpenDocument(chemin); ouverte != 0) {
     SignaleOuvertureImpossible(chemin, ouverte);
   }

@@ -101,6 +101,9 @@ void ModeTexteListe(int32_t mode);
 // Opens the help page (null: "index.htm") of the interface language in the
 // browser; "Can't open file '%s'" when it is missing or no browser takes
 // it, "No program is registered to open '%s'." when the desktop has none.
+// A page whose name stands for no file (a folder, a device, a pipe) or
+// that can't be opened for reading is said with the reason, in the
+// interface language (SignaleFichierRefuse).
 void OuvreAide(const char* page);
 // Tells why a file or folder did not open, by the desktop's answer
 // (kKivoNoApplication: no program is registered for it), naming it.

@@ -147,17 +147,11 @@ FILE* OuvreFichierDossier(int16_t dossier, const char* nom, const char* mode) {
     if (PreferencesFolder(dossierChemin, sizeof dossierChemin)) SystemDependantMakeDir(dossierChemin);
   }
   // A file read (a settings file, a result file) is a regular file or is
-  // taken as absent, the reason logged; one appended to is a regular file
-  // or nothing yet, never a pipe its open would wait on.
+  // taken as absent, the reason logged; one written or appended to is a
+  // regular file or nothing yet, never a pipe its open would wait on nor a
+  // link it would write through (the reason logged too).
   if (mode && mode[0] == 'r' && !std::strchr(mode, '+')) return KivoFOpenToRead(chemin, nullptr, nullptr);
-  if (mode && mode[0] == 'a') {
-    struct stat etat {};
-    if (stat(chemin, &etat) == 0 && !S_ISREG(etat.st_mode)) {
-      SystemDependantLog("'%s' is no file to append to: left as it is", chemin);
-      return nullptr;
-    }
-  }
-  return mode ? std::fopen(chemin, mode) : nullptr;
+  return mode ? KivoFOpenToWrite(chemin, mode, nullptr) : nullptr;
 }
 
 FILE* DebutEcritureFichier(int16_t dossier, const char* nom, EcritureFichier* ecriture) {

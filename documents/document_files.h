@@ -48,8 +48,9 @@ bool TexteTient(const char* texte, size_t taille, const char* quoi);
 // Opens a file of one of the folders with a stdio mode ("rb", "wb"); writing
 // into the preferences folder creates the folder first. A file read is read
 // only when it is a regular file (KivoFOpenToRead: anything else at the name
-// is logged and taken as absent); one appended to ("a+") must be one or be
-// missing. Null on failure.
+// is logged and taken as absent); one written or appended to ("a+") must be
+// one or be missing (KivoFOpenToWrite: a link at the name is not written
+// through). Null on failure.
 FILE* OuvreFichierDossier(int16_t dossier, const char* nom, const char* mode);
 
 // A file written whole into a partial file beside it ("NAME.partial-XXXXXX",

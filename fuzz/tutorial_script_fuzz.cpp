@@ -1,5 +1,6 @@
-// Fuzzes the tutorial script: the HTML text reader and the keywords that
-// make the tutorial rows, then the list's rows and the search.
+// Fuzzes the tutorial script: the HTML text reader (of the file, and of a
+// list just downloaded, in memory) and the keywords that make the tutorial
+// rows, then the list's rows and the search.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "toolkit/base/memory.h"
 #include "tutorials/tutorial_folders.h"
 #include "tutorials/tutorial_script.h"
 
@@ -31,6 +33,8 @@ bool Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Setup();
   (void)ready;
+  // A list as it comes from the server, judged in memory.
+  if (Handle recu = LitTexteListe(reinterpret_cast<const char*>(data), size, kFinScript)) DisposeHandle(recu);
   const std::string script = CheminDans(gFolder, kScriptTutoriels);
   FILE* f = std::fopen(script.c_str(), "wb");
   if (!f) return 0;

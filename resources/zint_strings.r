@@ -225,6 +225,10 @@ STR# 1011 {
 # file has the name, on a file system that can't exchange two names in one
 # step (^1 its name there).
 # 42: a file's path (^0) too long for the system or for the program to keep.
+# 44 to 47: a file the program reads or writes by a name of its own (^0)
+# that stands for a folder, a device, a pipe or socket, or a link, then what
+# that means (^1): 48 the help page is not shown, 49 the tutorials' list is
+# not read, 50 nothing is written there.
 STR# 1040 {
   "Musique écrite dans '%s'"  # 1
   "Conversion de '%s'"  # 2
@@ -269,6 +273,13 @@ STR# 1040 {
   "'^0' avait été mis de côté sous le nom '^1' pendant qu'un scan était enregistré sous son nom, et il ne peut pas être remis (^2) : il garde ce nom."  # 41
   "'^0' n'est pas lu : son chemin est trop long pour que le programme le garde"  # 42
   "'^0' avait été mis de côté pendant l'enregistrement d'un scan sous son nom, et ce système de fichiers ne peut pas le remettre sans risque à la place du fichier qui porte ce nom : celui-ci est gardé, et l'ancien est à côté, sous le nom '^1'."  # 43
+  "'^0' est un dossier, pas un fichier : ^1"  # 44
+  "'^0' est un périphérique, pas un fichier : ^1"  # 45
+  "'^0' est un tube ou une socket, pas un fichier : ^1"  # 46
+  "'^0' est un lien, pas un fichier : ^1"  # 47
+  "la page d'aide ne peut pas être affichée"  # 48
+  "la liste des tutoriels ne peut pas être lue"  # 49
+  "rien n'y est écrit"  # 50
 }
 STR# 1041 {
   "Music written to '%s'"  # 1
@@ -314,6 +325,13 @@ STR# 1041 {
   "'^0' was set aside as '^1' while a scan was saved under its name, and it can't be put back (^2): it stays under that name."  # 41
   "'^0' is not read: its path is too long for the program to keep"  # 42
   "'^0' was set aside while a scan was saved under its name, and this file system can't put it back safely over the file that has that name now: that file is kept, and the earlier one is beside it as '^1'."  # 43
+  "'^0' is a folder, not a file: ^1"  # 44
+  "'^0' is a device, not a file: ^1"  # 45
+  "'^0' is a pipe or a socket, not a file: ^1"  # 46
+  "'^0' is a link, not a file: ^1"  # 47
+  "the help page can't be shown"  # 48
+  "the list of tutorials can't be read"  # 49
+  "nothing is written there"  # 50
 }
 # Other messages (1060 + language): 4 to 6 the about box's lines and its
 # credits; 7 to 11 the tutorials' errors (8 and 9 take the error's code

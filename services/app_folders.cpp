@@ -15,6 +15,7 @@
 #include "services/scan_folders.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/system_services.h"
@@ -184,13 +185,16 @@ void EcritCheminApplication() {
   KivoGetAppBundlePath(chemin);
   // The bundle's path ends after ".app" where there is one.
   if (char* app = std::strstr(chemin, ".app")) app[4] = 0;
-  Rend(DossiersApplication.Preferences);
-  FILE* f = std::fopen("ZintPathv2.cfg", "wb");
-  if (!f) {
-    AfficheErreur("Can't open result file '%s'", "ZintPathv2.cfg");
-  } else {
-    std::fwrite(chemin, 1, std::strlen(chemin), f);
-    std::fclose(f);
+  char preferences[kKivoPathBufferSize] = {0};
+  const DossierApp& p = DossiersApplication.Preferences;
+  if (p.dossier != 0 && KivoGetFolderPath(p.volume, p.dossier, preferences)) {
+    const std::string fichier = SansBarreFinale(preferences) + "/ZintPathv2.cfg";
+    // Written whole beside its name and renamed over it: what stands there
+    // and is no file (a pipe, a device, a folder, a link) is left as it is
+    // and logged, never waited on nor written through, and the start goes
+    // on. A file that can't be written at all is said.
+    if (KivoWriteWholeFile(fichier.c_str(), chemin, std::strlen(chemin)) == kKivoFileUnwritableErr)
+      AfficheErreur("Can't open result file '%s'", "ZintPathv2.cfg");
   }
   Rend(DossiersApplication.Application);
 }
@@ -224,6 +228,9 @@ OSErr CreeRepertoire(const char* nom, int32_t* dossier, bool* cree) {
 }
 
 void InitDossiers(void*) {
+  // The toolkit's writes of the program's own files keep a record of their
+  // partial files too, so that a later start removes one a kill left.
+  InstalleFichiersPartiels();
   DossiersApplication = DossiersApp{};
   DossiersApplication.Application = DossierCourant();
   InitPreferences();

@@ -76,6 +76,18 @@ constexpr int16_t kAlerteMisDeCoteDossierParti = 40;
 constexpr int16_t kAlerteMisDeCoteBloque = 41;
 constexpr int16_t kAlerteCheminTropLong = 42;      // a path too long for the system or for the program to keep
 constexpr int16_t kAlerteMisDeCoteSansEchange = 43;
+// A file the program reads or writes by a name of its own (a help page, the
+// tutorials' list, a tutorial) whose name stands for a folder, a device, a
+// pipe or socket, or a link (to be written), then what that means: the
+// help page is not shown, the tutorials' list is not read, nothing is
+// written there (see SignaleFichierRefuse, services/error_reporting.h).
+constexpr int16_t kAlerteDossierRefuse = 44;
+constexpr int16_t kAlertePeripheriqueRefuse = 45;
+constexpr int16_t kAlerteTubeRefuse = 46;
+constexpr int16_t kAlerteLienRefuse = 47;
+constexpr int16_t kAlerteSuitePageAide = 48;
+constexpr int16_t kAlerteSuiteListeTutoriels = 49;
+constexpr int16_t kAlerteSuiteRienEcrit = 50;
 // True when the language has interface strings (its string 1 is not empty).
 bool LangueDisponible(int16_t langue);
 

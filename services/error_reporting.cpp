@@ -8,7 +8,9 @@
 
 #include "services/app_strings.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/memory.h"
+#include "toolkit/base/regular_files.h"
 
 namespace {
 
@@ -80,6 +82,32 @@ void AfficheErreurAlerte(int16_t n, const char* anglais, std::initializer_list<c
   RemplaceParametres(modele.c_str(), parametres.begin(), static_cast<int16_t>(parametres.size()), texte.data(),
                      taille);
   gProc(texte.c_str());
+}
+
+bool SignaleFichierRefuse(const char* chemin, OSErr raison, int16_t suite, const char* suiteAnglaise) {
+  // Each reason's alert; those of a file that can't be opened and of a path
+  // too long take no second parameter.
+  static constexpr struct {
+    OSErr raison;
+    int16_t alerte;
+    const char* anglais;
+  } kAlertes[] = {
+      {kKivoFolderNotFileErr, kAlerteDossierRefuse, "'^0' is a folder, not a file: ^1"},
+      {kKivoDeviceNotFileErr, kAlertePeripheriqueRefuse, "'^0' is a device, not a file: ^1"},
+      {kKivoPipeNotFileErr, kAlerteTubeRefuse, "'^0' is a pipe or a socket, not a file: ^1"},
+      {kKivoLinkNotFileErr, kAlerteLienRefuse, "'^0' is a link, not a file: ^1"},
+      {kKivoFileUnreadableErr, kAlerteFichierIllisible, "'^0' can't be opened for reading"},
+      {kKivoNameTooLongErr, kAlerteCheminTropLong, "'^0' is not read: its path is too long for the program to keep"},
+  };
+  for (const auto& a : kAlertes) {
+    if (a.raison != raison) continue;
+    // Copied: the strings come back in one shared buffer.
+    std::string fin = GetChaineAlerte(suite);
+    if (fin.empty()) fin = suiteAnglaise ? suiteAnglaise : "";
+    AfficheErreurAlerte(a.alerte, a.anglais, {chemin ? chemin : "", fin.c_str()});
+    return true;
+  }
+  return false;
 }
 
 OSErr ErreurMemoire() { return MemError(); }

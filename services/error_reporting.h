@@ -23,6 +23,17 @@ void AfficheErreurIndexFenetre(int16_t n);
 // way) stands in when the list has no message n.
 void AfficheErreurAlerte(int16_t n, const char* anglais, std::initializer_list<const char*> parametres);
 
+// Says why a file the program reads or writes by a name of its own was
+// refused, when the reason is what stands at the name or its path, in the
+// interface language (the page readers' way, and their strings): "'^0' is a
+// pipe or a socket, not a file: ^1", ^1 being alert `suite` (`suiteAnglaise`
+// stands in when the list has none), for a folder, a device, a pipe or
+// socket, or a link (toolkit/base/regular_files.h, file_writes.h); a file
+// that can't be opened for reading, a path too long. False, with nothing
+// said, for any other reason (noErr, fnfErr, a file that can't be written):
+// the caller says those its own way.
+bool SignaleFichierRefuse(const char* chemin, OSErr raison, int16_t suite, const char* suiteAnglaise);
+
 // The dialog procedure: the window layer installs its own; the default writes
 // the text to standard error and the log. Returns the previous procedure.
 using AfficheErreurProc = void (*)(const char* texte);

@@ -18,6 +18,7 @@
 #include "services/run_records.h"
 #include "services/temporary_files.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 
 namespace {
@@ -190,6 +191,7 @@ bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, b
   // Renamed or removed while it is still locked, so that no clean-up of
   // another program can take it in between; its record goes after it.
   const bool remplace = garde && chemin && std::rename(temporaire, chemin) == 0;
+  const int erreur = errno;
   if (!remplace) unlink(temporaire);
   for (int32_t i = 0; i < kPartielsMax; ++i) {
     if (gPartielsPris[i] && std::strcmp(gPartiels[i].partiel, temporaire) == 0) {
@@ -205,7 +207,13 @@ bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, b
     break;
   }
   close(fd);
+  errno = erreur;
   return remplace;
+}
+
+void InstalleFichiersPartiels() {
+  static const KivoPartialFileProcs kProcs{CreeFichierPartiel, TermineFichierPartiel};
+  KivoSetPartialFileProcs(&kProcs);
 }
 
 void PurgeFichiersPartiels(const char* temporaire) {

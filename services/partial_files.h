@@ -33,6 +33,10 @@ bool TermineFichierPartiel(int fd, const char* temporaire, const char* chemin, b
 // and is logged. A partial file with no record (the user's, or one an
 // earlier version left) is never removed.
 void PurgeFichiersPartiels(const char* temporaire);
+// Every whole-file write of the toolkit's (the files the program writes by
+// names of its own: its path and command files, the scrap, help pages,
+// copies) makes its partial file here from now on, with its record.
+void InstalleFichiersPartiels();
 // The partial files being written now (for the tests).
 int32_t NbFichiersPartiels();
 // Removes every partial file still being written and its record, with calls

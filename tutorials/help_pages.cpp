@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 
@@ -211,14 +212,10 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
   return ok;
 }
 
+// Written whole beside its name and renamed over it: a pipe, a device, a
+// folder or a link at the page's name is left as it stands, and logged.
 void WritePage(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    SystemDependantLog("Help page %s can't be created", path.c_str());
-    return;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written) SystemDependantLog("Help page %s can't be written", path.c_str());
+  KivoWriteWholeFile(path.c_str(), text.data(), text.size());
 }
 
 void BuildPagesWithHook(const char* path) { ConstruitPagesAide(path); }

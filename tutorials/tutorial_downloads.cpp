@@ -3,7 +3,6 @@
 #include "tutorials/tutorial_downloads.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "services/app_strings.h"
 #include "services/error_reporting.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "tutorials/download_window.h"
@@ -47,14 +47,13 @@ int Progression(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (gAnnule && gAnnule()) || TesteAnnulationTelechargement() ? 1 : 0;
 }
 
-int64_t TailleFichier(const std::string& chemin) {
-  struct stat s;
-  return stat(chemin.c_str(), &s) == 0 ? static_cast<int64_t>(s.st_size) : -1;
-}
-
-bool Remplace(const std::string& source, const std::string& cible) {
-  std::remove(cible.c_str());
-  return std::rename(source.c_str(), cible.c_str()) == 0;
+// Says why a tutorial's file was not written: what stands at its name (a
+// folder, a device, a pipe, a link), or that it can't be written; nothing
+// for noErr (a copy that failed on its source's side).
+void SignaleNonEcrit(const std::string& chemin, OSErr raison) {
+  if (raison == noErr) return;
+  if (!SignaleFichierRefuse(chemin.c_str(), raison, kAlerteSuiteRienEcrit, "nothing is written there"))
+    AfficheErreur("Can't write the file '%s'", chemin.c_str());
 }
 
 }  // namespace
@@ -153,30 +152,42 @@ Handle GetHttpHandle(const char* host, const char* path, bool terminate, bool, c
 int16_t TelechargeFichier(const char* host, const char* path, const char* file) {
   Handle h = GetHttpHandle(host, path, false, false, nullptr, nullptr);
   if (!h) return -3;
-  FILE* f = KivoFOpen(file, "wb");
-  bool ecrit = false;
-  if (f) {
-    const size_t n = static_cast<size_t>(GetHandleSize(h));
-    ecrit = std::fwrite(*h, 1, n, f) == n;
-    ecrit = std::fclose(f) == 0 && ecrit;
-    if (!ecrit) std::remove(file);
-  }
+  // Written whole beside its name and renamed over it (KivoWriteWholeFile).
+  HLock(h);
+  const OSErr ecrit = KivoWriteWholeFile(file, *h, static_cast<size_t>(GetHandleSize(h)));
+  HUnlock(h);
   DisposeHandle(h);
-  return f && ecrit ? 0 : -43;
+  return ecrit == noErr ? 0 : -43;
 }
 
 bool MetAJourScriptTutoriels(bool offer) {
   if (DossierVideo().empty()) return false;
-  const std::string temporaire = CheminDans(DossierVideo(), "download.tmp");
   const std::string script = CheminDans(DossierVideo(), kScriptTutoriels);
+  // A list whose name stands for no file (a folder, a device, a pipe, a
+  // link) is said for what it is, and the network is not asked: nothing
+  // that came could be put there.
+  const OSErr nom = KivoJudgeNameToWrite(script.c_str());
+  if (nom != noErr && nom != fnfErr) {
+    KivoLogFileNotWritten(script.c_str(), nom);
+    SignaleFichierRefuse(script.c_str(), nom, kAlerteSuiteListeTutoriels, "the list of tutorials can't be read");
+    return false;
+  }
   char chemin[256];
   std::snprintf(chemin, sizeof chemin, "video/%s", kScriptTutoriels);
-  bool installe = false;
-  if (TelechargeFichier(ServeurTutoriels(), chemin, temporaire.c_str()) == 0) {
-    if (Handle texte = LitFichierListe(temporaire.c_str(), kFinScript)) {
+  // Judged in memory first: only a whole list with its end marker replaces
+  // the one there.
+  bool installe = false, valide = false;
+  OSErr ecrit = noErr;
+  if (Handle recu = GetHttpHandle(ServeurTutoriels(), chemin, false, false, nullptr, nullptr)) {
+    HLock(recu);
+    const auto taille = static_cast<size_t>(GetHandleSize(recu));
+    if (Handle texte = LitTexteListe(*recu, taille, kFinScript)) {
       DisposeHandle(texte);
-      installe = Remplace(temporaire, script);
+      valide = true;
+      installe = (ecrit = KivoWriteWholeFile(script.c_str(), *recu, taille)) == noErr;
     }
+    HUnlock(recu);
+    DisposeHandle(recu);
   }
   if (installe) {
     LitScriptTutoriels();
@@ -186,6 +197,10 @@ bool MetAJourScriptTutoriels(bool offer) {
       if (l->type == kLigneTutoriel && !l->present) manquant = true;
     }
     if (offer && manquant) TelechargeTutorielsManquants();
+  } else if (valide) {
+    // Received whole, but not written: said with why.
+    if (!SignaleFichierRefuse(script.c_str(), ecrit, kAlerteSuiteListeTutoriels, "the list of tutorials can't be read"))
+      AfficheErreur("Can't write the file '%s'", script.c_str());
   } else if (gInjoignable) {
     // Offline, or the server down: nothing came back to be judged.
     const std::string format = GetChaineMessage(kMessageServeurTutoriels);
@@ -206,25 +221,31 @@ bool TelechargeTutoriel(int16_t i) {
     AfficheErreur(format.c_str(), "TU002", NomDossierLangue(i));
     return false;
   }
-  const std::string temporaire = CheminDans(dossier, "download.tmp");
   const std::string fichier(l->fichier);
   const std::string serveur(l->serveur);
+  const std::string cible = CheminDans(dossier, fichier);
   char chemin[512];
   std::snprintf(chemin, sizeof chemin, "cgi-bin/videocount.pl?f=%s&t=%s", NomDossierLangue(i), fichier.c_str());
-  TelechargeFichier(ServeurTutoriels(), chemin, temporaire.c_str());  // the counter: its answer is not used
-  std::remove(temporaire.c_str());
+  // The counter: its answer is not used.
+  if (Handle compte = GetHttpHandle(ServeurTutoriels(), chemin, false, false, nullptr, nullptr)) DisposeHandle(compte);
   std::snprintf(chemin, sizeof chemin, "video/%s/%s", NomDossierLangue(i), fichier.c_str());
+  Handle recu = GetHttpHandle(serveur.c_str(), chemin, false, false, nullptr, nullptr);
+  if (!recu) return false;  // nothing came: nothing to say
   bool reussi = false;
-  if (TelechargeFichier(serveur.c_str(), chemin, temporaire.c_str()) == 0) {
-    if (TailleFichier(temporaire) >= kTailleMinTutoriel && Remplace(temporaire, CheminDans(dossier, fichier))) {
-      LigneTutorielIndex(i)->present = 1;
-      reussi = true;
-    } else {
-      std::remove(temporaire.c_str());
-      const std::string format = GetChaineMessage(kMessageFichierTutorielInvalide);
-      AfficheErreur(format.c_str(), "TU001", fichier.c_str());
-    }
+  const auto taille = static_cast<size_t>(GetHandleSize(recu));
+  if (taille < static_cast<size_t>(kTailleMinTutoriel)) {
+    const std::string format = GetChaineMessage(kMessageFichierTutorielInvalide);
+    AfficheErreur(format.c_str(), "TU001", fichier.c_str());
+  } else {
+    // Written whole beside its name and renamed over it.
+    HLock(recu);
+    const OSErr ecrit = KivoWriteWholeFile(cible.c_str(), *recu, taille);
+    HUnlock(recu);
+    reussi = ecrit == noErr;
+    if (reussi) LigneTutorielIndex(i)->present = 1;
+    SignaleNonEcrit(cible, ecrit);
   }
+  DisposeHandle(recu);
   return reussi;
 }
 
@@ -236,9 +257,12 @@ bool CopieTutorielVolume(int16_t i) {
   std::snprintf(source, sizeof source, "%s/Video/%s/%s", VolumeTutoriels(), NomDossierLangue(i), l->fichier);
   FILE* entree = KivoFOpen(source, "rb");
   if (!entree) return false;
-  // Copied beside the tutorial first: a partial copy never takes its place.
-  const std::string temporaire = CheminDans(dossier, "copy.tmp");
-  FILE* sortie = KivoFOpen(temporaire.c_str(), "wb");
+  // Copied beside the tutorial first, then renamed over its name: a partial
+  // copy never takes its place, and what is no file at the name stays.
+  const std::string cible = CheminDans(dossier, l->fichier);
+  KivoFileWrite ecriture;
+  OSErr raison = noErr;
+  FILE* sortie = KivoBeginFileWrite(cible.c_str(), &ecriture, &raison);
   bool complet = sortie != nullptr;
   if (sortie) {
     char tampon[65536];
@@ -246,11 +270,15 @@ bool CopieTutorielVolume(int16_t i) {
     while (complet && (n = std::fread(tampon, 1, sizeof tampon, entree)) > 0)
       complet = std::fwrite(tampon, 1, n, sortie) == n;
     complet = complet && !std::ferror(entree);
-    complet = std::fclose(sortie) == 0 && complet;
+    if (complet) {
+      raison = KivoEndFileWrite(&ecriture);
+      complet = raison == noErr;
+    } else {
+      KivoAbandonFileWrite(&ecriture);
+    }
   }
   std::fclose(entree);
-  if (complet) complet = Remplace(temporaire, CheminDans(dossier, l->fichier));
-  if (!complet) std::remove(temporaire.c_str());
+  if (!complet) SignaleNonEcrit(cible, raison);
   if (complet) l->present = 1;
   return complet;
 }

@@ -14,6 +14,7 @@
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/string_utils.h"
+#include "toolkit/base/system_services.h"
 #include "toolkit/base/text_encodings.h"
 #include "tutorials/tutorial_folders.h"
 
@@ -118,11 +119,11 @@ bool LitCleEtat(const char* cle) {
   return true;
 }
 
-}  // namespace
+// The refusal of the last script read (noErr when read, fnfErr when missing).
+OSErr gRefusScript = fnfErr;
 
-Handle LitFichierListe(const char* path, const char* needle) {
-  FILE* f = KivoFOpen(path, "rb");
-  if (!f) return nullptr;
+// The text of the list read from the stream (see LitFichierListe).
+Handle LitListe(FILE* f, const char* needle) {
   std::string texte;
   int profondeur = 0;
   int c;
@@ -145,12 +146,34 @@ Handle LitFichierListe(const char* path, const char* needle) {
       texte.push_back(static_cast<char>(c));
     }
   }
-  std::fclose(f);
   texte.resize(std::strlen(texte.c_str()));  // a zero byte ends the text
   if (needle && !std::strstr(texte.c_str(), needle)) return nullptr;
   Handle h = NewHandle(static_cast<int32_t>(texte.size() + 1), FourCC("tuto"));
   if (!h) return nullptr;
   std::memcpy(*h, texte.c_str(), texte.size() + 1);
+  return h;
+}
+
+}  // namespace
+
+Handle LitFichierListe(const char* path, const char* needle, OSErr* refus) {
+  // A regular file only: anything else at the name is refused at once with
+  // its reason (logged), never waited on nor read without end.
+  OSErr pourquoi = fnfErr;
+  FILE* f = path ? KivoFOpenToRead(path, nullptr, &pourquoi) : nullptr;
+  if (refus) *refus = f ? noErr : pourquoi;
+  if (!f) return nullptr;
+  Handle h = LitListe(f, needle);
+  std::fclose(f);
+  return h;
+}
+
+Handle LitTexteListe(const char* octets, size_t taille, const char* needle) {
+  if (!octets || taille == 0) return nullptr;
+  FILE* f = fmemopen(const_cast<char*>(octets), taille, "rb");
+  if (!f) return nullptr;
+  Handle h = LitListe(f, needle);
+  std::fclose(f);
   return h;
 }
 
@@ -181,9 +204,11 @@ void VideLignesTutoriels() { gLignes.clear(); }
 
 bool LitScriptTutoriels() {
   gLignes.clear();
+  gRefusScript = fnfErr;
   Handle script = DossierVideo().empty()
                       ? nullptr
-                      : LitFichierListe(CheminDans(DossierVideo(), kScriptTutoriels).c_str(), kFinScript);
+                      : LitFichierListe(CheminDans(DossierVideo(), kScriptTutoriels).c_str(), kFinScript,
+                                        &gRefusScript);
   if (script) {
     LigneTutoriel travail{};
     KivoCopyStringMax(travail.serveur, ServeurTutoriels(), sizeof travail.serveur);
@@ -238,6 +263,8 @@ bool LitScriptTutoriels() {
   ChargeConfigTutoriels();
   return script != nullptr;
 }
+
+OSErr RefusScriptTutoriels() { return gRefusScript; }
 
 bool ChargeConfigTutoriels() {
   gEtatTutoriels.multiLangue = LangueInterface != 0 && LangueInterface != 1;

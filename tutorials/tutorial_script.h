@@ -47,12 +47,21 @@ extern EtatTutoriels gEtatTutoriels;
 // The text of an HTML file (markup dropped, character references decoded
 // into Mac Roman, line ends as blanks) in a new handle (tag 'tuto') ending
 // with a zero byte; null when the file can't be opened or the text lacks the
-// needle.
-Handle LitFichierListe(const char* path, const char* needle);
+// needle. Only a regular file is read (KivoFOpenToRead); *refus (may be
+// null) gets why it was not opened: fnfErr when missing, the reason of a
+// name that stands for no file (a folder, a device, a pipe), noErr when it
+// was read.
+Handle LitFichierListe(const char* path, const char* needle, OSErr* refus = nullptr);
+// The same from bytes in memory (a list just downloaded).
+Handle LitTexteListe(const char* octets, size_t taille, const char* needle);
 
 // The rows, rebuilt by LitScriptTutoriels (empty when the script is missing
 // or invalid); then the state file is read. True when the script was read.
 bool LitScriptTutoriels();
+// Why the last LitScriptTutoriels read no script file: noErr when it read
+// one (valid or not), fnfErr when there was none (or no video folder), else
+// the reason its name stands for no file to read (LitFichierListe).
+OSErr RefusScriptTutoriels();
 int16_t NbLignesTutoriels();
 LigneTutoriel* LigneTutorielIndex(int16_t i);
 void VideLignesTutoriels();

@@ -16,10 +16,12 @@
 #include "app/page_window.h"
 #include "services/app_folders.h"
 #include "services/app_strings.h"
+#include "services/error_reporting.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/resources.h"
+#include "toolkit/base/system_services.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/graphics/regions.h"
 #include "toolkit/text/text.h"
@@ -670,7 +672,18 @@ DialogPtr OuvreFenetreTutoriels() {
   DefAfficheItem(d, kItemTutoBarre, DessineItemBarre);
   DefAfficheItem(d, kItemTutoRecherche, DessineItemRecherche);
   DefAfficheItem(d, kItemTutoDrag, DessineItemFond);
-  if (!LitScriptTutoriels()) MetAJourScriptTutoriels(false);
+  // A list that is missing (or not valid) is downloaded; one whose name
+  // stands for no file to read is said for what it is, and the network is
+  // not asked.
+  if (!LitScriptTutoriels()) {
+    const OSErr refus = RefusScriptTutoriels();
+    if (refus == noErr || refus == fnfErr) {
+      MetAJourScriptTutoriels(false);
+    } else {
+      SignaleFichierRefuse(CheminDans(DossierVideo(), kScriptTutoriels).c_str(), refus, kAlerteSuiteListeTutoriels,
+                           "the list of tutorials can't be read");
+    }
+  }
   PlaceFenetre();
   ModeListe();
   ShowWindow(&d->window);

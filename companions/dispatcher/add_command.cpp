@@ -8,6 +8,7 @@
 
 #include "companions/dispatcher/velmar_manager.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/locked_append.h"
 
 namespace {
@@ -70,8 +71,11 @@ int16_t AddCommandFor(const DispatchKind* served, const char* verb, const char* 
     return kDispatchNoPreferences;
   }
   const std::string line = std::string(verb) + " " + document + "\n";
-  if (!KivoAppendLocked(requestFile, line.data(), line.size())) {
-    Say("can't append to %s: %s was not passed on", requestFile, document.c_str());
+  OSErr refused = noErr;
+  if (!KivoAppendLocked(requestFile, line.data(), line.size(), &refused)) {
+    char why[1200];
+    KivoDescribeFileNotWritten(requestFile, refused, why, sizeof why);
+    Say("%s; %s was not passed on", why, document.c_str());
     return kDispatchCantWrite;
   }
   if (StartServingApp(kind)) return kDispatchLaunched;

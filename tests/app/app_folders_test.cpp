@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "app/app_utilities.h"
@@ -23,11 +26,14 @@
 #include "tests/app/support/scratch_folder.h"
 #include "tests/support/file_text.h"
 #include "tests/support/folder_contents.h"
+#include "tests/support/names_no_file.h"
 #include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/system_services.h"
+#include "toolkit/ui/apple_events.h"
 
 namespace fs = std::filesystem;
 
@@ -212,6 +218,91 @@ TEST_F(AppFolders, ASettingsFileOfTheFoldersThatIsNoFileIsTakenAsMissing) {
     }
   }
   Ecrit(config_ / "user-dirs.dirs", userDirs);
+}
+
+// Every file a start writes by a name of its own (the application's path
+// files, the docs and demos it copies, the name its copies were once
+// written under first) finds at that name a FIFO without a reader (whose
+// open for writing held the start for ever), a socket, a folder, a link to
+// a file of the user's (which the start overwrote), a dangling link, a link
+// to a FIFO or to /dev/null: the start ends at once, leaves that name and
+// the user's file as they were, writes the rest, and the log says why by
+// the name's full path. (Each start is held to half a minute.)
+TEST_F(AppFolders, AStartLeavesANameOfItsOwnThatIsNoFileAsItStandsAndNothingWaits) {
+  const UsersThings user(root_.path());
+  const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT/English";
+  const std::string userDirs = ReadFileText(config_ / "user-dirs.dirs");
+  const struct {
+    fs::path nom;
+    bool dit;  // the start writes there and says why it did not
+  } noms[] = {
+      {Preferences() / "ZintPathv2.cfg", true},
+      {config_ / "VelmarManagerAppLfs.cmd", true},
+      {docs / "index.htm", true},
+      {Produit() / "Demos/page.png", true},
+      {docs / "index.htm.tmp", false},  // the name a copy was written under before it took its own
+  };
+  StepWatch watch(30);
+  for (const auto& n : noms) {
+    for (const NameNoFile& k : NamesNoFile(user)) {
+      SCOPED_TRACE(n.nom.filename().string() + ": " + k.what);
+      fs::remove_all(config_);
+      fs::remove_all(documents_);
+      Ecrit(config_ / "user-dirs.dirs", userDirs);
+      fs::create_directories(n.nom.parent_path());
+      ASSERT_NO_FATAL_FAILURE(k.make(n.nom));
+      const fs::file_type avant = fs::symlink_status(n.nom).type();
+      watch.Step(n.nom.filename().string() + ", " + k.what);
+      Demarre();
+      KivoWriteAppPathFile("Lfs");  // as the program's start does
+      KivoForgetCommandFileSuffix();
+      watch.Step("after the start");
+      EXPECT_EQ(fs::symlink_status(n.nom).type(), avant) << "left as it stands";
+      user.ExpectUntouched();
+      const std::string journal = ReadFileText(config_ / "LogKivo.txt");
+      const std::string dit = "'" + n.nom.string() + "' " + k.said;
+      if (n.dit) { EXPECT_NE(journal.find(dit), std::string::npos) << dit << " not in the log:\n" << journal; }
+      // The rest of the start is written.
+      for (const fs::path& ecrit : {Preferences() / "ZintPathv2.cfg", config_ / "VelmarManagerAppLfs.cmd"})
+        if (ecrit != n.nom) { EXPECT_EQ(ReadFileText(ecrit), app_.string()) << ecrit; }
+      for (const fs::path& copie : {docs / "index.htm", Produit() / "Demos/page.png"})
+        if (copie != n.nom) { EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copie))) << copie; }
+      EXPECT_TRUE(gErreurs.empty()) << gErreurs.front();
+      gErreurs.clear();
+    }
+  }
+}
+
+// The program's own folders as links (the preferences folder and the
+// documents' maker folder kept elsewhere): the start's files land in the
+// folders they lead to, the links stay links, and nothing else is touched.
+TEST_F(AppFolders, ThePreferencesAndDocumentsFoldersAsLinksTakeTheStartsFiles) {
+  const fs::path preferences = root_.path() / "prefs-elsewhere", documents = root_.path() / "docs-elsewhere";
+  fs::create_directories(preferences);
+  fs::create_directories(documents);
+  fs::create_directory_symlink(preferences, Preferences());
+  fs::create_directory_symlink(documents, documents_ / "Velmar Documents");
+  Demarre();
+  KivoWriteAppPathFile("Lfs");
+  KivoForgetCommandFileSuffix();
+  EXPECT_TRUE(fs::is_symlink(Preferences()));
+  EXPECT_TRUE(fs::is_symlink(documents_ / "Velmar Documents"));
+  EXPECT_EQ(ReadFileText(preferences / "ZintPathv2.cfg"), app_.string());
+  EXPECT_EQ(ReadFileText(config_ / "VelmarManagerAppLfs.cmd"), app_.string());
+  EXPECT_EQ(ReadFileText(documents / "Docs/ZInT/English/index.htm"), "<html></html>");
+  EXPECT_EQ(ReadFileText(documents / "ZInT/Demos/page.png"), "not really a picture");
+  // Nothing but the start's own entries, nothing left beside a name.
+  std::vector<std::string> entrees;
+  for (const fs::path& dossier : {config_, documents_, root_.path()})
+    for (const auto& e : fs::directory_iterator(dossier)) entrees.push_back(e.path().filename());
+  std::sort(entrees.begin(), entrees.end());
+  EXPECT_EQ(entrees, (std::vector<std::string>{"LogKivo.txt", "Velmar Documents", "Velmar Preferences",
+                                               "VelmarManagerAppLfs.cmd", "ZInT", "docs-elsewhere", "home",
+                                               "prefs-elsewhere", "user-dirs.dirs"}));
+  for (const fs::path& dossier : {preferences, documents})
+    for (const auto& e : fs::recursive_directory_iterator(dossier))
+      EXPECT_EQ(e.path().filename().string().find(".partial-"), std::string::npos) << e.path();
+  EXPECT_TRUE(gErreurs.empty());
 }
 
 TEST_F(AppFolders, CreeRepertoireReportsWhatItDid) {
@@ -424,9 +515,12 @@ TEST_F(AppFolders, APartialFileAKillLeftGoesAtTheNextStartAndNothingElse) {
     int16_t dossier;
     fs::path chemin;   // the name written
     fs::path laisse;   // the folder it is left in
+    bool boiteAOutils;  // written whole by the toolkit (a file of the program's own), not by the documents
   } cas[] = {
-      {"a scan beside the user's chosen name", kCheminDonne, utilisateur / "page.png", utilisateur},
-      {"a result in a linked results folder", kDossierSortie, "score.msb", resultats},
+      {"a scan beside the user's chosen name", kCheminDonne, utilisateur / "page.png", utilisateur, false},
+      {"a result in a linked results folder", kDossierSortie, "score.msb", resultats, false},
+      {"a file of the program's own, written whole by the toolkit", kCheminDonne, utilisateur / "help.htm",
+       utilisateur, true},
   };
   Ecrit(utilisateur / "page.png", "the user's page");
   Ecrit(resultats / "notes.txt", "the user's");
@@ -444,7 +538,9 @@ TEST_F(AppFolders, APartialFileAKillLeftGoesAtTheNextStartAndNothingElse) {
           Demarre();
           DefinitDossierSortie((Produit() / "Results").c_str());
           EcritureFichier ecriture;
-          FILE* f = DebutEcritureFichier(c.dossier, c.chemin.c_str(), &ecriture);
+          KivoFileWrite ecritureBoite;
+          FILE* f = c.boiteAOutils ? KivoBeginFileWrite(c.chemin.c_str(), &ecritureBoite, nullptr)
+                                   : DebutEcritureFichier(c.dossier, c.chemin.c_str(), &ecriture);
           if (!f || std::fputs("half of it", f) < 0 || std::fflush(f) != 0) std::exit(3);
           std::raise(SIGKILL);
         },
@@ -467,16 +563,29 @@ int32_t RetientOuverture(const char* chemin) {
   gOuverts.emplace_back(chemin);
   return gReponseOuverture;
 }
+const KivoPlatformServices kServicesAide{RetientOuverture, nullptr, nullptr, nullptr};
+
+// The desktop's opener kept for the test's life (every page handed to it
+// noted, `gReponseOuverture` its answer), and the interface language put
+// back at its end.
+struct OuvreurRetenu {
+  OuvreurRetenu() {
+    KivoSetPlatformServices(&kServicesAide);
+    gOuverts.clear();
+    gReponseOuverture = 0;
+  }
+  ~OuvreurRetenu() {
+    LangueInterface = langue;
+    KivoSetPlatformServices(nullptr);
+  }
+  const int16_t langue = LangueInterface;
+};
 
 TEST_F(AppFolders, HelpPagesOpenFromTheCopiedDocsInTheLanguage) {
   ASSERT_GE(OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr"), 0);
   Demarre();
-  const KivoPlatformServices services{RetientOuverture, nullptr, nullptr, nullptr};
-  KivoSetPlatformServices(&services);
-  const int16_t langue = LangueInterface;
+  const OuvreurRetenu ouvreur;
   const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT";
-  gOuverts.clear();
-  gReponseOuverture = 0;
   LangueInterface = kLangueAnglais;
   OuvreAide(nullptr);
   OuvreAide("");
@@ -502,8 +611,42 @@ TEST_F(AppFolders, HelpPagesOpenFromTheCopiedDocsInTheLanguage) {
   OuvreAide("index.htm");
   EXPECT_EQ(gErreurs, (std::vector<std::string>{"No program is registered to open '" +
                                                 (docs / "French/index.htm").string() + "'."}));
-  LangueInterface = langue;
-  KivoSetPlatformServices(nullptr);
+}
+
+// A help page whose name stands for no file (a FIFO without a writer, a
+// link to /dev/zero, a folder) is said with its reason, as the page readers
+// say it, in English and in French; nothing is handed to the desktop and
+// nothing waits.
+TEST_F(AppFolders, AHelpPageThatIsNoFileIsSaidWithItsReason) {
+  ASSERT_GE(OuvreFichierRessources(ZINT_APP_DIR "/zint.rsr"), 0);
+  Demarre();
+  const OuvreurRetenu ouvreur;
+  const fs::path docs = documents_ / "Velmar Documents/Docs/ZInT";
+  const std::map<std::string, std::string> enFrancais = {
+      {"is a pipe or a socket, not a file", "est un tube ou une socket, pas un fichier"},
+      {"is a device, not a file", "est un périphérique, pas un fichier"},
+      {"is a folder, not a file", "est un dossier, pas un fichier"},
+  };
+  StepWatch watch(10);
+  for (const NameNoFileToRead& k : NamesNoFileToRead()) {
+    for (const int16_t l : {kLangueAnglais, kLangueFrancais}) {
+      const fs::path page = docs / (l == kLangueAnglais ? "English" : "French") / "index.htm";
+      SCOPED_TRACE(page.string() + ": " + k.what);
+      fs::remove_all(page);
+      ASSERT_NO_FATAL_FAILURE(k.make(page));
+      gOuverts.clear();
+      gErreurs.clear();
+      gReponseOuverture = 0;
+      LangueInterface = l;
+      watch.Step(std::string("the help page, ") + k.what);
+      OuvreAide("index.htm");
+      watch.Step("after");
+      EXPECT_TRUE(gOuverts.empty()) << "nothing handed to the desktop";
+      const std::string dit = l == kLangueAnglais ? std::string(k.reason) + ": the help page can't be shown"
+                                                  : enFrancais.at(k.reason) + " : la page d'aide ne peut pas être affichée";
+      EXPECT_EQ(gErreurs, std::vector<std::string>{"'" + page.string() + "' " + dit});
+    }
+  }
 }
 
 }  // namespace

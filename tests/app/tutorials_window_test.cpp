@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,7 +19,9 @@
 
 #include "app/dialog_items.h"
 #include "tests/app/support/dialog_fixture.h"
+#include "tests/support/names_no_file.h"
 #include "tests/support/reference_png.h"
+#include "tests/support/step_watch.h"
 #include "toolkit/base/clock.h"
 #include "toolkit/graphics/colour.h"
 #include "toolkit/ui/window_accessors.h"
@@ -293,6 +297,29 @@ TEST_F(TutorialsWindow, ATutorialThatDoesNotLoadIsMarkedMissingAndItsTitleStays)
   session_.advance(10);
   IdleTutoriels();
   EXPECT_TRUE(ModeLecteurTutoriels()) << "the window keeps showing the title";
+}
+
+// A list of tutorials whose name stands for no file (a FIFO without a
+// writer, a link to /dev/zero, a folder) is said with its reason as the
+// window opens: never called a network failure, the server never asked
+// (here a closed port, which would be said unreachable), and the window
+// opens on an empty list at once.
+TEST_F(TutorialsWindow, AListThatIsNoFileIsSaidWithItsReasonAndNoDownloadIsTried) {
+  const fs::path list = video_ / "zinttutorials.htm";
+  StepWatch watch(10);
+  for (const NameNoFileToRead& c : NamesNoFileToRead()) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(list);
+    ASSERT_NO_FATAL_FAILURE(c.make(list));
+    errors.clear();
+    watch.Step(std::string("the window, the list ") + c.what);
+    ASSERT_NE(OuvreFenetreTutoriels(), nullptr);
+    watch.Step("after");
+    EXPECT_EQ(errors, std::vector<std::string>{"'" + list.string() + "' " + c.reason +
+                                                ": the list of tutorials can't be read"});
+    EXPECT_EQ(NbLignesTutoriels(), 0);
+    FermeFenetreTutoriels(&Window()->window);
+  }
 }
 
 TEST_F(TutorialsWindow, ClosingWhilePlayingStopsThePlayerAndSavesTheState) {

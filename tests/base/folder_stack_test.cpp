@@ -164,7 +164,11 @@ TEST(FolderCopy, CopiesTheTreeAndReplacesOnlyOlderFiles) {
   EXPECT_EQ(Read(target.path() / "help" / "img" / "p.png"), "png");
   EXPECT_EQ(Read(target.path() / "copy" / "help" / "printable.htm"), "page");
   EXPECT_EQ(fixed, (target.path() / "copy" / "help" / "printable.htm").string());
-  EXPECT_FALSE(fs::exists(target.path() / "a.txt.tmp"));
+  // Each copy was written beside its name and renamed over it: nothing left beside.
+  for (const auto& entry : fs::recursive_directory_iterator(target.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos) << entry.path();
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
   EXPECT_EQ(KivoCopyFolder((source.path() / "none").c_str(), target.path().c_str(), 0), 0);
   EXPECT_EQ(fs::current_path(), fs::path("/"));
 }

@@ -83,7 +83,11 @@ TEST_F(ResourceFolders, ChangesAreWrittenAsFiles) {
   EXPECT_FALSE(fs::exists("set.rsr/STR /-7.bin"));
   EXPECT_EQ(ReadFile("set.rsr/ICON/300(Mark).bin"), "ok");
   EXPECT_EQ(ReadFile("set.rsr/ICON/301.bin"), "u");
-  EXPECT_FALSE(fs::exists("set.rsr/STR /128(Hello).bin.tmp"));
+  // Each resource's file was written beside its name and renamed over it: nothing left beside.
+  for (const auto& entry : fs::recursive_directory_iterator("set.rsr")) {
+    EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos) << entry.path();
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
 
   const int16_t again = OpenResFile("set.rsr");
   EXPECT_EQ(Count1Types(), 4);

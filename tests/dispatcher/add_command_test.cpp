@@ -14,6 +14,8 @@
 
 #include "companions/dispatcher/velmar_manager.h"
 #include "tests/support/file_text.h"
+#include "tests/support/names_no_file.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_deadline.h"
 #include "tests/tools/support/run_program.h"
@@ -109,6 +111,38 @@ TEST(AddCommand, MissingPreferencesFolderIsMadeAndUnwritableOneDropsTheRequest) 
   setenv("XDG_CONFIG_HOME", "", 1);
   setenv("HOME", "", 1);
   EXPECT_EQ(AddCommand("open", "/a.lfs"), kDispatchNoPreferences);
+  EXPECT_EQ(WaitForStarts(log, 0), 0);
+}
+
+// A request file whose name stands for no file (a FIFO without a reader,
+// whose open for appending held the dispatcher for ever; a link to a file of
+// the user's, which took the request line; a folder; other links) is left
+// as it stands: the request is said not passed on, with why, at once, and no
+// application is started.
+TEST(AddCommand, ARequestFileThatIsNoFileIsSaidAtOnceAndLeftAsItStands) {
+  TempHome home;
+  const UsersThings user(home.home());
+  const fs::path request = home.preferences() / "VelmarManagerLfs.cmd";
+  const fs::path log = home.home() / "starts.log";
+  MakeFakeApplication(home.home() / "apps", "ZInT", log);
+  std::ofstream(home.preferences() / "VelmarManagerAppLfs.cmd") << (home.home() / "apps/ZInT").string();
+  StepWatch watch(10);
+  for (const NameNoFile& c : NamesNoFile(user)) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.make(request));
+    const fs::file_type type = fs::symlink_status(request).type();
+    testing::internal::CaptureStderr();
+    watch.Step(std::string("a request into ") + c.what);
+    const int16_t result = AddCommand("open", "/a.lfs");
+    watch.Step("after");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, kDispatchCantWrite);
+    const std::string expected = "VelmarManager: '" + request.string() + "' " + c.said + "; /a.lfs was not passed on";
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
+    EXPECT_EQ(fs::symlink_status(request).type(), type);
+    user.ExpectUntouched();
+    fs::remove_all(request);
+  }
   EXPECT_EQ(WaitForStarts(log, 0), 0);
 }
 

@@ -4,12 +4,10 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -512,11 +510,30 @@ TEST_F(Recognise, WritesTheDumpOfEachPage) {
   EXPECT_EQ(Names(dump.path()), (std::set<std::string>{"page-p1.txt", "page-p1.png"}));
 }
 
+// Whether a worker has made the folder of the file it recognises in the
+// run's folder (OUT/.recognise-XXXXXX/N), looked at every millisecond until
+// the test's bound: it is then at work on its page. (Its spool files have
+// no name in the spool folder, so they can't be watched for.)
+bool AWorkerIsAtWork(const fs::path& out) {
+  return WaitUntil(
+      [&] {
+        try {
+          for (const auto& run : fs::directory_iterator(out))
+            if (run.path().filename().string().rfind(".recognise-", 0) == 0)
+              for (const auto& file : fs::directory_iterator(run.path()))
+                if (file.is_directory()) return true;
+        } catch (const fs::filesystem_error&) {
+          // (A folder gone while it was looked at: looked at again.)
+        }
+        return false;
+      },
+      1);
+}
+
 // Stopped while it works, by a signal to the program alone (kill) or to its
 // whole process group (Ctrl-C at a terminal): it ends by that signal, its
 // workers with it, and leaves nothing in the output and spool folders. The
-// signal goes the moment the first spool file is made, when the program is
-// still between making the file and noting it for removal.
+// signal goes the moment a worker starts on its page.
 TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
   struct Cas {
     const char* name;
@@ -534,15 +551,10 @@ TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
     SCOPED_TRACE(c.name);
     fs::remove_all(out_.path());
     fs::create_directories(out_.path());
-    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, spool_.path().c_str(), IN_CREATE), 0);
     const pid_t pid = Start(c.files);
     ASSERT_GT(pid, 0);
-    pollfd ready{watch, POLLIN, 0};
-    EXPECT_EQ(poll(&ready, 1, TestMillisecondsLeft()), 1) << "no spool file seen";
+    EXPECT_TRUE(AWorkerIsAtWork(out_.path())) << "no worker seen at work";
     kill(c.group ? -pid : pid, c.signal);
-    close(watch);
     int raw = 0;
     waitpid(pid, &raw, 0);
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == c.signal);
@@ -562,14 +574,9 @@ TEST_F(Recognise, InterruptedItRemovesItsTemporaryFilesAndStopsItsWorkers) {
 TEST_F(Recognise, KilledItsWorkersEndWithItAndTheNextRunRemovesWhatItLeft) {
   // The orphaned workers come to this process, which reaps them.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, spool_.path().c_str(), IN_CREATE), 0);
   const pid_t pid = Start({"a/page.png", "b/page.png", "my score.png"});
   ASSERT_GT(pid, 0);
-  pollfd ready{watch, POLLIN, 0};
-  EXPECT_EQ(poll(&ready, 1, TestMillisecondsLeft()), 1) << "no spool file seen";
-  close(watch);
+  EXPECT_TRUE(AWorkerIsAtWork(out_.path())) << "no worker seen at work";
   kill(pid, SIGKILL);
   const bool ended = WaitUntil([pid] {
     while (waitpid(-pid, nullptr, WNOHANG) > 0) {

@@ -1,12 +1,16 @@
 // The help page builder: page reading, summary tree, menu, header, template.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/support/names_no_file.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tutorials/support/help_files.h"
 #include "tutorials/help_pages.h"
@@ -318,6 +322,35 @@ TEST_F(HelpFolder, ExistingPageIsReplacedAndMissingTemplateWritesNothing) {
   WriteFile(source(), "<!--|b.htm|B|-->b<!--ENDPAGE-->");
   EXPECT_EQ(ConstruitPagesAide(source().c_str()), 1);
   EXPECT_FALSE(fs::exists(page("b.htm")));
+}
+
+// A page whose name stands for no file (a FIFO without a reader, whose
+// open for writing held the start for ever; a link to a file of the
+// user's, which the page overwrote; a folder; other links) is left as it
+// stands and the log says why; the other pages are written. (Held to a few
+// seconds.)
+TEST_F(HelpFolder, APageNameThatIsNoFileIsLeftAsItStandsAndTheOthersAreWritten) {
+  TempHome home;
+  TempFolder beside;
+  const UsersThings user(beside.path());
+  StepWatch watch(10);
+  for (const NameNoFile& c : NamesNoFile(user)) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_.path() / "English");
+    fs::create_directories(folder_.path() / "English");
+    fs::remove(home.preferences() / "LogKivo.txt");
+    ASSERT_NO_FATAL_FAILURE(c.make(page("a.htm")));
+    const fs::file_type type = fs::symlink_status(page("a.htm")).type();
+    watch.Step(std::string("the pages, a.htm ") + c.what);
+    Build("<!--|a.htm|A|-->a<!--ENDPAGE--><!--|b.htm|B|-->b<!--ENDPAGE-->");
+    watch.Step("after");
+    EXPECT_EQ(fs::symlink_status(page("a.htm")).type(), type);
+    user.ExpectUntouched();
+    EXPECT_EQ(ReadHelpFile(page("b.htm")), "[B]b");
+    const std::string said = "'" + page("a.htm").string() + "' " + c.said;
+    const std::string log = ReadHelpFile(home.preferences() / "LogKivo.txt");
+    EXPECT_NE(log.find(said), std::string::npos) << said << " not in the log:\n" << log;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,14 +13,18 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "services/app_strings.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/test_deadline.h"
 #include "tests/tutorials/support/tutorials_fixture.h"
 #include "toolkit/base/memory.h"
 #include "tutorials/tutorial_downloads.h"
 #include "tutorials/tutorial_folders.h"
 #include "tutorials/tutorial_script.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -218,6 +223,83 @@ TEST_F(TutorialDownloads, MissingTutorialsOfTheLanguageAndVolumeCopies) {
   std::filesystem::remove(Path("Video/francais/a.vlt"));
   LigneTutorielIndex(1)->present = 0;
   EXPECT_FALSE(CopieTutorielVolume(1));  // not on the volume
+  EXPECT_FALSE(LigneTutorielIndex(1)->present);
+}
+
+// A list whose name stands for no file to write (a FIFO without a reader, a
+// folder, a link to a file of the user's) is said with its reason, in the
+// interface's language, and the server is not asked: the list is never
+// called unreachable nor invalid, and what stands there stays.
+TEST_F(TutorialDownloads, AListThatIsNoFileIsSaidWithItsReasonAndTheServerIsNotAsked) {
+  Serve("video/zinttutorials.htm", Script("$LANGUE:FR $:new.vlt|1|1|a|New$"));
+  Serve("video/sentinel.txt", "here");
+  const fs::path list = Path("Video/zinttutorials.htm"), mine = Path("mine.txt");
+  WriteText(mine.string(), "the user's own bytes");
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& list, const fs::path& mine);
+    const char* english;
+    const char* french;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& l, const fs::path&) { ASSERT_EQ(mkfifo(l.c_str(), 0600), 0); },
+       "is a pipe or a socket, not a file: the list of tutorials can't be read",
+       "est un tube ou une socket, pas un fichier : la liste des tutoriels ne peut pas être lue"},
+      {"a folder", [](const fs::path& l, const fs::path&) { fs::create_directories(l); },
+       "is a folder, not a file: the list of tutorials can't be read",
+       "est un dossier, pas un fichier : la liste des tutoriels ne peut pas être lue"},
+      {"a link to the user's file", [](const fs::path& l, const fs::path& m) { fs::create_symlink(m, l); },
+       "is a link, not a file: the list of tutorials can't be read",
+       "est un lien, pas un fichier : la liste des tutoriels ne peut pas être lue"},
+  };
+  StepWatch watch(10);
+  for (const auto& c : cases) {
+    for (const int16_t language : {kLangueAnglais, kLangueFrancais}) {
+      SCOPED_TRACE(std::string(c.what) + (language == kLangueAnglais ? ", in English" : ", in French"));
+      fs::remove_all(list);
+      fs::create_directories(list.parent_path());
+      ASSERT_NO_FATAL_FAILURE(c.make(list, mine));
+      const fs::file_type type = fs::symlink_status(list).type();
+      LangueInterface = language;
+      Errors().clear();
+      watch.Step(std::string("the list's update, ") + c.what);
+      EXPECT_FALSE(MetAJourScriptTutoriels(false));
+      watch.Step("after");
+      EXPECT_EQ(Errors(), std::vector<std::string>{"'" + list.string() + "' " +
+                                                   (language == kLangueAnglais ? c.english : c.french)});
+      EXPECT_EQ(fs::symlink_status(list).type(), type);
+      EXPECT_EQ(ReadFile(mine.string()), "the user's own bytes");
+    }
+  }
+  // Each request is logged as it is answered: one asked after the updates
+  // comes after any they made.
+  Handle h = GetHttpHandle(host_.c_str(), "video/sentinel.txt", false, false, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  DisposeHandle(h);
+  ASSERT_TRUE(ServerLogged("GET /video/sentinel.txt"));
+  EXPECT_EQ(ReadFile(log_).find("zinttutorials.htm"), std::string::npos) << ReadFile(log_);
+}
+
+// A tutorial downloaded or copied from the volume whose name stands for no
+// file (a FIFO without a reader) is not written there: said with the reason,
+// in French here, the FIFO left as it stands, the tutorial still missing.
+TEST_F(TutorialDownloads, ATutorialWhoseNameIsNoFileIsNotWrittenThere) {
+  WriteText(Path("Video/zinttutorials.htm"), Script("$LANGUE:FR $:intro.vlt|1|1|a|Intro$"));
+  ASSERT_TRUE(LitScriptTutoriels());
+  Serve("video/francais/intro.vlt", std::string(2000, 'i'));
+  DefinitVolumeTutoriels(Path("volume").c_str());
+  WriteText(Path("volume/Video/francais/intro.vlt"), std::string(2000, 'v'));
+  const fs::path tutorial = Path("Video/francais/intro.vlt");
+  fs::create_directories(tutorial.parent_path());
+  ASSERT_EQ(mkfifo(tutorial.c_str(), 0600), 0);
+  const std::string said = "'" + tutorial.string() + "' est un tube ou une socket, pas un fichier : rien n'y est écrit";
+  StepWatch watch(10);
+  watch.Step("the download");
+  EXPECT_FALSE(TelechargeTutoriel(1));
+  watch.Step("the copy from the volume");
+  EXPECT_FALSE(CopieTutorielVolume(1));
+  watch.Step("after");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{said, said}));
+  EXPECT_TRUE(fs::is_fifo(tutorial));
   EXPECT_FALSE(LigneTutorielIndex(1)->present);
 }
 

@@ -231,6 +231,26 @@ TEST_F(AppleEvents, CommandFilesOnActivation) {
   EXPECT_TRUE(std::filesystem::exists(RequestFile()));
 }
 
+// A request file that is a link (the dispatcher never makes one: the
+// user's, to a file of theirs) is neither read nor taken: the link and the
+// file it leads to stay as they are, and no request comes of it.
+TEST_F(AppleEvents, ARequestFileThatIsALinkIsLeftAsItStandsUnread) {
+  const std::filesystem::path mine = documents_.path() / "mine.txt";
+  const std::string text = "open " + documents_.path().string() + "/a.png\n";
+  std::ofstream(mine, std::ios::binary) << text;
+  std::filesystem::create_symlink(mine, RequestFile());
+  KivoWriteAppPathFile("Lfs");
+  gSeen.clear();
+  KivoTakeCommandFile();
+  EXPECT_TRUE(Dispatch().empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(RequestFile()));
+  EXPECT_FALSE(std::filesystem::exists(RequestFile() + ".taken"));
+  std::ifstream in(mine, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), text);
+}
+
 TEST_F(AppleEvents, PathFileNamesTheApplicationFolder) {
   // A path file of the other spelling (the dispatcher's) is replaced, not doubled.
   std::ofstream(home_.preferences() / "VelmarManagerAppLFS.cmd") << "/stale/ZInT";

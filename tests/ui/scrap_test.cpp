@@ -171,6 +171,9 @@ TEST_F(ScrapTest, DamagedScrapFilesAreRefused) {
   }
 }
 
+// A scrap file that can't be written keeps the scrap in memory: a link at
+// its name (to /dev/full here: a write there fails) is left as it stands,
+// never written through.
 TEST_F(ScrapTest, FailedWriteKeepsTheScrapInMemory) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::filesystem::create_symlink("/dev/full", File());
@@ -178,6 +181,7 @@ TEST_F(ScrapTest, FailedWriteKeepsTheScrapInMemory) {
   EXPECT_EQ(UnLoadscrap(), ioErr);
   EXPECT_EQ(InfoScrap()->scrapState, 1);
   EXPECT_EQ(MemoryBytes(), kHelloEntry);
+  EXPECT_TRUE(std::filesystem::is_symlink(File()));
 }
 
 TEST_F(ScrapTest, TextTravelsWithTheClipboardOnActivation) {

@@ -1,8 +1,6 @@
 // The error message alert and the log file "LogKivo.txt".
 #include "toolkit/base/error_message.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <cstdio>
 
 #include "toolkit/base/clock.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/user_folders.h"
 
 namespace {
@@ -28,17 +27,10 @@ void AppendLogLine(const char* text) {
   char path[4200];
   std::snprintf(path, sizeof path, "%s/LogKivo.txt", folder);
   // Appended to only when it is a regular file (or made one): a pipe put at
-  // its name would hold every log line waiting for a reader, and a device
-  // takes no log. The open does not wait.
-  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+  // its name would hold every log line waiting for a reader, a device takes
+  // no log, and a link is left as the user made it. The open does not wait.
+  const int fd = KivoOpenFileToWrite(path, kKivoWriteAppend, 0600, nullptr);
   if (fd < 0) return;
-  struct stat status {};
-  const int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return;
-  }
   FILE* file = fdopen(fd, "a");
   if (!file) {
     close(fd);

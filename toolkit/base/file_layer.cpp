@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/regular_files.h"
 #include "toolkit/base/text_encodings.h"
 #include "toolkit/base/text_mode.h"
@@ -22,11 +23,21 @@ char gPathSeparator = 0;
 bool ReadOnlyMode(const char* mode) { return mode[0] == 'r' && !std::strchr(mode, '+'); }
 
 // Opens `name` with the mode: a read through KivoFOpenToRead, anything
-// else with fopen. *refused gets the reason of a read refused (noErr else).
+// else through KivoFOpenToWrite. *refused gets the reason of an open
+// refused (noErr else).
 FILE* OpenName(const char* name, const char* mode, OSErr* refused) {
   *refused = noErr;
-  if (!ReadOnlyMode(mode)) return std::fopen(name, mode);
+  if (!ReadOnlyMode(mode)) return KivoFOpenToWrite(name, mode, refused);
   return KivoFOpenToRead(name, nullptr, refused);
+}
+
+// The open flags of a stdio mode that writes ("w", "ab", "r+b", "a+").
+uint16_t WriteFlags(const char* mode) {
+  uint16_t flags = std::strchr(mode, '+') ? kKivoWriteRead : 0;
+  if (mode[0] == 'w') flags |= kKivoWriteTruncate;
+  if (mode[0] == 'a') flags |= kKivoWriteAppend;
+  if (mode[0] == 'r') flags |= kKivoWriteNoCreate;
+  return flags;
 }
 
 // Opens the path as the toolkit's strings have it: when they are not UTF-8
@@ -64,6 +75,22 @@ FILE* KivoFOpenToRead(const char* path, int64_t* size, OSErr* error) {
                        path ? path : "", KivoRegularFileReason(refused));
   }
   if (error) *error = refused;
+  return file;
+}
+
+FILE* KivoFOpenToWrite(const char* path, const char* mode, OSErr* error) {
+  OSErr refused = paramErr;
+  FILE* file = nullptr;
+  if (path && mode && (mode[0] == 'w' || mode[0] == 'a' || mode[0] == 'r')) {
+    const int fd = KivoOpenFileToWrite(path, WriteFlags(mode), 0666, &refused);
+    if (fd >= 0 && !(file = fdopen(fd, mode))) {
+      refused = kKivoFileUnwritableErr;
+      close(fd);
+    }
+    // Nothing at the name of a file opened "r+" is the usual absence.
+    if (!file && refused != fnfErr) KivoLogFileNotWritten(path, refused);
+  }
+  if (error) *error = file ? noErr : refused;
   return file;
 }
 

@@ -69,16 +69,25 @@ int32_t KivoDirectoryCount();
 // file that is not there. Null then, *error the reason (fnfErr when nothing
 // is there, which is not logged); size and error may be null.
 FILE* KivoFOpenToRead(const char* path, int64_t* size, OSErr* error);
+// A file of the program's own opened for writing with a stdio mode ("wb",
+// "ab", "a+", "r+b"), through the one open of such a file
+// (KivoOpenFileToWrite, toolkit/base/file_writes.h): a regular file at the
+// very name, or nothing there (made, but for "r+"). A folder, a device, a
+// pipe or a link at the name is refused at once, never waited on nor
+// written through, and the refusal logged with its reason. Null then,
+// *error the reason (error may be null).
+FILE* KivoFOpenToWrite(const char* path, const char* mode, OSErr* error);
 // The toolkit's fopen: the path as the toolkit's strings have it, retried
 // once for read modes with ':' in place of '/' when nothing stood at the
-// name. A mode that only reads ("r", "rb") opens through KivoFOpenToRead.
+// name. A mode that only reads ("r", "rb") opens through KivoFOpenToRead,
+// any other through KivoFOpenToWrite.
 FILE* KivoFOpen(const char* path, const char* mode);
 // A regular file that opens for reading stands at the path (KivoFOpen "r").
 int16_t KivoFileExists(const char* path);
 // On this platform a file has no resource fork: a resource file holds the
 // fork's layout as its plain contents, so the switch only selects which of
 // the two names the caller meant; both open the same file. A mode that only
-// reads opens through KivoFOpenToRead.
+// reads opens through KivoFOpenToRead, any other through KivoFOpenToWrite.
 FILE* KivoFOpenResFork(const char* path, const char* mode);
 void KivoSetUseResourceFork(int16_t flag);
 int16_t KivoGetUseResourceFork();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/folders.h"
 
 namespace {
@@ -20,12 +21,10 @@ bool IsFolderPath(const char* path) {
 }  // namespace
 
 bool KivoCopyFileReplacing(const char* source, const char* target) {
-  char temporary[4200];
-  const int n = std::snprintf(temporary, sizeof temporary, "%s.tmp", target);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) return false;
   FILE* in = KivoFOpenResFork(source, "rb");
   if (!in) return false;
-  FILE* out = KivoFOpenResFork(temporary, "wb");
+  KivoFileWrite write;
+  FILE* out = KivoBeginFileWrite(target, &write, nullptr);
   if (!out) {
     std::fclose(in);
     return false;
@@ -39,12 +38,12 @@ bool KivoCopyFileReplacing(const char* source, const char* target) {
   }
   if (std::ferror(in)) ok = false;
   std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
-  if (ok && std::rename(temporary, target) != 0) ok = false;
-  if (!ok) {
-    std::remove(temporary);
-    SystemDependantLog("KivoCopyFolder : can't copy '%s' to '%s'", source, target);
+  if (ok) {
+    ok = KivoEndFileWrite(&write) == noErr;
+  } else {
+    KivoAbandonFileWrite(&write);
   }
+  if (!ok) SystemDependantLog("KivoCopyFolder : can't copy '%s' to '%s'", source, target);
   return ok;
 }
 
@@ -57,7 +56,11 @@ void CopyOneFile(const char* targetFolder, const char* name, int16_t flag) {
   if (!IsFolderPath(targetFolder) && SystemDependantMakeDir(targetFolder) != 0) return;
   struct stat sourceInfo, targetInfo;
   if (stat(name, &sourceInfo) != 0) return;  // the source folder is current
-  if (stat(target, &targetInfo) == 0 && sourceInfo.st_mtime <= targetInfo.st_mtime) return;
+  // Only a regular file at the target's very name counts as a copy made: a
+  // link, a pipe or a folder there is tried, and the copy says why it is
+  // left as it stands.
+  if (lstat(target, &targetInfo) == 0 && S_ISREG(targetInfo.st_mode) && sourceInfo.st_mtime <= targetInfo.st_mtime)
+    return;
   if (KivoCopyFileReplacing(name, target) && flag && std::strcmp(name, "printable.htm") == 0) gHelpPageFix(target);
 }
 

@@ -31,9 +31,11 @@ OSErr KivoSetFolderFromPath(int16_t volumeNumber, int32_t directoryId, const cha
 // handed to the help builder's page fix-up. 1, or 0 when the source cannot
 // be entered.
 int16_t KivoCopyFolder(const char* source, const char* target, int16_t flag);
-// Copies the file's data into "<target>.tmp" and renames that over the
-// target, so that a copy that fails halfway leaves the old target whole and
-// no partial file under the target's name; false (logged) on failure.
+// Copies the file's data as the target's whole file (KivoBeginFileWrite:
+// a new file beside it renamed over it), so that a copy that fails halfway
+// leaves the old target whole and no partial file under the target's name,
+// and a pipe, a device, a folder or a link at the target's name is left as
+// it stands; false (logged) on failure.
 bool KivoCopyFileReplacing(const char* source, const char* target);
 using KivoHelpPageFixProc = void (*)(const char* path);
 void KivoSetHelpPageFixProc(KivoHelpPageFixProc proc);

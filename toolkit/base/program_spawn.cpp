@@ -5,18 +5,26 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include "toolkit/base/file_writes.h"
+
 extern char** environ;
 
 namespace {
 
 // `output`, when given, is opened here first so that a file that cannot be
-// made fails the start instead of the child.
+// made fails the start instead of the child; it is opened as every file of
+// the program's own is (a pipe, a device, a folder or a link at its name is
+// refused at once and logged, never waited on nor written through).
 bool Spawn(const char* program, char* const argv[], const char* output, pid_t* pid) {
   if (!program || !*program || !argv) return false;
   int fd = -1;
   if (output) {
-    fd = open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    OSErr refused = noErr;
+    fd = KivoOpenFileToWrite(output, kKivoWriteTruncate, 0600, &refused);
+    if (fd < 0) {
+      KivoLogFileNotWritten(output, refused);
+      return false;
+    }
   }
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/folders.h"
 #include "toolkit/base/memory.h"
@@ -89,19 +90,21 @@ bool ReadTypeFolder(ResourceFileRecord* file, ResType type) {
   return ok;
 }
 
+// The resource's file, written whole beside its name and renamed over it
+// (KivoBeginFileWrite: what is no file at the name is left and logged).
 bool WriteWholeFile(const char* path, Handle data) {
-  char temporary[3300];
-  std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-  FILE* out = KivoFOpen(temporary, "wb");
+  KivoFileWrite write;
+  FILE* out = KivoBeginFileWrite(path, &write, nullptr);
   if (!out) return false;
   const size_t size = static_cast<size_t>(GetHandleSize(data));
   HLock(data);
-  bool ok = size == 0 || ResourceWrite(*data, 1, size, out) == size;
+  const bool ok = size == 0 || ResourceWrite(*data, 1, size, out) == size;
   HUnlock(data);
-  if (std::fclose(out) != 0) ok = false;
-  if (ok && std::rename(temporary, path) != 0) ok = false;
-  if (!ok) std::remove(temporary);
-  return ok;
+  if (!ok) {
+    KivoAbandonFileWrite(&write);
+    return false;
+  }
+  return KivoEndFileWrite(&write) == noErr;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/locked_append.h"
 #include "toolkit/base/user_folders.h"
 #include "toolkit/gtk/gtk_events.h"
@@ -81,8 +82,12 @@ void AppendRequests(const char* suffix, const char* const* paths, int32_t count)
   for (int32_t i = 0; i < count; ++i) {
     if (!paths[i] || !paths[i][0]) continue;
     const std::string line = std::string("open ") + paths[i] + "\n";
-    if (!KivoAppendLocked(file, line.data(), line.size()))
-      SystemDependantLog("KivoJoinRunningProgram: can't append to %s", file);
+    OSErr refused = noErr;
+    if (!KivoAppendLocked(file, line.data(), line.size(), &refused)) {
+      char why[1200];
+      KivoDescribeFileNotWritten(file, refused, why, sizeof why);
+      SystemDependantLog("KivoJoinRunningProgram: %s", why);
+    }
   }
 }
 

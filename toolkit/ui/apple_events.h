@@ -115,9 +115,10 @@ bool KivoFileRecordHolds(const char* path);
 // "VelmarManager<suffix>.cmd": lines "<verb> <path>\n" appended by the
 // dispatcher, read and deleted when the application becomes active.
 
-// Keeps the suffix (at most 255 characters) and writes the path file;
-// nothing is written when there is no preferences folder or the file can't
-// be created.
+// Keeps the suffix (at most 255 characters) and writes the path file whole
+// (KivoWriteWholeFile); nothing is written when there is no preferences
+// folder, or where anything but a regular file stands at its name (a pipe,
+// a device, a folder, a link: left as it is, and logged).
 void KivoWriteAppPathFile(const char* suffix);
 // The suffix kept by KivoWriteAppPathFile ("" before).
 const char* KivoGetCommandFileSuffix();

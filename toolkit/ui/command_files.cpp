@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/regular_files.h"
 #include "toolkit/base/user_folders.h"
@@ -59,13 +60,20 @@ void PostRequest(const char* verb, const char* path, void*) {
 }
 
 // A request file opened to be read: a regular file only (a pipe put at its
-// name would hold the program waiting, a device be read without end); one
+// name would hold the program waiting, a device be read without end), at
+// its very name (taking the file removes its name: a link there, which the
+// dispatcher never makes, is the user's and leads to a file of theirs); one
 // refused is logged and left as it is. -1 when there is none to read.
 int OpenRequestFile(const char* path) {
   int fd = -1;
   const OSErr refused = KivoOpenRegularFile(path, &fd, nullptr);
   if (refused != noErr && refused != fnfErr)
     SystemDependantLog("Request file '%s' %s: left unread", path, KivoRegularFileReason(refused));
+  if (refused == noErr && KivoJudgeNameToWrite(path) == kKivoLinkNotFileErr) {
+    SystemDependantLog("Request file '%s' is a link, not a file: left unread", path);
+    close(fd);
+    return -1;
+  }
   return refused == noErr ? fd : -1;
 }
 
@@ -118,12 +126,12 @@ void KivoWriteAppPathFile(const char* suffix) {
   std::snprintf(name, sizeof name, "VelmarManagerApp%s.cmd", gSuffix);
   char path[4096];
   if (KivoGetPreferenceFilePath(name, path, sizeof path) != noErr) return;
-  FILE* file = std::fopen(path, "w");
-  if (!file) return;
+  // Written whole beside the name and renamed over it: a pipe, a device, a
+  // folder or a link at the name is left as it stands (and logged), never
+  // waited on nor written through.
   char base[kKivoPathBufferSize];
   KivoGetAppBundleBase(base);
-  std::fputs(base, file);
-  std::fclose(file);
+  KivoWriteWholeFile(path, base, std::strlen(base));
 }
 
 int32_t KivoParseCommandText(const char* text, size_t size, KivoCommandLineProc post, void* data) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/memory.h"
 #include "toolkit/base/system_services.h"
@@ -49,10 +50,10 @@ int32_t FindEntry(const uint8_t* bytes, uint32_t size, OSType type) {
 
 void Empty() {
   if (gScrap.scrapState == 0) {
+    // An empty scrap file, written as every file of the program's own is
+    // (KivoWriteWholeFile: what is no file at its name is left and logged).
     char path[1024];
-    if (KivoScrapFilePath(path, sizeof path)) {
-      if (FILE* f = std::fopen(path, "wb")) std::fclose(f);
-    }
+    if (KivoScrapFilePath(path, sizeof path)) KivoWriteWholeFile(path, nullptr, 0);
     gScrap.scrapSize = 0;
   } else if (gScrap.scrapState == -1 || gScrap.scrapState == 1) {
     if (gScrap.scrapHandle) DisposeHandle(gScrap.scrapHandle);
@@ -136,12 +137,12 @@ int32_t UnLoadscrap() {
   if (gScrap.scrapState != 1) return 0;
   char path[1024];
   if (!KivoScrapFilePath(path, sizeof path)) return -1;
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return -1;
   const size_t n = gScrap.scrapSize;
-  bool ok = n == 0 || (gScrap.scrapHandle && std::fwrite(*gScrap.scrapHandle, 1, n, f) == n);
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) return ioErr;  // the scrap stays in memory
+  if (n > 0 && !gScrap.scrapHandle) return ioErr;
+  // Written whole beside the name and renamed over it: a pipe, a device, a
+  // folder or a link at the name is left as it stands (and logged), never
+  // waited on nor written through.
+  if (KivoWriteWholeFile(path, n > 0 ? *gScrap.scrapHandle : nullptr, n) != noErr) return ioErr;  // kept in memory
   if (gScrap.scrapHandle) DisposeHandle(gScrap.scrapHandle);
   gScrap.scrapHandle = nullptr;
   gScrap.scrapState = 0;
