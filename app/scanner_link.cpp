@@ -136,15 +136,17 @@ std::vector<std::string> ArgumentsScanner(const char* programme, const char* dos
   return a;
 }
 
-bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
+bool LanceScanner(const char* dossierScan, const char* nom, int16_t* profondeur, int16_t* resolution) {
   if (profondeur) *profondeur = 1;
   if (resolution) *resolution = 200;
-  if (!nom || !nom[0]) return false;
+  if (!nom || !nom[0] || !dossierScan || !dossierScan[0]) return false;
   char base[513];
   char extension[513];
   DecoupeNomExtension(nom, base, extension);
-  char dossier[kKivoPathBufferSize] = {0};
-  if (!KivoGetCurrentFolderPath(dossier)) return false;
+  // The scanner program is given the folder as a folder's path, with its slash.
+  const std::string avecBarre =
+      dossierScan[std::strlen(dossierScan) - 1] == '/' ? dossierScan : std::string(dossierScan) + "/";
+  const char* dossier = avecBarre.c_str();
   const std::string attendu = std::string(base) + "." + PreferencesApplication.FileType;
   const std::string autre = AutreExtension(PreferencesApplication.FileType);
   const std::string cible = Dans(dossier, nom);
@@ -161,7 +163,7 @@ bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution) {
     programme = Dans(application, "Rexton");
   }
   SystemDependantLog("Path to scan manager : [%s]", programme.c_str());
-  SystemDependantLog("Scanning [%s/%s]", dossier, nom);
+  SystemDependantLog("Scanning [%s%s]", dossier, nom);
   const std::vector<std::string> arguments = ArgumentsScanner(programme.c_str(), dossier, base);
   std::vector<const char*> argv;
   for (const std::string& a : arguments) argv.push_back(a.c_str());
@@ -246,11 +248,11 @@ void NomPageScannee(const char* dossier, const char* extension, char* nom, size_
 namespace {
 
 // The quality answer for the scanned file: 1 keep, 2 scan again, 0 give up.
-int16_t QualiteScan(const char* dossierTemporaire) {
+int16_t QualiteScan(const char* dossierScanner) {
   if (!PreferencesApplication.AccicheQualiteNllePage) return 1;
   PageDocument page;
   InitPageDocument(&page);
-  KivoCopyStringMax(page.LibPath, dossierTemporaire, sizeof page.LibPath);
+  KivoCopyStringMax(page.LibPath, dossierScanner, sizeof page.LibPath);
   KivoCopyStringMax(page.NomFichier, kFichierScan, sizeof page.NomFichier);
   page.NumPage = 1;
   KivoPort* image = ChargeImagePage(&page);
@@ -341,12 +343,13 @@ bool AjouteScan(const std::string& juge, const char* dossier, const char* nom) {
   return ajoute;
 }
 
-// Saves the scan under a name the user confirms and adds it as a page. The
-// name is checked, then the scan judged a page under it, before anything is
-// written: a name the document refuses (a page of it already) or a scan it
-// refuses leaves the folder as it was.
-bool GardeScan(const char* dossierTemporaire) {
-  const std::string scan = Dans(dossierTemporaire, kFichierScan);
+// Saves the scan (in the scanner program's folder) under a name the user
+// confirms and adds it as a page. The name is checked, then the scan judged
+// a page under it in a folder made for it in the temporary folder, before
+// anything is written: a name the document refuses (a page of it already)
+// or a scan it refuses leaves the folder as it was.
+bool GardeScan(const char* dossierTemporaire, const char* dossierScanner) {
+  const std::string scan = Dans(dossierScanner, kFichierScan);
   // Read as a page is: a regular file only, never waited on.
   const OSErr etat = EtatFichierPage(scan.c_str());
   if (etat != noErr) {
@@ -388,31 +391,64 @@ bool GardeScan(const char* dossierTemporaire) {
 
 }  // namespace
 
+namespace {
+
+// Makes the folder the scanner program writes into, in the temporary folder:
+// made new for this scan and marked with every name the program and the
+// scanner program put there (the scan under its two spellings, the name it
+// is renamed to, the scanner program's journal), so that nothing of the
+// user's in the temporary folder, whatever its name, is ever replaced or
+// removed, and a start after a kill removes those names and nothing else.
+bool CreeDossierScanner(const char* temporaire, DossierScan* dossier) {
+  char base[513];
+  DecoupeNomExtension(kFichierScan, base, nullptr);
+  const std::string attendu = std::string(base) + "." + PreferencesApplication.FileType;
+  const std::string autre = AutreExtension(PreferencesApplication.FileType);
+  const std::string autreNom = std::string(base) + "." + autre;
+  std::vector<const char*> noms = {kFichierScan, kJournalScanner, attendu.c_str()};
+  if (!autre.empty()) noms.push_back(autreNom.c_str());
+  return CreeDossierScanPour(temporaire, noms.data(), static_cast<int>(noms.size()), dossier);
+}
+
+}  // namespace
+
 bool AcquierePages() {
   PushPath();
-  char temporaire[kKivoPathBufferSize] = {0};
   bool resultat = false;
   for (bool encore = true; encore;) {
     encore = false;
-    // The scanner program writes into the temporary folder (made again
-    // when it was removed), never into another: without it the scan is
-    // given up before the scanner program starts.
+    // The scanner program writes into a folder made for the scan in the
+    // temporary folder (made again when it was removed), never into
+    // another: without it the scan is given up before the scanner program
+    // starts.
+    char temporaire[kKivoPathBufferSize] = {0};
     char raison[2400];
-    if (!AssureDossierTemporaire(temporaire, sizeof temporaire, raison, sizeof raison) || KivoChdir(temporaire) != 0) {
-      if (temporaire[0]) std::snprintf(raison, sizeof raison, "'%s' can't be entered (%s)", temporaire, std::strerror(errno));
+    if (!AssureDossierTemporaire(temporaire, sizeof temporaire, raison, sizeof raison)) {
       AfficheErreur("The scan is given up: %s", raison);
-      temporaire[0] = 0;
       break;
     }
-    std::remove(Dans(temporaire, kFichierScan).c_str());
+    DossierScan scanner;
+    if (!CreeDossierScanner(temporaire, &scanner)) {
+      AfficheErreur("The scan is given up: no folder for it can be made in '%s' (%s)", temporaire,
+                    std::strerror(errno));
+      break;
+    }
+    // (The scanner program starts in the temporary folder, the program's
+    // own, which it leaves as it is.)
+    if (KivoChdir(temporaire) != 0) {
+      AfficheErreur("The scan is given up: '%s' can't be entered (%s)", temporaire, std::strerror(errno));
+      SupprimeDossierScan(&scanner);
+      break;
+    }
     int16_t profondeur = 0;
     int16_t resolution = 0;
-    if (!LanceScanner(kFichierScan, &profondeur, &resolution)) break;
-    const int16_t reponse = QualiteScan(temporaire);
-    if (reponse == 2) encore = true;
-    if (reponse == 1) resultat = GardeScan(temporaire);
+    if (LanceScanner(scanner.chemin, kFichierScan, &profondeur, &resolution)) {
+      const int16_t reponse = QualiteScan(scanner.chemin);
+      if (reponse == 2) encore = true;
+      if (reponse == 1) resultat = GardeScan(temporaire, scanner.chemin);
+    }
+    SupprimeDossierScan(&scanner);
   }
-  if (temporaire[0]) std::remove(Dans(temporaire, kFichierScan).c_str());
   PopPath();
   SetCurseur(kCurseurFleche);
   return resultat;

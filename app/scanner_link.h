@@ -21,7 +21,7 @@ std::string AutreExtension(const char* extension);
 // given here (tests); null or empty goes back to the default.
 void DefinitProgrammeScanner(const char* chemin);
 
-// Scans one page into `nom` of the current folder (the temporary folder):
+// Scans one page into `nom` of the folder `dossier` (one made for the scan):
 // starts the scanner program (ending one that a scan before left open) and
 // shows the wait dialog until its file (the name with the "FileType"
 // extension, or its other spelling) is there and complete, then renames it
@@ -31,7 +31,7 @@ void DefinitProgrammeScanner(const char* chemin);
 // a file, and a program that cannot start, or stops on a failure, is
 // reported with what it said. The depth gets 1 and the resolution 200. True
 // when a file arrived.
-bool LanceScanner(const char* nom, int16_t* profondeur, int16_t* resolution);
+bool LanceScanner(const char* dossier, const char* nom, int16_t* profondeur, int16_t* resolution);
 // Ends the scanner program still open after a scan (SIGTERM: it closes as
 // its window does); the application's exit calls it too.
 void TermineScanner();

@@ -3,8 +3,9 @@
 // Input: the mark's text after its first line (the folder's own, as the
 // program writes it), in a scan folder a stopped run left, which holds the
 // scan and a file of the user's, in a temporary folder holding files of the
-// user's. Whatever the mark says, the start touches nothing outside that
-// folder, and in it removes the mark and at most one plain file; or the mark
+// user's, and the files of the scanner program's folder. Whatever the mark
+// says, the start touches nothing outside that folder, and in it removes the
+// mark and at most as many plain files as a folder is made for; or the mark
 // does not read as the program's, and everything stays as it was.
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path folder = scan.chemin;
   WriteFileText(folder / "page-1.png", "a scan");
   WriteFileText(folder / "notes.txt", "the user's");
+  for (const char* name : {"VelmarScanFile.tmp", "Rexton.log", "VelmarScanFile.png", "VelmarScanFile.jpeg"})
+    WriteFileText(folder / name, "the program's");
   close(scan.fd);  // the run stopped
   const std::string own = ReadFileText(folder / ".zint-scan");
   const std::string mark = own.substr(0, own.find('\n') + 1) + std::string(reinterpret_cast<const char*>(data), size);
@@ -47,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (it->second != bytes) std::abort();
       continue;
     }
-    // Only from within the scan folder: the mark, and one plain file.
+    // Only from within the scan folder: the mark, and the plain files it names.
     if (name.rfind(inside, 0) != 0 || bytes == "<folder>") std::abort();
     if (name == inside + ".zint-scan") markGone = true;
     else ++gone;
   }
   for (const auto& entry : after)
     if (!before.count(entry.first)) std::abort();
-  if (gone > 1 || (gone > 0 && !markGone)) std::abort();
+  if (gone > kNomsDossierScan || (gone > 0 && !markGone)) std::abort();
   std::filesystem::remove_all(root, ignored);
   return 0;
 }

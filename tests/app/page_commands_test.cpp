@@ -49,6 +49,7 @@
 #include "services/temporary_files.h"
 #include "tests/app/support/dialog_fixture.h"
 #include "tests/documents/support/page_files.h"
+#include "tests/support/folder_contents.h"
 #include "tests/support/live_objects.h"
 #include "tests/support/long_paths.h"
 #include "tests/support/reference_png.h"
@@ -808,6 +809,13 @@ class Scanning : public PageCommands {
     LangueInterface = avant;
     KivoSetFilePanelProcs(nullptr, SavePanel);
   }
+  // The folders a scan made in the temporary folder that are still there.
+  std::vector<std::string> DossiersScan() const {
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(temporaire_.path()))
+      if (e.path().filename().string().rfind("Scan-", 0) == 0) noms.push_back(e.path().filename());
+    return noms;
+  }
   static inline std::vector<std::string> proposed_;
   TempFolder temporaire_, installation_;
   std::string log_ = temporaire_.file("scanner.log");
@@ -823,14 +831,23 @@ TEST_F(Scanning, AScanBecomesAPageNamedAfterTheDocument) {
   EXPECT_EQ(proposed_[0], "page-1.png") << "an untitled document proposes page-1";
   EXPECT_EQ(PageDuDocument(0)->Seuillage, 0);
   EXPECT_TRUE(std::filesystem::exists(pages_.file("page-1.png"))) << "saved in the documents folder";
-  EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kFichierScan))) << "the scan's file is removed";
+  EXPECT_EQ(DossiersScan(), std::vector<std::string>{}) << "the scanner program's folder is removed with the scan";
   EXPECT_TRUE(ListePages.Modifie);
+  // The scanner program writes into a folder made for the scan in the
+  // temporary folder.
   const std::vector<std::string> attendus = {
-      "-path", temporaire_.path().string() + "/", "-name", "VelmarScanFile",
+      "-path", temporaire_.path().string() + "/Scan-", "-name", "VelmarScanFile",
       "-nbbits", "8", "-resolution", "200", "-kind", "1", "-filetype", "png", "-modequit", "1", "-str_open_scanner"};
   const std::vector<std::string> lignes = Log();
   ASSERT_GE(lignes.size(), attendus.size() + 8);
-  for (size_t i = 0; i < attendus.size(); ++i) EXPECT_EQ(lignes[i], attendus[i]) << i;
+  for (size_t i = 0; i < attendus.size(); ++i) {
+    if (i != 1) {
+      EXPECT_EQ(lignes[i], attendus[i]) << i;
+    }
+  }
+  EXPECT_EQ(lignes[1].rfind(attendus[1], 0), 0u) << lignes[1];
+  EXPECT_EQ(lignes[1].size(), attendus[1].size() + 7) << lignes[1];
+  EXPECT_EQ(lignes[1].back(), '/');
   EXPECT_EQ(lignes[15], "Open scanner") << "the buttons' texts in the user's language";
   EXPECT_EQ(lignes[16], "-str_close_scanner");
   EXPECT_EQ(lignes[22], "-str_scan");
@@ -974,7 +991,9 @@ TEST_F(Scanning, TheWaitEndsWhenTheScannerProgramEndsWithoutAFile) {
     std::atomic<bool> fini{false};
     std::thread garde([&] {
       for (int i = 0; i < 6000 && !fini; ++i) usleep(10000);
-      if (!fini) std::filesystem::copy_file(image_, temporaire_.file("VelmarScanFile.png"));
+      if (fini) return;
+      for (const std::string& dossier : DossiersScan())
+        std::filesystem::copy_file(image_, temporaire_.path() / dossier / "VelmarScanFile.png");
     });
     const bool ajoute = AcquierePages();
     fini = true;
@@ -982,11 +1001,53 @@ TEST_F(Scanning, TheWaitEndsWhenTheScannerProgramEndsWithoutAFile) {
     EXPECT_FALSE(ajoute);
     EXPECT_EQ(errors, c.erreur ? std::vector<std::string>{c.erreur} : std::vector<std::string>{});
     EXPECT_EQ(FrontWindow(), nullptr) << "the wait dialog is closed";
-    EXPECT_FALSE(std::filesystem::exists(temporaire_.file(kJournalScanner))) << "its output file is removed";
+    EXPECT_EQ(DossiersScan(), std::vector<std::string>{}) << "its output file is removed with its folder";
   }
   unsetenv("FAKE_SCAN_EXIT");
   unsetenv("FAKE_SCAN_SAYS");
   unsetenv("FAKE_SCAN_OUTPUT_FIFO");
+}
+
+// The scanner program writes into a folder made for the scan: the user's
+// files in the temporary folder (scratch space of theirs, through a link)
+// named as the scanner program's scan under either spelling, its hidden
+// name, its journal or the scan once it arrived keep their bytes whether the
+// scan becomes a page, the scanner program fails, or the user closes it
+// without a scan, and nothing of the scan stays behind.
+TEST_F(Scanning, TheUsersFilesOfTheScannerProgramsNamesKeepTheirBytes) {
+  namespace fs = std::filesystem;
+  setenv("FAKE_SCAN_LOG", installation_.file("arguments").c_str(), 1);
+  for (const char* nom : {kFichierScan, kJournalScanner, "VelmarScanFile.png", "VelmarScanFile.jpeg",
+                          ".VelmarScanFile.part"})
+    WriteFileText(temporaire_.path() / nom, std::string("the user's ") + nom);
+  const FolderContents avant = ContentsOf(temporaire_.path());
+  const struct {
+    const char* quoi;
+    const char* image;   // FAKE_SCAN_IMAGE, or none
+    const char* etat;    // FAKE_SCAN_EXIT, or none
+    bool ajoute;
+  } cas[] = {
+      {"a scan kept", image_.c_str(), nullptr, true},
+      {"a scanner program that fails", nullptr, "1", false},
+      {"closed without a scan", nullptr, nullptr, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    errors.clear();
+    if (c.image) setenv("FAKE_SCAN_IMAGE", c.image, 1);
+    else unsetenv("FAKE_SCAN_IMAGE");
+    if (c.etat) setenv("FAKE_SCAN_EXIT", c.etat, 1);
+    else unsetenv("FAKE_SCAN_EXIT");
+    setenv("FAKE_SCAN_SAYS", "Rexton: no scanner", 1);
+    // Closed without a scan: given up in the wait dialog (Return is its item 1).
+    if (!c.image && !c.etat) session_.play(KivoStep::Key(kVKReturn, 13));
+    EXPECT_EQ(AcquierePages(), c.ajoute);
+    EXPECT_EQ(errors.size(), c.etat ? 1u : 0u);
+    EXPECT_EQ(ContentsOf(temporaire_.path()), avant) << "the temporary folder as it was";
+  }
+  unsetenv("FAKE_SCAN_EXIT");
+  unsetenv("FAKE_SCAN_SAYS");
+  EXPECT_EQ(ListePages.NbPages, 1);
 }
 
 // The scanner programs this process started that still run (a program
@@ -1587,7 +1648,9 @@ TEST_F(Scanning, AScanIsJudgedOnlyInAFolderMadeForIt) {
       std::string option, dossier;
       std::getline(dit, option);
       std::getline(dit, dossier);
-      EXPECT_EQ(option + " " + dossier, "-path " + temporaire.string() + "/") << "the scanner program's folder, made again";
+      EXPECT_EQ(option, "-path");
+      EXPECT_EQ(dossier.rfind(temporaire.string() + "/Scan-", 0), 0u)
+          << dossier << ": the scanner program's folder, in the temporary folder made again";
       EXPECT_EQ(Text(pages_.file("page-1.png")), Text(image));
     }
     // (The page's own temporary files stay while it is a page.)

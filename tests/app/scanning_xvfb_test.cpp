@@ -153,10 +153,28 @@ class ScanningXvfb : public ZintProgram, public ::testing::WithParamInterface<Xv
     const std::string ended =
         zint_ && !zint_->Running() ? "\nZInT has ended, status " + std::to_string(zint_->Wait(0)) : "";
     const fs::path config = root_ / "home/config";
+    std::string journal;
+    for (const fs::path& folder : ScannerFolders()) journal += LastLines(folder / "Rexton.log", 6);
     return ended + "\nthe end of its log (and the scanner program's):\n" + LastLines(config / "LogKivo.txt", 12) +
-           "the end of the scanner program's journal:\n" +
-           LastLines(config / "Velmar Preferences/Temporary/Rexton.log", 6) +
+           "the end of the scanner program's journal:\n" + journal +
            ProgramState(d_, zint_ ? zint_->pid() : -1, root_ / "stderr.txt", "state.png", others);
+  }
+  // The folders made for scans in ZInT's temporary folder (through a link
+  // to it too): where the scanner program writes.
+  std::vector<fs::path> ScannerFolders() const {
+    std::vector<fs::path> folders;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(root_ / "home/config/Velmar Preferences/Temporary", error))
+      if (entry.path().filename().string().rfind("Scan-", 0) == 0 && entry.is_directory())
+        folders.push_back(entry.path());
+    return folders;
+  }
+  // The scan the scanner program wrote, there once ZInT asks where to save
+  // it: its path, or empty.
+  fs::path ScanWritten() const {
+    for (const fs::path& folder : ScannerFolders())
+      if (fs::exists(folder / "VelmarScanFile.tmp")) return folder / "VelmarScanFile.tmp";
+    return {};
   }
   // The last `count` lines of a file (none when there is no file).
   static std::string LastLines(const fs::path& file, size_t count) {
@@ -309,8 +327,9 @@ TEST_P(ScanningXvfb, ARefusedScanLeavesTheUsersImageAsItWasOnEveryAnswer) {
     ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State();
     // The scan, there once ZInT asks where to save it, made one no page can
     // be read from.
-    ASSERT_TRUE(fs::exists(temporary / "VelmarScanFile.tmp"));
-    std::ofstream(temporary / "VelmarScanFile.tmp", std::ios::binary | std::ios::trunc) << "not an image";
+    const fs::path written = ScanWritten();
+    ASSERT_FALSE(written.empty()) << "the scan in a folder made for it in the temporary folder";
+    std::ofstream(written, std::ios::binary | std::ios::trunc) << "not an image";
     // The user's image named in the panel, then Return until the panel
     // closes: to GTK's question whether to replace it once that shows
     // (Replace), to the panel until then. Each press goes to the window as
@@ -412,7 +431,10 @@ TEST_P(ScanningXvfb, ALinkedTemporaryFolderKeepsTheUsersFilesAndTakesTheScan) {
   const int pid = ProcessOf(rexton);
   const std::string chooser = ScanToChooser();
   ASSERT_FALSE(chooser.empty()) << "the scan arrived" << State(pid);
-  EXPECT_TRUE(fs::is_regular_file(mine / "VelmarScanFile.tmp")) << "written into the user's folder, through the link";
+  const fs::path written = ScanWritten();
+  EXPECT_EQ(written.parent_path().parent_path(), temporary) << "written into a folder made for it";
+  EXPECT_TRUE(fs::is_regular_file(mine / written.parent_path().filename() / "VelmarScanFile.tmp"))
+      << "in the user's folder, through the link";
   KeysUntilClosed(d_, chooser, "^File name :$", {{"key", "Return"}});
   ASSERT_FALSE(SavedScan().empty()) << "the scan saved as the document's second page" << State(pid);
   EXPECT_EQ(QuitWithoutSaving(page, pid), 0) << "ZInT quits" << State(pid);
@@ -422,7 +444,8 @@ TEST_P(ScanningXvfb, ALinkedTemporaryFolderKeepsTheUsersFilesAndTakesTheScan) {
 
 // The scanner program never outlives ZInT: Ctrl+Q while the Scanning dialog
 // waits quits ZInT and ends the scan and the scanner program with it, and so
-// does ZInT ended by SIGTERM. (What the window manager does plays no part:
+// does ZInT ended by SIGTERM; the folder made for the scan goes with the
+// quit, and with the next start after SIGTERM. (What the window manager does plays no part:
 // bare only.)
 class ScanningEndXvfb : public ScanningXvfb {};
 
@@ -459,7 +482,16 @@ TEST_P(ScanningEndXvfb, AQuitOrSigtermDuringTheScanEndsTheScannerProgram) {
     EXPECT_TRUE(ended) << "the scanner program ends with ZInT";
     if (!ended) kill(pid, SIGTERM);
     zint_.reset();
+    // The folder made for the scan goes with a quit; one that SIGTERM left
+    // goes at the next start.
+    if (!signal) {
+      EXPECT_EQ(ScannerFolders(), std::vector<fs::path>{}) << "left by the quit";
+    }
   }
+  const std::string page = StartOnPage();
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(ScannerFolders(), std::vector<fs::path>{}) << "left by SIGTERM, after the next start";
+  EXPECT_EQ(Quit(*zint_, d_, page), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ScanningEndXvfb, ::testing::Values(XvfbSession{"bare", false}), XvfbSessionName);

@@ -1,4 +1,4 @@
-// The scans' own folders: each made new, marked and held while it stands, made again when it is removed before its lock, removed with the one file put in it and nothing else; a start removes those a stopped run left, as their mark shows them, and nothing of the user's whatever its name.
+// The scans' own folders: each made new, marked and held while it stands, made again when it is removed before its lock, removed with the files it was made for and nothing else; a start removes those a stopped run left, as their mark shows them, and nothing of the user's whatever its name.
 #include "services/scan_folders.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +69,15 @@ TEST(ScanFolders, EachScanHasAFolderOfItsOwnThatAStartLeavesWhileItStands) {
   EXPECT_TRUE(fs::is_empty(temporaire.path()));
 }
 
-// Removed with the one file the program put there and its mark: a folder
+// The scanner program's folder: made for the names the program and the
+// scanner program put there.
+constexpr const char* kScanner[] = {"VelmarScanFile.tmp", "Rexton.log", "VelmarScanFile.jpg", "VelmarScanFile.jpeg"};
+
+// Removed with the files the program put there and its mark: a folder
 // holding anything else stays (with what it holds). A name that is no plain
-// file name of the folder, or the mark's own, makes no folder at all.
-TEST(ScanFolders, AScanFolderGoesOnlyWithTheFileItWasGiven) {
+// file name of the folder, or the mark's own, makes no folder at all, nor
+// do no names or more than a folder is made for.
+TEST(ScanFolders, AScanFolderGoesOnlyWithTheFilesItWasMadeFor) {
   TempFolder temporaire;
   WriteFileText(temporaire.path() / "page-1.png", "the user's");
   for (const char* autre : {static_cast<const char*>(nullptr), "notes.txt"}) {
@@ -89,13 +94,35 @@ TEST(ScanFolders, AScanFolderGoesOnlyWithTheFileItWasGiven) {
       fs::remove_all(dossier);
     }
   }
+  {
+    SCOPED_TRACE("the scanner program's folder");
+    DossierScan d;
+    ASSERT_TRUE(CreeDossierScanPour(temporaire.path().c_str(), kScanner, 4, &d));
+    const fs::path dossier = d.chemin;
+    for (const char* nom : {"VelmarScanFile.tmp", "Rexton.log", "VelmarScanFile.jpeg"})
+      WriteFileText(dossier / nom, "its");
+    SupprimeDossierScan(&d);
+    EXPECT_FALSE(fs::exists(dossier));
+  }
   for (const char* nom : {static_cast<const char*>(nullptr), "", "../page-1.png", "a/b.png", ".", "..", ".zint-scan"}) {
     SCOPED_TRACE(nom ? nom : "no name");
+    for (const bool parmiDAutres : {false, true}) {
+      const char* noms[] = {"VelmarScanFile.tmp", nom};
+      DossierScan d;
+      errno = 0;
+      EXPECT_FALSE(parmiDAutres ? CreeDossierScanPour(temporaire.path().c_str(), noms, 2, &d)
+                                : CreeDossierScan(temporaire.path().c_str(), nom, &d));
+      EXPECT_EQ(errno, EINVAL);
+      EXPECT_EQ(d.fd, -1);
+    }
+  }
+  const char* cinq[] = {"a", "b", "c", "d", "e"};
+  for (const int nombre : {0, -1, 5}) {
+    SCOPED_TRACE(nombre);
     DossierScan d;
     errno = 0;
-    EXPECT_FALSE(CreeDossierScan(temporaire.path().c_str(), nom, &d));
+    EXPECT_FALSE(CreeDossierScanPour(temporaire.path().c_str(), cinq, nombre, &d));
     EXPECT_EQ(errno, EINVAL);
-    EXPECT_EQ(d.fd, -1);
   }
   EXPECT_EQ(ContentsOf(temporaire.path()), (FolderContents{{"page-1.png", "the user's"}}));
 }
@@ -149,6 +176,22 @@ TEST(ScanFolders, AStartRemovesOnlyTheScanFoldersItsMarkShowsItsOwn) {
   // Left by stopped runs: removed, whole.
   std::vector<fs::path> partis{LeftByAStoppedRun(t), LeftByAStoppedRun(t, "my page.png"), LeftByAStoppedRun(t)};
   fs::remove(partis.back() / "page-1.png");  // stopped before its scan came
+  // The scanner program's folders, stopped while it wrote its scan, and once
+  // the scan had its name.
+  const std::vector<const char*> ecritsParTour[] = {{"Rexton.log", "VelmarScanFile.jpeg"}, {"VelmarScanFile.tmp"}};
+  for (const std::vector<const char*>& ecrits : ecritsParTour) {
+    DossierScan d;
+    ASSERT_TRUE(CreeDossierScanPour(t.c_str(), kScanner, 4, &d));
+    for (const char* nom : ecrits) WriteFileText(fs::path(d.chemin) / nom, "its");
+    close(d.fd);
+    partis.push_back(d.chemin);
+  }
+  // One whose scanner program left a file of a name it was not made for: it stays.
+  DossierScan autreNom;
+  ASSERT_TRUE(CreeDossierScanPour(t.c_str(), kScanner, 2, &autreNom));
+  const fs::path scanner = autreNom.chemin;
+  for (const char* nom : {"Rexton.log", "VelmarScanFile.jpeg"}) WriteFileText(scanner / nom, "its");
+  close(autreNom.fd);
   // Left by a stopped run, with what the user put in it: that stays.
   const fs::path plus = LeftByAStoppedRun(t);
   WriteFileText(plus / "notes.txt", "the user's");
@@ -170,7 +213,10 @@ TEST(ScanFolders, AStartRemovesOnlyTheScanFoldersItsMarkShowsItsOwn) {
   WriteFileText(t / "page-1.png", "the user's");
   const std::string autres[] = {"", "ZInT scan folder", "ZInT scan folder 1 2\n10\npage-1.png", "page-1.png"};
   const std::string fins[] = {"10\npage-1",    "10\npage-1.png\n", "13\n../page-1.png",
-                              "10\n.zint-scan", std::string("11\npage-1.png\0", 14), "0\n", "page-1.png", ""};
+                              "10\n.zint-scan", std::string("11\npage-1.png\0", 14), "0\n", "page-1.png", "",
+                              // several names: cut short, run together, one of them bad, five, a length of zeros
+                              "10\npage-1.png\n10\n", "10\npage-1.png10\npage-2.png", "10\npage-1.png\n2\n..",
+                              "1\na\n1\nb\n1\nc\n1\nd\n1\ne", "010\npage-1.png", "10\npage-1.png\n\n10\npage-2.png"};
   std::vector<std::string> marques(std::begin(autres), std::end(autres));
   for (const std::string& fin : fins) marques.push_back("\n" + fin);
   for (const std::string& marque : marques) {
@@ -191,7 +237,8 @@ TEST(ScanFolders, AStartRemovesOnlyTheScanFoldersItsMarkShowsItsOwn) {
     for (auto it = attendu.begin(); it != attendu.end();)
       it = it->first == nom || it->first.rfind(nom + "/", 0) == 0 ? attendu.erase(it) : ++it;
   }
-  for (const fs::path& sien : {plus / "page-1.png", plus / ".zint-scan", lien / ".zint-scan"})
+  for (const fs::path& sien : {plus / "page-1.png", plus / ".zint-scan", lien / ".zint-scan", scanner / "Rexton.log",
+                               scanner / ".zint-scan"})
     ASSERT_EQ(attendu.erase(fs::relative(sien, t).string()), 1u) << sien;
   const FolderContents ailleursAvant = ContentsOf(ailleurs.path());
   PurgeDossiersScan(t.c_str());
