@@ -476,26 +476,23 @@ bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis) {
   if (!barre || chemin[0] != '/' || !barre[1] || std::strlen(chemin) >= sizeof mis->chemin ||
       !CheminDossierTemporaire(dossier))
     return false;
-  const size_t longueur = std::strlen(dossier);
-  const char* separateur = longueur && dossier[longueur - 1] == '/' ? "" : "/";
+  // The name beside it (its six letters to come), which must fit.
+  if (std::strlen(chemin) + 1 + std::strlen(kMarqueMisDeCote) + 6 >= sizeof mis->cote) return false;
   // From the record's creation to the file's entry in the table, SIGINT and
   // SIGTERM wait: a stop in between would leave a file that the handler
   // can't put back.
   const SignauxFinRetenus retenus;
   for (int essai = 0; essai < 100; ++essai) {
-    const int n = std::snprintf(mis->record, sizeof mis->record, "%s%s%sXXXXXX", dossier, separateur, kMarqueRecord);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof mis->record) break;
-    const int fd = CreeFichierVerrouille(mis->record, mis->record);
-    if (fd < 0) break;
     // The file set aside takes the record's six letters: the record names
-    // it whole, on the disk, before it moves.
-    const char* suffixe = mis->record + std::strlen(mis->record) - 6;
-    const int m = std::snprintf(mis->cote, sizeof mis->cote, "%.*s.%s%s%s", static_cast<int>(barre + 1 - chemin),
-                                chemin, barre + 1, kMarqueMisDeCote, suffixe);
-    const size_t taille = std::strlen(mis->cote);
-    bool pret = m > 0 && static_cast<size_t>(m) < sizeof mis->cote;
-    pret = pret && write(fd, mis->cote, taille) == static_cast<ssize_t>(taille) && fsync(fd) == 0;
-    const bool deplace = pret && RenommeSansRemplacer(chemin, mis->cote);
+    // it whole, on the disk, before it moves (and no start ever finds the
+    // record without that name, even after a kill).
+    const int fd = CreeRecord(dossier, kMarqueRecord, [&](const char* lettres) {
+      std::snprintf(mis->cote, sizeof mis->cote, "%.*s.%s%s%s", static_cast<int>(barre + 1 - chemin), chemin, barre + 1,
+                    kMarqueMisDeCote, lettres);
+      return std::string(mis->cote);
+    }, mis->record, sizeof mis->record);
+    if (fd < 0) break;
+    const bool deplace = RenommeSansRemplacer(chemin, mis->cote);
     const int erreur = errno;
     if (deplace) {
       std::memcpy(mis->chemin, chemin, std::strlen(chemin) + 1);
@@ -514,7 +511,7 @@ bool MetFichierDeCote(const char* chemin, FichierMisDeCote* mis) {
     unlink(mis->record);
     close(fd);
     // (A file of that name beside it, left by an earlier run: other letters.)
-    if (!pret || erreur != EEXIST) break;
+    if (erreur != EEXIST) break;
   }
   *mis = FichierMisDeCote{};
   return false;

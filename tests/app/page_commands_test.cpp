@@ -74,20 +74,33 @@ namespace {
 bool gLigneRecordPleine = false;
 int gEchecsLigneRecord = 0;
 bool gPageRefusee = false;
+// The folder of the records (the temporary folder) while the line's write fails.
+std::string gDossierRecords;
+
+// Whether the open file is a record of a file set aside, once it has its
+// name: a "Replaced-" file of the records' folder, known by its identity (a
+// record is written whole before its name is made, and its descriptor keeps
+// showing no name).
+bool EstRecordNomme(int fd) {
+  struct stat ouvert {};
+  if (fstat(fd, &ouvert) != 0 || !S_ISREG(ouvert.st_mode)) return false;
+  std::error_code erreur;
+  for (const auto& e : std::filesystem::directory_iterator(gDossierRecords, erreur)) {
+    struct stat nomme {};
+    if (e.path().filename().string().rfind("Replaced-", 0) == 0 && lstat(e.path().c_str(), &nomme) == 0 &&
+        nomme.st_dev == ouvert.st_dev && nomme.st_ino == ouvert.st_ino)
+      return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 extern "C" ssize_t __wrap_pwrite(int fd, const void* octets, size_t n, off_t position) {
-  if (gLigneRecordPleine) {
-    char lien[64], chemin[4096];
-    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
-    const ssize_t longueur = readlink(lien, chemin, sizeof chemin - 1);
-    chemin[longueur > 0 ? longueur : 0] = 0;
-    if (std::strstr(chemin, "/Replaced-")) {
-      ++gEchecsLigneRecord;
-      errno = ENOSPC;
-      return -1;
-    }
+  if (gLigneRecordPleine && EstRecordNomme(fd)) {
+    ++gEchecsLigneRecord;
+    errno = ENOSPC;
+    return -1;
   }
   return __real_pwrite(fd, octets, n, position);
 }
@@ -1537,6 +1550,7 @@ TEST_F(Scanning, ARefusedScanGivesThePageBackWhenItsRecordCanNotNameTheScan) {
   setenv("FAKE_SCAN_IMAGE", image_.c_str(), 1);
   errors.clear();
   gEchecsLigneRecord = 0;
+  gDossierRecords = temporaire_.path();
   gLigneRecordPleine = true;
   gPageRefusee = true;
   EXPECT_FALSE(AcquierePages());

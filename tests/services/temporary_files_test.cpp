@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,10 @@
 // a flag fails as on a file system that has none (NFS).
 extern "C" int __real_rename(const char* de, const char* vers);
 extern "C" int __real_renameat2(int dossierDe, const char* de, int dossierVers, const char* vers, unsigned int options);
+// The writes, wrapped too: armed with a folder, the first write into a file
+// of that folder kills the process (a kill in the middle of writing there).
+extern "C" ssize_t __real_write(int fd, const void* octets, size_t n);
+extern "C" ssize_t __real_pwrite(int fd, const void* octets, size_t n, off_t position);
 
 namespace {
 
@@ -51,7 +57,30 @@ void SauveAvantDeplacement(const char* vers) {
   if (n > 0) __real_rename(provisoire, vers);
 }
 
+char gTueEnEcrivantDans[4096];
+
+void TueSiEcritDans(int fd) {
+  if (!gTueEnEcrivantDans[0]) return;
+  char lien[64], chemin[4096];
+  std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(lien, chemin, sizeof chemin - 1);
+  if (n <= 0) return;
+  chemin[n] = 0;
+  const size_t l = std::strlen(gTueEnEcrivantDans);
+  if (std::strncmp(chemin, gTueEnEcrivantDans, l) == 0 && chemin[l] == '/') raise(SIGKILL);
+}
+
 }  // namespace
+
+extern "C" ssize_t __wrap_write(int fd, const void* octets, size_t n) {
+  TueSiEcritDans(fd);
+  return __real_write(fd, octets, n);
+}
+
+extern "C" ssize_t __wrap_pwrite(int fd, const void* octets, size_t n, off_t position) {
+  TueSiEcritDans(fd);
+  return __real_pwrite(fd, octets, n, position);
+}
 
 extern "C" int __wrap_rename(const char* de, const char* vers) {
   SauveAvantDeplacement(vers);
@@ -206,6 +235,27 @@ TEST_F(SetAside, ASaveJustBeforeThePutBackKeepsItsBytesAndThePageIsBesideIt) {
       }
     }
   }
+}
+
+// A kill while the record of a file about to be set aside is written leaves
+// no record, empty or cut short, that every later start would have to leave
+// (it can't show it the program's): the file stays under its name with its
+// bytes, and the temporary folder is as it was.
+TEST_F(SetAside, AKillWhileItsRecordIsWrittenLeavesNoRecordAndTheFileInItsPlace) {
+  TempFolder utilisateur;
+  const std::filesystem::path page = utilisateur.path() / "page.png";
+  std::ofstream(page, std::ios::binary) << "the user's page";
+  const std::string records = std::filesystem::canonical(records_.path());
+  EXPECT_EXIT(
+      {
+        std::snprintf(gTueEnEcrivantDans, sizeof gTueEnEcrivantDans, "%s", records.c_str());
+        FichierMisDeCote mis;
+        MetFichierDeCote(page.c_str(), &mis);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(Records(), std::vector<std::string>{}) << "no record left";
+  EXPECT_EQ(ContenuDossier(utilisateur.path()), (Dossier{{"page.png", "the user's page"}}));
 }
 
 }  // namespace
