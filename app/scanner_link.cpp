@@ -136,6 +136,21 @@ std::vector<std::string> ArgumentsScanner(const char* programme, const char* dos
   return a;
 }
 
+namespace {
+
+// The names the scanner program gives the scan `base`: with the "FileType"
+// extension, and with its other spelling (empty when it has none).
+struct NomsScan {
+  std::string attendu;
+  std::string autre;
+};
+NomsScan NomsDuScan(const char* base) {
+  const std::string autre = AutreExtension(PreferencesApplication.FileType);
+  return {std::string(base) + "." + PreferencesApplication.FileType, autre.empty() ? autre : base + ("." + autre)};
+}
+
+}  // namespace
+
 bool LanceScanner(const char* dossierScan, const char* nom, int16_t* profondeur, int16_t* resolution) {
   if (profondeur) *profondeur = 1;
   if (resolution) *resolution = 200;
@@ -147,11 +162,9 @@ bool LanceScanner(const char* dossierScan, const char* nom, int16_t* profondeur,
   const std::string avecBarre =
       dossierScan[std::strlen(dossierScan) - 1] == '/' ? dossierScan : std::string(dossierScan) + "/";
   const char* dossier = avecBarre.c_str();
-  const std::string attendu = std::string(base) + "." + PreferencesApplication.FileType;
-  const std::string autre = AutreExtension(PreferencesApplication.FileType);
+  // (The folder is new: none of these names stands in it yet.)
+  const NomsScan noms = NomsDuScan(base);
   const std::string cible = Dans(dossier, nom);
-  std::remove(cible.c_str());
-  std::remove(Dans(dossier, attendu).c_str());
 
   std::string programme = gProgrammeScanner;
   if (programme.empty()) {
@@ -184,7 +197,8 @@ bool LanceScanner(const char* dossierScan, const char* nom, int16_t* profondeur,
   }
   RetientScanner(pid);
 
-  Attente attentes[2] = {{Dans(dossier, attendu)}, {autre.empty() ? std::string() : Dans(dossier, base + ("." + autre))}};
+  Attente attentes[2] = {{Dans(dossier, noms.attendu)},
+                         {noms.autre.empty() ? std::string() : Dans(dossier, noms.autre)}};
   ContexteDialogue contexte;
   const auto id = static_cast<int16_t>(kBaseDialogueScanner + LangueInterface);
   // Its only button, item 1, cancels: Escape too.
@@ -402,11 +416,9 @@ namespace {
 bool CreeDossierScanner(const char* temporaire, DossierScan* dossier) {
   char base[513];
   DecoupeNomExtension(kFichierScan, base, nullptr);
-  const std::string attendu = std::string(base) + "." + PreferencesApplication.FileType;
-  const std::string autre = AutreExtension(PreferencesApplication.FileType);
-  const std::string autreNom = std::string(base) + "." + autre;
-  std::vector<const char*> noms = {kFichierScan, kJournalScanner, attendu.c_str()};
-  if (!autre.empty()) noms.push_back(autreNom.c_str());
+  const NomsScan scan = NomsDuScan(base);
+  std::vector<const char*> noms = {kFichierScan, kJournalScanner, scan.attendu.c_str()};
+  if (!scan.autre.empty()) noms.push_back(scan.autre.c_str());
   return CreeDossierScanPour(temporaire, noms.data(), static_cast<int>(noms.size()), dossier);
 }
 

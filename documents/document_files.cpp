@@ -14,6 +14,7 @@
 #include "services/error_reporting.h"
 #include "services/partial_files.h"
 #include "toolkit/base/error_message.h"
+#include "toolkit/base/file_writes.h"
 #include "toolkit/base/files.h"
 #include "toolkit/base/user_folders.h"
 
@@ -67,12 +68,6 @@ FILE* OpenWriteStream(int fd) {
   FILE* flux = fopencookie(stream, "wb", functions);
   if (!flux) delete stream;
   return flux;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -170,7 +165,7 @@ FILE* DebutEcritureFichier(int16_t dossier, const char* nom, EcritureFichier* ec
   // place; the stream writes through a second one.
   const int fd = CreeFichierPartiel(ecriture->chemin, ecriture->temporaire, sizeof ecriture->temporaire);
   if (fd < 0) return nullptr;
-  fchmod(fd, NewFileMode());
+  fchmod(fd, KivoNewFileMode());
   const int fdFlux = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   FILE* flux = fdFlux >= 0 ? OpenWriteStream(fdFlux) : nullptr;
   if (!flux) {

@@ -119,9 +119,6 @@ bool LitCleEtat(const char* cle) {
   return true;
 }
 
-// The refusal of the last script read (noErr when read, fnfErr when missing).
-OSErr gRefusScript = fnfErr;
-
 // The text of the list read from the stream (see LitFichierListe).
 Handle LitListe(FILE* f, const char* needle) {
   std::string texte;
@@ -202,13 +199,13 @@ LigneTutoriel* LigneTutorielIndex(int16_t i) {
 
 void VideLignesTutoriels() { gLignes.clear(); }
 
-bool LitScriptTutoriels() {
+bool LitScriptTutoriels(OSErr* refus) {
   gLignes.clear();
-  gRefusScript = fnfErr;
+  OSErr raison = fnfErr;
   Handle script = DossierVideo().empty()
                       ? nullptr
-                      : LitFichierListe(CheminDans(DossierVideo(), kScriptTutoriels).c_str(), kFinScript,
-                                        &gRefusScript);
+                      : LitFichierListe(CheminDans(DossierVideo(), kScriptTutoriels).c_str(), kFinScript, &raison);
+  if (refus) *refus = raison;
   if (script) {
     LigneTutoriel travail{};
     KivoCopyStringMax(travail.serveur, ServeurTutoriels(), sizeof travail.serveur);
@@ -264,7 +261,6 @@ bool LitScriptTutoriels() {
   return script != nullptr;
 }
 
-OSErr RefusScriptTutoriels() { return gRefusScript; }
 
 bool ChargeConfigTutoriels() {
   gEtatTutoriels.multiLangue = LangueInterface != 0 && LangueInterface != 1;

@@ -57,11 +57,10 @@ Handle LitTexteListe(const char* octets, size_t taille, const char* needle);
 
 // The rows, rebuilt by LitScriptTutoriels (empty when the script is missing
 // or invalid); then the state file is read. True when the script was read.
-bool LitScriptTutoriels();
-// Why the last LitScriptTutoriels read no script file: noErr when it read
-// one (valid or not), fnfErr when there was none (or no video folder), else
-// the reason its name stands for no file to read (LitFichierListe).
-OSErr RefusScriptTutoriels();
+// Why no script file was read goes into *refus (may be null): noErr when
+// one was (valid or not), fnfErr when there was none (or no video folder),
+// else the reason its name stands for no file to read (LitFichierListe).
+bool LitScriptTutoriels(OSErr* refus = nullptr);
 int16_t NbLignesTutoriels();
 LigneTutoriel* LigneTutorielIndex(int16_t i);
 void VideLignesTutoriels();

@@ -675,8 +675,8 @@ DialogPtr OuvreFenetreTutoriels() {
   // A list that is missing (or not valid) is downloaded; one whose name
   // stands for no file to read is said for what it is, and the network is
   // not asked.
-  if (!LitScriptTutoriels()) {
-    const OSErr refus = RefusScriptTutoriels();
+  OSErr refus = noErr;
+  if (!LitScriptTutoriels(&refus)) {
     if (refus == noErr || refus == fnfErr) {
       MetAJourScriptTutoriels(false);
     } else {

@@ -39,11 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Ecrit(const fs::path& p, const std::string& texte) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << texte;
-}
-
 std::string Courant() {
   char ici[PATH_MAX];
   return getcwd(ici, sizeof ici) ? ici : "";
@@ -60,11 +55,11 @@ class AppFolders : public ::testing::Test {
     app_ = root_.path() / "ZInT";
     for (const char* d : {"bin", "Rsrc", "Fonts", "Data", "Sounds", "Docs/English", "Docs/templates", "Demos"})
       fs::create_directories(app_ / d);
-    Ecrit(app_ / "bin/ZInT", "");
-    Ecrit(app_ / "Docs/English/index.htm", "<html></html>");
-    Ecrit(app_ / "Docs/French/index.htm", "<html>fr</html>");
-    Ecrit(app_ / "Docs/templates/page.htm", "<html></html>");
-    Ecrit(app_ / "Demos/page.png", "not really a picture");
+    WriteFileText(app_ / "bin/ZInT", "");
+    WriteFileText(app_ / "Docs/English/index.htm", "<html></html>");
+    WriteFileText(app_ / "Docs/French/index.htm", "<html>fr</html>");
+    WriteFileText(app_ / "Docs/templates/page.htm", "<html></html>");
+    WriteFileText(app_ / "Demos/page.png", "not really a picture");
     home_ = root_.path() / "home";
     config_ = home_ / "config";
     documents_ = home_ / "My Documents";
@@ -72,7 +67,7 @@ class AppFolders : public ::testing::Test {
     fs::create_directories(documents_);
     Set("HOME", home_);
     Set("XDG_CONFIG_HOME", config_);
-    Ecrit(config_ / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n");
+    WriteFileText(config_ / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n");
     previous_ = DefinitProcAfficheErreur(RetientErreur);
     gErreurs.clear();
     start_ = Courant();
@@ -107,8 +102,8 @@ class AppFolders : public ::testing::Test {
 };
 
 TEST_F(AppFolders, FirstStartMakesTheWholeTree) {
-  Ecrit(config_ / "Velmar Preferences/Temporary/Zint3.tmp", "left by a crash");
-  Ecrit(config_ / "Velmar Preferences/Temporary/Notes.txt", "kept");
+  WriteFileText(config_ / "Velmar Preferences/Temporary/Zint3.tmp", "left by a crash");
+  WriteFileText(config_ / "Velmar Preferences/Temporary/Notes.txt", "kept");
   Demarre();
   EXPECT_EQ(Courant(), (app_ / "Rsrc").string()) << "the resource file is opened from Rsrc";
   for (const fs::path& p : {Preferences() / "Temporary", Produit() / "Results", Produit() / "Documents",
@@ -148,7 +143,7 @@ TEST_F(AppFolders, FirstStartMakesTheWholeTree) {
 }
 
 TEST_F(AppFolders, OldPreferencesFolderTakesTheNewName) {
-  Ecrit(config_ / "Tessaly Preferences/ZintPref.cfg", "settings");
+  WriteFileText(config_ / "Tessaly Preferences/ZintPref.cfg", "settings");
   Demarre();
   EXPECT_FALSE(fs::exists(config_ / "Tessaly Preferences"));
   EXPECT_EQ(ReadFileText(Preferences() / "ZintPref.cfg"), "settings");
@@ -171,7 +166,7 @@ TEST_F(AppFolders, PathUserNamesTheDocumentsRoot) {
     SCOPED_TRACE(c.name);
     fs::remove_all(elsewhere / "Velmar Documents");
     fs::remove_all(documents_ / "Velmar Documents");
-    Ecrit(Preferences() / "PathUser.cfg", c.content);
+    WriteFileText(Preferences() / "PathUser.cfg", c.content);
     Demarre();
     EXPECT_TRUE(fs::exists(c.root / "Velmar Documents/ZInT/Results"));
     SetOutputPath();
@@ -217,7 +212,7 @@ TEST_F(AppFolders, ASettingsFileOfTheFoldersThatIsNoFileIsTakenAsMissing) {
       fs::remove_all(f.file);
     }
   }
-  Ecrit(config_ / "user-dirs.dirs", userDirs);
+  WriteFileText(config_ / "user-dirs.dirs", userDirs);
 }
 
 // Every file a start writes by a name of its own (the application's path
@@ -248,7 +243,7 @@ TEST_F(AppFolders, AStartLeavesANameOfItsOwnThatIsNoFileAsItStandsAndNothingWait
       SCOPED_TRACE(n.nom.filename().string() + ": " + k.what);
       fs::remove_all(config_);
       fs::remove_all(documents_);
-      Ecrit(config_ / "user-dirs.dirs", userDirs);
+      WriteFileText(config_ / "user-dirs.dirs", userDirs);
       fs::create_directories(n.nom.parent_path());
       ASSERT_NO_FATAL_FAILURE(k.make(n.nom));
       const fs::file_type avant = fs::symlink_status(n.nom).type();
@@ -315,7 +310,7 @@ TEST_F(AppFolders, CreeRepertoireReportsWhatItDid) {
   EXPECT_EQ(Courant(), root_.path().string()) << "the current folder is kept";
   EXPECT_EQ(CreeRepertoire("New", nullptr, &cree), noErr);
   EXPECT_FALSE(cree) << "an existing folder is not created again";
-  Ecrit(root_.path() / "AFile", "");
+  WriteFileText(root_.path() / "AFile", "");
   EXPECT_NE(CreeRepertoire("AFile", &id, &cree), noErr) << "a file of that name";
   EXPECT_FALSE(cree);
   EXPECT_NE(CreeRepertoire("", nullptr, nullptr), noErr);
@@ -343,7 +338,7 @@ TEST_F(AppFolders, AFolderTheStartCouldNotMakeIsKnownByItsPath) {
     void (*fait)(const fs::path& chemin, const fs::path& nulle);
     std::string raison;
   } cas[] = {
-      {"a file", [](const fs::path& p, const fs::path&) { Ecrit(p, "the user's"); }, "is a file, not a folder"},
+      {"a file", [](const fs::path& p, const fs::path&) { WriteFileText(p, "the user's"); }, "is a file, not a folder"},
       {"a FIFO", [](const fs::path& p, const fs::path&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
        "is a pipe or a socket, not a folder"},
       {"a link to nothing", [](const fs::path& p, const fs::path& n) { fs::create_symlink(n, p); },
@@ -386,7 +381,7 @@ TEST_F(AppFolders, AFolderTheStartCouldNotMakeIsKnownByItsPath) {
 // can't: the folders missing above it are made only within the root given.
 TEST_F(AppFolders, AFolderIsMadeWithinItsRootOrTheReasonIsGiven) {
   const fs::path r = fs::canonical(root_.path());
-  Ecrit(r / "file", "the user's");
+  WriteFileText(r / "file", "the user's");
   ASSERT_EQ(mkfifo((r / "fifo").c_str(), 0600), 0);
   fs::create_directories(r / "folder");
   fs::create_directory_symlink(r / "folder", r / "link");
@@ -435,17 +430,17 @@ TEST_F(AppFolders, AStartRemovesTheScansAStoppedRunLeftAndNothingElse) {
   fs::create_directories(temporaire);
   DossierScan laisse;
   ASSERT_TRUE(CreeDossierScan(temporaire.c_str(), "page-1.png", &laisse));
-  Ecrit(fs::path(laisse.chemin) / "page-1.png", "a refused scan");
+  WriteFileText(fs::path(laisse.chemin) / "page-1.png", "a refused scan");
   close(laisse.fd);  // the run was killed
-  Ecrit(temporaire / "Scan-a1B2c3/page-1.png", "the user's, of a scan folder's name");
-  Ecrit(temporaire / "Scan/page-2.png", "an earlier version's scan");
-  Ecrit(temporaire / "Scan-held12/page-3.png", "held by a running program");
-  Ecrit(temporaire / "Scan-sub123/sub/page-4.png", "within a folder");
-  Ecrit(temporaire / "Scan-sub123/page-5.png", "a scan");
-  Ecrit(temporaire / "ScanNotes.txt", "kept");
-  Ecrit(root_.path() / "Mine/notes.txt", "the user's");
+  WriteFileText(temporaire / "Scan-a1B2c3/page-1.png", "the user's, of a scan folder's name");
+  WriteFileText(temporaire / "Scan/page-2.png", "an earlier version's scan");
+  WriteFileText(temporaire / "Scan-held12/page-3.png", "held by a running program");
+  WriteFileText(temporaire / "Scan-sub123/sub/page-4.png", "within a folder");
+  WriteFileText(temporaire / "Scan-sub123/page-5.png", "a scan");
+  WriteFileText(temporaire / "ScanNotes.txt", "kept");
+  WriteFileText(root_.path() / "Mine/notes.txt", "the user's");
   fs::create_directory_symlink(root_.path() / "Mine", temporaire / "Scan-link12");
-  Ecrit(app_ / "Scan/notes.txt", "the user's");
+  WriteFileText(app_ / "Scan/notes.txt", "the user's");
   // The lock a running program's scan folder holds (its own open of it).
   const int tenu = open((temporaire / "Scan-held12").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(tenu, 0);
@@ -471,7 +466,7 @@ TEST_F(AppFolders, AStartRemovesTheScansAStoppedRunLeftAndNothingElse) {
 TEST_F(AppFolders, ALinkedTemporaryFolderLosesNothingOfTheUsersAndIsUsed) {
   const fs::path mien = root_.path() / "Scratch";
   WriteUsersScratchFolder(mien);
-  Ecrit(root_.path() / "x.partial-Ab12Cd", "the user's");
+  WriteFileText(root_.path() / "x.partial-Ab12Cd", "the user's");
   fs::create_directories(Preferences());
   fs::create_directory_symlink(mien, Preferences() / "Temporary");
   const FolderContents avant = ContentsOf(mien);
@@ -522,13 +517,13 @@ TEST_F(AppFolders, APartialFileAKillLeftGoesAtTheNextStartAndNothingElse) {
       {"a file of the program's own, written whole by the toolkit", kCheminDonne, utilisateur / "help.htm",
        utilisateur, true},
   };
-  Ecrit(utilisateur / "page.png", "the user's page");
-  Ecrit(resultats / "notes.txt", "the user's");
+  WriteFileText(utilisateur / "page.png", "the user's page");
+  WriteFileText(resultats / "notes.txt", "the user's");
   fs::create_directories(Produit());
   fs::create_directory_symlink(resultats, Produit() / "Results");
   for (const fs::path& dossier : {utilisateur, resultats}) {
-    Ecrit(dossier / "x.partial-abc123", "the user's");
-    Ecrit(dossier / "score.msb.partial-Zz9Yy8", "an earlier version's, or the user's");
+    WriteFileText(dossier / "x.partial-abc123", "the user's");
+    WriteFileText(dossier / "score.msb.partial-Zz9Yy8", "an earlier version's, or the user's");
   }
   for (const auto& c : cas) {
     SCOPED_TRACE(c.quoi);

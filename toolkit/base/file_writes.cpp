@@ -93,12 +93,6 @@ int NewPartialFile(const char* path, char* temporary, size_t size) {
 
 const KivoPartialFileProcs* gPartialFileProcs = nullptr;
 
-// The mode of a new file, less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
 
 // The new file of a write, made by the procs given or here.
 int MakePartialFile(const char* path, char* temporary, size_t size) {
@@ -133,6 +127,12 @@ void FullPath(const char* path, char* full, size_t size) {
 }
 
 }  // namespace
+
+mode_t KivoNewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
 
 void KivoSetPartialFileProcs(const KivoPartialFileProcs* procs) { gPartialFileProcs = procs; }
 
@@ -215,7 +215,7 @@ FILE* KivoBeginFileWrite(const char* path, KivoFileWrite* write, OSErr* error) {
   }
   // The file replaced keeps its permissions; a new one has those of a new
   // file, whatever mode its maker gave it.
-  fchmod(fd, replaces ? named.st_mode & 07777 : NewFileMode());
+  fchmod(fd, replaces ? named.st_mode & 07777 : KivoNewFileMode());
   const int streamFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   FILE* stream = streamFd >= 0 ? fdopen(streamFd, "wb") : nullptr;
   if (!stream) {

@@ -47,6 +47,9 @@ enum KivoWriteFlags : uint16_t {
 // kKivoFileUnwritableErr). Nothing is logged: the log itself opens so.
 int KivoOpenFileToWrite(const char* path, uint16_t flags, mode_t mode, OSErr* error);
 
+// The mode a new file gets: 0666 less the umask.
+mode_t KivoNewFileMode();
+
 // A file written whole: into a new file beside the name ("NAME.partial-XXXXXX",
 // made with O_EXCL in the same folder and locked while it is written, by
 // the procs of KivoSetPartialFileProcs when given), which is renamed over
