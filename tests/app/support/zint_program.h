@@ -357,7 +357,8 @@ class ZintProgram : public ::testing::Test {
   }
   // Keys to a file chooser (`name` its title) until it closes: keys sent
   // before it listens are lost, so they go again while it stays open. They
-  // go only once it is on the screen and has the focus, never elsewhere.
+  // go only once it is on the screen, active and has the focus, never
+  // elsewhere.
   void KeysUntilClosed(const std::string& display, const std::string& chooser, const std::string& name,
                        const std::vector<std::vector<std::string>>& keys) {
     for (int attempt = 0; TestMillisecondsLeft() > 0; ++attempt) {
@@ -367,7 +368,12 @@ class ZintProgram : public ::testing::Test {
         return std::find(ids.begin(), ids.end(), chooser) != ids.end();
       };
       WaitUntil([&] { return shown() || GoneWithin(display, chooser, name, 0); }, 100);
-      if (!shown() || RunTool({xdotool_, "windowfocus", "--sync", chooser}, display) != 0) continue;
+      if (!shown()) continue;
+      // Made the active window through the window manager where there is
+      // one (the focus alone, under openbox, may go back to the window it
+      // takes for active, and the keys with it); bare, this asks nothing.
+      RunTool({xdotool_, "windowactivate", chooser}, display);
+      if (RunTool({xdotool_, "windowfocus", "--sync", chooser}, display) != 0) continue;
       for (const auto& k : keys) {
         std::vector<std::string> command{xdotool_};
         command.insert(command.end(), k.begin(), k.end());
